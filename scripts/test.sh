@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds with the tests and runs the whole suite.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh test
+scripts/build.sh build-test -DBUILD_TESTING=ON
+ctest --test-dir build-test --output-on-failure --parallel "$(nproc)"

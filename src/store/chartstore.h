@@ -1,0 +1,70 @@
+#pragma once
+
+// The chart database beside the program: where it is, how it is opened with
+// the password setting, how it is created, and the in-use marker that a
+// conversion window claims at load and gives back at unload.
+
+#include "recordaccess.h"
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace store {
+
+inline constexpr const char* kDatabaseFileName = "MSGRYDAT.vbx";
+inline constexpr const char* kSettingsFileName = "brannex.conf";
+inline constexpr const char* kPasswordSettingName = "ChartDatabasePassword";
+
+// Field lists and query texts, exactly as every caller reads the chart.
+inline constexpr const char* kChartFieldList =
+    "SELECT lngAltitude, txtGillham, bytD2, bytD4, bytA1, bytA2, bytA4, bytB1, bytB2, bytB4, "
+    "bytC1, bytC2, bytC4, txtSquawk ";
+inline constexpr const char* kChartQuery =
+    "SELECT lngAltitude, txtGillham, bytD2, bytD4, bytA1, bytA2, bytA4, bytB1, bytB2, bytB4, "
+    "bytC1, bytC2, bytC4, txtSquawk "
+    "FROM tblGillhamChart "
+    "ORDER BY lngAltitude ";
+inline constexpr const char* kOptionRowQuery = "SELECT bolLoaded FROM tblOption WHERE bytKeyField = 1";
+
+// The application directory: where the program file is, and so where the
+// database, its settings and the report live.
+using AppDirectory = std::filesystem::path;
+
+// The directory followed by the file name, with exactly one separator.
+std::string ChartDatabasePath(const AppDirectory& appDir);
+std::string SettingsFilePath(const AppDirectory& appDir);
+
+// Reads ChartDatabasePassword from the settings file; refuses a file that
+// others may read.
+std::string ReadChartDatabasePassword(const AppDirectory& appDir);
+// Writes the settings file, readable by its owner only.
+void WriteChartDatabasePassword(const AppDirectory& appDir, const std::string& password);
+bool IsValidChartPassword(const std::string& password);
+std::string GenerateChartPassword();
+
+std::unique_ptr<Connection> OpenChartConnection(const AppDirectory& appDir,
+                                                Connection::Access access = Connection::Access::ReadWrite);
+
+// Creates the database with both tables and the free option row, keyed with
+// the password setting (created first if there is none). Refuses an existing
+// database and leaves nothing behind on failure.
+void CreateChartDatabase(const AppDirectory& appDir);
+
+// The database state a conversion window keeps for its life.
+struct ChartWindowState {
+    std::unique_ptr<Connection> cnChart;
+    std::unique_ptr<Recordset> rsChart;
+    bool bolMarkerOwner = false;
+};
+
+// Opens the window's connection and claims the marker when it is free.
+// Raises at the first failing step; the caller decides how quiet to be.
+void ClaimInUseMarker(ChartWindowState& window, const AppDirectory& appDir);
+
+// Gives the marker back if this window set it. Never raises: a window must
+// always be able to close. Returns the reason when the marker stays set.
+std::optional<std::string> ReleaseInUseMarker(ChartWindowState& window) noexcept;
+
+} // namespace store

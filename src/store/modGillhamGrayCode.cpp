@@ -1,0 +1,95 @@
+#include "modGillhamGrayCode.h"
+
+#include <array>
+#include <cstdint>
+
+namespace store {
+
+namespace {
+
+// A pulse is switched by its own counter. The 100-ft pulses have one switch
+// value per state; the 500-ft pulses toggle on one value in either state.
+struct Pulse {
+    const char* field;
+    bool on;
+    std::int16_t counter;
+    std::int16_t offToOn;
+    std::int16_t onToOff;
+
+    void advance() {
+        ++counter;
+        const std::int16_t switchAt = on ? onToOff : offToOn;
+        if (counter == switchAt) {
+            on = !on;
+            counter = 1;
+        }
+    }
+    char bit() const { return on ? '1' : '0'; }
+};
+
+enum PulseIndex { C4, C2, C1, B4, B2, B1, A4, A2, A1, D4, D2, kPulseCount };
+
+// In update order: C4, C2, C1, B4, B2, B1, A4, A2, A1, D4, D2.
+std::array<Pulse, kPulseCount> startPulses() {
+    return {{
+        {"bytC4", false, 0, 7, 5},
+        {"bytC2", true, 1, 3, 4},
+        {"bytC1", false, 5, 7, 5},
+        {"bytB4", false, 7, 11, 11},
+        {"bytB2", false, 12, 21, 21},
+        {"bytB1", false, 22, 41, 41},
+        {"bytA4", false, 42, 81, 81},
+        {"bytA2", false, 82, 161, 161},
+        {"bytA1", false, 162, 321, 321},
+        {"bytD4", false, 322, 641, 641},
+        {"bytD2", false, 642, 1281, 1281},
+    }};
+}
+
+std::string group(const Pulse& four, const Pulse& two, char one) {
+    return std::string{four.bit(), two.bit(), one};
+}
+
+} // namespace
+
+std::string BitsToOctalDigit(std::string bits) {
+    static constexpr std::array<const char*, 8> kPatterns = {"000", "001", "010", "011",
+                                                             "100", "101", "110", "111"};
+    for (std::size_t digit = 0; digit < kPatterns.size(); ++digit)
+        if (bits == kPatterns[digit])
+            return std::string(1, static_cast<char>('0' + digit));
+    return {};
+}
+
+void GenerateChart(const AppDirectory& appDir) {
+    auto connection = OpenChartConnection(appDir);
+    Recordset rs;
+    rs.SetCursorLocation(adUseClient);
+    rs.Open(std::string(kChartFieldList) + "FROM tblGillhamChart  " + "ORDER BY lngAltitude ",
+            *connection, adOpenDynamic, adLockOptimistic, adCmdUnspecified);
+
+    std::int32_t altitude = kChartBottomAltitude - 100;
+    auto p = startPulses();
+    for (std::int32_t row = 1; row <= kChartRowCount; ++row) {
+        altitude += 100;
+        for (Pulse& pulse : p)
+            pulse.advance();
+
+        const std::string gillham{p[D2].bit(), p[D4].bit(), p[A1].bit(), p[A2].bit(),
+                                  p[A4].bit(), p[B1].bit(), p[B2].bit(), p[B4].bit(),
+                                  p[C1].bit(), p[C2].bit(), p[C4].bit()};
+        const std::string squawk = BitsToOctalDigit(group(p[A4], p[A2], p[A1].bit())) +
+                                   BitsToOctalDigit(group(p[B4], p[B2], p[B1].bit())) +
+                                   BitsToOctalDigit(group(p[C4], p[C2], p[C1].bit())) +
+                                   BitsToOctalDigit(group(p[D4], p[D2], '0'));
+        rs.AddNew();
+        rs.Collect("lngAltitude") = altitude;
+        rs.Collect("txtGillham") = gillham;
+        for (const Pulse& pulse : p)
+            rs.Collect(pulse.field) = static_cast<std::uint8_t>(pulse.on ? 1 : 0);
+        rs.Collect("txtSquawk") = squawk;
+        rs.Update();
+    }
+}
+
+} // namespace store

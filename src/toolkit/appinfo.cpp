@@ -1,0 +1,43 @@
+#include "appinfo.h"
+
+#include "brannex_version.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+
+namespace toolkit {
+
+QString ApplicationDirectory() { return QCoreApplication::applicationDirPath(); }
+
+std::filesystem::path ApplicationDirectoryPath() {
+    return std::filesystem::path(ApplicationDirectory().toStdString());
+}
+
+QString ApplicationTitle() { return QString::fromUtf8(brannex::kApplicationTitle); }
+int VersionMajor() { return brannex::kVersionMajor; }
+int VersionMinor() { return brannex::kVersionMinor; }
+// The revision is the fourth number of the file version.
+int VersionRevision() { return brannex::kVersionRevision; }
+
+QIcon ApplicationIcon() {
+    static const QIcon icon(QStringLiteral(":/brannex/brannex.svg"));
+    return icon;
+}
+
+namespace {
+MousePointer currentPointer = MousePointer::Default;
+}
+
+void SetMousePointer(MousePointer pointer) {
+    if (pointer == currentPointer)
+        return;
+    if (pointer == MousePointer::Hourglass)
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QGuiApplication::restoreOverrideCursor();
+    currentPointer = pointer;
+}
+
+MousePointer CurrentMousePointer() { return currentPointer; }
+
+} // namespace toolkit

@@ -1,0 +1,47 @@
+#pragma once
+
+// What the program knows of itself: its directory, title, version numbers and
+// icon, the application-wide mouse pointer, and the rule that each window
+// exists once.
+
+#include <QIcon>
+#include <QPointer>
+#include <QString>
+
+#include <filesystem>
+
+namespace toolkit {
+
+// The directory of the program file; the chart database, its settings and the
+// report file are found there.
+QString ApplicationDirectory();
+std::filesystem::path ApplicationDirectoryPath();
+
+QString ApplicationTitle();
+int VersionMajor();
+int VersionMinor();
+int VersionRevision();
+
+QIcon ApplicationIcon();
+
+enum class MousePointer { Default = 0, Hourglass = 11 };
+// Application-wide: the hourglass stays over every window until Default.
+void SetMousePointer(MousePointer pointer);
+MousePointer CurrentMousePointer();
+
+// Loads the window of type W if it is not loaded, then shows and activates it,
+// modeless and without an owner. A closed window is gone; the next call loads
+// it anew.
+template <class W> W* ShowSingleWindow() {
+    static QPointer<W> instance;
+    if (!instance) {
+        instance = new W();
+        instance->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    instance->show();
+    instance->raise();
+    instance->activateWindow();
+    return instance.data();
+}
+
+} // namespace toolkit
