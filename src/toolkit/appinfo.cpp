@@ -3,6 +3,7 @@
 #include "brannex_version.h"
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QGuiApplication>
 
 namespace toolkit {
@@ -32,7 +33,7 @@ void SetMousePointer(MousePointer pointer) {
     if (pointer == currentPointer)
         return;
     if (pointer == MousePointer::Hourglass)
-        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
     else
         QGuiApplication::restoreOverrideCursor();
     currentPointer = pointer;
