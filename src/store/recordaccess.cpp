@@ -66,6 +66,7 @@ ErrorKind kindOf(int rc, const char* message) {
     case SQLITE_LOCKED:
         return ErrorKind::Busy;
     case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
         return ErrorKind::NotADatabase;
     default:
         break;

@@ -1,0 +1,276 @@
+// The record access layer on real database files: the round trip of a keyed
+// database, the client-side cursor, writes that land in the file, and each
+// way an open or a statement can fail as its own error.
+
+#include "chartfixture.h"
+#include "recordaccess.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <fstream>
+
+using store::Connection;
+using store::ErrorKind;
+using store::Recordset;
+
+Q_DECLARE_METATYPE(store::ErrorKind)
+
+namespace {
+
+const char* const kPassword = "qwerty";
+
+std::string dbPath(const QTemporaryDir& dir) { return (dir.path() + "/test.db").toStdString(); }
+
+std::unique_ptr<Connection> open(const std::string& path, const std::string& password,
+                                 Connection::Access access = Connection::Access::ReadWrite) {
+    auto c = std::make_unique<Connection>();
+    c->SetDatabasePassword(password);
+    c->SetAccess(access);
+    c->Open(path);
+    return c;
+}
+
+void createSample(const std::string& path, const std::string& password = kPassword) {
+    auto c = open(path, password, Connection::Access::CreateNew);
+    c->Execute("CREATE TABLE tblSample (lngValue INTEGER, txtName TEXT, bolFlag INTEGER);"
+               "INSERT INTO tblSample VALUES (30, 'thirty', 1);"
+               "INSERT INTO tblSample VALUES (10, 'ten', 0);"
+               "INSERT INTO tblSample VALUES (20, 'twenty', 1);");
+}
+
+void writeFile(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+ErrorKind openError(const std::string& path, const std::string& password) {
+    try {
+        auto c = open(path, password);
+        Recordset rs;
+        rs.Open("SELECT lngValue FROM tblSample", *c);
+    } catch (const store::Error& e) {
+        return e.kind();
+    }
+    return ErrorKind::Engine; // reached only when nothing failed
+}
+
+} // namespace
+
+class TestRecordAccess : public QObject {
+    Q_OBJECT
+
+private slots:
+    void keyedRoundTrip();
+    void scanInQueryOrder();
+    void changedAndAddedRowsReachTheFile();
+    void openFailures_data();
+    void openFailures();
+    void statementFailures_data();
+    void statementFailures();
+    void recordsetOutlivingItsConnection();
+};
+
+void TestRecordAccess::keyedRoundTrip() {
+    QTemporaryDir dir;
+    createSample(dbPath(dir));
+
+    // The file on disk carries no plaintext of its rows or its header.
+    QFile file(QString::fromStdString(dbPath(dir)));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QVERIFY(!bytes.contains("SQLite format 3"));
+    QVERIFY(!bytes.contains("twenty"));
+
+    QCOMPARE(openError(dbPath(dir), ""), ErrorKind::WrongPassword);
+    QCOMPARE(openError(dbPath(dir), "qwertz"), ErrorKind::WrongPassword);
+    auto c = open(dbPath(dir), kPassword);
+    Recordset rs;
+    rs.Open("SELECT lngValue FROM tblSample", *c);
+    QCOMPARE(rs.RecordCount(), 3u);
+}
+
+void TestRecordAccess::scanInQueryOrder() {
+    QTemporaryDir dir;
+    createSample(dbPath(dir));
+    auto c = open(dbPath(dir), kPassword);
+    Recordset rs;
+    rs.SetCursorLocation(store::adUseClient);
+    rs.Open("SELECT lngValue, txtName, bolFlag FROM tblSample ORDER BY lngValue ", *c,
+            store::adOpenDynamic, store::adLockOptimistic, store::adCmdUnspecified);
+    QVERIFY(!rs.Eof());
+    QStringList seen;
+    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext())
+        seen << QString("%1 %2 %3")
+                    .arg(rs.Fields("lngValue").toInt32())
+                    .arg(QString::fromStdString(rs.Fields("txtName").toText()))
+                    .arg(rs.Fields("bolFlag").toBool() ? "true" : "false");
+    QCOMPARE(seen, QStringList({"10 ten false", "20 twenty true", "30 thirty true"}));
+    // Field names are found whatever their case, as the engine reports them.
+    rs.MoveFirst();
+    QCOMPARE(rs.Fields("LNGVALUE").toText(), std::string("10"));
+    QCOMPARE(rs.Fields("lngValue").toText(), std::string("10"));
+
+    Recordset none;
+    none.Open("SELECT lngValue FROM tblSample WHERE lngValue > 100", *c);
+    QVERIFY(none.Eof());
+}
+
+void TestRecordAccess::changedAndAddedRowsReachTheFile() {
+    QTemporaryDir dir;
+    createSample(dbPath(dir));
+    {
+        auto c = open(dbPath(dir), kPassword);
+        Recordset rs;
+        rs.Open("SELECT txtName, bolFlag FROM tblSample WHERE lngValue = 10", *c);
+        rs.Collect("bolFlag") = true;
+        rs.Update();
+        rs.Close();
+
+        Recordset add;
+        add.Open("SELECT lngValue, txtName, bolFlag FROM tblSample ORDER BY lngValue ", *c);
+        add.AddNew();
+        add.Collect("lngValue") = 5;
+        add.Collect("txtName") = std::string("five");
+        add.Collect("bolFlag") = static_cast<std::uint8_t>(0);
+        add.Update();
+    }
+    // A fresh connection sees both stores.
+    auto c = open(dbPath(dir), kPassword);
+    Recordset rs;
+    rs.Open("SELECT lngValue, txtName, bolFlag FROM tblSample ORDER BY lngValue ", *c);
+    QCOMPARE(rs.RecordCount(), 4u);
+    QCOMPARE(rs.Fields("txtName").toText(), std::string("five"));
+    rs.MoveNext();
+    QCOMPARE(rs.Fields("lngValue").toInt32(), 10);
+    QVERIFY(rs.Fields("bolFlag").toBool());
+}
+
+void TestRecordAccess::openFailures_data() {
+    QTest::addColumn<QByteArray>("content"); // what the file holds; "-" for no file
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<ErrorKind>("expected");
+
+    QTest::newRow("missing file") << QByteArray("-") << kPassword << ErrorKind::FileMissing;
+    QTest::newRow("wrong password") << QByteArray("sample") << "abcdef" << ErrorKind::WrongPassword;
+    QTest::newRow("text file") << QByteArray("this is a note, not a database\n").repeated(100)
+                               << kPassword << ErrorKind::NotADatabase;
+    QTest::newRow("truncated database") << QByteArray("truncated") << kPassword
+                                        << ErrorKind::NotADatabase;
+    QTest::newRow("plain database") << QByteArray("plain") << kPassword << ErrorKind::NotADatabase;
+    QTest::newRow("missing table") << QByteArray("empty") << kPassword << ErrorKind::MissingTable;
+}
+
+void TestRecordAccess::openFailures() {
+    QFETCH(QByteArray, content);
+    QFETCH(QString, password);
+    QFETCH(ErrorKind, expected);
+    QTemporaryDir dir;
+    const std::string path = dbPath(dir);
+    if (content == "sample") {
+        createSample(path);
+    } else if (content == "truncated") {
+        createSample(path);
+        QFile file(QString::fromStdString(path));
+        QVERIFY(file.resize(1500));
+    } else if (content == "plain") {
+        createSample(path, "");
+    } else if (content == "empty") {
+        open(path, kPassword, Connection::Access::CreateNew)->Execute("CREATE TABLE tblOther (x)");
+    } else if (content != "-") {
+        writeFile(path, content.toStdString());
+    }
+    try {
+        auto c = open(path, password.toStdString());
+        Recordset rs;
+        rs.Open("SELECT lngValue FROM tblSample", *c);
+        QFAIL("opening and reading succeeded");
+    } catch (const store::Error& e) {
+        QCOMPARE(e.kind(), expected);
+        QVERIFY(!QString(e.what()).isEmpty());
+        QVERIFY2(!QString(e.what()).contains(password), "the password leaked into the message");
+    }
+}
+
+void TestRecordAccess::statementFailures_data() {
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<ErrorKind>("expected");
+    QTest::newRow("store on a read-only connection") << "readonly" << ErrorKind::ReadOnly;
+    QTest::newRow("unknown field") << "field" << ErrorKind::UnknownField;
+    QTest::newRow("read past the end") << "eof" << ErrorKind::NoCurrentRow;
+    QTest::newRow("text read as integer") << "mismatch" << ErrorKind::TypeMismatch;
+    QTest::newRow("change a computed column") << "computed" << ErrorKind::NotUpdatable;
+    QTest::newRow("recordset on a closed connection") << "closed" << ErrorKind::NotOpen;
+    QTest::newRow("read after close") << "afterclose" << ErrorKind::NotOpen;
+    QTest::newRow("refused by the database") << "constraint" << ErrorKind::Engine;
+}
+
+void TestRecordAccess::statementFailures() {
+    QFETCH(QString, action);
+    QFETCH(ErrorKind, expected);
+    QTemporaryDir dir;
+    createSample(dbPath(dir));
+    open(dbPath(dir), kPassword)
+        ->Execute("CREATE TABLE tblStrict (lngValue INTEGER NOT NULL)");
+    const auto access = action == "readonly" ? Connection::Access::ReadOnly : Connection::Access::ReadWrite;
+    auto c = open(dbPath(dir), kPassword, access);
+    Connection closed;
+    Recordset rs;
+    try {
+        if (action == "closed") {
+            rs.Open("SELECT lngValue FROM tblSample", closed);
+        } else if (action == "computed") {
+            rs.Open("SELECT lngValue + 1 AS lngNext FROM tblSample", *c);
+            rs.AddNew();
+        } else if (action == "constraint") {
+            rs.Open("SELECT lngValue FROM tblStrict", *c);
+            rs.AddNew();
+            rs.Collect("lngValue") = store::Value();
+            rs.Update();
+        } else {
+            rs.Open("SELECT lngValue, txtName FROM tblSample ORDER BY lngValue ", *c);
+            if (action == "readonly") {
+                rs.Collect("lngValue") = 11;
+                rs.Update();
+            } else if (action == "field") {
+                rs.Fields("lngMissing");
+            } else if (action == "eof") {
+                while (!rs.Eof())
+                    rs.MoveNext();
+                rs.Fields("lngValue");
+            } else if (action == "mismatch") {
+                rs.Fields("txtName").toInt32();
+            } else if (action == "afterclose") {
+                rs.Close();
+                rs.Fields("lngValue");
+            }
+        }
+        QFAIL("no error was raised");
+    } catch (const store::Error& e) {
+        QCOMPARE(e.kind(), expected);
+    }
+    // Nothing changed in the file through a failed store.
+    if (action == "readonly") {
+        Recordset check;
+        check.Open("SELECT lngValue FROM tblSample ORDER BY lngValue ", *open(dbPath(dir), kPassword));
+        QCOMPARE(check.Fields("lngValue").toInt32(), 10);
+    }
+}
+
+void TestRecordAccess::recordsetOutlivingItsConnection() {
+    QTemporaryDir dir;
+    createSample(dbPath(dir));
+    auto rs = std::make_unique<Recordset>();
+    {
+        auto c = open(dbPath(dir), kPassword);
+        rs->Open("SELECT lngValue, txtName, bolFlag FROM tblSample", *c);
+        rs->AddNew();
+        rs->Collect("lngValue") = 40;
+        rs->Update(); // leaves a prepared statement behind that outlives the connection
+    }
+    QCOMPARE(rs->RecordCount(), 4u);
+    rs.reset(); // must neither crash nor leak
+}
+
+QTEST_GUILESS_MAIN(TestRecordAccess)
+#include "tst_recordaccess.moc"
