@@ -1,14 +1,20 @@
 #include "auxwindows.h"
 
-#include <QWidget>
-
 #include "appinfo.h"
+#include "frmAbout.h"
+#include "frmAboutDialog.h"
+#include "frmReportPreview.h"
 
 namespace auxwindows {
 
-// Placeholder windows until the real ones land.
-void ShowAboutBox() { toolkit::ShowSingleWindow<QWidget>(); }
-void ShowHelpDialog() { toolkit::ShowSingleWindow<QWidget>(); }
-void ShowReportPreview() { toolkit::ShowSingleWindow<QWidget>(); }
+void ShowAboutBox() {
+    toolkit::ShowSingleWindow<frmAbout>();
+}
+void ShowHelpDialog() {
+    toolkit::ShowSingleWindow<frmAboutDialog>();
+}
+void ShowReportPreview() {
+    toolkit::ShowSingleWindow<frmReportPreview>();
+}
 
 } // namespace auxwindows

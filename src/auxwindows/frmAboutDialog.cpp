@@ -1,0 +1,61 @@
+#include "frmAboutDialog.h"
+
+#include "appinfo.h"
+#include "windowgeometry.h"
+
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QSvgRenderer>
+#include <QTextBrowser>
+#include <QUrl>
+
+using auxwindows::TwipsRect;
+using auxwindows::TwipsToPixels;
+
+namespace {
+
+const char* const kDocument = ":/auxwindows/helpdocument.html";
+const char* const kPulseTrain = "qrc:/auxwindows/pulsetrain.svg";
+
+// The page names the picture at its drawn size; rendering it here at the
+// screen's pixel ratio keeps its fine lines sharp.
+QImage renderPulseTrain(qreal pixelRatio) {
+    QSvgRenderer renderer(QStringLiteral(":/auxwindows/pulsetrain.svg"));
+    const QSize size = renderer.defaultSize();
+    QImage image(size * pixelRatio, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    renderer.render(&painter);
+    painter.end();
+    image.setDevicePixelRatio(pixelRatio);
+    return image;
+}
+
+} // namespace
+
+frmAboutDialog::frmAboutDialog(QWidget* parent)
+    : QWidget(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                          Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+    setObjectName(QStringLiteral("frmAboutDialog"));
+    setWindowTitle(QStringLiteral("Gillhams Grey Code"));
+    setWindowIcon(toolkit::ApplicationIcon());
+    setFixedSize(TwipsToPixels(9480, this), TwipsToPixels(9000, this));
+
+    OLE1 = new QTextBrowser(this);
+    OLE1->setObjectName(QStringLiteral("OLE1"));
+    OLE1->setGeometry(TwipsRect(this, 0, 0, 9495, 9015));
+    OLE1->setFrameShape(QFrame::NoFrame);
+    OLE1->setOpenLinks(false);
+    OLE1->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    OLE1->setContextMenuPolicy(Qt::NoContextMenu);
+
+    QFile document(QString::fromLatin1(kDocument));
+    if (document.open(QIODevice::ReadOnly))
+        OLE1->setHtml(QString::fromUtf8(document.readAll()));
+    OLE1->document()->addResource(QTextDocument::ImageResource,
+                                  QUrl(QString::fromLatin1(kPulseTrain)),
+                                  renderPulseTrain(devicePixelRatioF()));
+
+    auxwindows::CentreOnScreen(this);
+}

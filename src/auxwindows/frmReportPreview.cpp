@@ -1,0 +1,58 @@
+#include "frmReportPreview.h"
+
+#include "modWinDir.h"
+#include "report.h"
+#include "reportviewer.h"
+#include "windowgeometry.h"
+
+#include <QResizeEvent>
+
+using auxwindows::TwipsRect;
+using auxwindows::TwipsToPixels;
+
+frmReportPreview::frmReportPreview(std::filesystem::path appDir, QWidget* parent)
+    : QWidget(parent, Qt::Window), appDir_(std::move(appDir)) {
+    setObjectName(QStringLiteral("frmReportPreview"));
+    setWindowTitle(QStringLiteral("Mode C Encoder Data"));
+    setWindowIcon(toolkit::ApplicationIcon());
+    resize(TwipsToPixels(9180, this), TwipsToPixels(7080, this));
+
+    CRViewer1 = new ReportViewer(this);
+    CRViewer1->setObjectName(QStringLiteral("CRViewer1"));
+    CRViewer1->setGeometry(TwipsRect(this, 0, 0, 9165, 7005));
+
+    Form_Load();
+    auxwindows::CentreOnScreen(this);
+}
+
+frmReportPreview::~frmReportPreview() = default;
+
+void frmReportPreview::Form_Load() {
+    try {
+        const std::string path = auxwindows::ReportFilePath(appDir_.string());
+        toolkit::SetMousePointer(toolkit::MousePointer::Hourglass);
+        appReport = std::make_unique<report::Engine>();
+        rptChart = appReport->OpenReport(path);
+        CRViewer1->setReportSource(rptChart);
+        CRViewer1->viewReport();
+        toolkit::SetMousePointer(toolkit::MousePointer::Default);
+    } catch (const std::exception& e) {
+        loadFailure_ = QString::fromUtf8(e.what());
+        toolkit::SetMousePointer(toolkit::MousePointer::Default);
+    } catch (...) {
+        loadFailure_ = QStringLiteral("unknown failure");
+        toolkit::SetMousePointer(toolkit::MousePointer::Default);
+    }
+}
+
+void frmReportPreview::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    Form_Resize();
+}
+
+// The window keeps the state the user gave it (normal, minimized or
+// maximized); only the viewer follows the client area.
+void frmReportPreview::Form_Resize() {
+    CRViewer1->setGeometry(0, 0, width(), height());
+    CRViewer1->zoom(100);
+}

@@ -1,0 +1,18 @@
+#include "modWinDir.h"
+
+#include "appinfo.h"
+
+namespace auxwindows {
+
+std::string ReportFilePath(const std::string& applicationDirectory) {
+    const char separator = static_cast<char>(std::filesystem::path::preferred_separator);
+    if (!applicationDirectory.empty() && applicationDirectory.back() == separator)
+        return applicationDirectory + kReportFileName;
+    return applicationDirectory + separator + kReportFileName;
+}
+
+std::string ReportFilePath() {
+    return ReportFilePath(toolkit::ApplicationDirectoryPath().string());
+}
+
+} // namespace auxwindows

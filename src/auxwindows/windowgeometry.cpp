@@ -1,0 +1,15 @@
+#include "windowgeometry.h"
+
+#include <QScreen>
+
+namespace auxwindows {
+
+void CentreOnScreen(QWidget* window) {
+    if (const QScreen* screen = window->screen()) {
+        QRect frame = window->frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        window->move(frame.topLeft());
+    }
+}
+
+} // namespace auxwindows

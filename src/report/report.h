@@ -1,0 +1,40 @@
+#pragma once
+
+// An opened report: its definition, its rows and their pages. Opening reads
+// the definition at the path and the chart database beside it; the result is
+// immutable, so a viewer and a printer can share it.
+
+#include "reportdata.h"
+#include "reportdefinition.h"
+#include "reportlayout.h"
+
+#include <filesystem>
+#include <memory>
+
+namespace report {
+
+class Report {
+public:
+    // Raises report::Error for any definition or data it cannot use.
+    static std::shared_ptr<const Report> Open(const std::filesystem::path& reportPath);
+    Report(ReportDefinition definition, ReportTable table);
+
+    const ReportDefinition& definition() const { return definition_; }
+    const ReportTable& table() const { return table_; }
+    const ReportLayout& layout() const { return layout_; }
+    int pageCount() const { return static_cast<int>(layout_.pages.size()); }
+
+private:
+    ReportDefinition definition_;
+    ReportTable table_;
+    ReportLayout layout_;
+};
+
+// The report engine the windows create and ask for reports; it is handed
+// nothing but a report file's path.
+class Engine {
+public:
+    std::shared_ptr<const Report> OpenReport(const std::filesystem::path& reportPath) const;
+};
+
+} // namespace report

@@ -1,0 +1,73 @@
+#include "reportlayout.h"
+
+#include "reporterror.h"
+
+#include <cmath>
+
+namespace report {
+
+namespace {
+
+constexpr double kPointsPerMm = 72.0 / 25.4;
+// Line pitches as multiples of the body font size: room enough to read a
+// printed row of single digits without a ruler.
+constexpr double kRowPitch = 1.5;
+constexpr double kBandHeight = 2.2;
+constexpr double kHeadingHeight = 2.1;
+constexpr double kTitleFont = 2.0;
+constexpr double kTitleHeight = 3.6;
+
+std::size_t rowsThatFit(double height, double pitch) {
+    // The small allowance keeps an exact fit from being lost to rounding.
+    return height <= 0 ? 0 : static_cast<std::size_t>(std::floor(height / pitch + 1e-9));
+}
+
+} // namespace
+
+QPageSize ToPageSize(PageSizeName name) {
+    return QPageSize(name == PageSizeName::Letter ? QPageSize::Letter : QPageSize::A4);
+}
+
+ReportLayout Paginate(const ReportDefinition& definition, std::size_t rowCount) {
+    ReportLayout layout;
+    PageGeometry& g = layout.geometry;
+    g.pageSize = ToPageSize(definition.pageSize).size(QPageSize::Point);
+    if (definition.orientation == Orientation::Landscape)
+        g.pageSize.transpose();
+    g.margin = definition.marginMm * kPointsPerMm;
+    g.fontSize = definition.fontPointSize;
+    g.titleFontSize = g.fontSize * kTitleFont;
+    g.rowPitch = g.fontSize * kRowPitch;
+    g.bandHeight = g.fontSize * kBandHeight;
+    g.titleHeight = g.fontSize * kTitleHeight;
+    g.headingHeight = g.fontSize * kHeadingHeight;
+    g.headerTop = g.margin;
+    g.footerTop = g.pageSize.height() - g.margin - g.bandHeight;
+
+    double totalWeight = 0;
+    for (const Column& column : definition.columns)
+        totalWeight += column.width;
+    double left = g.contentLeft();
+    for (const Column& column : definition.columns) {
+        const double width = g.contentWidth() * column.width / totalWeight;
+        g.columnLeft.push_back(left);
+        g.columnWidth.push_back(width);
+        left += width;
+    }
+
+    const std::size_t firstPageRows = rowsThatFit(g.footerTop - g.firstRowTop(0), g.rowPitch);
+    const std::size_t otherPageRows = rowsThatFit(g.footerTop - g.firstRowTop(1), g.rowPitch);
+    if (firstPageRows == 0)
+        throw Error("the page is too small for one row of the report");
+
+    std::size_t next = 0;
+    do {
+        const std::size_t fit = layout.pages.empty() ? firstPageRows : otherPageRows;
+        const std::size_t count = std::min(fit, rowCount - next);
+        layout.pages.push_back({next, count});
+        next += count;
+    } while (next < rowCount);
+    return layout;
+}
+
+} // namespace report

@@ -1,0 +1,31 @@
+#pragma once
+
+// Drawing a report's pages with QPainter: on screen, onto a printer and into
+// a PDF file. Needs a running QGuiApplication for its fonts.
+
+#include <filesystem>
+
+class QPainter;
+class QPagedPaintDevice;
+
+namespace report {
+
+class Report;
+
+// Paints page `pageIndex` (from 0) with the painter's unit taken as one point
+// and its origin at the page's top left corner.
+void PaintPage(QPainter& painter, const Report& report, int pageIndex);
+
+// Renders pages `fromPage` to `toPage` (from 1; 0 for "to the last") onto the
+// device, one report page per device page, scaled to fit its paint area.
+void RenderReport(const Report& report, QPagedPaintDevice& device, int fromPage = 1,
+                  int toPage = 0);
+
+// Writes every page to a PDF file with the report's own page size.
+void WritePdf(const Report& report, const std::filesystem::path& pdfPath);
+
+// Opens the report at `reportPath` (and the chart beside it) and writes it as
+// a PDF file. Raises report::Error.
+void ExportPdf(const std::filesystem::path& reportPath, const std::filesystem::path& pdfPath);
+
+} // namespace report
