@@ -171,7 +171,8 @@ void CreateChartDatabase(const AppDirectory& appDir) {
                 " bytB1 INTEGER NOT NULL, bytB2 INTEGER NOT NULL, bytB4 INTEGER NOT NULL,"
                 " bytC1 INTEGER NOT NULL, bytC2 INTEGER NOT NULL, bytC4 INTEGER NOT NULL,"
                 " txtSquawk TEXT NOT NULL);"
-                "CREATE INDEX ixGillhamAltitude ON tblGillhamChart (lngAltitude);"
+                "CREATE INDEX ixGillhamAltitude ON tblGillhamChart (lngAltitude, txtGillham, bytD2, bytD4,"
+                " bytA1, bytA2, bytA4, bytB1, bytB2, bytB4, bytC1, bytC2, bytC4, txtSquawk);"
                 "CREATE TABLE tblOption (bytKeyField INTEGER PRIMARY KEY, bolLoaded INTEGER NOT NULL);"
                 "INSERT INTO tblOption (bytKeyField, bolLoaded) VALUES (1, 0);"
                 "COMMIT;");

@@ -247,19 +247,36 @@ void Connection::ChangePassword(const std::string& newPassword) {
 
 // ---------------------------------------------------------------- Recordset
 
-void Recordset::StatementCloser::operator()(sqlite3_stmt* stmt) const noexcept {
+void Connection::StatementCloser::operator()(sqlite3_stmt* stmt) const noexcept {
     sqlite3_finalize(stmt);
 }
 
 Recordset::FieldWriter& Recordset::FieldWriter::operator=(Value value) {
-    Row& row = rs_.rows_[rs_.position_];
-    row.values[column_] = std::move(value);
-    row.dirty[column_] = true;
+    if (rs_.dirtyRow_ != rs_.position_) {
+        rs_.dirty_.assign(rs_.columns_.size(), false);
+        rs_.dirtyRow_ = rs_.position_;
+    }
+    rs_.cell(rs_.position_, column_) = std::move(value);
+    rs_.dirty_[column_] = true;
     return *this;
 }
 
 Recordset::Recordset() = default;
-Recordset::~Recordset() = default;
+Recordset::~Recordset() { releaseRows(); }
+
+void Recordset::releaseRows() noexcept {
+    constexpr std::size_t kMaxSpareRows = 4096;
+    if (auto pool = rowPool_.lock()) {
+        try {
+            for (Row& row : rows_)
+                if (pool->spare.size() < kMaxSpareRows)
+                    pool->spare.push_back(std::move(row));
+        } catch (const std::bad_alloc&) {
+            // the rows are simply freed
+        }
+    }
+    rows_.clear();
+}
 
 void Recordset::SetCursorLocation(int location) {
     if (location != adUseClient)
@@ -283,71 +300,80 @@ void Recordset::Open(const std::string& source, Connection& activeConnection, in
     connection_ = &activeConnection;
     activeConnection.handle(); // raises NotOpen
 
-    Statement probe = prepare(source);
-    const int count = sqlite3_column_count(probe.get());
+    // To write rows back, each fetched row carries its rowid. The fixed query
+    // texts all start with SELECT, so the rowid goes in front of the list;
+    // a query that cannot take it is read as it stands and stays read-only.
+    Statement owned;
+    int offset = 0;
+    if (source.size() > 7 && equalsIgnoreCase(std::string_view(source).substr(0, 7), "SELECT ")) {
+        try {
+            owned = prepare("SELECT rowid, " + source.substr(7));
+            offset = 1;
+        } catch (const Error&) {
+        }
+    }
+    if (!owned)
+        owned = prepare(source);
+    sqlite3_stmt* stmt = owned.get();
+
+    const int count = sqlite3_column_count(stmt) - offset;
     std::vector<std::string> columns;
     std::string table;
-    bool oneTable = count > 0;
-    for (int i = 0; i < count; ++i) {
-        columns.emplace_back(sqlite3_column_name(probe.get(), i));
-        const char* t = sqlite3_column_table_name(probe.get(), i);
-        const char* origin = sqlite3_column_origin_name(probe.get(), i);
+    bool oneTable = offset == 1 && count > 0;
+    for (int i = offset; i < count + offset; ++i) {
+        columns.emplace_back(sqlite3_column_name(stmt, i));
+        const char* t = sqlite3_column_table_name(stmt, i);
+        const char* origin = sqlite3_column_origin_name(stmt, i);
         if (!t || !origin || !isPlainIdentifier(t) || !isPlainIdentifier(origin) ||
             origin != columns.back() || (!table.empty() && table != t))
             oneTable = false;
         else
             table = t;
     }
-
-    // To write rows back, each fetched row carries its rowid. The fixed query
-    // texts all start with SELECT, so the rowid goes in front of the list.
-    Statement stmt;
-    bool withRowid = false;
-    if (oneTable && source.size() > 7 && equalsIgnoreCase(std::string_view(source).substr(0, 7), "SELECT ")) {
-        stmt = prepare("SELECT rowid, " + source.substr(7));
-        withRowid = true;
-    } else {
-        stmt = std::move(probe);
+    if (!oneTable)
         table.clear();
-    }
 
+    auto pool = connection_->rowPool_;
     std::vector<Row> rows;
-    const int offset = withRowid ? 1 : 0;
     for (;;) {
-        const int rc = sqlite3_step(stmt.get());
+        const int rc = sqlite3_step(stmt);
         if (rc == SQLITE_DONE)
             break;
         if (rc != SQLITE_ROW)
             connection_->raise(rc, "cannot read query result");
-        Row row;
-        if (withRowid)
-            row.rowid = sqlite3_column_int64(stmt.get(), 0);
-        row.values.resize(columns.size());
-        row.dirty.assign(columns.size(), false);
-        for (std::size_t i = 0; i < columns.size(); ++i) {
-            const int c = static_cast<int>(i) + offset;
-            switch (sqlite3_column_type(stmt.get(), c)) {
+        if (pool->spare.empty()) {
+            rows.emplace_back();
+        } else {
+            rows.push_back(std::move(pool->spare.back()));
+            pool->spare.pop_back();
+        }
+        Row& row = rows.back();
+        row.rowid = offset ? sqlite3_column_int64(stmt, 0) : 0;
+        row.values.resize(static_cast<std::size_t>(count));
+        for (int c = offset; c < count + offset; ++c) {
+            Value& value = row.values[static_cast<std::size_t>(c - offset)];
+            switch (sqlite3_column_type(stmt, c)) {
             case SQLITE_INTEGER:
-                row.values[i].data_ = static_cast<std::int64_t>(sqlite3_column_int64(stmt.get(), c));
+                value.data_ = static_cast<std::int64_t>(sqlite3_column_int64(stmt, c));
                 break;
             case SQLITE_FLOAT:
-                row.values[i].data_ = sqlite3_column_double(stmt.get(), c);
+                value.data_ = sqlite3_column_double(stmt, c);
                 break;
             case SQLITE_NULL:
                 break;
             default: {
-                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), c));
-                row.values[i].data_ =
-                    std::string(text ? text : "", sqlite3_column_bytes(stmt.get(), c));
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
+                value.data_ = std::string(text ? text : "", sqlite3_column_bytes(stmt, c));
             }
             }
         }
-        rows.push_back(std::move(row));
     }
     columns_ = std::move(columns);
     rows_ = std::move(rows);
+    rowPool_ = pool;
     table_ = std::move(table);
     position_ = 0;
+    dirtyRow_ = SIZE_MAX;
     open_ = true;
 }
 
@@ -394,7 +420,7 @@ std::size_t Recordset::RecordCount() const {
 
 const Value& Recordset::Fields(std::string_view name) const {
     requireCurrentRow("read a field");
-    return rows_[position_].values[columnIndex(name)];
+    return cell(position_, columnIndex(name));
 }
 
 Recordset::FieldWriter Recordset::Collect(std::string_view name) {
@@ -406,23 +432,25 @@ void Recordset::AddNew() {
     requireOpen("add a row");
     if (table_.empty())
         throw Error(ErrorKind::NotUpdatable, "the recordset cannot be changed");
-    Row row;
-    row.values.resize(columns_.size());
-    row.dirty.assign(columns_.size(), false);
-    rows_.push_back(std::move(row));
+    rows_.emplace_back().values.resize(columns_.size());
     position_ = rows_.size() - 1;
+    dirty_.assign(columns_.size(), false);
+    dirtyRow_ = position_;
 }
 
 void Recordset::Update() {
     requireCurrentRow("store a row");
     if (table_.empty())
         throw Error(ErrorKind::NotUpdatable, "the recordset cannot be changed");
-    Row& row = rows_[position_];
-    if (row.rowid == 0)
-        insertRow(row);
+    if (dirtyRow_ != position_) {
+        dirty_.assign(columns_.size(), false);
+        dirtyRow_ = position_;
+    }
+    if (rows_[position_].rowid == 0)
+        insertRow();
     else
-        updateRow(row);
-    row.dirty.assign(columns_.size(), false);
+        updateRow();
+    dirty_.assign(columns_.size(), false);
 }
 
 namespace {
@@ -442,11 +470,11 @@ void bindValue(sqlite3_stmt* stmt, int index, const std::variant<std::monostate,
 
 // The statement texts are built only from names the engine reported for the
 // query's own columns, checked as plain identifiers; values are always bound.
-void Recordset::insertRow(Row& row) {
+void Recordset::insertRow() {
     std::string names;
     std::string marks;
     for (std::size_t i = 0; i < columns_.size(); ++i) {
-        if (!row.dirty[i])
+        if (!dirty_[i])
             continue;
         names += (names.empty() ? "" : ", ") + quoteIdentifier(columns_[i]);
         marks += marks.empty() ? "?" : ", ?";
@@ -463,28 +491,28 @@ void Recordset::insertRow(Row& row) {
     sqlite3_clear_bindings(stmt);
     int index = 1;
     for (std::size_t i = 0; i < columns_.size(); ++i)
-        if (row.dirty[i])
-            bindValue(stmt, index++, row.values[i].data_);
+        if (dirty_[i])
+            bindValue(stmt, index++, cell(position_, i).data_);
     const int rc = sqlite3_step(stmt);
     sqlite3_reset(stmt);
     if (rc != SQLITE_DONE)
         connection_->raise(rc, "cannot store the new row in " + table_);
-    row.rowid = sqlite3_last_insert_rowid(connection_->handle());
+    rows_[position_].rowid = sqlite3_last_insert_rowid(connection_->handle());
 }
 
-void Recordset::updateRow(Row& row) {
+void Recordset::updateRow() {
     std::string assignments;
     for (std::size_t i = 0; i < columns_.size(); ++i)
-        if (row.dirty[i])
+        if (dirty_[i])
             assignments += (assignments.empty() ? "" : ", ") + quoteIdentifier(columns_[i]) + " = ?";
     if (assignments.empty())
         return;
     Statement stmt = prepare("UPDATE " + quoteIdentifier(table_) + " SET " + assignments + " WHERE rowid = ?");
     int index = 1;
     for (std::size_t i = 0; i < columns_.size(); ++i)
-        if (row.dirty[i])
-            bindValue(stmt.get(), index++, row.values[i].data_);
-    sqlite3_bind_int64(stmt.get(), index, row.rowid);
+        if (dirty_[i])
+            bindValue(stmt.get(), index++, cell(position_, i).data_);
+    sqlite3_bind_int64(stmt.get(), index, rows_[position_].rowid);
     const int rc = sqlite3_step(stmt.get());
     if (rc != SQLITE_DONE)
         connection_->raise(rc, "cannot store the row in " + table_);
@@ -495,8 +523,10 @@ void Recordset::updateRow(Row& row) {
 void Recordset::Close() {
     requireOpen("close");
     open_ = false;
-    rows_.clear();
+    releaseRows();
     columns_.clear();
+    dirty_.clear();
+    dirtyRow_ = SIZE_MAX;
     insertStmt_.reset();
     insertSql_.clear();
     table_.clear();

@@ -55,6 +55,18 @@ private:
     std::variant<std::monostate, std::int64_t, double, std::string> data_;
 };
 
+namespace detail {
+struct Row {
+    std::int64_t rowid = 0; // 0 for a row not yet stored
+    std::vector<Value> values;
+};
+// Rows of closed recordsets, kept by their connection for the next fetch so a
+// request costs no allocation per row.
+struct RowPool {
+    std::vector<Row> spare;
+};
+} // namespace detail
+
 class Connection {
 public:
     enum class Access { ReadWrite, ReadOnly, CreateNew };
@@ -91,8 +103,12 @@ private:
     };
     [[noreturn]] void raise(int rc, std::string_view doing) const;
     sqlite3* handle() const;
+    struct StatementCloser {
+        void operator()(sqlite3_stmt* stmt) const noexcept;
+    };
 
     std::unique_ptr<sqlite3, Closer> dbOwner_;
+    std::shared_ptr<detail::RowPool> rowPool_ = std::make_shared<detail::RowPool>();
     sqlite3* db_ = nullptr;
     int cursorLocation_ = adUseClient;
     std::string provider_ = kSqlCipherProvider;
@@ -140,21 +156,17 @@ public:
     void Close();
 
 private:
-    struct Row {
-        std::int64_t rowid = 0; // 0 for a row not yet stored
-        std::vector<Value> values;
-        std::vector<bool> dirty;
-    };
-    struct StatementCloser {
-        void operator()(sqlite3_stmt* stmt) const noexcept;
-    };
-    using Statement = std::unique_ptr<sqlite3_stmt, StatementCloser>;
+    using Statement = std::unique_ptr<sqlite3_stmt, Connection::StatementCloser>;
 
     void requireOpen(std::string_view doing) const;
     void requireCurrentRow(std::string_view doing) const;
     std::size_t columnIndex(std::string_view name) const;
-    void insertRow(Row& row);
-    void updateRow(Row& row);
+    using Row = detail::Row;
+    void releaseRows() noexcept;
+    Value& cell(std::size_t row, std::size_t column) { return rows_[row].values[column]; }
+    const Value& cell(std::size_t row, std::size_t column) const { return rows_[row].values[column]; }
+    void insertRow();
+    void updateRow();
     Statement prepare(const std::string& sql) const;
 
     Connection* connection_ = nullptr;
@@ -162,7 +174,11 @@ private:
     std::string table_; // the one table every column came from; empty if not updatable
     std::vector<std::string> columns_;
     std::vector<Row> rows_;
+    std::weak_ptr<detail::RowPool> rowPool_;
     std::size_t position_ = 0;
+    // The columns written since the current row was last stored.
+    std::vector<bool> dirty_;
+    std::size_t dirtyRow_ = SIZE_MAX;
     std::string insertSql_;
     Statement insertStmt_;
 };

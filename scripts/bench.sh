@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Builds the benchmarks in release mode and prints each figure against its
+# target. Extra arguments go to Google Benchmark (e.g. --benchmark_filter=Request).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh dev
+cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+      -DBRANNEX_BUILD_BENCHMARKS=ON >/dev/null
+cmake --build build-bench --parallel --target brannex_bench
+QT_QPA_PLATFORM=offscreen build-bench/bin/brannex_bench "$@"
