@@ -1,123 +1,130 @@
 // gillham: the command-line companion of the conversion window. It works on
 // an application directory (its own, or --dir DIR) through the same chart
-// store as the window.
+// store and the same conversion request as the window.
 
-#include "chartexport.h"
-#include "chartstore.h"
-#include "modGillhamGrayCode.h"
+#include "command.h"
 
 #include "brannex_version.h"
 
-#include <QCommandLineParser>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
+#include <QJsonDocument>
 
-#include <cstdio>
-#include <functional>
+#include <cstring>
 #include <iostream>
-#include <map>
+#include <memory>
+#include <vector>
+
+namespace cli {
+
+void PrintError(const std::string& message) { std::cerr << "gillham: " << message << '\n'; }
+
+void PrintJson(const QJsonObject& object) {
+    std::cout << QJsonDocument(object).toJson(QJsonDocument::Compact).toStdString() << '\n';
+}
 
 namespace {
 
-constexpr int kExitOk = 0;
-constexpr int kExitFailure = 1;
-constexpr int kExitUsage = 2;
-
-struct Invocation {
-    QCommandLineParser& parser;
-    store::AppDirectory appDir;
-    QStringList arguments; // positional arguments after the subcommand
-};
-
-void fail(const std::string& message) { std::cerr << "gillham: " << message << '\n'; }
-
-int runInit(Invocation& call) {
-    store::CreateChartDatabase(call.appDir);
-    std::cout << "created " << store::ChartDatabasePath(call.appDir) << " with "
-              << store::kChartRowCount << " chart rows\n";
-    return kExitOk;
-}
-
-int runGenerate(Invocation& call) {
-    store::GenerateChart(call.appDir);
-    std::cout << "appended " << store::kChartRowCount << " chart rows to "
-              << store::ChartDatabasePath(call.appDir) << '\n';
-    return kExitOk;
-}
-
-int runChart(Invocation& call) {
-    const QString format = call.parser.value("format");
-    const auto kind = chartexport::formatFromName(format.toStdString());
-    if (!kind) {
-        fail("unknown chart format '" + format.toStdString() + "' (use csv, tsv or json)");
-        return kExitUsage;
-    }
-    auto connection = store::OpenChartConnection(call.appDir, store::Connection::Access::ReadOnly);
-    chartexport::WriteChart(*connection, *kind, std::cout);
-    return kExitOk;
-}
-
-struct Command {
-    const char* summary;
-    const char* example;
-    std::function<int(Invocation&)> run;
-};
-
-const std::map<QString, Command>& commands() {
-    static const std::map<QString, Command> table = {
-        {"init", {"create the chart database and its password setting, then fill the chart",
-                  "gillham init --dir /opt/brannex", runInit}},
-        {"generate", {"append one full run of the chart generator (1281 rows)",
-                      "gillham generate", runGenerate}},
-        {"chart", {"print the chart as stored, in ascending altitude",
-                   "gillham chart --format csv", runChart}},
+const std::vector<Command>& commands() {
+    static const std::vector<Command> table = {
+        {"init", "init", "create the chart database and its password setting, then fill the chart",
+         "gillham init --dir ~/brannex", RunInit},
+        {"check", "check", "health report of the chart database; exit 0 only when all is sound",
+         "gillham check", RunCheck},
+        {"marker", "marker [--clear]", "show the in-use marker, or free one left set", "gillham marker --clear",
+         RunMarker},
+        {"generate", "generate", "append one run of the chart generator (1281 rows)", "gillham generate",
+         RunGenerate},
+        {"alt", "alt TEXT|-", "altitude in feet to code and squawk", "gillham alt 23049", RunAltitude},
+        {"squawk", "squawk TEXT|-", "four-digit octal squawk to altitude and code", "gillham squawk 5020",
+         RunSquawk},
+        {"code", "code BITS|-", "eleven code bits (D2 D4 A1 A2 A4 B1 B2 B4 C1 C2 C4) to altitude",
+         "gillham code 00101000010", RunCode},
+        {"chart", "chart [--format csv|tsv|json]", "the chart as stored, ascending altitude",
+         "gillham chart --format tsv", RunChart},
+        {"report", "report --pdf FILE | --preview", "render the chart report to PDF, or open its preview",
+         "gillham report --pdf chart.pdf", RunReport},
+        {"password", "password set", "read a new password from standard input and re-key the database",
+         "echo qwerty | gillham password set", RunPassword},
     };
     return table;
 }
 
 QString commandSummary() {
-    QString text = "Commands:\n";
-    for (const auto& [name, command] : commands())
-        text += QString("  %1  %2\n      e.g. %3\n")
-                    .arg(name, -9)
-                    .arg(command.summary, command.example);
+    QString text = "Commands (TEXT - reads one value per line from standard input):\n";
+    for (const Command& command : commands())
+        text += QString("  %1\n      %2\n      e.g. %3\n")
+                    .arg(command.usage, command.summary, command.example);
     return text;
+}
+
+bool hasArgument(int argc, char* argv[], const char* wanted) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], wanted) == 0)
+            return true;
+    return false;
+}
+
+// Only the preview needs widgets, and only painting needs a GUI platform;
+// everything else runs without a display.
+std::unique_ptr<QCoreApplication> makeApplication(int& argc, char* argv[]) {
+    if (hasArgument(argc, argv, "report")) {
+        if (hasArgument(argc, argv, "--preview"))
+            return std::make_unique<QApplication>(argc, argv);
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        return std::make_unique<QGuiApplication>(argc, argv);
+    }
+    return std::make_unique<QCoreApplication>(argc, argv);
 }
 
 } // namespace
 
+} // namespace cli
+
 int main(int argc, char* argv[]) {
-    QCoreApplication app(argc, argv);
+    using namespace cli;
+    auto app = makeApplication(argc, argv);
     QCoreApplication::setApplicationName("gillham");
     QCoreApplication::setApplicationVersion(brannex::kVersionString);
 
     QCommandLineParser parser;
-    parser.setApplicationDescription("Mode C altitude, Gillham code and squawk tool.\n\n" +
-                                     commandSummary());
+    parser.setApplicationDescription("Mode C altitude, Gillham code and squawk tool.\n\n" + commandSummary());
     parser.addHelpOption();
     parser.addVersionOption();
-    parser.addOption({"dir", "Act on the application directory <DIR> instead of the tool's own.", "DIR"});
-    parser.addOption({"format", "Chart output format: csv, tsv or json.", "FORMAT", "csv"});
+    parser.addOptions({
+        {"dir", "Act on the application directory <DIR> instead of the tool's own.", "DIR"},
+        {"json", "One JSON object per result."},
+        {"format", "Chart output format: csv, tsv or json.", "FORMAT", "csv"},
+        {"clear", "With marker: set the in-use marker back to free."},
+        {"pdf", "With report: write the report to <FILE>.", "FILE"},
+        {"preview", "With report: open the report preview window."},
+    });
     parser.addPositionalArgument("command", "One of the commands below.", "<command> [args]");
-    parser.process(app);
+    parser.process(*app);
 
     const QStringList positional = parser.positionalArguments();
     if (positional.isEmpty()) {
-        fail("no command given (see gillham --help)");
+        PrintError("no command given (see gillham --help)");
         return kExitUsage;
     }
-    const auto found = commands().find(positional.first());
-    if (found == commands().end()) {
-        fail("unknown command '" + positional.first().toStdString() + "' (see gillham --help)");
+    const Command* command = nullptr;
+    for (const Command& c : commands())
+        if (positional.first() == c.name)
+            command = &c;
+    if (!command) {
+        PrintError("unknown command '" + positional.first().toStdString() + "' (see gillham --help)");
         return kExitUsage;
     }
     const QString dir = parser.isSet("dir") ? parser.value("dir") : QCoreApplication::applicationDirPath();
-    Invocation call{parser, store::AppDirectory(QDir(dir).absolutePath().toStdString()),
-                    positional.mid(1)};
+    Invocation call{parser, store::AppDirectory(QDir(dir).absolutePath().toStdString()), positional.mid(1),
+                    parser.isSet("json")};
     try {
-        return found->second.run(call);
+        return command->run(call);
     } catch (const std::exception& e) {
-        fail(e.what());
+        PrintError(e.what());
         return kExitFailure;
     }
 }

@@ -101,11 +101,14 @@ std::string ReadChartDatabasePassword(const AppDirectory& appDir) {
     throw Error(ErrorKind::SettingsMalformed, "the settings file " + path + " has no " + key);
 }
 
-void WriteChartDatabasePassword(const AppDirectory& appDir, const std::string& password) {
+namespace {
+
+// Writes the settings with `password` beside the real file, readable by its
+// owner only, and returns its path; the caller moves it into place.
+std::string writePendingSettings(const AppDirectory& appDir, const std::string& password) {
     if (!IsValidChartPassword(password))
         throw Error(ErrorKind::InvalidArgument, "the password must be six lower-case letters");
-    const std::string path = SettingsFilePath(appDir);
-    const std::string temp = path + ".new";
+    const std::string temp = SettingsFilePath(appDir) + ".new";
     std::error_code ec;
     fs::remove(temp, ec);
     {
@@ -129,11 +132,50 @@ void WriteChartDatabasePassword(const AppDirectory& appDir, const std::string& p
             throw Error(ErrorKind::Engine, "cannot write the settings file " + temp);
         }
     }
-    fs::rename(temp, path, ec);
+    return temp;
+}
+
+void replaceSettings(const AppDirectory& appDir, const std::string& pending) {
+    std::error_code ec;
+    fs::rename(pending, SettingsFilePath(appDir), ec);
     if (ec) {
-        fs::remove(temp, ec);
-        throw Error(ErrorKind::Engine, "cannot replace the settings file " + path);
+        fs::remove(pending, ec);
+        throw Error(ErrorKind::Engine, "cannot replace the settings file " + SettingsFilePath(appDir));
     }
+}
+
+} // namespace
+
+void WriteChartDatabasePassword(const AppDirectory& appDir, const std::string& password) {
+    replaceSettings(appDir, writePendingSettings(appDir, password));
+}
+
+void ChangeChartDatabasePassword(const AppDirectory& appDir, const std::string& newPassword) {
+    auto connection = OpenChartConnection(appDir);
+    const std::string pending = writePendingSettings(appDir, newPassword);
+    try {
+        connection->ChangePassword(newPassword);
+    } catch (...) {
+        std::error_code ec;
+        fs::remove(pending, ec);
+        throw;
+    }
+    replaceSettings(appDir, pending);
+}
+
+bool ReadInUseMarker(const AppDirectory& appDir) {
+    auto connection = OpenChartConnection(appDir, Connection::Access::ReadOnly);
+    Recordset rs;
+    rs.Open(kOptionRowQuery, *connection);
+    return rs.Fields("bolLoaded").toBool();
+}
+
+void ClearInUseMarker(const AppDirectory& appDir) {
+    auto connection = OpenChartConnection(appDir);
+    Recordset rs;
+    rs.Open(kOptionRowQuery, *connection);
+    rs.Collect("bolLoaded") = false;
+    rs.Update();
 }
 
 std::unique_ptr<Connection> OpenChartConnection(const AppDirectory& appDir, Connection::Access access) {

@@ -52,6 +52,15 @@ std::unique_ptr<Connection> OpenChartConnection(const AppDirectory& appDir,
 // database and leaves nothing behind on failure.
 void CreateChartDatabase(const AppDirectory& appDir);
 
+// Re-keys the database with a new password and then replaces the setting,
+// so that neither is changed when the other cannot be.
+void ChangeChartDatabasePassword(const AppDirectory& appDir, const std::string& newPassword);
+
+// The in-use marker as stored, and its reset for a marker left set by a
+// window that ended without closing.
+bool ReadInUseMarker(const AppDirectory& appDir);
+void ClearInUseMarker(const AppDirectory& appDir);
+
 // The database state a conversion window keeps for its life.
 struct ChartWindowState {
     std::unique_ptr<Connection> cnChart;

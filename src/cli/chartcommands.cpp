@@ -1,0 +1,245 @@
+// Setting up, filling, exporting, checking and repairing a chart database.
+
+#include "chartexport.h"
+#include "command.h"
+#include "gillhamcode.h"
+#include "modGillhamGrayCode.h"
+
+#include "modWinDir.h"
+
+#include <QCoreApplication>
+#include <QJsonArray>
+
+#include <filesystem>
+#include <iostream>
+#include <map>
+
+namespace cli {
+
+namespace {
+
+using auxwindows::kReportFileName;
+
+int expectNoArguments(const Invocation& call, const char* usage) {
+    if (!call.arguments.isEmpty()) {
+        PrintError(std::string("unexpected argument '") + call.arguments.first().toStdString() +
+                   "' (usage: gillham " + usage + ")");
+        return kExitUsage;
+    }
+    return kExitOk;
+}
+
+void report(const Invocation& call, const std::string& text, QJsonObject json) {
+    if (call.json)
+        PrintJson(json);
+    else
+        std::cout << text << '\n';
+}
+
+} // namespace
+
+int RunInit(Invocation& call) {
+    if (int rc = expectNoArguments(call, "init"))
+        return rc;
+    store::CreateChartDatabase(call.appDir);
+    // An application directory of its own also gets the report beside its chart.
+    namespace fs = std::filesystem;
+    const fs::path ownReport = fs::path(QCoreApplication::applicationDirPath().toStdString()) / kReportFileName;
+    const fs::path report = call.appDir / kReportFileName;
+    std::error_code ec;
+    if (!fs::exists(report, ec) && fs::exists(ownReport, ec))
+        fs::copy_file(ownReport, report, ec);
+    const std::string path = store::ChartDatabasePath(call.appDir);
+    report(call, "created " + path + " with " + std::to_string(store::kChartRowCount) + " chart rows",
+           {{"database", QString::fromStdString(path)}, {"rows", store::kChartRowCount}});
+    return kExitOk;
+}
+
+int RunGenerate(Invocation& call) {
+    if (int rc = expectNoArguments(call, "generate"))
+        return rc;
+    store::GenerateChart(call.appDir);
+    const std::string path = store::ChartDatabasePath(call.appDir);
+    report(call, "appended " + std::to_string(store::kChartRowCount) + " chart rows to " + path,
+           {{"database", QString::fromStdString(path)}, {"appended", store::kChartRowCount}});
+    return kExitOk;
+}
+
+int RunChart(Invocation& call) {
+    if (int rc = expectNoArguments(call, "chart"))
+        return rc;
+    const QString format = call.json ? QString("json") : call.parser.value("format");
+    const auto kind = chartexport::formatFromName(format.toStdString());
+    if (!kind) {
+        PrintError("unknown chart format '" + format.toStdString() + "' (use csv, tsv or json)");
+        return kExitUsage;
+    }
+    auto connection = store::OpenChartConnection(call.appDir, store::Connection::Access::ReadOnly);
+    chartexport::WriteChart(*connection, *kind, std::cout);
+    return kExitOk;
+}
+
+int RunMarker(Invocation& call) {
+    if (int rc = expectNoArguments(call, "marker [--clear]"))
+        return rc;
+    if (call.parser.isSet("clear")) {
+        const bool wasSet = store::ReadInUseMarker(call.appDir);
+        if (wasSet)
+            store::ClearInUseMarker(call.appDir);
+        report(call, wasSet ? "in-use marker cleared" : "in-use marker was already free",
+               {{"marker", "free"}, {"cleared", wasSet}});
+        return kExitOk;
+    }
+    const bool set = store::ReadInUseMarker(call.appDir);
+    report(call, set ? "in-use marker: set" : "in-use marker: free", {{"marker", set ? "set" : "free"}});
+    return kExitOk;
+}
+
+int RunPassword(Invocation& call) {
+    if (call.arguments != QStringList{"set"}) {
+        PrintError("usage: gillham password set (the new password is read from standard input)");
+        return kExitUsage;
+    }
+    std::string password;
+    std::getline(std::cin, password);
+    if (!password.empty() && password.back() == '\r')
+        password.pop_back();
+    if (!store::IsValidChartPassword(password)) {
+        PrintError("the new password must be six lower-case letters");
+        return kExitFailure;
+    }
+    store::ChangeChartDatabasePassword(call.appDir, password);
+    report(call, "password changed; the database is re-keyed and the setting updated",
+           {{"password", "changed"}});
+    return kExitOk;
+}
+
+// ---------------------------------------------------------------- check
+
+namespace {
+
+struct CheckLine {
+    bool sound;
+    std::string text;
+    QStringList details; // rows that disagree
+};
+
+constexpr const char* kBitFields[] = {"bytD2", "bytD4", "bytA1", "bytA2", "bytA4", "bytB1",
+                                      "bytB2", "bytB4", "bytC1", "bytC2", "bytC4"};
+
+// The generator's three rows above the code repeat the codes of these.
+const std::map<int, int> kRepeatedRows = {{126800, 126700}, {126900, 126600}, {127000, 126500}};
+
+std::optional<std::string> rowProblem(const store::Recordset& rs) {
+    const int altitude = rs.Fields("lngAltitude").toInt32();
+    const std::string code = rs.Fields("txtGillham").toText();
+    const std::string squawk = rs.Fields("txtSquawk").toText();
+    std::string bits;
+    for (const char* field : kBitFields)
+        bits += rs.Fields(field).toText();
+    const auto repeated = kRepeatedRows.find(altitude);
+    const auto standard =
+        conversion::StandardCode(repeated == kRepeatedRows.end() ? altitude : repeated->second);
+    if (!standard)
+        return "altitude outside the chart";
+    if (code != *standard)
+        return "code " + code + " is not the standard " + *standard;
+    if (bits != code)
+        return "bit fields " + bits + " differ from the code " + code;
+    if (squawk != conversion::SquawkOfCode(code))
+        return "squawk " + squawk + " is not the " + conversion::SquawkOfCode(code) + " the code spells";
+    return std::nullopt;
+}
+
+std::vector<CheckLine> runChecks(const store::AppDirectory& appDir) {
+    std::vector<CheckLine> lines;
+    const std::string dbPath = store::ChartDatabasePath(appDir);
+    const std::string settingsPath = store::SettingsFilePath(appDir);
+
+    std::unique_ptr<store::Connection> connection;
+    try {
+        store::ReadChartDatabasePassword(appDir);
+        lines.push_back({true, "settings file " + settingsPath + " is readable by its owner only", {}});
+    } catch (const store::Error& e) {
+        lines.push_back({false, e.what(), {}});
+        return lines;
+    }
+    try {
+        connection = store::OpenChartConnection(appDir, store::Connection::Access::ReadOnly);
+        lines.push_back({true, "database " + dbPath + " opens with the setting", {}});
+    } catch (const store::Error& e) {
+        lines.push_back({false, e.what(), {}});
+        return lines;
+    }
+
+    store::Recordset chart;
+    try {
+        chart.Open(store::kChartQuery, *connection);
+        store::Recordset option;
+        option.Open(store::kOptionRowQuery, *connection);
+        if (option.Eof()) {
+            lines.push_back({false, "tblOption has no option row (bytKeyField = 1)", {}});
+        } else {
+            lines.push_back({true, "tables tblGillhamChart and tblOption and the option row are present", {}});
+            const bool set = option.Fields("bolLoaded").toBool();
+            lines.push_back({true,
+                             set ? "in-use marker is set (held by an open window, or left by one that "
+                                   "ended without closing: gillham marker --clear frees it)"
+                                 : "in-use marker is free",
+                             {}});
+        }
+    } catch (const store::Error& e) {
+        lines.push_back({false, e.what(), {}});
+        return lines;
+    }
+
+    std::map<int, int> perAltitude;
+    QStringList disagreeing;
+    for (chart.MoveFirst(); !chart.Eof(); chart.MoveNext()) {
+        const int altitude = chart.Fields("lngAltitude").toInt32();
+        ++perAltitude[altitude];
+        if (const auto problem = rowProblem(chart))
+            disagreeing << QString("row %1 ft: %2").arg(altitude).arg(QString::fromStdString(*problem));
+    }
+    const std::size_t rows = chart.RecordCount();
+    bool wholeRuns = rows > 0 && rows % store::kChartRowCount == 0 &&
+                     perAltitude.size() == static_cast<std::size_t>(store::kChartRowCount);
+    for (const auto& [altitude, count] : perAltitude)
+        wholeRuns = wholeRuns && count == static_cast<int>(rows / store::kChartRowCount);
+    lines.push_back({wholeRuns,
+                     wholeRuns ? "chart holds " + std::to_string(rows) + " rows (" +
+                                     std::to_string(rows / store::kChartRowCount) + " full generator run" +
+                                     (rows / store::kChartRowCount == 1 ? ")" : "s)")
+                               : "chart holds " + std::to_string(rows) + " rows, not whole runs of " +
+                                     std::to_string(store::kChartRowCount) + " from -1000 to 127000 ft",
+                     {}});
+    lines.push_back({disagreeing.isEmpty(),
+                     disagreeing.isEmpty() ? "every chart row agrees with the standard Gillham code"
+                                           : std::to_string(disagreeing.size()) +
+                                                 " chart rows disagree with the standard Gillham code",
+                     disagreeing});
+    return lines;
+}
+
+} // namespace
+
+int RunCheck(Invocation& call) {
+    if (int rc = expectNoArguments(call, "check"))
+        return rc;
+    bool sound = true;
+    for (const CheckLine& line : runChecks(call.appDir)) {
+        sound = sound && line.sound;
+        if (call.json) {
+            PrintJson({{"check", line.sound ? "ok" : "fail"},
+                       {"text", QString::fromStdString(line.text)},
+                       {"rows", QJsonArray::fromStringList(line.details)}});
+            continue;
+        }
+        std::cout << (line.sound ? "ok    " : "FAIL  ") << line.text << '\n';
+        for (const QString& detail : line.details)
+            std::cout << "      " << detail.toStdString() << '\n';
+    }
+    return sound ? kExitOk : kExitFailure;
+}
+
+} // namespace cli

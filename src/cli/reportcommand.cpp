@@ -1,0 +1,44 @@
+// The chart report: rendered to PDF through the report engine, or shown in
+// the preview window that the conversion window's disabled entry cannot reach.
+
+#include "command.h"
+#include "frmReportPreview.h"
+#include "modWinDir.h"
+#include "reporterror.h"
+#include "reportpainter.h"
+
+#include <QApplication>
+
+#include <iostream>
+
+namespace cli {
+
+int RunReport(Invocation& call) {
+    const bool toPdf = call.parser.isSet("pdf");
+    const bool preview = call.parser.isSet("preview");
+    if (toPdf == preview || !call.arguments.isEmpty()) {
+        PrintError("usage: gillham report --pdf FILE | --preview");
+        return kExitUsage;
+    }
+    const std::string reportPath = auxwindows::ReportFilePath(call.appDir.string());
+    if (preview) {
+        auto* window = new frmReportPreview(call.appDir);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->show();
+        return QApplication::exec();
+    }
+    const std::string pdfPath = call.parser.value("pdf").toStdString();
+    try {
+        report::ExportPdf(reportPath, pdfPath);
+    } catch (const report::Error& e) {
+        PrintError(e.what());
+        return kExitFailure;
+    }
+    if (call.json)
+        PrintJson({{"report", QString::fromStdString(reportPath)}, {"pdf", QString::fromStdString(pdfPath)}});
+    else
+        std::cout << "wrote " << pdfPath << " from " << reportPath << '\n';
+    return kExitOk;
+}
+
+} // namespace cli
