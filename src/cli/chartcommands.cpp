@@ -41,14 +41,15 @@ void report(const Invocation& call, const std::string& text, QJsonObject json) {
 int RunInit(Invocation& call) {
     if (int rc = expectNoArguments(call, "init"))
         return rc;
+    std::filesystem::create_directories(call.appDir);
     store::CreateChartDatabase(call.appDir);
     // An application directory of its own also gets the report beside its chart.
     namespace fs = std::filesystem;
     const fs::path ownReport = fs::path(QCoreApplication::applicationDirPath().toStdString()) / kReportFileName;
-    const fs::path report = call.appDir / kReportFileName;
+    const fs::path reportCopy = call.appDir / kReportFileName;
     std::error_code ec;
-    if (!fs::exists(report, ec) && fs::exists(ownReport, ec))
-        fs::copy_file(ownReport, report, ec);
+    if (!fs::exists(reportCopy, ec) && fs::exists(ownReport, ec))
+        fs::copy_file(ownReport, reportCopy, ec);
     const std::string path = store::ChartDatabasePath(call.appDir);
     report(call, "created " + path + " with " + std::to_string(store::kChartRowCount) + " chart rows",
            {{"database", QString::fromStdString(path)}, {"rows", store::kChartRowCount}});

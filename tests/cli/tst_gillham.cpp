@@ -1,0 +1,309 @@
+// The gillham tool as a user runs it: each subcommand's output, exit code and
+// error wording, batches from standard input, the health check on a sound and
+// a tampered chart, the marker reset, re-keying, and where the password may
+// and may not appear.
+
+#include "chartfixture.h"
+
+#include <QDirIterator>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+struct Run {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+Run gillham(const QString& appDir, QStringList arguments, const QByteArray& input = {}) {
+    QProcess process;
+    arguments << "--dir" << appDir;
+    process.start(GILLHAM_PATH, arguments);
+    process.write(input);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(60000))
+        qFatal("gillham did not finish");
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+const char* const kLine23000 =
+    "altitude 23000 ft  pulses A1=1 A2=0 A4=1 B1=0 B2=0 B4=0 C1=0 C2=1 C4=0 D1=0 D2=0 D4=0  "
+    "code 00101000010  squawk 5020\n";
+
+} // namespace
+
+class TestGillham : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void conversions_data();
+    void conversions();
+    void refusals_data();
+    void refusals();
+    void jsonResult();
+    void batchGoesOnPastBadLines();
+    void chartFormats_data();
+    void chartFormats();
+    void initRefusesExistingDatabase();
+    void checkSoundChart();
+    void checkNamesTamperedRow();
+    void markerLeftByAKilledWindow();
+    void passwordChange();
+    void passwordNeverLeaks();
+
+private:
+    QTemporaryDir dir_;
+    QString appDir_;
+};
+
+void TestGillham::initTestCase() {
+    appDir_ = dir_.path() + "/app";
+    const Run init = gillham(appDir_, {"init"});
+    QCOMPARE(init.exitCode, 0);
+    QCOMPARE(init.out, "created " + appDir_ + "/MSGRYDAT.vbx with 1281 chart rows\n");
+}
+
+void TestGillham::conversions_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("out");
+    QTest::newRow("altitude rounded") << QStringList{"alt", "23049"} << kLine23000;
+    QTest::newRow("altitude fraction") << QStringList{"alt", "23000.4"} << kLine23000;
+    QTest::newRow("squawk") << QStringList{"squawk", "5020"} << kLine23000;
+    QTest::newRow("code") << QStringList{"code", "00101000010"} << kLine23000;
+    QTest::newRow("squawk at the top of the code")
+        << QStringList{"squawk", "0042"}
+        << "altitude 126700 ft  pulses A1=0 A2=0 A4=0 B1=0 B2=0 B4=0 C1=0 C2=0 C4=1 D1=0 D2=1 D4=0  "
+           "code 10000000001  squawk 0042\n";
+    QTest::newRow("code at the top of the code")
+        << QStringList{"code", "10000000001"}
+        << "altitude 126700 ft  pulses A1=0 A2=0 A4=0 B1=0 B2=0 B4=0 C1=0 C2=0 C4=1 D1=0 D2=1 D4=0  "
+           "code 10000000001  squawk 0042\n";
+    QTest::newRow("altitude kept as typed")
+        << QStringList{"alt", "+1200"}
+        << "altitude 1200 ft  pulses A1=0 A2=0 A4=0 B1=1 B2=1 B4=0 C1=1 C2=0 C4=0 D1=0 D2=0 D4=0  "
+           "code 00000110100  squawk 0310\n";
+}
+
+void TestGillham::conversions() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, out);
+    const Run run = gillham(appDir_, arguments);
+    QCOMPARE(run.err, QString());
+    QCOMPARE(run.out, out);
+    QCOMPARE(run.exitCode, 0);
+}
+
+void TestGillham::refusals_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("err");
+    QTest::newRow("above the code") << QStringList{"alt", "127049"} << 1
+                                    << "gillham: 127049: There is no Gillham Grey Code representing 127000 feet\n";
+    QTest::newRow("not a number") << QStringList{"alt", "abc"} << 1 << "gillham: abc: not a number of feet\n";
+    QTest::newRow("octal digit") << QStringList{"squawk", "1238"} << 1
+                                 << "gillham: 1238: The squawk codes represent Octal Numbers and cannot "
+                                    "exceed the value of 7\n";
+    QTest::newRow("squawk too long") << QStringList{"squawk", "12345"} << 1
+                                     << "gillham: 12345: The squawk code can only consist of 4 digits\n";
+    QTest::newRow("squawk short") << QStringList{"squawk", "123"} << 1
+                                  << "gillham: 123: squawk must be four octal digits\n";
+    QTest::newRow("squawk not in the chart")
+        << QStringList{"squawk", "7777"} << 1
+        << "gillham: 7777: The selected squawk code 7777 does not exist in the Gillham Gray Code scale, "
+           "please try again.\n";
+    QTest::newRow("code not in the chart")
+        << QStringList{"code", "00000000000"} << 1
+        << "gillham: 00000000000: The Code selection does not correspond to a known Gillham Gray Code Value\n";
+    QTest::newRow("code too short") << QStringList{"code", "0010100001"} << 1
+                                    << "gillham: 0010100001: code must be eleven 0/1 digits in the order "
+                                       "D2 D4 A1 A2 A4 B1 B2 B4 C1 C2 C4\n";
+    QTest::newRow("no value") << QStringList{"alt"} << 2 << "gillham: usage: gillham alt TEXT|-\n";
+    QTest::newRow("unknown command") << QStringList{"convert"} << 2
+                                     << "gillham: unknown command 'convert' (see gillham --help)\n";
+    QTest::newRow("unknown chart format") << QStringList{"chart", "--format", "xml"} << 2
+                                          << "gillham: unknown chart format 'xml' (use csv, tsv or json)\n";
+    QTest::newRow("password on the command line")
+        << QStringList{"password", "set", "qwerty"} << 2
+        << "gillham: usage: gillham password set (the new password is read from standard input)\n";
+}
+
+void TestGillham::refusals() {
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, err);
+    const Run run = gillham(appDir_, arguments);
+    QCOMPARE(run.err, err);
+    QCOMPARE(run.out, QString());
+    QCOMPARE(run.exitCode, exitCode);
+}
+
+void TestGillham::jsonResult() {
+    const Run run = gillham(appDir_, {"squawk", "5020", "--json"});
+    QCOMPARE(run.exitCode, 0);
+    const QJsonObject result = QJsonDocument::fromJson(run.out.toUtf8()).object();
+    QCOMPARE(result["altitude"].toInt(), 23000);
+    QCOMPARE(result["code"].toString(), QString("00101000010"));
+    QCOMPARE(result["squawk"].toString(), QString("5020"));
+    QCOMPARE(result["pulses"].toObject()["A4"].toInt(), 1);
+    QCOMPARE(result["pulses"].toObject()["B1"].toInt(), 0);
+}
+
+void TestGillham::batchGoesOnPastBadLines() {
+    const Run run = gillham(appDir_, {"alt", "-"}, "23049\nabc\n\n126800\n-1000\r\n");
+    QCOMPARE(run.exitCode, 1);
+    const QStringList out = run.out.split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(out.size(), 2);
+    QCOMPARE(out[0] + "\n", QString(kLine23000));
+    QVERIFY(out[1].startsWith("altitude -1000 ft"));
+    QCOMPARE(run.err, QString("gillham: line 2 (abc): not a number of feet\n"
+                              "gillham: line 3 (): not a number of feet\n"
+                              "gillham: line 4 (126800): There is no Gillham Grey Code representing 126800 feet\n"));
+}
+
+void TestGillham::chartFormats_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("header");
+    QTest::addColumn<QString>("firstRow");
+    QTest::newRow("csv") << QStringList{"chart"}
+                         << "lngAltitude,txtGillham,bytD2,bytD4,bytA1,bytA2,bytA4,bytB1,bytB2,bytB4,bytC1,bytC2,bytC4,txtSquawk"
+                         << "-1000,00000000010,0,0,0,0,0,0,0,0,0,1,0,0020";
+    QTest::newRow("tsv") << QStringList{"chart", "--format", "tsv"}
+                         << "lngAltitude\ttxtGillham\tbytD2\tbytD4\tbytA1\tbytA2\tbytA4\tbytB1\tbytB2\tbytB4\tbytC1\tbytC2\tbytC4\ttxtSquawk"
+                         << "-1000\t00000000010\t0\t0\t0\t0\t0\t0\t0\t0\t0\t1\t0\t0020";
+}
+
+void TestGillham::chartFormats() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, header);
+    QFETCH(QString, firstRow);
+    const Run run = gillham(appDir_, arguments);
+    QCOMPARE(run.exitCode, 0);
+    const QStringList lines = run.out.split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 1282);
+    QCOMPARE(lines[0], header);
+    QCOMPARE(lines[1], firstRow);
+    QVERIFY(lines.last().startsWith("127000"));
+
+    const Run json = gillham(appDir_, {"chart", "--format", "json"});
+    const QJsonArray rows = QJsonDocument::fromJson(json.out.toUtf8()).array();
+    QCOMPARE(rows.size(), 1281);
+    QCOMPARE(rows[240].toObject()["txtSquawk"].toString(), QString("5020"));
+    QCOMPARE(rows[240].toObject()["lngAltitude"].toInt(), 23000);
+}
+
+void TestGillham::initRefusesExistingDatabase() {
+    const Run run = gillham(appDir_, {"init"});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains("already exists"), qPrintable(run.err));
+}
+
+void TestGillham::checkSoundChart() {
+    QTemporaryDir dir;
+    QCOMPARE(gillham(dir.path(), {"init"}).exitCode, 0);
+    QCOMPARE(gillham(dir.path(), {"generate"}).exitCode, 0);
+    const Run run = gillham(dir.path(), {"check"});
+    QCOMPARE(run.out, "ok    settings file " + dir.path() + "/brannex.conf is readable by its owner only\n"
+                      "ok    database " + dir.path() + "/MSGRYDAT.vbx opens with the setting\n"
+                      "ok    tables tblGillhamChart and tblOption and the option row are present\n"
+                      "ok    in-use marker is free\n"
+                      "ok    chart holds 2562 rows (2 full generator runs)\n"
+                      "ok    every chart row agrees with the standard Gillham code\n");
+    QCOMPARE(run.exitCode, 0);
+}
+
+void TestGillham::checkNamesTamperedRow() {
+    QTemporaryDir dir;
+    const auto appDir = fixture::makeChart(dir);
+    {
+        auto c = store::OpenChartConnection(appDir);
+        store::Recordset rs;
+        rs.Open("SELECT txtGillham FROM tblGillhamChart WHERE lngAltitude = 23000", *c);
+        rs.Collect("txtGillham") = std::string("00101000110");
+        rs.Update();
+    }
+    const Run run = gillham(dir.path(), {"check"});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.out.contains("FAIL  1 chart rows disagree with the standard Gillham code\n"
+                              "      row 23000 ft: code 00101000110 is not the standard 00101000010\n"),
+             qPrintable(run.out));
+
+    std::filesystem::permissions(store::SettingsFilePath(appDir), std::filesystem::perms::others_read,
+                                 std::filesystem::perm_options::add);
+    const Run unsafe = gillham(dir.path(), {"check"});
+    QCOMPARE(unsafe.exitCode, 1);
+    QVERIFY(unsafe.out.startsWith("FAIL  the settings file " + dir.path() + "/brannex.conf may be read by others"));
+}
+
+void TestGillham::markerLeftByAKilledWindow() {
+    QTemporaryDir dir;
+    const auto appDir = fixture::makeChart(dir);
+    {
+        // A window that claims the marker and ends without its unload.
+        store::ChartWindowState window;
+        store::ClaimInUseMarker(window, appDir);
+    }
+    QCOMPARE(gillham(dir.path(), {"marker"}).out, QString("in-use marker: set\n"));
+    const Run clear = gillham(dir.path(), {"marker", "--clear"});
+    QCOMPARE(clear.out, QString("in-use marker cleared\n"));
+    QCOMPARE(clear.exitCode, 0);
+    QVERIFY(!fixture::markerIsSet(appDir));
+    QCOMPARE(gillham(dir.path(), {"marker", "--clear"}).out, QString("in-use marker was already free\n"));
+}
+
+void TestGillham::passwordChange() {
+    QTemporaryDir dir;
+    const auto appDir = fixture::makeChart(dir);
+    const std::string old = store::ReadChartDatabasePassword(appDir);
+    const Run bad = gillham(dir.path(), {"password", "set"}, "Qwerty\n");
+    QCOMPARE(bad.exitCode, 1);
+    QCOMPARE(bad.err, QString("gillham: the new password must be six lower-case letters\n"));
+
+    const Run set = gillham(dir.path(), {"password", "set"}, "plokmn\n");
+    QCOMPARE(set.exitCode, 0);
+    QCOMPARE(store::ReadChartDatabasePassword(appDir), std::string("plokmn"));
+    QCOMPARE(gillham(dir.path(), {"squawk", "5020"}).out, QString(kLine23000));
+
+    store::WriteChartDatabasePassword(appDir, old);
+    const Run stale = gillham(dir.path(), {"squawk", "5020"});
+    QCOMPARE(stale.exitCode, 1);
+    QVERIFY2(stale.err.startsWith("gillham: the password does not open"), qPrintable(stale.err));
+}
+
+void TestGillham::passwordNeverLeaks() {
+    QTemporaryDir dir;
+    const QString app = dir.path();
+    store::WriteChartDatabasePassword(fixture::appDir(dir), "zqxjkv");
+    QString seen;
+    const QList<QStringList> runs = {{"init"},           {"check"},          {"check", "--json"},
+                                     {"marker"},         {"generate"},       {"alt", "23049"},
+                                     {"chart"},          {"squawk", "1238"}, {"code", "00000000000"},
+                                     {"password", "set"}};
+    for (const QStringList& arguments : runs) {
+        const Run run = gillham(app, arguments, "mnbvcx\n");
+        seen += run.out + run.err;
+    }
+    for (const char* secret : {"zqxjkv", "mnbvcx"}) {
+        QVERIFY2(!seen.contains(secret), secret);
+        QDirIterator files(app, QDir::Files | QDir::Hidden);
+        while (files.hasNext()) {
+            const QString path = files.next();
+            if (path.endsWith("/brannex.conf"))
+                continue;
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QVERIFY2(!file.readAll().contains(secret), qPrintable(path + " holds " + secret));
+        }
+    }
+    QCOMPARE(store::ReadChartDatabasePassword(fixture::appDir(dir)), std::string("mnbvcx"));
+}
+
+QTEST_GUILESS_MAIN(TestGillham)
+#include "tst_gillham.moc"
