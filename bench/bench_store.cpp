@@ -1,13 +1,16 @@
-// The chart store: a full fetch through a fresh recordset, and a whole
-// generator run of durable appends.
+// The chart store: a full fetch through a fresh recordset, a whole generator
+// run of durable appends, and the chart export a user runs.
 
 #include "benchtargets.h"
 #include "chartfixture.h"
+#include "chartexport.h"
 #include "modGillhamGrayCode.h"
 
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include <sstream>
 
 static void FetchWholeChart(benchmark::State& state) {
     QTemporaryDir dir;
@@ -34,3 +37,15 @@ static void GeneratorRun(benchmark::State& state) {
     }
 }
 BRANNEX_BENCHMARK(GeneratorRun, 500.0)->Iterations(3);
+
+static void ChartExportCsv(benchmark::State& state) {
+    QTemporaryDir dir;
+    const auto appDir = fixture::makeChart(dir);
+    for (auto _ : state) {
+        auto connection = store::OpenChartConnection(appDir, store::Connection::Access::ReadOnly);
+        std::ostringstream out;
+        chartexport::WriteChart(*connection, chartexport::Format::Csv, out);
+        benchmark::DoNotOptimize(out.str().size());
+    }
+}
+BRANNEX_BENCHMARK(ChartExportCsv, 1000.0);
