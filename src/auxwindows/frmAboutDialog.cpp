@@ -52,7 +52,8 @@ frmAboutDialog::frmAboutDialog(QWidget* parent)
 
     QFile document(QString::fromLatin1(kDocument));
     if (document.open(QIODevice::ReadOnly))
-        OLE1->setHtml(QString::fromUtf8(document.readAll()));
+        // Trimmed: text after the last paragraph would become a stray space in the default font.
+        OLE1->setHtml(QString::fromUtf8(document.readAll()).trimmed());
     OLE1->document()->addResource(QTextDocument::ImageResource,
                                   QUrl(QString::fromLatin1(kPulseTrain)),
                                   renderPulseTrain(devicePixelRatioF()));

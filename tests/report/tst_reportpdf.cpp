@@ -8,24 +8,15 @@
 #include "reportpainter.h"
 
 #include <QImage>
-#include <QProcess>
 #include <QtTest>
 
 namespace {
 
-// Runs a poppler tool and returns what it printed.
-QString run(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit ||
-        process.exitCode() != 0)
-        qFatal("%s failed: %s", qPrintable(program), process.readAllStandardError().constData());
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
+using reportfiles::runTool;
 
 QString pageText(const QString& pdf, int page) {
-    return run(QStringLiteral("pdftotext"),
-               {"-layout", "-f", QString::number(page), "-l", QString::number(page), pdf, "-"})
+    return runTool(QStringLiteral("pdftotext"),
+                   {"-layout", "-f", QString::number(page), "-l", QString::number(page), pdf, "-"})
         .simplified();
 }
 
@@ -65,7 +56,7 @@ void TestReportPdf::exportedChartReport() {
     const QString pdf = out.path() + "/chart.pdf";
     report::ExportPdf(reportPath_.toStdString(), pdf.toStdString());
 
-    const QString info = run(QStringLiteral("pdfinfo"), {pdf});
+    const QString info = runTool(QStringLiteral("pdfinfo"), {pdf});
     QVERIFY2(info.contains(QRegularExpression("Pages:\\s+26\\n")), qPrintable(info));
     QVERIFY2(info.contains(QRegularExpression("Page size:\\s+595 x 842 pts \\(A4\\)\\n")),
              qPrintable(info));
@@ -73,9 +64,9 @@ void TestReportPdf::exportedChartReport() {
              qPrintable(info));
 
     for (int page : {1, 26}) {
-        run(QStringLiteral("pdftoppm"),
-            {"-r", "36", "-f", QString::number(page), "-l", QString::number(page), "-singlefile",
-             "-png", pdf, out.path() + "/page"});
+        runTool(QStringLiteral("pdftoppm"),
+                {"-r", "36", "-f", QString::number(page), "-l", QString::number(page),
+                 "-singlefile", "-png", pdf, out.path() + "/page"});
         const QImage image(out.path() + "/page.png");
         QCOMPARE(image.size(), QSize(298, 421)); // A4 at 36 dpi
         // Text and shading, but mostly paper.

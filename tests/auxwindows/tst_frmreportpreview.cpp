@@ -1,0 +1,337 @@
+// The chart report preview: the report path rule, a load that shows the
+// report, each failing load quiet with an empty viewer and the normal
+// pointer, a viewer that fills the window at 100 percent after every resize,
+// and the viewer's pages, PDF export and printing.
+
+#include "appinfo.h"
+#include "auxwindows.h"
+#include "chartfixture.h"
+#include "frmReportPreview.h"
+#include "modWinDir.h"
+#include "report.h"
+#include "reportfiles.h"
+#include "reportpageview.h"
+#include "reportviewer.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// A chart database in a temporary application directory, made once: the
+// generator's durable appends take a few seconds.
+QTemporaryDir& chartDir() {
+    static QTemporaryDir dir;
+    static const bool made = (fixture::makeChart(dir), true);
+    Q_UNUSED(made);
+    return dir;
+}
+
+// An application directory holding a copy of the chart (or not) and the given
+// report file text (none when empty).
+std::unique_ptr<QTemporaryDir> appDirWith(bool chart, const QByteArray& report) {
+    auto dir = std::make_unique<QTemporaryDir>();
+    if (chart)
+        for (const char* name : {"MSGRYDAT.vbx", "brannex.conf"}) {
+            const QString target = dir->path() + "/" + name;
+            QFile::copy(chartDir().path() + "/" + name, target);
+            QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
+        }
+    if (report == "directory")
+        QDir(dir->path()).mkdir(QStringLiteral("rptGreyCode.rpt"));
+    else if (!report.isEmpty())
+        reportfiles::writeFile(dir->path() + "/rptGreyCode.rpt", report);
+    return dir;
+}
+
+QByteArray installedReportText() {
+    QFile file(reportfiles::installedReportPath());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+int chartRowCount(const QTemporaryDir& dir) {
+    auto connection = store::OpenChartConnection(fixture::appDir(dir));
+    store::Recordset rs;
+    rs.Open(store::kChartQuery, *connection);
+    return int(rs.RecordCount());
+}
+
+} // namespace
+
+class TestFrmReportPreview : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void reportFilePath_data();
+    void reportFilePath();
+    void loadShowsTheReport();
+    void quietFailures_data();
+    void quietFailures();
+    void viewerFillsAfterResize_data();
+    void viewerFillsAfterResize();
+    void windowStateIsKept();
+    void pageNavigation();
+    void pdfExport();
+    void printThroughThePrintDialog();
+    void oneInstance();
+
+private:
+    std::unique_ptr<QTemporaryDir> goodDir_;
+    std::unique_ptr<frmReportPreview> preview_;
+};
+
+void TestFrmReportPreview::initTestCase() {
+    goodDir_ = appDirWith(true, installedReportText());
+}
+
+void TestFrmReportPreview::cleanup() {
+    preview_.reset();
+    toolkit::SetMousePointer(toolkit::MousePointer::Default);
+}
+
+void TestFrmReportPreview::reportFilePath_data() {
+    QTest::addColumn<QString>("directory");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("root") << "/"
+                          << "/rptGreyCode.rpt";
+    QTest::newRow("ordinary directory") << "/opt/tools"
+                                        << "/opt/tools/rptGreyCode.rpt";
+    QTest::newRow("directory with its separator") << "/opt/tools/"
+                                                  << "/opt/tools/rptGreyCode.rpt";
+    QTest::newRow("relative directory") << "bin"
+                                        << "bin/rptGreyCode.rpt";
+}
+
+void TestFrmReportPreview::reportFilePath() {
+    QFETCH(QString, directory);
+    QFETCH(QString, expected);
+    QCOMPARE(QString::fromStdString(auxwindows::ReportFilePath(directory.toStdString())), expected);
+}
+
+void TestFrmReportPreview::loadShowsTheReport() {
+    preview_ = std::make_unique<frmReportPreview>(goodDir_->path().toStdString());
+    preview_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(preview_.get()));
+
+    QCOMPARE(preview_->windowTitle(), QStringLiteral("Mode C Encoder Data"));
+    QCOMPARE(preview_->size(), QSize(612, 472));
+    QCOMPARE(preview_->loadFailure(), QString());
+    ReportViewer* viewer = preview_->viewer();
+    QVERIFY(viewer->reportSource());
+    QCOMPARE(viewer->pageCount(), 26);
+    QCOMPARE(viewer->currentPage(), 1);
+    QCOMPARE(viewer->zoomPercent(), 100);
+    QCOMPARE(toolkit::CurrentMousePointer(), toolkit::MousePointer::Default);
+    QVERIFY(!QGuiApplication::overrideCursor());
+    QCOMPARE(viewer->findChild<QLabel*>("pageLabel")->text(), QStringLiteral("Page 1 of 26"));
+    // The page is drawn at its printed size: A4, 595 pt, is 794 pixels wide at
+    // 96 dpi, with an 8-pixel border each side.
+    QCOMPARE(viewer->findChild<ReportPageView*>()->width(), 794 + 16);
+}
+
+void TestFrmReportPreview::quietFailures_data() {
+    QTest::addColumn<bool>("chart");
+    QTest::addColumn<QByteArray>("report");
+    QTest::addColumn<QString>("failure");
+
+    QTest::newRow("report file missing")
+        << true << QByteArray() << "cannot open the report file: No such file or directory";
+    QTest::newRow("report path is a directory")
+        << true << QByteArray("directory")
+        << "cannot open the report file: file to open is a directory";
+    QTest::newRow("malformed definition")
+        << true << QByteArray("{\"format\": \"brannex-report\", \"version\": 1,")
+        << "report definition is not valid JSON: unterminated object at offset 42";
+    QTest::newRow("binary junk")
+        << true << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)
+        << "report definition is not valid JSON: illegal value at offset 1";
+    QTest::newRow("unknown field") << true << reportfiles::changed("columns/5/field", "bytZ1")
+                                   << "unknown field 'bytZ1' in column 6";
+    QTest::newRow("field naming a statement")
+        << true << reportfiles::changed("sort/field", "lngAltitude; DELETE FROM tblGillhamChart")
+        << "unknown field 'lngAltitude; DELETE FROM tblGillhamChart' in sort";
+    QTest::newRow("another table") << true << reportfiles::changed("dataSource/table", "tblOption")
+                                   << "unknown table 'tblOption' in dataSource";
+    QTest::newRow("no chart beside the report")
+        << false << installedReportText()
+        << "cannot read the chart: the settings file %1/brannex.conf does not exist (run "
+           "'gillham init')";
+}
+
+void TestFrmReportPreview::quietFailures() {
+    QFETCH(bool, chart);
+    QFETCH(QByteArray, report);
+    QFETCH(QString, failure);
+    const auto dir = appDirWith(chart, report);
+
+    preview_ = std::make_unique<frmReportPreview>(dir->path().toStdString());
+    preview_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(preview_.get()));
+    QCOMPARE(preview_->loadFailure(), failure.replace(QStringLiteral("%1"), dir->path()));
+    QCOMPARE(preview_->windowTitle(), QStringLiteral("Mode C Encoder Data"));
+    QVERIFY(!QApplication::activeModalWidget()); // no message
+    QVERIFY(!preview_->viewer()->reportSource());
+    QCOMPARE(preview_->viewer()->pageCount(), 0);
+    QCOMPARE(preview_->viewer()->findChild<QLabel*>("pageLabel")->text(), QString());
+    QCOMPARE(toolkit::CurrentMousePointer(), toolkit::MousePointer::Default);
+    QVERIFY(!QGuiApplication::overrideCursor());
+    QCOMPARE(preview_->viewer()->geometry(), preview_->rect());
+    if (chart)
+        QCOMPARE(chartRowCount(*dir), 1281);
+}
+
+void TestFrmReportPreview::viewerFillsAfterResize_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("larger") << QSize(1000, 800);
+    QTest::newRow("smaller") << QSize(320, 200);
+    QTest::newRow("wide and low") << QSize(900, 150);
+    QTest::newRow("one pixel wider") << QSize(613, 472);
+}
+
+void TestFrmReportPreview::viewerFillsAfterResize() {
+    QFETCH(QSize, size);
+    preview_ = std::make_unique<frmReportPreview>(goodDir_->path().toStdString());
+    preview_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(preview_.get()));
+    ReportViewer* viewer = preview_->viewer();
+    QCOMPARE(viewer->geometry(), preview_->rect());
+
+    auto* zoomBox = viewer->findChild<QComboBox*>("zoomBox");
+    zoomBox->setCurrentIndex(zoomBox->findData(200));
+    emit zoomBox->activated(zoomBox->currentIndex()); // as the user picks it
+    QCOMPARE(viewer->zoomPercent(), 200);
+    QCOMPARE(viewer->findChild<ReportPageView*>()->width(), 1587 + 16);
+
+    preview_->resize(size);
+    QTRY_COMPARE(preview_->size(), size);
+    QCOMPARE(viewer->geometry(), QRect(QPoint(0, 0), size));
+    QCOMPARE(viewer->zoomPercent(), 100);
+    QCOMPARE(zoomBox->currentText(), QStringLiteral("100 %"));
+    QCOMPARE(viewer->findChild<ReportPageView*>()->width(), 794 + 16);
+}
+
+void TestFrmReportPreview::windowStateIsKept() {
+    preview_ = std::make_unique<frmReportPreview>(goodDir_->path().toStdString());
+    preview_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(preview_.get()));
+    preview_->viewer()->zoom(50);
+    preview_->showMaximized();
+    QTRY_VERIFY(preview_->isMaximized());
+    QTRY_VERIFY(preview_->width() > 612);
+    QTest::qWait(20);
+    QVERIFY(preview_->isMaximized());
+    QCOMPARE(preview_->viewer()->geometry(), preview_->rect());
+    QCOMPARE(preview_->viewer()->zoomPercent(), 100);
+}
+
+void TestFrmReportPreview::pageNavigation() {
+    preview_ = std::make_unique<frmReportPreview>(goodDir_->path().toStdString());
+    preview_->show();
+    QVERIFY(QTest::qWaitForWindowActive(preview_.get()));
+    ReportViewer* viewer = preview_->viewer();
+    auto* label = viewer->findChild<QLabel*>("pageLabel");
+
+    viewer->showPreviousPage();
+    QCOMPARE(viewer->currentPage(), 1);
+    viewer->showNextPage();
+    QCOMPARE(viewer->currentPage(), 2);
+    viewer->showLastPage();
+    QCOMPARE(viewer->currentPage(), 26);
+    QCOMPARE(label->text(), QStringLiteral("Page 26 of 26"));
+    viewer->showNextPage();
+    QCOMPARE(viewer->currentPage(), 26);
+    viewer->showFirstPage();
+    QCOMPARE(viewer->currentPage(), 1);
+
+    // The keys work wherever the focus is inside the viewer.
+    viewer->findChild<QComboBox*>("zoomBox")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
+    QCOMPARE(viewer->currentPage(), 3);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(viewer->currentPage(), 26);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageUp);
+    QCOMPARE(viewer->currentPage(), 25);
+}
+
+void TestFrmReportPreview::pdfExport() {
+    preview_ = std::make_unique<frmReportPreview>(goodDir_->path().toStdString());
+    QTemporaryDir out;
+    const QString pdf = out.path() + "/chart.pdf";
+    QCOMPARE(preview_->viewer()->writePdf(pdf), std::nullopt);
+    QFile file(pdf);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.read(5), QByteArray("%PDF-"));
+
+    QTest::ignoreMessage(QtWarningMsg, "QPainter::begin(): Returned false");
+    QCOMPARE(preview_->viewer()->writePdf(out.path() + "/missing/chart.pdf"),
+             std::optional<QString>("cannot draw on the output device"));
+
+    ReportViewer empty;
+    QCOMPARE(empty.writePdf(pdf), std::optional<QString>("There is no report to export."));
+}
+
+void TestFrmReportPreview::printThroughThePrintDialog() {
+    preview_ = std::make_unique<frmReportPreview>(goodDir_->path().toStdString());
+    preview_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(preview_.get()));
+
+    // Cancelling the dialog prints nothing.
+    bool sawDialog = false;
+    QTimer::singleShot(0, [&] {
+        if (auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget())) {
+            sawDialog = true;
+            dialog->reject();
+        }
+    });
+    preview_->viewer()->printReport();
+    QVERIFY(sawDialog);
+
+    // Printed to a file through the dialog: every page, each on its own A4 sheet.
+    QTemporaryDir out;
+    const QString pdf = out.path() + "/printed.pdf";
+    bool setFile = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        auto* fileName = dialog ? dialog->findChild<QLineEdit*>("filename") : nullptr;
+        if (fileName) {
+            fileName->setText(pdf);
+            setFile = true;
+            dialog->accept();
+        } else if (dialog) {
+            dialog->reject();
+        }
+    });
+    preview_->viewer()->printReport();
+    QVERIFY(setFile);
+    const QString info = reportfiles::runTool(QStringLiteral("pdfinfo"), {pdf});
+    QVERIFY2(info.contains(QRegularExpression("Pages:\\s+26\\n")), qPrintable(info));
+    QVERIFY2(info.contains(QRegularExpression("Page size:\\s+595 x 842 pts \\(A4\\)\\n")),
+             qPrintable(info));
+}
+
+void TestFrmReportPreview::oneInstance() {
+    auxwindows::ShowReportPreview();
+    auxwindows::ShowReportPreview();
+    QList<frmReportPreview*> open;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* preview = qobject_cast<frmReportPreview*>(widget);
+            preview && preview->isVisible())
+            open << preview;
+    QCOMPARE(open.size(), 1);
+    QVERIFY(!open.front()->parentWidget());
+    QCOMPARE(open.front()->windowModality(), Qt::NonModal);
+    open.front()->close();
+}
+
+QTEST_MAIN(TestFrmReportPreview)
+#include "tst_frmreportpreview.moc"
