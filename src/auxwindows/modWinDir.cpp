@@ -1,7 +1,5 @@
 #include "modWinDir.h"
 
-#include "appinfo.h"
-
 namespace auxwindows {
 
 std::string ReportFilePath(const std::string& applicationDirectory) {
@@ -9,10 +7,6 @@ std::string ReportFilePath(const std::string& applicationDirectory) {
     if (!applicationDirectory.empty() && applicationDirectory.back() == separator)
         return applicationDirectory + kReportFileName;
     return applicationDirectory + separator + kReportFileName;
-}
-
-std::string ReportFilePath() {
-    return ReportFilePath(toolkit::ApplicationDirectoryPath().string());
 }
 
 } // namespace auxwindows

@@ -13,6 +13,5 @@ inline constexpr const char* kReportFileName = "rptGreyCode.rpt";
 // The directory followed by the report file name, with one separator between
 // them: a directory that already ends in the separator (a root) gets none.
 std::string ReportFilePath(const std::string& applicationDirectory);
-std::string ReportFilePath();
 
 } // namespace auxwindows

@@ -4,6 +4,7 @@
 #include "reportpainter.h"
 
 #include <QPainter>
+#include <QtMath>
 
 namespace {
 // The grey border around the page, in pixels.

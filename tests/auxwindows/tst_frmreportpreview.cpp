@@ -25,23 +25,14 @@
 
 namespace {
 
-// A chart database in a temporary application directory, made once: the
-// generator's durable appends take a few seconds.
-QTemporaryDir& chartDir() {
-    static QTemporaryDir dir;
-    static const bool made = (fixture::makeChart(dir), true);
-    Q_UNUSED(made);
-    return dir;
-}
-
-// An application directory holding a copy of the chart (or not) and the given
-// report file text (none when empty).
-std::unique_ptr<QTemporaryDir> appDirWith(bool chart, const QByteArray& report) {
+// An application directory holding a copy of the chart in `chart` (or none)
+// and the given report file text (none when empty).
+std::unique_ptr<QTemporaryDir> appDirWith(const QTemporaryDir* chart, const QByteArray& report) {
     auto dir = std::make_unique<QTemporaryDir>();
     if (chart)
         for (const char* name : {"MSGRYDAT.vbx", "brannex.conf"}) {
             const QString target = dir->path() + "/" + name;
-            QFile::copy(chartDir().path() + "/" + name, target);
+            QFile::copy(chart->path() + "/" + name, target);
             QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
         }
     if (report == "directory")
@@ -49,11 +40,6 @@ std::unique_ptr<QTemporaryDir> appDirWith(bool chart, const QByteArray& report) 
     else if (!report.isEmpty())
         reportfiles::writeFile(dir->path() + "/rptGreyCode.rpt", report);
     return dir;
-}
-
-QByteArray installedReportText() {
-    QFile file(reportfiles::installedReportPath());
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 int chartRowCount(const QTemporaryDir& dir) {
@@ -85,12 +71,15 @@ private slots:
     void oneInstance();
 
 private:
+    // One chart for every case: the generator's durable appends take seconds.
+    QTemporaryDir chart_;
     std::unique_ptr<QTemporaryDir> goodDir_;
     std::unique_ptr<frmReportPreview> preview_;
 };
 
 void TestFrmReportPreview::initTestCase() {
-    goodDir_ = appDirWith(true, installedReportText());
+    fixture::makeChart(chart_);
+    goodDir_ = appDirWith(&chart_, reportfiles::installedText());
 }
 
 void TestFrmReportPreview::cleanup() {
@@ -162,7 +151,7 @@ void TestFrmReportPreview::quietFailures_data() {
     QTest::newRow("another table") << true << reportfiles::changed("dataSource/table", "tblOption")
                                    << "unknown table 'tblOption' in dataSource";
     QTest::newRow("no chart beside the report")
-        << false << installedReportText()
+        << false << reportfiles::installedText()
         << "cannot read the chart: the settings file %1/brannex.conf does not exist (run "
            "'gillham init')";
 }
@@ -171,7 +160,7 @@ void TestFrmReportPreview::quietFailures() {
     QFETCH(bool, chart);
     QFETCH(QByteArray, report);
     QFETCH(QString, failure);
-    const auto dir = appDirWith(chart, report);
+    const auto dir = appDirWith(chart ? &chart_ : nullptr, report);
 
     preview_ = std::make_unique<frmReportPreview>(dir->path().toStdString());
     preview_->show();
@@ -231,6 +220,10 @@ void TestFrmReportPreview::windowStateIsKept() {
     QVERIFY(preview_->isMaximized());
     QCOMPARE(preview_->viewer()->geometry(), preview_->rect());
     QCOMPARE(preview_->viewer()->zoomPercent(), 100);
+
+    preview_->showMinimized();
+    QTest::qWait(20);
+    QVERIFY(preview_->isMinimized());
 }
 
 void TestFrmReportPreview::pageNavigation() {

@@ -17,11 +17,16 @@ inline QString installedReportPath() {
     return QCoreApplication::applicationDirPath() + QStringLiteral("/rptGreyCode.rpt");
 }
 
-inline QJsonObject installedReport() {
+// The installed report file's text.
+inline QByteArray installedText() {
     QFile file(installedReportPath());
     if (!file.open(QIODevice::ReadOnly))
         qFatal("the chart report is not beside the test program");
-    return QJsonDocument::fromJson(file.readAll()).object();
+    return file.readAll();
+}
+
+inline QJsonObject installedReport() {
+    return QJsonDocument::fromJson(installedText()).object();
 }
 
 // `value` set at a path of keys and list indexes ("columns/0/field") in `json`.

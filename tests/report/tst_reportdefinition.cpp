@@ -63,7 +63,7 @@ void TestReportDefinition::goodDefinitions_data() {
     QTest::addColumn<int>("orientation");
     QTest::addColumn<int>("columns");
 
-    QTest::newRow("installed") << changed("title", "Mode C Encoder Data") << "lngAltitude"
+    QTest::newRow("installed") << reportfiles::installedText() << "lngAltitude"
                                << int(report::SortOrder::Ascending)
                                << int(report::Orientation::Portrait) << 14;
     QTest::newRow("descending by squawk")
@@ -265,7 +265,7 @@ void TestReportDefinition::pagination_data() {
     // At 9 pt a row takes 13.5 pt. A4 portrait leaves 666 pt for rows under the
     // title on the first page (49 rows) and 698.35 pt on the others (51); US
     // Letter landscape 436.06 pt (32) and 468.46 pt (34).
-    const QByteArray a4 = changed("title", "Mode C Encoder Data");
+    const QByteArray a4 = reportfiles::installedText();
     QTest::newRow("whole chart") << a4 << 1278
                                  << QList<int>{49, 51, 51, 51, 51, 51, 51, 51, 51, 51, 51, 51, 51,
                                                51, 51, 51, 51, 51, 51, 51, 51, 51, 51, 51, 51, 5};
@@ -299,7 +299,7 @@ void TestReportDefinition::pagination() {
 
 void TestReportDefinition::pageGeometry() {
     const report::ReportLayout layout =
-        report::Paginate(ParseReportDefinition(changed("title", "T")), 1278);
+        report::Paginate(ParseReportDefinition(reportfiles::installedText()), 1278);
     const report::PageGeometry& g = layout.geometry;
     QCOMPARE(qRound(g.pageSize.width()), 595);
     QCOMPARE(qRound(g.pageSize.height()), 842);
