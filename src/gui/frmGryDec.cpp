@@ -1,0 +1,404 @@
+#include "frmGryDec.h"
+
+#include "windowconversionview.h"
+
+#include "auxwindows.h"
+#include "conversionrequest.h"
+#include "entrytext.h"
+#include "formcontrols.h"
+#include "modGillhamGrayCode.h"
+#include "taborder.h"
+#include "textbox.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+
+namespace {
+
+using toolkit::TwipsRect;
+
+const QColor kWhite(255, 255, 255);
+const QColor kGreen(0, 255, 150);
+const QColor kPaleYellow(255, 255, 150);
+const QColor kTitleYellow(255, 255, 0);
+
+constexpr int kClientWidthTwips = 8025;
+constexpr int kClientHeightTwips = 4830;
+
+// Every control in its designed tab position, 0 first.
+const std::vector<std::string> kDesignTabOrder = {
+    "txtA1",     "txtA2",    "txtA4",       "txtB1",      "txtB2",       "txtB4", "txtC1",
+    "txtC2",     "txtC4",    "txtD2",       "txtD4",      "txtAltitude", "lblD4", "lblA1",
+    "lblA2",     "lblA4",    "lblB1",       "lblB2",      "lblB4",       "lblC1", "lblC2",
+    "lblC4",     "lblTitle", "lblAltTitle", "cmdReQuery", "cmdUpdate",   "lblD2", "txtSquawk",
+    "lblSquawk", "txtD1",    "lblD1",       "lblTitle02",
+};
+
+// The code bit row, left to right. Each label sits 120 twips right of its
+// box and 360 twips above it.
+struct PulseDesign {
+    const char* pulse;
+    int boxLeft;
+};
+constexpr std::array<PulseDesign, 12> kPulseRow = {{
+    {"A1", 600},
+    {"A2", 1080},
+    {"A4", 1560},
+    {"B1", 2280},
+    {"B2", 2760},
+    {"B4", 3240},
+    {"C1", 3960},
+    {"C2", 4440},
+    {"C4", 4920},
+    {"D1", 5640},
+    {"D2", 6120},
+    {"D4", 6600},
+}};
+constexpr int kBitBoxTop = 1560;
+constexpr int kBitLabelTop = 1200;
+
+// Tab positions the "Code to Altitude" mode gives the bit row (D1 none). It
+// leaves 2 to whichever of the altitude and squawk boxes is there.
+constexpr std::array<int, 12> kCodeModeTabPositions = {0, 1, 3, 4, 5, 6, 7, 8, 9, -1, 10, 11};
+
+QLabel* makeLabel(QWidget* parent, const char* name, const QString& caption, const TwipsRect& place,
+                  const QFont& font) {
+    auto* label = new QLabel(caption, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setFont(font);
+    toolkit::SetLabelCaptionStyle(label);
+    toolkit::SetLabelBackColor(label, parent->palette().color(QPalette::Window));
+    toolkit::SetPlace(label, place);
+    return label;
+}
+
+toolkit::TextBox* makeTextBox(QWidget* parent, const QString& name, const QString& accessibleName,
+                              const TwipsRect& place) {
+    auto* box = new toolkit::TextBox(parent);
+    box->setObjectName(name);
+    box->setAccessibleName(accessibleName);
+    toolkit::SetPlace(box, place);
+    return box;
+}
+
+} // namespace
+
+frmGryDec::frmGryDec(store::AppDirectory appDir)
+    : appDir_(std::move(appDir)),
+      tabOrder_(std::make_unique<toolkit::TabOrderModel>(kDesignTabOrder)) {
+    setObjectName(QStringLiteral("frmGryDec"));
+    setWindowTitle(QStringLiteral("Gillham / Altitude Conversions"));
+    setWindowIcon(toolkit::ApplicationIcon());
+    buildControls();
+    buildMenus();
+    placeWindow();
+    Form_Load();
+}
+
+frmGryDec::~frmGryDec() {
+    // A window destroyed without being closed still gives its marker back.
+    Form_Unload();
+}
+
+void frmGryDec::buildControls() {
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("clientArea"));
+    setCentralWidget(client);
+
+    // Labels first: every text box and button lies above them, and
+    // lblTitle02 lies above lblTitle, so their shadowed title reads dark on
+    // a yellow copy of itself.
+    const QFont bitLabelFont = toolkit::DesignFont(QStringLiteral("MS Sans Serif"), 9.75, true);
+    for (const PulseDesign& p : kPulseRow)
+        makeLabel(client, (std::string("lbl") + p.pulse).c_str(), QString::fromLatin1(p.pulse),
+                  {p.boxLeft + 120, kBitLabelTop, 375, 255}, bitLabelFont);
+
+    const QFont titleFont = toolkit::DesignFont(QStringLiteral("Times New Roman"), 14.25, true);
+    const QString designTitle = QStringLiteral("Gillham Grey Code to Altitude");
+    lblTitle = makeLabel(client, "lblTitle", designTitle, {600, 360, 4695, 375}, titleFont);
+    toolkit::SetForeColor(lblTitle, kTitleYellow);
+    lblTitle02 = makeLabel(client, "lblTitle02", designTitle, {590, 345, 4695, 375}, titleFont);
+    toolkit::SetLabelTransparent(lblTitle02);
+
+    const QFont captionFont = toolkit::DesignFont(QStringLiteral("Times New Roman"), 12, true);
+    makeLabel(client, "lblAltTitle", QStringLiteral("Altitude:"), {720, 3720, 855, 255},
+              captionFont);
+    makeLabel(client, "lblSquawk", QStringLiteral("Squawk:"), {4800, 3720, 855, 255}, captionFont);
+
+    std::size_t bit = 0;
+    for (std::size_t i = 0; i < kPulseRow.size(); ++i) {
+        const QString pulse = QString::fromLatin1(kPulseRow[i].pulse);
+        auto* box =
+            makeTextBox(client, "txt" + pulse, pulse, {kPulseRow[i].boxLeft, kBitBoxTop, 495, 375});
+        box->setText(QStringLiteral("0"));
+        bitRow_[i] = box;
+        if (pulse == QLatin1String("D1")) {
+            // Pulse D1 is always 0: locked, out of the tab order, no handlers.
+            txtD1 = box;
+            box->setLocked(true);
+            box->setTabStop(false);
+            continue;
+        }
+        CodeBitBox& codeBit = codeBits_[bit++];
+        codeBit.box = box;
+        connect(box, &toolkit::TextBox::changed, this,
+                [this, &codeBit] { CodeBit_Change(codeBit); });
+        connect(box, &toolkit::TextBox::gotFocus, this,
+                [this, &codeBit] { CodeBit_GotFocus(codeBit); });
+    }
+    bitRow_[0]->setBackColor(kWhite);
+
+    txtAltitude = makeTextBox(client, QStringLiteral("txtAltitude"), QStringLiteral("Altitude"),
+                              {1800, 3720, 1335, 375});
+    txtSquawk = makeTextBox(client, QStringLiteral("txtSquawk"), QStringLiteral("Squawk"),
+                            {5880, 3720, 1215, 375});
+    txtSquawk->setBackColor(kWhite);
+
+    cmdReQuery = new QPushButton(QStringLiteral("Altitude"), client);
+    cmdReQuery->setObjectName(QStringLiteral("cmdReQuery"));
+    cmdReQuery->setFont(captionFont);
+    // Not the default button: Enter in a box does not press it.
+    cmdReQuery->setAutoDefault(false);
+    toolkit::SetPlace(cmdReQuery, {2640, 2760, 2415, 375});
+    connect(cmdReQuery, &QPushButton::clicked, this, &frmGryDec::cmdReQuery_Click);
+
+    // Fills the chart; nothing ever shows it.
+    cmdUpdate = new QPushButton(QStringLiteral("Update Rec"), client);
+    cmdUpdate->setObjectName(QStringLiteral("cmdUpdate"));
+    cmdUpdate->setAutoDefault(false);
+    toolkit::SetPlace(cmdUpdate, {6600, 0, 1335, 495});
+    cmdUpdate->setVisible(false);
+    connect(cmdUpdate, &QPushButton::clicked, this, &frmGryDec::cmdUpdate_Click);
+
+    for (auto* label : client->findChildren<QLabel*>())
+        label->setFocusPolicy(Qt::NoFocus);
+    toolkit::ApplyTabOrder(this, *tabOrder_);
+}
+
+void frmGryDec::buildMenus() {
+    QMenu* mnuFile = menuBar()->addMenu(QStringLiteral("&File"));
+    mnuFile->setObjectName(QStringLiteral("mnuFile"));
+    mnuPrintPreview = mnuFile->addAction(QStringLiteral("Print Pre&view"));
+    mnuPrintPreview->setObjectName(QStringLiteral("mnuPrintPreview"));
+    mnuPrintPreview->setEnabled(false);
+    connect(mnuPrintPreview, &QAction::triggered, this, [] { auxwindows::ShowReportPreview(); });
+    mnuPrint = mnuFile->addAction(QStringLiteral("&Print"));
+    mnuPrint->setObjectName(QStringLiteral("mnuPrint"));
+    mnuPrint->setEnabled(false);
+    mnuFile->addSeparator()->setObjectName(QStringLiteral("mnuSeperator01"));
+    mnuExit = mnuFile->addAction(QStringLiteral("E&xit"));
+    mnuExit->setObjectName(QStringLiteral("mnuExit"));
+    connect(mnuExit, &QAction::triggered, this, &QWidget::close);
+
+    QMenu* mnuAltitude = menuBar()->addMenu(QStringLiteral("Mode &Select"));
+    mnuAltitude->setObjectName(QStringLiteral("mnuAltitude"));
+    mnuAltCode = mnuAltitude->addAction(QStringLiteral("Altitude To Code"));
+    mnuAltCode->setObjectName(QStringLiteral("mnuAltCode"));
+    mnuAltCode->setEnabled(false);
+    connect(mnuAltCode, &QAction::triggered, this, &frmGryDec::mnuAltCode_Click);
+    mnuSquawk = mnuAltitude->addAction(QStringLiteral("Squawk to Altitude"));
+    mnuSquawk->setObjectName(QStringLiteral("mnuSquawk"));
+    connect(mnuSquawk, &QAction::triggered, this, &frmGryDec::mnuSquawk_Click);
+    mnuCodeAlt = mnuAltitude->addAction(QStringLiteral("Code to Altitude"));
+    mnuCodeAlt->setObjectName(QStringLiteral("mnuCodeAlt"));
+    connect(mnuCodeAlt, &QAction::triggered, this, &frmGryDec::mnuCodeAlt_Click);
+
+    QMenu* mnuHelp = menuBar()->addMenu(QStringLiteral("&Help"));
+    mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
+    mnuAboutGrayCode = mnuHelp->addAction(QStringLiteral("&About Gillham Grey Code"));
+    mnuAboutGrayCode->setObjectName(QStringLiteral("mnuAboutGrayCode"));
+    connect(mnuAboutGrayCode, &QAction::triggered, this, [] { auxwindows::ShowHelpDialog(); });
+    mnuDeveloped = mnuHelp->addAction(QStringLiteral("&Developed By"));
+    mnuDeveloped->setObjectName(QStringLiteral("mnuDeveloped"));
+    connect(mnuDeveloped, &QAction::triggered, this, [] { auxwindows::ShowAboutBox(); });
+}
+
+void frmGryDec::placeWindow() {
+    // The client area below the menu bar has the designed size.
+    const int width = toolkit::TwipsToPixels(kClientWidthTwips, logicalDpiX());
+    const int height = toolkit::TwipsToPixels(kClientHeightTwips, logicalDpiY());
+    resize(width, height + menuBar()->heightForWidth(width));
+}
+
+void frmGryDec::centreOnScreen() {
+    // The frame is known only once the window has a platform window.
+    if (const QScreen* s = screen())
+        move(s->availableGeometry().center() - frameGeometry().center() + pos());
+}
+
+void frmGryDec::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (shownBefore_)
+        return;
+    shownBefore_ = true;
+    centreOnScreen();
+    // The first show puts the focus in the first tab stop.
+    for (const std::string& name : tabOrder_->Controls()) {
+        auto* control = findChild<QWidget*>(QString::fromStdString(name));
+        if (control && (control->focusPolicy() & Qt::TabFocus) && control->isVisibleTo(this) &&
+            control->isEnabled()) {
+            control->setFocus(Qt::TabFocusReason);
+            break;
+        }
+    }
+}
+
+void frmGryDec::closeEvent(QCloseEvent* event) {
+    Form_Unload();
+    event->accept();
+}
+
+void frmGryDec::Form_Load() {
+    // Whatever fails here, the window opens quietly in the state reached.
+    try {
+        mnuAltCode_Click();
+        store::ClaimInUseMarker(chart_, appDir_);
+    } catch (...) {
+    }
+}
+
+void frmGryDec::Form_Unload() {
+    if (unloaded_)
+        return;
+    unloaded_ = true;
+    // A marker that cannot be cleared stays set; the window closes anyway.
+    (void)store::ReleaseInUseMarker(chart_);
+}
+
+void frmGryDec::setTitle(const QString& title) {
+    lblTitle->setText(title);
+    lblTitle02->setText(title);
+}
+
+void frmGryDec::setBox(toolkit::TextBox* box, const QColor& colour, bool locked, bool tabStop) {
+    box->setBackColor(colour);
+    box->setLocked(locked);
+    box->setTabStop(tabStop);
+}
+
+// D1 keeps its tab stop: no mode puts it in the tab order.
+void frmGryDec::setD1(const QColor& colour) {
+    txtD1->setBackColor(colour);
+    txtD1->setLocked(true);
+}
+
+void frmGryDec::setTabPosition(const QWidget* control, int position) {
+    tabOrder_->SetPosition(control->objectName().toStdString(), position);
+}
+
+void frmGryDec::mnuAltCode_Click() {
+    mnuCodeAlt->setEnabled(true);
+    mnuSquawk->setEnabled(true);
+    mnuAltCode->setEnabled(false);
+    setTitle(QStringLiteral("Altitude To Squawk Conversion"));
+    cmdReQuery->setText(QStringLiteral("Calculate Squawk"));
+    ResetFields();
+    bytMode = conversion::kModeAltitudeToCode;
+    setBox(txtAltitude, kWhite, false, true);
+    setBox(txtSquawk, kGreen, true, false);
+    for (toolkit::TextBox* box : bitRow_) {
+        if (box == txtD1)
+            setD1(kPaleYellow);
+        else
+            setBox(box, kPaleYellow, true, false);
+    }
+    setTabPosition(txtAltitude, 0);
+    toolkit::ApplyTabOrder(this, *tabOrder_);
+    // The focus stays where it was.
+}
+
+void frmGryDec::mnuSquawk_Click() {
+    mnuAltCode->setEnabled(true);
+    mnuCodeAlt->setEnabled(true);
+    mnuSquawk->setEnabled(false);
+    setTitle(QStringLiteral("Squawk to Altitude Conversion"));
+    cmdReQuery->setText(QStringLiteral("Calculate Altitude"));
+    ResetFields();
+    bytMode = conversion::kModeSquawkToAltitude;
+    setBox(txtSquawk, kWhite, false, true);
+    setBox(txtAltitude, kGreen, true, false);
+    // The bits are results, yet editable: only a click reaches them.
+    for (toolkit::TextBox* box : bitRow_) {
+        if (box == txtD1)
+            setD1(kPaleYellow);
+        else
+            setBox(box, kPaleYellow, false, false);
+    }
+    setTabPosition(txtSquawk, 0);
+    toolkit::ApplyTabOrder(this, *tabOrder_);
+    txtSquawk->takeFocus();
+}
+
+void frmGryDec::mnuCodeAlt_Click() {
+    mnuAltCode->setEnabled(true);
+    mnuSquawk->setEnabled(true);
+    mnuCodeAlt->setEnabled(false);
+    setTitle(QStringLiteral("Gillham Grey Code To Altitude Conversion"));
+    cmdReQuery->setText(QStringLiteral("Calculate Altitude"));
+    ResetFields();
+    bytMode = conversion::kModeCodeToAltitude;
+    setBox(txtAltitude, kGreen, true, false);
+    setBox(txtSquawk, kPaleYellow, true, false);
+    for (std::size_t i = 0; i < bitRow_.size(); ++i) {
+        if (bitRow_[i] == txtD1) {
+            setD1(kWhite);
+            continue;
+        }
+        setBox(bitRow_[i], kWhite, false, true);
+        setTabPosition(bitRow_[i], kCodeModeTabPositions[i]);
+    }
+    toolkit::ApplyTabOrder(this, *tabOrder_);
+    // Runs A1's focus routine, which selects its "0", unless A1 had the focus.
+    bitRow_[0]->takeFocus();
+}
+
+void frmGryDec::ResetFields() {
+    bytMode = conversion::kModeNone;
+    for (toolkit::TextBox* box : bitRow_)
+        box->setText(QStringLiteral("0"));
+    txtSquawk->setText(QString());
+    txtAltitude->setText(QString());
+}
+
+void frmGryDec::CodeBit_Change(CodeBitBox& bit) {
+    bit.digit = conversion::NormaliseBitText(bit.box->text().toStdString(), bit.digit);
+    // When this changes the text, the change handler runs again, nested.
+    bit.box->setText(QString::fromStdString(bit.digit));
+    CodeBit_GotFocus(bit);
+}
+
+void frmGryDec::CodeBit_GotFocus(CodeBitBox& bit) {
+    if (bytMode != conversion::kModeCodeToAltitude)
+        return;
+    if (bit.box->text().isEmpty())
+        return;
+    bit.box->takeFocus();
+    bit.box->setSelStart(0);
+    bit.box->setSelLength(static_cast<int>(bit.box->text().size()));
+}
+
+void frmGryDec::cmdReQuery_Click() {
+    using conversion::Box;
+    WindowConversionView::Boxes boxes{};
+    boxes[static_cast<std::size_t>(Box::Altitude)] = txtAltitude;
+    boxes[static_cast<std::size_t>(Box::Squawk)] = txtSquawk;
+    constexpr std::array<Box, 12> kRow = {Box::A1, Box::A2, Box::A4, Box::B1, Box::B2, Box::B4,
+                                          Box::C1, Box::C2, Box::C4, Box::D1, Box::D2, Box::D4};
+    for (std::size_t i = 0; i < kRow.size(); ++i)
+        boxes[static_cast<std::size_t>(kRow[i])] = bitRow_[i];
+    WindowConversionView view(boxes);
+    // A request that fails ends quietly: the window shows nothing of it.
+    (void)conversion::RunConversionRequest(chart_, bytMode, view);
+}
+
+void frmGryDec::cmdUpdate_Click() {
+    try {
+        store::GenerateChart(appDir_);
+    } catch (...) {
+        // Nothing is shown or logged; the chart keeps what was stored.
+    }
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+// Places and looks of a window's controls as the form designer gives them:
+// places in twips (1/1440 inch) turned into pixels through the screen's
+// logical resolution, background colours, opaque or transparent labels, and
+// the design's font faces with metric-compatible stand-ins where a face is
+// missing.
+
+#include <QColor>
+#include <QFont>
+#include <QRect>
+#include <QString>
+
+class QLabel;
+class QWidget;
+
+namespace toolkit {
+
+inline constexpr int kTwipsPerInch = 1440;
+
+int TwipsToPixels(int twips, int logicalDpi);
+
+// Left, top, width and height in twips, as the form designer gives them.
+struct TwipsRect {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+};
+QRect TwipsToPixels(const TwipsRect& place, int logicalDpiX, int logicalDpiY);
+
+// Puts a control at its place, in the logical resolution of its screen.
+void SetPlace(QWidget* control, const TwipsRect& place);
+
+// A label's background: opaque in `colour`, or transparent so what lies
+// beneath shows through.
+void SetLabelBackColor(QLabel* label, const QColor& colour);
+void SetLabelTransparent(QLabel* label);
+void SetForeColor(QWidget* control, const QColor& colour);
+
+// Keeps a caption at the label's designed size: left-aligned from the top,
+// wrapped at spaces, and cut off at the bottom edge.
+void SetLabelCaptionStyle(QLabel* label);
+
+// A font of the design. "Times New Roman" and "MS Sans Serif" fall back to
+// Liberation Serif and Liberation Sans when they are not installed.
+QFont DesignFont(const QString& family, qreal pointSize, bool bold);
+
+} // namespace toolkit

@@ -1,0 +1,212 @@
+// Load and unload of the conversion window on real chart files: the in-use
+// marker's cycle, quiet loads whatever is wrong with the database, windows
+// that outlive it, and the hidden chart filling button.
+
+#include "messagecatcher.h"
+#include "windowfixture.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+
+#include <filesystem>
+
+using fixture::action;
+using fixture::box;
+using fixture::focusName;
+
+namespace {
+
+std::size_t chartRows(const store::AppDirectory& dir) {
+    auto connection = store::OpenChartConnection(dir, store::Connection::Access::ReadOnly);
+    store::Recordset rs;
+    rs.Open(store::kChartQuery, *connection);
+    return rs.RecordCount();
+}
+
+void convert23049(frmGryDec& window) {
+    box(window, "txtAltitude")->setFocus();
+    QTest::keyClicks(box(window, "txtAltitude"), "23049");
+    QTest::mouseClick(window.findChild<QPushButton*>("cmdReQuery"), Qt::LeftButton);
+}
+
+QList<QWidget*> otherVisibleWindows(const QWidget* besides) {
+    QList<QWidget*> out;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != besides && w->isVisible() && !w->inherits("QMenu"))
+            out << w;
+    return out;
+}
+
+} // namespace
+
+class TestLifecycle : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void markerCycle_data();
+    void markerCycle();
+    void markerHeldElsewhereStaysHeld();
+    void quietLoad_data();
+    void quietLoad();
+    void auxiliaryWindowsOutliveIt_data();
+    void auxiliaryWindowsOutliveIt();
+    void updateRecAppendsAChart();
+    void updateRecWithoutADatabase();
+
+private:
+    QTemporaryDir dir_;
+    store::AppDirectory appDir_;
+};
+
+void TestLifecycle::initTestCase() {
+    appDir_ = fixture::makeChart(dir_);
+}
+
+void TestLifecycle::init() {
+    fixture::execute(appDir_, "UPDATE tblOption SET bolLoaded = 0");
+}
+
+void TestLifecycle::markerCycle_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Exit") << "exit";
+    QTest::newRow("close box") << "close";
+    QTest::newRow("window destroyed unclosed") << "destroy";
+}
+
+void TestLifecycle::markerCycle() {
+    QFETCH(QString, how);
+
+    auto window = fixture::showWindow(appDir_);
+    QVERIFY(window);
+    QVERIFY(fixture::markerIsSet(appDir_));
+    if (how == "exit")
+        action(*window, "mnuExit")->trigger();
+    else if (how == "close")
+        QVERIFY(window->close());
+    else
+        window.reset();
+    if (window)
+        QVERIFY(!window->isVisible());
+    QVERIFY(!fixture::markerIsSet(appDir_));
+    // Closing twice gives nothing back twice, and destroying after a close
+    // touches the marker no more.
+    fixture::execute(appDir_, "UPDATE tblOption SET bolLoaded = 1");
+    window.reset();
+    QVERIFY(fixture::markerIsSet(appDir_));
+}
+
+void TestLifecycle::markerHeldElsewhereStaysHeld() {
+    fixture::execute(appDir_, "UPDATE tblOption SET bolLoaded = 1");
+    fixture::MessageCatcher catcher;
+    auto window = fixture::showWindow(appDir_);
+    QVERIFY(window);
+    convert23049(*window);
+    QCOMPARE(box(*window, "txtSquawk")->text(), "5020");
+    QVERIFY(window->close());
+    QVERIFY(fixture::markerIsSet(appDir_));
+    QCOMPARE(catcher.messages.size(), 0);
+}
+
+void TestLifecycle::quietLoad_data() {
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<bool>("converts");
+
+    QTest::newRow("no database file") << "no database" << false;
+    QTest::newRow("wrong password") << "wrong password" << false;
+    QTest::newRow("settings file readable by others") << "open settings" << false;
+    QTest::newRow("no settings file") << "no settings" << false;
+    QTest::newRow("empty option table") << "empty options" << true;
+    QTest::newRow("no option table") << "no option table" << true;
+}
+
+void TestLifecycle::quietLoad() {
+    QFETCH(QString, damage);
+    QFETCH(bool, converts);
+
+    QTemporaryDir dir;
+    const auto appDir = fixture::appDir(dir);
+    if (damage != "no database")
+        fixture::makeChart(dir);
+    const QString settings = QString::fromStdString(store::SettingsFilePath(appDir));
+    if (damage == "wrong password")
+        store::WriteChartDatabasePassword(appDir, "zzzzzz");
+    else if (damage == "open settings")
+        QVERIFY(QFile::setPermissions(settings,
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
+    else if (damage == "no settings")
+        QVERIFY(QFile::remove(settings));
+    else if (damage == "empty options")
+        fixture::execute(appDir, "DELETE FROM tblOption");
+    else if (damage == "no option table")
+        fixture::execute(appDir, "DROP TABLE tblOption");
+
+    fixture::MessageCatcher catcher;
+    auto window = fixture::showWindow(appDir);
+    QVERIFY(window);
+    QCOMPARE(window->mode(), 1);
+    QCOMPARE(window->findChild<QLabel*>("lblTitle")->text(), "Altitude To Squawk Conversion");
+    QCOMPARE(focusName(), "txtAltitude");
+
+    convert23049(*window);
+    QCOMPARE(box(*window, "txtSquawk")->text(), converts ? "5020" : "");
+    QCOMPARE(box(*window, "txtAltitude")->text(), converts ? "23000" : "23049");
+    QVERIFY(window->close());
+    QCOMPARE(catcher.messages.size(), 0);
+}
+
+void TestLifecycle::auxiliaryWindowsOutliveIt_data() {
+    QTest::addColumn<QString>("entry");
+    QTest::newRow("About box") << "mnuDeveloped";
+    QTest::newRow("help dialog") << "mnuAboutGrayCode";
+}
+
+void TestLifecycle::auxiliaryWindowsOutliveIt() {
+    QFETCH(QString, entry);
+
+    auto window = fixture::showWindow(appDir_);
+    QVERIFY(window);
+    QVERIFY(otherVisibleWindows(window.get()).isEmpty());
+    action(*window, entry)->trigger();
+    const QList<QWidget*> opened = otherVisibleWindows(window.get());
+    QCOMPARE(opened.size(), 1);
+    QWidget* aux = opened.first();
+    QCOMPARE(aux->parentWidget(), nullptr);
+    QVERIFY(!aux->isModal());
+
+    action(*window, "mnuExit")->trigger();
+    QVERIFY(!window->isVisible());
+    QVERIFY(!fixture::markerIsSet(appDir_));
+    QVERIFY(aux->isVisible());
+    QVERIFY(!QApplication::topLevelWidgets().isEmpty());
+    aux->close();
+}
+
+void TestLifecycle::updateRecAppendsAChart() {
+    auto window = fixture::showWindow(appDir_);
+    QVERIFY(window);
+    auto* cmdUpdate = window->findChild<QPushButton*>("cmdUpdate");
+    QVERIFY(!cmdUpdate->isVisible());
+    const std::size_t before = chartRows(appDir_);
+    cmdUpdate->click();
+    QCOMPARE(chartRows(appDir_), before + 1281);
+    // The window's own connection sees the new rows; the lookup shows the last match.
+    convert23049(*window);
+    QCOMPARE(box(*window, "txtSquawk")->text(), "5020");
+}
+
+void TestLifecycle::updateRecWithoutADatabase() {
+    QTemporaryDir empty;
+    fixture::MessageCatcher catcher;
+    auto window = fixture::showWindow(fixture::appDir(empty));
+    QVERIFY(window);
+    window->findChild<QPushButton*>("cmdUpdate")->click();
+    QVERIFY(window->isVisible());
+    QCOMPARE(catcher.messages.size(), 0);
+    QVERIFY(!std::filesystem::exists(store::ChartDatabasePath(fixture::appDir(empty))));
+}
+
+QTEST_MAIN(TestLifecycle)
+#include "tst_lifecycle.moc"
