@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary prefix and runs the installed programs
+# there: the tool sets up its own application directory and converts.
+set -euo pipefail
+build_dir=$1
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+cmake --install "$build_dir" --prefix "$prefix" >/dev/null
+for file in bin/brannex bin/gillham bin/rptGreyCode.rpt share/applications/brannex.desktop \
+            share/icons/hicolor/scalable/apps/brannex.svg; do
+    [[ -e "$prefix/$file" ]] || { echo "missing after install: $file" >&2; exit 1; }
+done
+"$prefix/bin/gillham" --version | grep -q '^gillham 1.0.0.0$'
+"$prefix/bin/gillham" init >/dev/null
+[[ -e "$prefix/bin/MSGRYDAT.vbx" ]]
+"$prefix/bin/gillham" alt 23049 | grep -q 'squawk 5020'
+"$prefix/bin/gillham" check >/dev/null
+"$prefix/bin/gillham" report --pdf "$prefix/chart.pdf" >/dev/null 2>&1
+head -c 5 "$prefix/chart.pdf" | grep -q '%PDF-'
+# The desktop program comes up and keeps running until it is stopped.
+rc=0
+QT_QPA_PLATFORM=offscreen timeout 3 "$prefix/bin/brannex" >/dev/null 2>&1 || rc=$?
+[[ $rc -eq 124 ]] || { echo "brannex ended on its own with $rc" >&2; exit 1; }
+echo "installed programs run"
