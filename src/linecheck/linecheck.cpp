@@ -1,0 +1,113 @@
+#include "linecheck.h"
+
+#include "linecheckerror.h"
+
+#include <algorithm>
+#include <map>
+
+namespace linecheck {
+
+namespace {
+
+constexpr std::int32_t kInvalidReading = INT32_MIN;
+
+Readout readoutOf(const std::vector<Observation>& observations) {
+    if (observations.empty())
+        return Readout::Code;
+    const ReadingForm form = observations.back().reading.form;
+    return form == ReadingForm::Code || form == ReadingForm::Squawk ? Readout::Code
+                                                                    : Readout::Altitude;
+}
+
+// A fault's reading at one altitude, as a number to compare and group by.
+std::int32_t readingKey(const Chart& chart, Readout readout, const Fault& fault, CodeBits sent) {
+    const CodeBits received = ReceivedCode(fault, sent);
+    if (readout == Readout::Code)
+        return received;
+    return chart.altitudeOf(received).value_or(kInvalidReading);
+}
+
+struct Split {
+    std::size_t largest = SIZE_MAX; // groups sharing the commonest reading
+    std::size_t distinct = 0;       // different readings
+    bool betterThan(const Split& other) const {
+        return largest != other.largest ? largest < other.largest : distinct > other.distinct;
+    }
+};
+
+} // namespace
+
+AltitudeRange WholeChart(const Chart& chart) {
+    return {chart.lowest(), chart.highest()};
+}
+
+bool Explains(const Chart& chart, const Fault& fault, const Observation& observation) {
+    const auto predicted =
+        PredictReading(chart, fault, observation.setAltitude, observation.reading.form);
+    return predicted && *predicted == observation.reading;
+}
+
+LineCheck CheckLines(const Chart& chart, const std::vector<Observation>& observations,
+                     const AltitudeRange& range, std::optional<Readout> readout) {
+    std::vector<std::int32_t> altitudes;
+    std::vector<CodeBits> sent;
+    const auto& codes = chart.codes();
+    for (auto it = codes.lower_bound(range.from); it != codes.end() && it->first <= range.to;
+         ++it) {
+        altitudes.push_back(it->first);
+        sent.push_back(*chart.codeAt(it->first));
+    }
+    if (altitudes.empty())
+        throw Error(ErrorKind::RangeEmpty, "the test range " + std::to_string(range.from) + " to " +
+                                               std::to_string(range.to) +
+                                               " ft holds no chart altitude");
+
+    LineCheck check;
+    check.range = range;
+    check.readout = readout.value_or(readoutOf(observations));
+    for (const Fault& fault : AllFaults())
+        if (std::all_of(observations.begin(), observations.end(),
+                        [&](const Observation& o) { return Explains(chart, fault, o); }))
+            check.candidates.push_back(fault);
+
+    // Each group keyed by its readings over the whole range, in the order of
+    // its first member.
+    std::map<std::vector<std::int32_t>, std::size_t> groupIndex;
+    std::vector<std::vector<std::int32_t>> groupReadings;
+    for (const Fault& fault : check.candidates) {
+        std::vector<std::int32_t> readings(altitudes.size());
+        for (std::size_t a = 0; a < altitudes.size(); ++a)
+            readings[a] = readingKey(chart, check.readout, fault, sent[a]);
+        const auto [it, added] = groupIndex.try_emplace(readings, check.groups.size());
+        if (added) {
+            check.groups.emplace_back();
+            groupReadings.push_back(std::move(readings));
+        }
+        check.groups[it->second].push_back(fault);
+    }
+    if (check.groups.size() < 2)
+        return check;
+
+    Split best;
+    std::vector<std::int32_t> predicted(groupReadings.size());
+    for (std::size_t a = 0; a < altitudes.size(); ++a) {
+        for (std::size_t g = 0; g < groupReadings.size(); ++g)
+            predicted[g] = groupReadings[g][a];
+        std::sort(predicted.begin(), predicted.end());
+        Split split;
+        split.largest = 0;
+        for (auto run = predicted.begin(); run != predicted.end();) {
+            const auto end = std::upper_bound(run, predicted.end(), *run);
+            split.largest = std::max(split.largest, static_cast<std::size_t>(end - run));
+            ++split.distinct;
+            run = end;
+        }
+        if (split.betterThan(best)) {
+            best = split;
+            check.nextAltitude = altitudes[a];
+        }
+    }
+    return check;
+}
+
+} // namespace linecheck

@@ -1,0 +1,63 @@
+#pragma once
+
+// The encoder line check: which single harness faults explain a technician's
+// test readings, which of them no reading can tell apart, and which test
+// altitude to set next so that its reading splits the rest best.
+
+#include "faultmodel.h"
+#include "linechart.h"
+#include "observation.h"
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace linecheck {
+
+// The system's own words for readings that no candidate explains.
+inline constexpr const char* kNoSingleFault = "no single-line fault explains these readings";
+
+// The test altitudes a tester reaches; only chart altitudes inside count.
+struct AltitudeRange {
+    std::int32_t from = 0;
+    std::int32_t to = 0;
+
+    friend bool operator==(const AltitudeRange&, const AltitudeRange&) = default;
+};
+
+AltitudeRange WholeChart(const Chart& chart);
+
+// What the technician's set shows. A squawk carries the whole code (D1 is
+// never sent), so it tells faults apart as a code does; an altitude display
+// shows every code no chart row has as the same "invalid".
+enum class Readout { Code, Altitude };
+
+struct LineCheck {
+    // Every fault consistent with all observations, in the order of AllFaults.
+    std::vector<Fault> candidates;
+    // The candidates in groups that give the same reading at every altitude
+    // of the range; a reading within it can split groups, never a group.
+    std::vector<std::vector<Fault>> groups;
+    // The range altitude whose predicted readings split the groups best;
+    // nothing when fewer than two groups are left.
+    std::optional<std::int32_t> nextAltitude;
+    AltitudeRange range;
+    Readout readout = Readout::Code;
+
+    bool explained() const { return !candidates.empty(); }
+    // One group left: the fault, or the faults no reading in range tells apart.
+    bool isolated() const { return groups.size() == 1; }
+};
+
+// The readout, when not given, follows the form of the last observation (a
+// code when there is none). The next altitude minimises the largest set of groups that would
+// share one predicted reading, then maximises the number of distinct
+// readings, then takes the lowest altitude. Raises Error (RangeEmpty) when no
+// chart altitude lies within the range.
+LineCheck CheckLines(const Chart& chart, const std::vector<Observation>& observations,
+                     const AltitudeRange& range, std::optional<Readout> readout = std::nullopt);
+
+// Whether `fault` gives the observed reading, compared in the observation's form.
+bool Explains(const Chart& chart, const Fault& fault, const Observation& observation);
+
+} // namespace linecheck

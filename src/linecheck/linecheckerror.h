@@ -1,0 +1,47 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace linecheck {
+
+enum class ErrorKind {
+    NotAnObservation, // no '=' between the set altitude and the reading
+    SetAltitudeNotANumber,
+    SetAltitudeOffChart, // not a multiple of 100 within the chart
+    EmptyReading,
+    CodeWrongLength,
+    CodeNotBinary,
+    SquawkNotOctal,  // an 8 or 9
+    SquawkNotDigits, // four characters, not all digits
+    ReportedAltitudeOffChart,
+    UnknownReading,
+    RangeEmpty,     // no chart altitude within the test range
+    ChartMalformed, // a chart row whose code string is not eleven 0/1 digits
+    ChartEmpty,
+};
+
+// The one error of the line check. `what()` is the whole message, naming the
+// observation when there is one ("observation 2 (5000=12a4): ..."); `detail()`
+// is the same without that prefix, for a place that already shows the entry.
+class Error : public std::runtime_error {
+public:
+    Error(ErrorKind kind, const std::string& detail, int observation = 0,
+          const std::string& entry = {})
+        : std::runtime_error(observation > 0 ? "observation " + std::to_string(observation) + " (" +
+                                                   entry + "): " + detail
+                                             : detail),
+          kind_(kind), detail_(detail), observation_(observation) {}
+
+    ErrorKind kind() const noexcept { return kind_; }
+    const std::string& detail() const noexcept { return detail_; }
+    // 1-based; 0 when the error is not about one observation.
+    int observation() const noexcept { return observation_; }
+
+private:
+    ErrorKind kind_;
+    std::string detail_;
+    int observation_;
+};
+
+} // namespace linecheck

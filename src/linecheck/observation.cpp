@@ -1,0 +1,136 @@
+#include "observation.h"
+
+#include "linecheckerror.h"
+
+#include <algorithm>
+#include <cctype>
+#include <limits>
+
+namespace linecheck {
+
+namespace {
+
+std::string_view trimmed(std::string_view text) {
+    const auto blank = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+    while (!text.empty() && blank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && blank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+std::string lowered(std::string_view text) {
+    std::string lower(text);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return lower;
+}
+
+bool allOf(std::string_view text, std::string_view allowed) {
+    return !text.empty() && text.find_first_not_of(allowed) == std::string_view::npos;
+}
+
+bool endsInFeet(std::string_view text) {
+    return lowered(text).ends_with("ft");
+}
+
+// A sign, digits, then blanks and "ft" if wanted. Values too large for an
+// altitude come back as the largest one, which no chart holds.
+std::optional<std::int64_t> readFeet(std::string_view text) {
+    if (endsInFeet(text))
+        text = trimmed(text.substr(0, text.size() - 2));
+    bool negative = false;
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    if (!allOf(text, "0123456789"))
+        return std::nullopt;
+    std::int64_t value = 0;
+    for (char c : text)
+        value = std::min<std::int64_t>(value * 10 + (c - '0'),
+                                       std::numeric_limits<std::int32_t>::max());
+    return negative ? -value : value;
+}
+
+std::string chartSpan(const Chart& chart) {
+    return "(" + std::to_string(chart.lowest()) + " to " + std::to_string(chart.highest()) + " ft)";
+}
+
+std::int32_t chartAltitude(const Chart& chart, std::int64_t value, std::string_view text,
+                           ErrorKind kind, const char* what) {
+    if (value < std::numeric_limits<std::int32_t>::min() ||
+        value > std::numeric_limits<std::int32_t>::max() ||
+        !chart.contains(static_cast<std::int32_t>(value)))
+        throw Error(kind, std::string(what) + " " + std::string(text) +
+                              " is not a multiple of 100 within the chart " + chartSpan(chart));
+    return static_cast<std::int32_t>(value);
+}
+
+Reading reportedAltitude(const Chart& chart, std::string_view text) {
+    const auto value = readFeet(text);
+    if (!value)
+        throw Error(ErrorKind::UnknownReading,
+                    "reading '" + std::string(text) +
+                        "' is not a code, a squawk, an altitude or none");
+    return AltitudeReading(chartAltitude(chart, *value, text, ErrorKind::ReportedAltitudeOffChart,
+                                         "reported altitude"));
+}
+
+} // namespace
+
+Reading ParseReading(const Chart& chart, std::string_view text) {
+    text = trimmed(text);
+    if (text.empty())
+        throw Error(ErrorKind::EmptyReading, "the reading is empty");
+    const std::string lower = lowered(text);
+    if (lower == "none" || lower == "invalid")
+        return NoReply();
+    if (text.front() == '+' || text.front() == '-' || endsInFeet(text))
+        return reportedAltitude(chart, text);
+    const std::string word(text);
+    if (text.size() == 4) {
+        if (!allOf(text, "0123456789"))
+            throw Error(ErrorKind::SquawkNotDigits,
+                        "squawk '" + word + "' is not four octal digits");
+        if (!allOf(text, "01234567"))
+            throw Error(ErrorKind::SquawkNotOctal,
+                        "squawk " + word + " has an 8 or 9; squawk digits are octal (0 to 7)");
+        return SquawkReading(word);
+    }
+    if (text.size() == kCodeLength) {
+        if (!allOf(text, "01"))
+            throw Error(ErrorKind::CodeNotBinary, "code '" + word + "' is not eleven 0/1 digits");
+        return CodeReading(*CodeBitsFromString(text));
+    }
+    if (allOf(text, "01") && text.size() >= 7)
+        throw Error(ErrorKind::CodeWrongLength,
+                    "code " + word + " has " + std::to_string(text.size()) +
+                        " digits; a code has 11 (D2 D4 A1 A2 A4 B1 B2 B4 C1 C2 C4)");
+    return reportedAltitude(chart, text);
+}
+
+Observation ParseObservation(const Chart& chart, std::string_view text, int number) {
+    text = trimmed(text);
+    const std::string entry(text);
+    const auto separator = text.find('=');
+    if (separator == std::string_view::npos)
+        throw Error(ErrorKind::NotAnObservation, "expected ALT=READING", number, entry);
+    const std::string_view altitudeText = trimmed(text.substr(0, separator));
+    try {
+        const auto feet = readFeet(altitudeText);
+        if (!feet)
+            throw Error(ErrorKind::SetAltitudeNotANumber, "set altitude '" +
+                                                              std::string(altitudeText) +
+                                                              "' is not a whole number of feet");
+        Observation observation;
+        observation.setAltitude = chartAltitude(chart, *feet, altitudeText,
+                                                ErrorKind::SetAltitudeOffChart, "set altitude");
+        observation.reading = ParseReading(chart, text.substr(separator + 1));
+        return observation;
+    } catch (const Error& e) {
+        throw Error(e.kind(), e.detail(), number, entry);
+    }
+}
+
+} // namespace linecheck

@@ -1,0 +1,39 @@
+#pragma once
+
+// What a technician notes at one test altitude: the altitude set on the
+// pitot-static tester and what the transponder or test set reported there.
+
+#include "faultmodel.h"
+#include "linechart.h"
+
+#include <cstdint>
+#include <string_view>
+
+namespace linecheck {
+
+struct Observation {
+    std::int32_t setAltitude = 0;
+    Reading reading;
+
+    friend bool operator==(const Observation&, const Observation&) = default;
+};
+
+// A reading's form follows from its text, blanks around it dropped, by the
+// first rule that fits:
+//   "none" or "invalid", in any case     no reply / invalid
+//   a sign first, or "ft" last           an altitude: "+5000", "-500", "5000ft"
+//   four characters                      a squawk of four octal digits; so
+//                                        "0000" and "1011" are squawks
+//   eleven characters                    a code of eleven 0/1 digits in the
+//                                        order D2 D4 A1 A2 A4 B1 B2 B4 C1 C2 C4
+//   seven or more 0/1 digits             a code of the wrong length (refused)
+//   other digits                         an altitude: "800", "23000"
+// A four-digit altitude therefore needs its sign or "ft". Altitudes must be
+// chart altitudes. Raises Error for anything else.
+Reading ParseReading(const Chart& chart, std::string_view text);
+
+// "ALT=READING", ALT a chart altitude in feet (sign and "ft" allowed). Raises
+// Error naming observation `number` (1-based) and its text.
+Observation ParseObservation(const Chart& chart, std::string_view text, int number);
+
+} // namespace linecheck
