@@ -216,6 +216,30 @@ void Connection::Open(const std::string& connectionString, std::string_view user
         throw Error(kindOf(probe, probeMessage.c_str()),
                     "cannot read " + path + ": " + probeMessage, probe);
     }
+    // This engine's page reader can crash on some damaged pages, so a file
+    // whose structure does not hold is refused before anything reads it.
+    {
+        sqlite3_stmt* rawCheck = nullptr;
+        int rc = sqlite3_prepare_v2(raw, "PRAGMA quick_check(1)", -1, &rawCheck, nullptr);
+        std::unique_ptr<sqlite3_stmt, StatementCloser> check(rawCheck);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_step(rawCheck);
+        if (rc == SQLITE_ROW) {
+            const auto* verdict = reinterpret_cast<const char*>(sqlite3_column_text(rawCheck, 0));
+            if (verdict && std::strcmp(verdict, "ok") == 0)
+                rc = SQLITE_OK;
+            else
+                throw Error(ErrorKind::NotADatabase, path + " is damaged (" +
+                                                         (verdict ? verdict : "no verdict") + ")",
+                            SQLITE_CORRUPT);
+        }
+        if (rc != SQLITE_OK) {
+            const std::string message = sqlite3_errmsg(raw);
+            const ErrorKind kind = kindOf(rc, message.c_str());
+            throw Error(kind == ErrorKind::Engine ? ErrorKind::NotADatabase : kind,
+                        "cannot check " + path + ": " + message, rc);
+        }
+    }
     if (access_ != Access::ReadOnly) {
         // Every Update is its own durable commit.
         sqlite3_exec(raw, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
