@@ -1,0 +1,68 @@
+// The conversion window: start-up until it is shown with its chart database
+// open, and one mode change.
+
+#include "benchtargets.h"
+#include "chartfixture.h"
+#include "frmGryDec.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <QWindow>
+
+#include <benchmark/benchmark.h>
+
+#include <optional>
+
+namespace {
+
+// Runs the event loop until the window is on screen and painted.
+bool waitUntilShown(QWidget& window) {
+    for (int i = 0; i < 1000; ++i) {
+        QCoreApplication::processEvents();
+        if (window.windowHandle() && window.windowHandle()->isExposed()) {
+            QCoreApplication::processEvents();
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+static void WindowStartUp(benchmark::State& state) {
+    QTemporaryDir dir;
+    const auto appDir = fixture::makeChart(dir);
+    std::optional<frmGryDec> window;
+    for (auto _ : state) {
+        window.emplace(appDir);
+        window->show();
+        if (!waitUntilShown(*window))
+            state.SkipWithError("the window was never shown");
+        state.PauseTiming();
+        if (!fixture::markerIsSet(appDir))
+            state.SkipWithError("the window did not open its chart database");
+        window.reset();
+        state.ResumeTiming();
+    }
+}
+BRANNEX_BENCHMARK(WindowStartUp, 300.0);
+
+static void WindowModeChange(benchmark::State& state) {
+    QTemporaryDir dir;
+    frmGryDec window(fixture::makeChart(dir));
+    window.show();
+    if (!waitUntilShown(window))
+        state.SkipWithError("the window was never shown");
+    QAction* entries[] = {window.findChild<QAction*>("mnuSquawk"),
+                          window.findChild<QAction*>("mnuCodeAlt"),
+                          window.findChild<QAction*>("mnuAltCode")};
+    std::size_t next = 0;
+    for (auto _ : state) {
+        entries[next]->trigger();
+        next = (next + 1) % 3;
+    }
+    if (window.mode() == 0)
+        state.SkipWithError("no mode was set");
+}
+BRANNEX_BENCHMARK(WindowModeChange, 5.0);
