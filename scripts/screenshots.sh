@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# Starts the conversion window under Xvfb on a throwaway application
+# directory, converts once in each mode and saves a PNG of the window each
+# time, then of the About box and the help dialog, into screenshots/.
+# Usage: scripts/screenshots.sh [BUILD_DIR]   (default: build, as scripts/run.sh)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh screenshots
+
+build=${1:-build}
+if [[ -f "$build/CMakeCache.txt" ]]; then
+    cmake --build "$build" --parallel --target brannex gillham >/dev/null
+else
+    scripts/build.sh "$build" -DBUILD_TESTING=OFF
+fi
+
+out=screenshots
+mkdir -p "$out"
+appdir=$(mktemp -d)
+xvfb_pid=""
+app_pid=""
+cleanup() {
+    [[ -n "$app_pid" ]] && kill "$app_pid" 2>/dev/null || true
+    [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
+    wait 2>/dev/null || true
+    rm -rf "$appdir"
+}
+trap cleanup EXIT
+
+# The program finds its database and report beside its own file.
+cp "$build/bin/brannex" "$build/bin/gillham" "$appdir/"
+cp "$build/bin/"*.rpt "$appdir/" 2>/dev/null || true
+"$appdir/gillham" init --dir "$appdir" >/dev/null
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$appdir/display" 2>/dev/null &
+xvfb_pid=$!
+for _ in $(seq 100); do [[ -s "$appdir/display" ]] && break; sleep 0.1; done
+export DISPLAY=":$(cat "$appdir/display")"
+
+"$appdir/brannex" 2>/dev/null &
+app_pid=$!
+main=$(xdotool search --sync --onlyvisible --name '^Gillham / Altitude Conversions$' | head -n 1)
+
+# No window manager: give the window the keyboard before each key.
+keys() {
+    xdotool windowfocus --sync "$main"
+    xdotool key --delay 80 "$@"
+}
+typed() {
+    xdotool windowfocus --sync "$main"
+    xdotool type --delay 40 "$1"
+}
+shot() {
+    sleep 0.5
+    /usr/bin/import -window "$1" "$out/$2.png"
+    echo "$out/$2.png"
+}
+# The window the last menu entry opened: the one visible window that is new.
+newest_window() {
+    local known=$1 id
+    for _ in $(seq 50); do
+        for id in $(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null); do
+            [[ " $known " == *" $id "* ]] || { echo "$id"; return; }
+        done
+        sleep 0.1
+    done
+    echo "no new window appeared" >&2
+    return 1
+}
+
+# Altitude To Code, the start-up mode: 23049 ft, Tab to the button, press it.
+typed 23049
+keys Tab space
+shot "$main" 1-altitude-to-code
+
+# Mode Select opens on its first enabled entry, "Squawk to Altitude".
+keys alt+s Return
+typed 5020
+keys Tab space
+shot "$main" 2-squawk-to-altitude
+
+# Now "Altitude To Code" is first; "Code to Altitude" is one down. Set A1,
+# A4 and C2, Tab on to the button and press it.
+keys alt+s Down Return
+typed 1
+keys Tab Tab
+typed 1
+keys Tab Tab Tab Tab Tab
+typed 1
+keys Tab Tab Tab Tab space
+shot "$main" 3-code-to-altitude
+
+known=$(xdotool search --onlyvisible --pid "$app_pid" | tr '\n' ' ')
+keys alt+h d
+about=$(newest_window "$known")
+shot "$about" 4-about-box
+
+known="$known $about"
+keys alt+h a
+help=$(newest_window "$known")
+shot "$help" 5-help-dialog
