@@ -1,6 +1,7 @@
 #include "frmAboutDialog.h"
 
 #include "appinfo.h"
+#include "formcontrols.h"
 #include "windowgeometry.h"
 
 #include <QFile>
@@ -9,9 +10,6 @@
 #include <QSvgRenderer>
 #include <QTextBrowser>
 #include <QUrl>
-
-using auxwindows::TwipsRect;
-using auxwindows::TwipsToPixels;
 
 namespace {
 
@@ -40,11 +38,12 @@ frmAboutDialog::frmAboutDialog(QWidget* parent)
     setObjectName(QStringLiteral("frmAboutDialog"));
     setWindowTitle(QStringLiteral("Gillhams Grey Code"));
     setWindowIcon(toolkit::ApplicationIcon());
-    setFixedSize(TwipsToPixels(9480, this), TwipsToPixels(9000, this));
+    setFixedSize(toolkit::TwipsToPixels(9480, logicalDpiX()),
+                 toolkit::TwipsToPixels(9000, logicalDpiY()));
 
     OLE1 = new QTextBrowser(this);
     OLE1->setObjectName(QStringLiteral("OLE1"));
-    OLE1->setGeometry(TwipsRect(this, 0, 0, 9495, 9015));
+    toolkit::SetPlace(OLE1, {0, 0, 9495, 9015});
     OLE1->setFrameShape(QFrame::NoFrame);
     OLE1->setOpenLinks(false);
     OLE1->setTextInteractionFlags(Qt::TextSelectableByMouse);

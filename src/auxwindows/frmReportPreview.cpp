@@ -1,5 +1,6 @@
 #include "frmReportPreview.h"
 
+#include "formcontrols.h"
 #include "modWinDir.h"
 #include "report.h"
 #include "reportviewer.h"
@@ -7,19 +8,17 @@
 
 #include <QResizeEvent>
 
-using auxwindows::TwipsRect;
-using auxwindows::TwipsToPixels;
-
 frmReportPreview::frmReportPreview(std::filesystem::path appDir, QWidget* parent)
     : QWidget(parent, Qt::Window), appDir_(std::move(appDir)) {
     setObjectName(QStringLiteral("frmReportPreview"));
     setWindowTitle(QStringLiteral("Mode C Encoder Data"));
     setWindowIcon(toolkit::ApplicationIcon());
-    resize(TwipsToPixels(9180, this), TwipsToPixels(7080, this));
+    resize(toolkit::TwipsToPixels(9180, logicalDpiX()),
+           toolkit::TwipsToPixels(7080, logicalDpiY()));
 
     CRViewer1 = new ReportViewer(this);
     CRViewer1->setObjectName(QStringLiteral("CRViewer1"));
-    CRViewer1->setGeometry(TwipsRect(this, 0, 0, 9165, 7005));
+    toolkit::SetPlace(CRViewer1, {0, 0, 9165, 7005});
 
     Form_Load();
     auxwindows::CentreOnScreen(this);

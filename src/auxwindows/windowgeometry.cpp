@@ -1,6 +1,7 @@
 #include "windowgeometry.h"
 
 #include <QScreen>
+#include <QWidget>
 
 namespace auxwindows {
 
