@@ -3,6 +3,7 @@
 // store and the same conversion request as the window.
 
 #include "command.h"
+#include "linecheckcommand.h"
 
 #include "brannex_version.h"
 
@@ -48,6 +49,9 @@ const std::vector<Command>& commands() {
          "gillham report --pdf chart.pdf", RunReport},
         {"password", "password set", "read a new password from standard input and re-key the database",
          "echo qwerty | gillham password set", RunPassword},
+        {"linecheck", "linecheck [--range FROM:TO] [ALT=READING ...|-]",
+         "which single harness fault explains the test readings, and the next altitude to test",
+         "gillham linecheck 5000=24500 23000=23000", RunLineCheck},
     };
     return table;
 }
@@ -101,6 +105,7 @@ int main(int argc, char* argv[]) {
         {"clear", "With marker: set the in-use marker back to free."},
         {"pdf", "With report: write the report to <FILE>.", "FILE"},
         {"preview", "With report: open the report preview window."},
+        {"range", "With linecheck: suggest test altitudes within <FROM:TO> ft only.", "FROM:TO"},
     });
     parser.addPositionalArgument("command", "One of the commands below.", "<command> [args]");
     parser.process(*app);

@@ -41,6 +41,12 @@ AltitudeRange WholeChart(const Chart& chart) {
     return {chart.lowest(), chart.highest()};
 }
 
+std::string CannotTellApartNote(const LineCheck& check) {
+    return std::string("cannot be told apart ") +
+           (check.readout == Readout::Altitude ? "by the altitude shown " : "") + "within " +
+           std::to_string(check.range.from) + " to " + std::to_string(check.range.to) + " ft";
+}
+
 bool Explains(const Chart& chart, const Fault& fault, const Observation& observation) {
     const auto predicted =
         PredictReading(chart, fault, observation.setAltitude, observation.reading.form);

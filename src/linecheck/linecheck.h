@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace linecheck {
@@ -56,6 +57,11 @@ struct LineCheck {
 // chart altitude lies within the range.
 LineCheck CheckLines(const Chart& chart, const std::vector<Observation>& observations,
                      const AltitudeRange& range, std::optional<Readout> readout = std::nullopt);
+
+// What to say of a group of several faults: "cannot be told apart within
+// -1000 to 50000 ft", or "... by the altitude shown within ..." for an
+// altitude readout.
+std::string CannotTellApartNote(const LineCheck& check);
 
 // Whether `fault` gives the observed reading, compared in the observation's form.
 bool Explains(const Chart& chart, const Fault& fault, const Observation& observation);

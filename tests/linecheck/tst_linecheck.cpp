@@ -159,28 +159,38 @@ void TestLineCheck::indistinguishable_data() {
     QTest::addColumn<AltitudeRange>("range");
     QTest::addColumn<Readout>("readout");
     QTest::addColumn<QStringList>("shared");
-    QTest::newRow("whole chart, code") << kWholeChart << Readout::Code << QStringList{};
-    QTest::newRow("whole chart, altitude") << kWholeChart << Readout::Altitude << QStringList{};
+    QTest::addColumn<QString>("note");
+    QTest::newRow("whole chart, code") << kWholeChart << Readout::Code << QStringList{}
+                                       << "cannot be told apart within -1000 to 126700 ft";
+    QTest::newRow("whole chart, altitude")
+        << kWholeChart << Readout::Altitude << QStringList{}
+        << "cannot be told apart by the altitude shown within -1000 to 126700 ft";
     QTest::newRow("below 62800 ft, code")
-        << AltitudeRange{-1000, 62700} << Readout::Code << QStringList{"no fault = D2 stuck at 0"};
+        << AltitudeRange{-1000, 62700} << Readout::Code << QStringList{"no fault = D2 stuck at 0"}
+        << "cannot be told apart within -1000 to 62700 ft";
     // D2 stays on from 62800 ft to the top of the code.
     QTest::newRow("from 62800 ft, code")
-        << AltitudeRange{62800, 126700} << Readout::Code << QStringList{"no fault = D2 stuck at 1"};
+        << AltitudeRange{62800, 126700} << Readout::Code << QStringList{"no fault = D2 stuck at 1"}
+        << "cannot be told apart within 62800 to 126700 ft";
     QTest::newRow("tester, altitude")
-        << kTester << Readout::Altitude << QStringList{"no fault = D2 stuck at 0"};
+        << kTester << Readout::Altitude << QStringList{"no fault = D2 stuck at 0"}
+        << "cannot be told apart by the altitude shown within -1000 to 50000 ft";
     // Both D lines stay off below 30800 ft.
     QTest::newRow("0 to 20000 ft, code")
         << AltitudeRange{0, 20000} << Readout::Code
-        << QStringList{"no fault = D2 stuck at 0 = D4 stuck at 0 = D2 and D4 swapped"};
+        << QStringList{"no fault = D2 stuck at 0 = D4 stuck at 0 = D2 and D4 swapped"}
+        << "cannot be told apart within 0 to 20000 ft";
 }
 
 void TestLineCheck::indistinguishable() {
     QFETCH(AltitudeRange, range);
     QFETCH(Readout, readout);
     QFETCH(QStringList, shared);
+    QFETCH(QString, note);
     const auto check = linecheck::CheckLines(chart_, {}, range, readout);
     QCOMPARE(check.candidates, linecheck::AllFaults());
     QCOMPARE(sharedGroups(check), shared);
+    QCOMPARE(QString::fromStdString(linecheck::CannotTellApartNote(check)), note);
     QVERIFY(check.nextAltitude);
 }
 

@@ -1,0 +1,168 @@
+// Observations from the command line (ALT=READING ...) or one per line from
+// standard input (-); the consistent faults one per line, the groups no
+// reading in range can split, and the next test altitude.
+
+#include "linecheckcommand.h"
+
+#include "linecheck.h"
+#include "linecheckerror.h"
+
+#include <QJsonArray>
+
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace cli {
+
+namespace {
+
+constexpr const char* kUsage = "linecheck [--range FROM:TO] [ALT=READING ...|-]";
+
+// "FROM:TO" in whole feet; nothing for anything else.
+std::optional<linecheck::AltitudeRange> readRange(const QString& text) {
+    const QStringList parts = text.split(':');
+    if (parts.size() != 2)
+        return std::nullopt;
+    bool fromOk = false;
+    bool toOk = false;
+    const int from = parts[0].trimmed().toInt(&fromOk);
+    const int to = parts[1].trimmed().toInt(&toOk);
+    if (!fromOk || !toOk)
+        return std::nullopt;
+    return linecheck::AltitudeRange{from, to};
+}
+
+std::vector<std::string> observationTexts(const Invocation& call) {
+    std::vector<std::string> texts;
+    if (call.arguments.size() == 1 && call.arguments.first() == "-") {
+        std::string line;
+        while (std::getline(std::cin, line)) {
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            const QString trimmed = QString::fromStdString(line).trimmed();
+            if (!trimmed.isEmpty() && !trimmed.startsWith('#'))
+                texts.push_back(trimmed.toStdString());
+        }
+        return texts;
+    }
+    for (const QString& argument : call.arguments)
+        texts.push_back(argument.toStdString());
+    return texts;
+}
+
+const char* kindName(linecheck::FaultKind kind) {
+    switch (kind) {
+    case linecheck::FaultKind::None:
+        break;
+    case linecheck::FaultKind::StuckAt0:
+        return "stuck-at-0";
+    case linecheck::FaultKind::StuckAt1:
+        return "stuck-at-1";
+    case linecheck::FaultKind::Swapped:
+        return "swapped";
+    }
+    return "none";
+}
+
+QString faultName(const linecheck::Fault& fault) {
+    return QString::fromStdString(linecheck::FaultName(fault));
+}
+
+std::string nextText(const linecheck::LineCheck& check) {
+    if (check.nextAltitude)
+        return std::to_string(*check.nextAltitude) + " ft";
+    if (check.groups.front().size() == 1)
+        return "none (one candidate left)";
+    return "none (no reading within " + std::to_string(check.range.from) + " to " +
+           std::to_string(check.range.to) + " ft tells the candidates apart)";
+}
+
+void printText(const linecheck::LineCheck& check) {
+    if (!check.explained()) {
+        std::cout << linecheck::kNoSingleFault << '\n';
+        return;
+    }
+    for (const linecheck::Fault& fault : check.candidates)
+        std::cout << linecheck::FaultName(fault) << '\n';
+    for (const auto& group : check.groups) {
+        if (group.size() < 2)
+            continue;
+        std::cout << linecheck::CannotTellApartNote(check) << ':';
+        for (std::size_t i = 0; i < group.size(); ++i)
+            std::cout << (i ? ", " : " ") << linecheck::FaultName(group[i]);
+        std::cout << '\n';
+    }
+    std::cout << "next test altitude: " << nextText(check) << '\n';
+}
+
+void printJson(const linecheck::LineCheck& check, std::size_t observations) {
+    QJsonArray candidates;
+    for (const linecheck::Fault& fault : check.candidates) {
+        QJsonArray lines;
+        for (int line : linecheck::FaultLines(fault))
+            lines.append(linecheck::kLineNames[static_cast<std::size_t>(line)]);
+        candidates.append(QJsonObject{
+            {"fault", faultName(fault)}, {"kind", kindName(fault.kind)}, {"lines", lines}});
+    }
+    QJsonArray groups;
+    for (const auto& group : check.groups) {
+        QJsonArray names;
+        for (const linecheck::Fault& fault : group)
+            names.append(faultName(fault));
+        groups.append(names);
+    }
+    QJsonObject result{
+        {"observations", static_cast<qint64>(observations)},
+        {"range", QJsonObject{{"from", check.range.from}, {"to", check.range.to}}},
+        {"readout", check.readout == linecheck::Readout::Code ? "code" : "altitude"},
+        {"explained", check.explained()},
+        {"candidates", candidates},
+        {"groups", groups},
+        {"next", check.nextAltitude ? QJsonValue(*check.nextAltitude) : QJsonValue()},
+    };
+    if (!check.explained())
+        result["message"] = linecheck::kNoSingleFault;
+    PrintJson(result);
+}
+
+} // namespace
+
+int RunLineCheck(Invocation& call) {
+    if (call.arguments.size() > 1 && call.arguments.contains("-")) {
+        PrintError(
+            std::string("'-' reads the observations from standard input, alone (usage: gillham ") +
+            kUsage + ")");
+        return kExitUsage;
+    }
+    std::optional<linecheck::AltitudeRange> range;
+    if (call.parser.isSet("range")) {
+        range = readRange(call.parser.value("range"));
+        if (!range) {
+            PrintError("--range " + call.parser.value("range").toStdString() +
+                       ": expected FROM:TO in feet, e.g. -1000:50000");
+            return kExitUsage;
+        }
+    }
+    const linecheck::Chart chart = linecheck::LoadChart(call.appDir);
+    const std::vector<std::string> texts = observationTexts(call);
+    try {
+        std::vector<linecheck::Observation> observations;
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            observations.push_back(
+                linecheck::ParseObservation(chart, texts[i], static_cast<int>(i) + 1));
+        const auto check = linecheck::CheckLines(chart, observations,
+                                                 range.value_or(linecheck::WholeChart(chart)));
+        if (call.json)
+            printJson(check, observations.size());
+        else
+            printText(check);
+        return check.explained() ? kExitOk : kExitUnexplained;
+    } catch (const linecheck::Error& e) {
+        PrintError(e.what());
+        return kExitUsage;
+    }
+}
+
+} // namespace cli

@@ -1,0 +1,16 @@
+#pragma once
+
+// gillham linecheck: the single harness faults that explain a technician's
+// test readings, and the test altitude to set next.
+
+#include "command.h"
+
+namespace cli {
+
+// Readings that no single fault explains: the result is printed, and the
+// exit code tells a script apart from a failure.
+constexpr int kExitUnexplained = 3;
+
+int RunLineCheck(Invocation& call);
+
+} // namespace cli
