@@ -290,56 +290,57 @@ void frmGryDec::setTabPosition(const QWidget* control, int position) {
     tabOrder_->SetPosition(control->objectName().toStdString(), position);
 }
 
-void frmGryDec::mnuAltCode_Click() {
-    mnuCodeAlt->setEnabled(true);
-    mnuSquawk->setEnabled(true);
-    mnuAltCode->setEnabled(false);
-    setTitle(QStringLiteral("Altitude To Squawk Conversion"));
-    cmdReQuery->setText(QStringLiteral("Calculate Squawk"));
+// The steps every mode begins with, in this order: its menu entries, both
+// titles, the button caption, the reset.
+void frmGryDec::beginMode(QAction* enableFirst, QAction* enableSecond, QAction* own,
+                          const QString& title, const QString& caption) {
+    enableFirst->setEnabled(true);
+    enableSecond->setEnabled(true);
+    own->setEnabled(false);
+    setTitle(title);
+    cmdReQuery->setText(caption);
     ResetFields();
-    bytMode = conversion::kModeAltitudeToCode;
-    setBox(txtAltitude, kWhite, false, true);
-    setBox(txtSquawk, kGreen, true, false);
+}
+
+// The bit row as pale yellow results, D1 among them in its place.
+void frmGryDec::setBitRowAsResults(bool locked) {
     for (toolkit::TextBox* box : bitRow_) {
         if (box == txtD1)
             setD1(kPaleYellow);
         else
-            setBox(box, kPaleYellow, true, false);
+            setBox(box, kPaleYellow, locked, false);
     }
+}
+
+void frmGryDec::mnuAltCode_Click() {
+    beginMode(mnuCodeAlt, mnuSquawk, mnuAltCode, QStringLiteral("Altitude To Squawk Conversion"),
+              QStringLiteral("Calculate Squawk"));
+    bytMode = conversion::kModeAltitudeToCode;
+    setBox(txtAltitude, kWhite, false, true);
+    setBox(txtSquawk, kGreen, true, false);
+    setBitRowAsResults(true);
     setTabPosition(txtAltitude, 0);
     toolkit::ApplyTabOrder(this, *tabOrder_);
     // The focus stays where it was.
 }
 
 void frmGryDec::mnuSquawk_Click() {
-    mnuAltCode->setEnabled(true);
-    mnuCodeAlt->setEnabled(true);
-    mnuSquawk->setEnabled(false);
-    setTitle(QStringLiteral("Squawk to Altitude Conversion"));
-    cmdReQuery->setText(QStringLiteral("Calculate Altitude"));
-    ResetFields();
+    beginMode(mnuAltCode, mnuCodeAlt, mnuSquawk, QStringLiteral("Squawk to Altitude Conversion"),
+              QStringLiteral("Calculate Altitude"));
     bytMode = conversion::kModeSquawkToAltitude;
     setBox(txtSquawk, kWhite, false, true);
     setBox(txtAltitude, kGreen, true, false);
     // The bits are results, yet editable: only a click reaches them.
-    for (toolkit::TextBox* box : bitRow_) {
-        if (box == txtD1)
-            setD1(kPaleYellow);
-        else
-            setBox(box, kPaleYellow, false, false);
-    }
+    setBitRowAsResults(false);
     setTabPosition(txtSquawk, 0);
     toolkit::ApplyTabOrder(this, *tabOrder_);
     txtSquawk->takeFocus();
 }
 
 void frmGryDec::mnuCodeAlt_Click() {
-    mnuAltCode->setEnabled(true);
-    mnuSquawk->setEnabled(true);
-    mnuCodeAlt->setEnabled(false);
-    setTitle(QStringLiteral("Gillham Grey Code To Altitude Conversion"));
-    cmdReQuery->setText(QStringLiteral("Calculate Altitude"));
-    ResetFields();
+    beginMode(mnuAltCode, mnuSquawk, mnuCodeAlt,
+              QStringLiteral("Gillham Grey Code To Altitude Conversion"),
+              QStringLiteral("Calculate Altitude"));
     bytMode = conversion::kModeCodeToAltitude;
     setBox(txtAltitude, kGreen, true, false);
     setBox(txtSquawk, kPaleYellow, true, false);

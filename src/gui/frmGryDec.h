@@ -80,6 +80,9 @@ private:
     void CodeBit_Change(CodeBitBox& bit);
     void CodeBit_GotFocus(CodeBitBox& bit);
 
+    void beginMode(QAction* enableFirst, QAction* enableSecond, QAction* own, const QString& title,
+                   const QString& caption);
+    void setBitRowAsResults(bool locked);
     void setTitle(const QString& title);
     void setBox(toolkit::TextBox* box, const QColor& colour, bool locked, bool tabStop);
     void setD1(const QColor& colour);
