@@ -70,15 +70,6 @@ QString faultName(const linecheck::Fault& fault) {
     return QString::fromStdString(linecheck::FaultName(fault));
 }
 
-std::string nextText(const linecheck::LineCheck& check) {
-    if (check.nextAltitude)
-        return std::to_string(*check.nextAltitude) + " ft";
-    if (check.groups.front().size() == 1)
-        return "none (one candidate left)";
-    return "none (no reading within " + std::to_string(check.range.from) + " to " +
-           std::to_string(check.range.to) + " ft tells the candidates apart)";
-}
-
 void printText(const linecheck::LineCheck& check) {
     if (!check.explained()) {
         std::cout << linecheck::kNoSingleFault << '\n';
@@ -94,7 +85,7 @@ void printText(const linecheck::LineCheck& check) {
             std::cout << (i ? ", " : " ") << linecheck::FaultName(group[i]);
         std::cout << '\n';
     }
-    std::cout << "next test altitude: " << nextText(check) << '\n';
+    std::cout << "next test altitude: " << linecheck::NextAltitudeNote(check) << '\n';
 }
 
 void printJson(const linecheck::LineCheck& check, std::size_t observations) {

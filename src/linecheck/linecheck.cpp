@@ -47,6 +47,17 @@ std::string CannotTellApartNote(const LineCheck& check) {
            std::to_string(check.range.from) + " to " + std::to_string(check.range.to) + " ft";
 }
 
+std::string NextAltitudeNote(const LineCheck& check) {
+    if (check.nextAltitude)
+        return std::to_string(*check.nextAltitude) + " ft";
+    if (check.groups.empty())
+        return "none";
+    if (check.groups.front().size() == 1)
+        return "none (one candidate left)";
+    return "none (no reading within " + std::to_string(check.range.from) + " to " +
+           std::to_string(check.range.to) + " ft tells the candidates apart)";
+}
+
 bool Explains(const Chart& chart, const Fault& fault, const Observation& observation) {
     const auto predicted =
         PredictReading(chart, fault, observation.setAltitude, observation.reading.form);

@@ -63,6 +63,11 @@ LineCheck CheckLines(const Chart& chart, const std::vector<Observation>& observa
 // altitude readout.
 std::string CannotTellApartNote(const LineCheck& check);
 
+// The next test altitude in words: "1400 ft", "none (one candidate left)",
+// "none (no reading within -1000 to 50000 ft tells the candidates apart)", or
+// "none" when nothing is left.
+std::string NextAltitudeNote(const LineCheck& check);
+
 // Whether `fault` gives the observed reading, compared in the observation's form.
 bool Explains(const Chart& chart, const Fault& fault, const Observation& observation);
 

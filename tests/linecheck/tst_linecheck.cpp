@@ -246,6 +246,7 @@ void TestLineCheck::doubleFaults() {
     QVERIFY(check.groups.empty());
     QVERIFY(!check.isolated());
     QVERIFY(!check.nextAltitude);
+    QCOMPARE(QString::fromStdString(linecheck::NextAltitudeNote(check)), QStringLiteral("none"));
 }
 
 void TestLineCheck::contradictoryReadings() {

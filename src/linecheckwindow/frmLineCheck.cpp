@@ -1,0 +1,289 @@
+#include "frmLineCheck.h"
+
+#include "appinfo.h"
+#include "linecheckerror.h"
+#include "linediagram.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QSpinBox* makeAltitudeBox(QWidget* parent, const char* name) {
+    auto* box = new QSpinBox(parent);
+    box->setObjectName(QLatin1String(name));
+    box->setSingleStep(100);
+    box->setSuffix(QStringLiteral(" ft"));
+    return box;
+}
+
+QTableWidgetItem* readAsItem() {
+    auto* item = new QTableWidgetItem;
+    item->setFlags(Qt::ItemIsEnabled);
+    return item;
+}
+
+} // namespace
+
+frmLineCheck::frmLineCheck(QWidget* parent) : QWidget(parent, Qt::Window) {
+    BuildWindow();
+    try {
+        chart_ = linecheck::LoadChart(toolkit::ApplicationDirectoryPath());
+    } catch (const std::exception& e) {
+        chartError_ =
+            QStringLiteral("The chart could not be read: %1").arg(QString::fromUtf8(e.what()));
+    }
+    Form_Load();
+}
+
+frmLineCheck::frmLineCheck(linecheck::Chart chart, QWidget* parent)
+    : QWidget(parent, Qt::Window), chart_(std::move(chart)) {
+    BuildWindow();
+    Form_Load();
+}
+
+void frmLineCheck::BuildWindow() {
+    setObjectName(QStringLiteral("frmLineCheck"));
+    setWindowTitle(QStringLiteral("Encoder Line Check"));
+    setWindowIcon(toolkit::ApplicationIcon());
+
+    grdObservations = new QTableWidget(0, 3, this);
+    grdObservations->setObjectName(QStringLiteral("grdObservations"));
+    grdObservations->setHorizontalHeaderLabels({QStringLiteral("Set altitude (ft)"),
+                                                QStringLiteral("Reading"),
+                                                QStringLiteral("Read as")});
+    grdObservations->horizontalHeader()->setSectionResizeMode(ColReadAs, QHeaderView::Stretch);
+    grdObservations->setColumnWidth(ColAltitude, 110);
+    grdObservations->setColumnWidth(ColReading, 110);
+    grdObservations->setSelectionMode(QAbstractItemView::SingleSelection);
+    grdObservations->setToolTip(QStringLiteral(
+        "Reading: eleven 0/1 digits (D2 D4 A1 A2 A4 B1 B2 B4 C1 C2 C4) for a code, four digits for "
+        "a squawk, an altitude (a four-digit one with a sign or ft: +5000, 5000ft), or none."));
+    connect(grdObservations, &QTableWidget::itemChanged, this,
+            &frmLineCheck::grdObservations_ItemChanged);
+
+    cmdUseNext = new QPushButton(QStringLiteral("&Use Suggested Altitude"), this);
+    cmdUseNext->setObjectName(QStringLiteral("cmdUseNext"));
+    connect(cmdUseNext, &QPushButton::clicked, this, &frmLineCheck::cmdUseNext_Click);
+    cmdRemove = new QPushButton(QStringLiteral("&Remove Row"), this);
+    cmdRemove->setObjectName(QStringLiteral("cmdRemove"));
+    connect(cmdRemove, &QPushButton::clicked, this, &frmLineCheck::cmdRemove_Click);
+    cmdClear = new QPushButton(QStringLiteral("C&lear"), this);
+    cmdClear->setObjectName(QStringLiteral("cmdClear"));
+    connect(cmdClear, &QPushButton::clicked, this, &frmLineCheck::cmdClear_Click);
+
+    spnFrom = makeAltitudeBox(this, "spnFrom");
+    spnTo = makeAltitudeBox(this, "spnTo");
+    auto* lblRange = new QLabel(QStringLiteral("Test range &from"), this);
+    lblRange->setBuddy(spnFrom);
+    auto* lblRangeTo = new QLabel(QStringLiteral("&to"), this);
+    lblRangeTo->setBuddy(spnTo);
+
+    lblNext = new QLabel(this);
+    lblNext->setObjectName(QStringLiteral("lblNext"));
+    QFont bold = lblNext->font();
+    bold.setBold(true);
+    lblNext->setFont(bold);
+
+    lblCandidates = new QLabel(this);
+    lblCandidates->setObjectName(QStringLiteral("lblCandidates"));
+    lstCandidates = new QListWidget(this);
+    lstCandidates->setObjectName(QStringLiteral("lstCandidates"));
+    lblCandidates->setBuddy(lstCandidates);
+
+    lblStatus = new QLabel(this);
+    lblStatus->setObjectName(QStringLiteral("lblStatus"));
+    lblStatus->setWordWrap(true);
+
+    picLines = new LineDiagram(this);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(cmdUseNext);
+    buttons->addWidget(cmdRemove);
+    buttons->addWidget(cmdClear);
+    buttons->addStretch();
+    auto* range = new QHBoxLayout;
+    range->addWidget(lblRange);
+    range->addWidget(spnFrom);
+    range->addWidget(lblRangeTo);
+    range->addWidget(spnTo);
+    range->addStretch();
+
+    auto* left = new QVBoxLayout;
+    auto* lblObservations = new QLabel(QStringLiteral("&Observations"), this);
+    lblObservations->setBuddy(grdObservations);
+    left->addWidget(lblObservations);
+    left->addWidget(grdObservations, 1);
+    left->addLayout(buttons);
+    left->addLayout(range);
+    left->addWidget(lblNext);
+    left->addWidget(lblCandidates);
+    left->addWidget(lstCandidates, 1);
+
+    auto* grid = new QGridLayout(this);
+    grid->addLayout(left, 0, 0);
+    grid->addWidget(picLines, 0, 1, Qt::AlignTop);
+    grid->addWidget(lblStatus, 1, 0, 1, 2);
+    grid->setColumnStretch(0, 1);
+    resize(820, 560);
+}
+
+void frmLineCheck::Form_Load() {
+    {
+        const QSignalBlocker fromBlocker(spnFrom);
+        const QSignalBlocker toBlocker(spnTo);
+        const int lowest = chart_ ? chart_->lowest() : 0;
+        const int highest = chart_ ? chart_->highest() : 0;
+        for (QSpinBox* box : {spnFrom, spnTo})
+            box->setRange(lowest, highest);
+        spnFrom->setValue(lowest);
+        spnTo->setValue(highest);
+    }
+    connect(spnFrom, &QSpinBox::valueChanged, this, &frmLineCheck::Recalculate);
+    connect(spnTo, &QSpinBox::valueChanged, this, &frmLineCheck::Recalculate);
+    KeepEmptyLastRow();
+    if (!chart_) {
+        for (QWidget* control : std::initializer_list<QWidget*>{
+                 grdObservations, cmdUseNext, cmdRemove, cmdClear, spnFrom, spnTo})
+            control->setEnabled(false);
+    }
+    Recalculate();
+}
+
+QString frmLineCheck::CellText(int row, int column) const {
+    const QTableWidgetItem* item = grdObservations->item(row, column);
+    return item ? item->text().trimmed() : QString();
+}
+
+bool frmLineCheck::RowIsEmpty(int row) const {
+    return CellText(row, ColAltitude).isEmpty() && CellText(row, ColReading).isEmpty();
+}
+
+void frmLineCheck::KeepEmptyLastRow() {
+    const QSignalBlocker blocker(grdObservations);
+    const int rows = grdObservations->rowCount();
+    if (rows > 0 && RowIsEmpty(rows - 1))
+        return;
+    grdObservations->insertRow(rows);
+    grdObservations->setItem(rows, ColAltitude, new QTableWidgetItem);
+    grdObservations->setItem(rows, ColReading, new QTableWidgetItem);
+    grdObservations->setItem(rows, ColReadAs, readAsItem());
+}
+
+void frmLineCheck::Recalculate() {
+    if (!chart_) {
+        ShowNoCheck(chartError_);
+        return;
+    }
+    // Rows are numbered as the table shows them; a row missing either cell is
+    // still being typed and takes no part.
+    std::vector<linecheck::Observation> observations;
+    QString firstError;
+    {
+        const QSignalBlocker blocker(grdObservations);
+        for (int row = 0; row < grdObservations->rowCount(); ++row) {
+            QTableWidgetItem* readAs = grdObservations->item(row, ColReadAs);
+            readAs->setForeground(palette().color(QPalette::Text));
+            const QString altitude = CellText(row, ColAltitude);
+            const QString reading = CellText(row, ColReading);
+            if (altitude.isEmpty() || reading.isEmpty()) {
+                readAs->setText(QString());
+                continue;
+            }
+            try {
+                const auto observation = linecheck::ParseObservation(
+                    *chart_, (altitude + '=' + reading).toStdString(), row + 1);
+                readAs->setText(
+                    QString::fromStdString(linecheck::DescribeReading(observation.reading)));
+                observations.push_back(observation);
+            } catch (const linecheck::Error& e) {
+                readAs->setText(QString::fromStdString(e.detail()));
+                readAs->setForeground(QColor(200, 0, 0));
+                if (firstError.isEmpty())
+                    firstError = QString::fromStdString(e.what());
+            }
+        }
+    }
+    try {
+        const auto check =
+            linecheck::CheckLines(*chart_, observations, {spnFrom->value(), spnTo->value()});
+        ShowCheck(check);
+        lblStatus->setText(firstError);
+    } catch (const linecheck::Error& e) {
+        ShowNoCheck(QString::fromStdString(e.what()));
+    }
+}
+
+void frmLineCheck::ShowCheck(const linecheck::LineCheck& check) {
+    nextAltitude_ = check.nextAltitude;
+    cmdUseNext->setEnabled(nextAltitude_.has_value());
+    lblNext->setText(QStringLiteral("Next test altitude: ") +
+                     QString::fromStdString(linecheck::NextAltitudeNote(check)));
+    lblCandidates->setText(QStringLiteral("&Candidates: %1 of %2 faults")
+                               .arg(check.candidates.size())
+                               .arg(linecheck::AllFaults().size()));
+    lstCandidates->clear();
+    if (!check.explained())
+        lstCandidates->addItem(QString::fromLatin1(linecheck::kNoSingleFault));
+    for (const auto& group : check.groups) {
+        QStringList names;
+        for (const linecheck::Fault& fault : group)
+            names << QString::fromStdString(linecheck::FaultName(fault));
+        QString text = names.join(QStringLiteral(", "));
+        if (group.size() > 1)
+            text += QStringLiteral(" (%1)").arg(
+                QString::fromStdString(linecheck::CannotTellApartNote(check)));
+        lstCandidates->addItem(text);
+    }
+    picLines->setCandidates(check.candidates);
+}
+
+void frmLineCheck::ShowNoCheck(const QString& reason) {
+    nextAltitude_.reset();
+    cmdUseNext->setEnabled(false);
+    lblNext->setText(QStringLiteral("Next test altitude: none"));
+    lblCandidates->setText(QStringLiteral("&Candidates"));
+    lstCandidates->clear();
+    picLines->setCandidates({});
+    lblStatus->setText(reason);
+}
+
+void frmLineCheck::grdObservations_ItemChanged(QTableWidgetItem*) {
+    KeepEmptyLastRow();
+    Recalculate();
+}
+
+void frmLineCheck::cmdUseNext_Click() {
+    if (!nextAltitude_)
+        return;
+    KeepEmptyLastRow();
+    const int row = grdObservations->rowCount() - 1;
+    grdObservations->item(row, ColAltitude)->setText(QString::number(*nextAltitude_));
+    grdObservations->setCurrentCell(row, ColReading);
+    grdObservations->editItem(grdObservations->item(row, ColReading));
+}
+
+void frmLineCheck::cmdRemove_Click() {
+    const int row = grdObservations->currentRow();
+    if (row < 0 || row == grdObservations->rowCount() - 1)
+        return;
+    grdObservations->removeRow(row);
+    Recalculate();
+}
+
+void frmLineCheck::cmdClear_Click() {
+    {
+        const QSignalBlocker blocker(grdObservations);
+        grdObservations->setRowCount(0);
+    }
+    KeepEmptyLastRow();
+    Recalculate();
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+// The Encoder Line Check window. The technician types each test into the
+// observation table (set altitude, reading); every change runs the line check
+// of brannex_linecheck over the complete rows and the test range, and the
+// window shows what it gives: each row's reading as understood, or its error;
+// the candidate faults, grouped where the range cannot tell them apart; the
+// next test altitude; and the eleven lines with the suspects marked
+// (LineDiagram). Modeless, ownerless, one instance.
+
+#include "linecheck.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+
+class LineDiagram;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QSpinBox;
+class QTableWidget;
+class QTableWidgetItem;
+
+class frmLineCheck : public QWidget {
+    Q_OBJECT
+
+public:
+    // Reads the chart from the application directory.
+    explicit frmLineCheck(QWidget* parent = nullptr);
+    // Works on the chart given.
+    explicit frmLineCheck(linecheck::Chart chart, QWidget* parent = nullptr);
+
+    enum Column { ColAltitude = 0, ColReading = 1, ColReadAs = 2 };
+
+private:
+    void BuildWindow();
+    void Form_Load();
+    void Recalculate();
+    void ShowCheck(const linecheck::LineCheck& check);
+    // No check to show: no chart, or a test range without chart altitudes.
+    void ShowNoCheck(const QString& reason);
+    // The table always ends in one empty row to type the next test into.
+    void KeepEmptyLastRow();
+    bool RowIsEmpty(int row) const;
+    QString CellText(int row, int column) const;
+
+    void grdObservations_ItemChanged(QTableWidgetItem* item);
+    void cmdUseNext_Click();
+    void cmdRemove_Click();
+    void cmdClear_Click();
+
+    std::optional<linecheck::Chart> chart_;
+    QString chartError_;
+    std::optional<std::int32_t> nextAltitude_;
+
+    QTableWidget* grdObservations = nullptr;
+    QPushButton* cmdUseNext = nullptr;
+    QPushButton* cmdRemove = nullptr;
+    QPushButton* cmdClear = nullptr;
+    QSpinBox* spnFrom = nullptr;
+    QSpinBox* spnTo = nullptr;
+    QLabel* lblNext = nullptr;
+    QLabel* lblCandidates = nullptr;
+    QListWidget* lstCandidates = nullptr;
+    QLabel* lblStatus = nullptr;
+    LineDiagram* picLines = nullptr;
+};

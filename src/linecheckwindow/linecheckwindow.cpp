@@ -1,0 +1,12 @@
+#include "linecheckwindow.h"
+
+#include "appinfo.h"
+#include "frmLineCheck.h"
+
+namespace linecheckwindow {
+
+void ShowLineCheck() {
+    toolkit::ShowSingleWindow<frmLineCheck>();
+}
+
+} // namespace linecheckwindow

@@ -1,0 +1,7 @@
+#pragma once
+
+// The Tools menu's Encoder Line Check window: one modeless, ownerless instance.
+
+namespace linecheckwindow {
+void ShowLineCheck();
+} // namespace linecheckwindow

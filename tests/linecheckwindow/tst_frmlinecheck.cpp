@@ -1,0 +1,317 @@
+// The Encoder Line Check window on a real chart: readings typed into the
+// table narrow the candidates down to the fault, bad entries are named where
+// they stand, the test range groups what it cannot show, and the window is
+// one modeless instance with the application icon.
+
+#include "chartfixture.h"
+#include "frmLineCheck.h"
+#include "linecheck.h"
+#include "linecheckwindow.h"
+#include "linediagram.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <filesystem>
+#include <memory>
+
+using linecheck::Fault;
+using linecheck::ReadingForm;
+
+Q_DECLARE_METATYPE(linecheck::ReadingForm)
+
+namespace {
+
+Fault faultNamed(const QString& name) {
+    for (const Fault& fault : linecheck::AllFaults())
+        if (QString::fromStdString(linecheck::FaultName(fault)) == name)
+            return fault;
+    qFatal("no fault named %s", qPrintable(name));
+}
+
+// How a technician types the reading: a four-digit altitude needs "ft".
+QString typed(const linecheck::Reading& reading) {
+    switch (reading.form) {
+    case ReadingForm::Code:
+    case ReadingForm::Squawk:
+        return QString::fromStdString(reading.text);
+    case ReadingForm::Altitude:
+        return QString::number(reading.altitude) + "ft";
+    case ReadingForm::NoReply:
+        break;
+    }
+    return QStringLiteral("none");
+}
+
+QStringList listTexts(const QListWidget* list) {
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i)
+        texts << list->item(i)->text();
+    return texts;
+}
+
+QList<frmLineCheck*> openWindows() {
+    QList<frmLineCheck*> windows;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* window = qobject_cast<frmLineCheck*>(widget); window && window->isVisible())
+            windows << window;
+    return windows;
+}
+
+} // namespace
+
+class TestFrmLineCheck : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void startsWithEveryFault();
+    void typedReadingsIsolateTheFault_data();
+    void typedReadingsIsolateTheFault();
+    void badEntryIsNamedInItsRow();
+    void readingsNoFaultExplains();
+    void rangeGroupsWhatItCannotShow();
+    void emptyRangeIsSaid();
+    void removeAndClearRows();
+    void oneModelessInstanceWithTheIcon();
+
+private:
+    template <class T> T* child(const char* name) const {
+        T* found = window_->findChild<T*>(QLatin1String(name));
+        if (!found)
+            qFatal("no %s", name);
+        return found;
+    }
+    QTableWidget* table() const { return child<QTableWidget>("grdObservations"); }
+    QListWidget* candidates() const { return child<QListWidget>("lstCandidates"); }
+    QString label(const char* name) const { return child<QLabel>(name)->text(); }
+    void enter(int row, const QString& altitude, const QString& reading);
+    // The number in "Next test altitude: 1400 ft".
+    int suggested() const;
+
+    QTemporaryDir dir_;
+    linecheck::Chart chart_;
+    std::unique_ptr<frmLineCheck> window_;
+};
+
+void TestFrmLineCheck::initTestCase() {
+    QVERIFY(dir_.isValid());
+    chart_ = linecheck::LoadChart(fixture::makeChart(dir_));
+}
+
+void TestFrmLineCheck::init() {
+    window_ = std::make_unique<frmLineCheck>(chart_);
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+}
+
+void TestFrmLineCheck::cleanup() {
+    window_.reset();
+    for (frmLineCheck* window : openWindows())
+        window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void TestFrmLineCheck::enter(int row, const QString& altitude, const QString& reading) {
+    QTableWidget* grid = table();
+    QVERIFY(row < grid->rowCount());
+    grid->item(row, frmLineCheck::ColAltitude)->setText(altitude);
+    grid->item(row, frmLineCheck::ColReading)->setText(reading);
+}
+
+int TestFrmLineCheck::suggested() const {
+    const QString text = label("lblNext");
+    const QString prefix = QStringLiteral("Next test altitude: ");
+    if (!text.startsWith(prefix) || !text.endsWith(" ft"))
+        return INT_MIN;
+    return text.mid(prefix.size(), text.size() - prefix.size() - 3).toInt();
+}
+
+void TestFrmLineCheck::startsWithEveryFault() {
+    QCOMPARE(window_->windowTitle(), QStringLiteral("Encoder Line Check"));
+    QCOMPARE(table()->rowCount(), 1);
+    QCOMPARE(candidates()->count(), 78);
+    QCOMPARE(candidates()->item(0)->text(), QStringLiteral("no fault"));
+    QCOMPARE(label("lblCandidates"), QStringLiteral("&Candidates: 78 of 78 faults"));
+    QCOMPARE(label("lblNext"), QStringLiteral("Next test altitude: 1400 ft"));
+    QCOMPARE(label("lblStatus"), QString());
+    QCOMPARE(child<QSpinBox>("spnFrom")->value(), -1000);
+    QCOMPARE(child<QSpinBox>("spnTo")->value(), 126700);
+    // Every line may yet be the faulty one.
+    QCOMPARE(child<LineDiagram>("picLines")->suspectLines().size(), linecheck::kLineCount);
+    QCOMPARE(child<LineDiagram>("picLines")->marks(0), QStringLiteral("0 1 x"));
+}
+
+void TestFrmLineCheck::typedReadingsIsolateTheFault_data() {
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<ReadingForm>("form");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QString>("marks");
+    QTest::newRow("open line, squawks")
+        << "A2 stuck at 0" << ReadingForm::Squawk << QStringList{"A2"} << "0";
+    QTest::newRow("active line, altitudes")
+        << "D4 stuck at 1" << ReadingForm::Altitude << QStringList{"D4"} << "1";
+    QTest::newRow("swapped lines, codes")
+        << "B1 and C4 swapped" << ReadingForm::Code << QStringList{"B1", "C4"} << "x";
+}
+
+// The technician takes each suggested altitude with the button and types the
+// reading into the cell it opens.
+void TestFrmLineCheck::typedReadingsIsolateTheFault() {
+    QFETCH(QString, fault);
+    QFETCH(ReadingForm, form);
+    QFETCH(QStringList, lines);
+    QFETCH(QString, marks);
+    auto* useNext = child<QPushButton>("cmdUseNext");
+    int left = candidates()->count();
+    int readings = 0;
+    while (useNext->isEnabled()) {
+        QVERIFY(readings < 7);
+        const int altitude = suggested();
+        QVERIFY(chart_.contains(altitude));
+        const auto reading = linecheck::PredictReading(chart_, faultNamed(fault), altitude, form);
+        QTest::mouseClick(useNext, Qt::LeftButton);
+        QTableWidget* grid = table();
+        const int row = grid->currentRow();
+        QCOMPARE(grid->item(row, frmLineCheck::ColAltitude)->text(), QString::number(altitude));
+        auto* editor = grid->viewport()->findChild<QLineEdit*>();
+        QVERIFY(editor);
+        QTest::keyClicks(editor, typed(*reading));
+        QTest::keyClick(editor, Qt::Key_Return);
+        // The delegate commits the edit from the event loop.
+        QTRY_COMPARE(grid->item(row, frmLineCheck::ColReadAs)->text(),
+                     QString::fromStdString(linecheck::DescribeReading(*reading)));
+        QCOMPARE(grid->rowCount(), row + 2); // a fresh row for the next test
+        QVERIFY2(candidates()->count() < left, qPrintable(QString("still %1").arg(left)));
+        left = candidates()->count();
+        ++readings;
+    }
+    QCOMPARE(listTexts(candidates()), QStringList{fault});
+    QCOMPARE(label("lblCandidates"), QStringLiteral("&Candidates: 1 of 78 faults"));
+    QCOMPARE(label("lblNext"), QStringLiteral("Next test altitude: none (one candidate left)"));
+    auto* diagram = child<LineDiagram>("picLines");
+    QStringList suspects;
+    for (int line : diagram->suspectLines()) {
+        suspects << linecheck::kLineNames[static_cast<std::size_t>(line)];
+        QCOMPARE(diagram->marks(line), marks);
+    }
+    QCOMPARE(suspects, lines);
+}
+
+void TestFrmLineCheck::badEntryIsNamedInItsRow() {
+    enter(0, "1400", "0730");
+    const int afterOne = candidates()->count();
+    QVERIFY(afterOne < 78);
+    enter(1, "5000", "12a4");
+    QTableWidgetItem* readAs = table()->item(1, frmLineCheck::ColReadAs);
+    QCOMPARE(readAs->text(), QStringLiteral("squawk '12a4' is not four octal digits"));
+    QCOMPARE(label("lblStatus"),
+             QStringLiteral("observation 2 (5000=12a4): squawk '12a4' is not four octal digits"));
+    QCOMPARE(candidates()->count(), afterOne); // the bad row takes no part
+    QCOMPARE(table()->item(0, frmLineCheck::ColReadAs)->text(), QStringLiteral("squawk 0730"));
+
+    table()->item(1, frmLineCheck::ColReading)->setText("4220");
+    QCOMPARE(readAs->text(), QStringLiteral("squawk 4220"));
+    QCOMPARE(label("lblStatus"), QString());
+    QVERIFY(candidates()->count() < afterOne);
+
+    table()->item(1, frmLineCheck::ColAltitude)->setText("5050");
+    QCOMPARE(label("lblStatus"),
+             QStringLiteral("observation 2 (5050=4220): set altitude 5050 is not a multiple of 100 "
+                            "within the chart (-1000 to 126700 ft)"));
+    QCOMPARE(candidates()->count(), afterOne);
+}
+
+void TestFrmLineCheck::readingsNoFaultExplains() {
+    enter(0, "5000", "24500");
+    QCOMPARE(listTexts(candidates()), QStringList{"A1 stuck at 1"});
+    enter(1, "23000", "22800");
+    QCOMPARE(listTexts(candidates()), QStringList{"no single-line fault explains these readings"});
+    QCOMPARE(label("lblCandidates"), QStringLiteral("&Candidates: 0 of 78 faults"));
+    QCOMPARE(label("lblNext"), QStringLiteral("Next test altitude: none"));
+    QVERIFY(!child<QPushButton>("cmdUseNext")->isEnabled());
+    QVERIFY(child<LineDiagram>("picLines")->suspectLines().empty());
+}
+
+void TestFrmLineCheck::rangeGroupsWhatItCannotShow() {
+    child<QSpinBox>("spnTo")->setValue(20000);
+    QCOMPARE(candidates()->count(), 75);
+    QCOMPARE(candidates()->item(0)->text(),
+             QStringLiteral("no fault, D2 stuck at 0, D4 stuck at 0, D2 and D4 swapped (cannot be "
+                            "told apart within -1000 to 20000 ft)"));
+    QVERIFY(suggested() <= 20000);
+    // A reading above the range still counts: at 62800 ft both D lines are
+    // on, so only their swap stays hidden.
+    enter(0, "62800", "0046");
+    QCOMPARE(candidates()->item(0)->text(),
+             QStringLiteral("no fault, D2 and D4 swapped (cannot be told apart within -1000 to "
+                            "20000 ft)"));
+}
+
+void TestFrmLineCheck::emptyRangeIsSaid() {
+    child<QSpinBox>("spnFrom")->setValue(30000);
+    child<QSpinBox>("spnTo")->setValue(20000);
+    QCOMPARE(label("lblStatus"),
+             QStringLiteral("the test range 30000 to 20000 ft holds no chart altitude"));
+    QCOMPARE(candidates()->count(), 0);
+    QCOMPARE(label("lblNext"), QStringLiteral("Next test altitude: none"));
+    child<QSpinBox>("spnTo")->setValue(40000);
+    QCOMPARE(label("lblStatus"), QString());
+    QVERIFY(candidates()->count() > 0);
+}
+
+void TestFrmLineCheck::removeAndClearRows() {
+    enter(0, "5000", "24500");
+    enter(1, "23000", "22800");
+    QCOMPARE(table()->rowCount(), 3);
+    table()->setCurrentCell(1, frmLineCheck::ColReading);
+    QTest::mouseClick(child<QPushButton>("cmdRemove"), Qt::LeftButton);
+    QCOMPARE(table()->rowCount(), 2);
+    QCOMPARE(listTexts(candidates()), QStringList{"A1 stuck at 1"});
+    // The empty row for the next test stays.
+    table()->setCurrentCell(1, frmLineCheck::ColAltitude);
+    QTest::mouseClick(child<QPushButton>("cmdRemove"), Qt::LeftButton);
+    QCOMPARE(table()->rowCount(), 2);
+    QTest::mouseClick(child<QPushButton>("cmdClear"), Qt::LeftButton);
+    QCOMPARE(table()->rowCount(), 1);
+    QCOMPARE(candidates()->count(), 78);
+}
+
+void TestFrmLineCheck::oneModelessInstanceWithTheIcon() {
+    window_.reset();
+    linecheckwindow::ShowLineCheck();
+    linecheckwindow::ShowLineCheck();
+    const QList<frmLineCheck*> windows = openWindows();
+    QCOMPARE(windows.size(), 1);
+    frmLineCheck* window = windows.front();
+    QVERIFY(!window->windowIcon().isNull());
+    QVERIFY(!window->isModal());
+    QVERIFY(!window->parentWidget());
+    QCOMPARE(window->windowTitle(), QStringLiteral("Encoder Line Check"));
+    // It reads the chart beside the program; this test's directory has none.
+    const bool chartBeside = std::filesystem::exists(
+        std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) /
+        store::kDatabaseFileName);
+    const QString status = window->findChild<QLabel*>("lblStatus")->text();
+    if (chartBeside) {
+        QCOMPARE(status, QString());
+    } else {
+        QVERIFY2(status.startsWith("The chart could not be read: "), qPrintable(status));
+        QVERIFY(!window->findChild<QTableWidget*>("grdObservations")->isEnabled());
+    }
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(openWindows().isEmpty());
+}
+
+QTEST_MAIN(TestFrmLineCheck)
+#include "tst_frmlinecheck.moc"
