@@ -3,6 +3,7 @@
 #include "windowconversionview.h"
 
 #include "auxwindows.h"
+#include "linecheckwindow.h"
 #include "conversionrequest.h"
 #include "entrytext.h"
 #include "formcontrols.h"
@@ -206,6 +207,12 @@ void frmGryDec::buildMenus() {
     mnuCodeAlt = mnuAltitude->addAction(QStringLiteral("Code to Altitude"));
     mnuCodeAlt->setObjectName(QStringLiteral("mnuCodeAlt"));
     connect(mnuCodeAlt, &QAction::triggered, this, &frmGryDec::mnuCodeAlt_Click);
+
+    QMenu* mnuTools = menuBar()->addMenu(QStringLiteral("&Tools"));
+    mnuTools->setObjectName(QStringLiteral("mnuTools"));
+    mnuLineCheck = mnuTools->addAction(QStringLiteral("Encoder &Line Check"));
+    mnuLineCheck->setObjectName(QStringLiteral("mnuLineCheck"));
+    connect(mnuLineCheck, &QAction::triggered, this, [] { linecheckwindow::ShowLineCheck(); });
 
     QMenu* mnuHelp = menuBar()->addMenu(QStringLiteral("&Help"));
     mnuHelp->setObjectName(QStringLiteral("mnuHelp"));

@@ -116,4 +116,5 @@ private:
     QAction* mnuCodeAlt = nullptr;
     QAction* mnuAboutGrayCode = nullptr;
     QAction* mnuDeveloped = nullptr;
+    QAction* mnuLineCheck = nullptr;
 };

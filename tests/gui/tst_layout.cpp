@@ -242,6 +242,8 @@ void TestLayout::menus_data() {
                                << "mnuAltitude" << 1 << "Squawk to Altitude" << true;
     QTest::newRow("mnuCodeAlt") << "mnuCodeAlt"
                                 << "mnuAltitude" << 2 << "Code to Altitude" << true;
+    QTest::newRow("mnuLineCheck") << "mnuLineCheck"
+                                  << "mnuTools" << 0 << "Encoder &Line Check" << true;
     QTest::newRow("mnuAboutGrayCode") << "mnuAboutGrayCode"
                                       << "mnuHelp" << 0 << "&About Gillham Grey Code" << true;
     QTest::newRow("mnuDeveloped") << "mnuDeveloped"
@@ -270,7 +272,7 @@ void TestLayout::menuBarOrder() {
     QStringList top;
     for (QAction* a : window_->menuBar()->actions())
         top << a->menu()->objectName() + " " + a->text();
-    QCOMPARE(top, (QStringList{"mnuFile &File", "mnuAltitude Mode &Select", "mnuHelp &Help"}));
+    QCOMPARE(top, (QStringList{"mnuFile &File", "mnuAltitude Mode &Select", "mnuTools &Tools", "mnuHelp &Help"}));
 }
 
 void TestLayout::greyedEntriesAndHiddenButtonStaySo() {

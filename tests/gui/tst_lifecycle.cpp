@@ -161,6 +161,7 @@ void TestLifecycle::auxiliaryWindowsOutliveIt_data() {
     QTest::addColumn<QString>("entry");
     QTest::newRow("About box") << "mnuDeveloped";
     QTest::newRow("help dialog") << "mnuAboutGrayCode";
+    QTest::newRow("line check") << "mnuLineCheck";
 }
 
 void TestLifecycle::auxiliaryWindowsOutliveIt() {
