@@ -21,8 +21,8 @@ namespace {
 class ScratchDirectory {
 public:
     ScratchDirectory() {
-        const fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm")
-                                                            : fs::temp_directory_path();
+        const fs::path base =
+            fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
         std::string pattern = (base / "brannex-fuzz-XXXXXX").string();
         if (!mkdtemp(pattern.data()))
             std::abort();

@@ -15,8 +15,12 @@ namespace {
     std::abort();
 }
 
-bool isOctal(char c) { return c >= '0' && c <= '7'; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isOctal(char c) {
+    return c >= '0' && c <= '7';
+}
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 } // namespace
 

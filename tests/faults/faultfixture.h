@@ -1,0 +1,173 @@
+#pragma once
+
+// What the fault tests look at after the fault: the chart file as a fresh
+// reader finds it, its bytes, and the other processes the tests start and
+// drive line by line over their standard input and output.
+
+#include "chartstore.h"
+#include "conversionrequest.h"
+#include "gillhamreference.h"
+#include "modGillhamGrayCode.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <signal.h>
+
+namespace faults {
+
+// The chart file as a fresh reader with the password setting finds it.
+struct FileState {
+    QString integrity; // "ok", the engine's first complaint, or why it would not open
+    int rows = -1;     // chart rows; -1 when the chart cannot be read
+    int marker = -1;   // 0 free, 1 set; -1 when there is no option row to read
+};
+
+inline FileState readFileState(const store::AppDirectory& dir) {
+    FileState state;
+    std::unique_ptr<store::Connection> connection;
+    try {
+        connection = store::OpenChartConnection(dir, store::Connection::Access::ReadOnly);
+        store::Recordset check;
+        check.Open("PRAGMA integrity_check", *connection);
+        state.integrity = QString::fromStdString(check.Fields("integrity_check").toText());
+    } catch (const store::Error& e) {
+        state.integrity = QStringLiteral("refused: ") + e.what();
+        return state;
+    }
+    try {
+        store::Recordset chart;
+        chart.Open(store::kChartQuery, *connection);
+        state.rows = static_cast<int>(chart.RecordCount());
+    } catch (const store::Error&) {
+    }
+    try {
+        store::Recordset option;
+        option.Open(store::kOptionRowQuery, *connection);
+        if (!option.Eof())
+            state.marker = option.Fields("bolLoaded").toBool() ? 1 : 0;
+    } catch (const store::Error&) {
+    }
+    return state;
+}
+
+inline std::optional<QByteArray> fileBytes(const std::string& path) {
+    QFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return file.readAll();
+}
+
+// One stored chart row as the tests compare them.
+struct StoredRow {
+    int altitude = 0;
+    std::string gillham;
+    std::string squawk;
+    friend bool operator==(const StoredRow&, const StoredRow&) = default;
+};
+
+// Every chart row in the order it was stored.
+inline std::vector<StoredRow> rowsInStoredOrder(store::Connection& connection) {
+    store::Recordset rs;
+    rs.Open("SELECT lngAltitude, txtGillham, txtSquawk FROM tblGillhamChart ORDER BY rowid",
+            connection);
+    std::vector<StoredRow> rows;
+    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext())
+        rows.push_back({rs.Fields("lngAltitude").toInt32(), rs.Fields("txtGillham").toText(),
+                        rs.Fields("txtSquawk").toText()});
+    return rows;
+}
+
+// Row `index` (from 0) of a generator run. The code has no D1, so the three
+// rows above 126700 ft repeat the codes of 126700, 126600 and 126500 ft.
+inline StoredRow generatorRow(int index) {
+    const int altitude = store::kChartBottomAltitude + 100 * index;
+    const int coded = altitude <= 126700 ? altitude : 126700 - (altitude - 126700 - 100);
+    const auto code = reference::encode(coded);
+    return {altitude, code ? code->bits : std::string(), code ? code->squawk : std::string()};
+}
+
+// A copy of a sound chart and its settings in a directory of its own.
+inline void copyChart(const store::AppDirectory& from, const store::AppDirectory& to) {
+    namespace fs = std::filesystem;
+    for (const std::string& name : {store::ChartDatabasePath(from), store::SettingsFilePath(from)})
+        fs::copy_file(name, to / fs::path(name).filename(), fs::copy_options::overwrite_existing);
+    fs::permissions(store::SettingsFilePath(to), fs::perms::owner_read | fs::perms::owner_write,
+                    fs::perm_options::replace);
+}
+
+// The boxes of a conversion request without a window: texts by box, and the
+// prompts of the messages it would show.
+class Boxes : public conversion::ConversionView {
+public:
+    std::string text(conversion::Box box) const override {
+        const auto it = texts.find(box);
+        return it == texts.end() ? std::string() : it->second;
+    }
+    void setText(conversion::Box box, const std::string& text) override { texts[box] = text; }
+    void setFocus(conversion::Box) override {}
+    void selectAll(conversion::Box) override {}
+    void showMessage(const std::string& prompt, int, const std::string&) override {
+        messages.push_back(prompt);
+    }
+
+    std::map<conversion::Box, std::string> texts;
+    std::vector<std::string> messages;
+};
+
+// A process of the tests' own, driven one line at a time.
+class Peer {
+public:
+    Peer(const QString& program, const QStringList& arguments) {
+        process_.setProcessChannelMode(QProcess::SeparateChannels);
+        process_.start(program, arguments);
+        process_.waitForStarted(10000);
+    }
+    ~Peer() {
+        if (process_.state() != QProcess::NotRunning) {
+            process_.kill();
+            process_.waitForFinished(10000);
+        }
+    }
+    Peer(const Peer&) = delete;
+    Peer& operator=(const Peer&) = delete;
+
+    // The next line it prints, or an empty text when none comes in time.
+    QString readLine(int timeoutMs = 30000) {
+        while (!process_.canReadLine()) {
+            if (process_.state() == QProcess::NotRunning || !process_.waitForReadyRead(timeoutMs))
+                return process_.canReadLine() ? lineRead() : QString();
+        }
+        return lineRead();
+    }
+    void send(const QString& line) {
+        process_.write((line + '\n').toUtf8());
+        process_.waitForBytesWritten(10000);
+    }
+    void killHard() {
+        ::kill(static_cast<pid_t>(process_.processId()), SIGKILL);
+        process_.waitForFinished(10000);
+    }
+    // The exit code once it has ended by itself, or -1.
+    int finish(int timeoutMs = 30000) {
+        if (!process_.waitForFinished(timeoutMs) || process_.exitStatus() != QProcess::NormalExit)
+            return -1;
+        return process_.exitCode();
+    }
+    QByteArray errors() { return process_.readAllStandardError(); }
+    qint64 pid() const { return process_.processId(); }
+
+private:
+    QString lineRead() { return QString::fromUtf8(process_.readLine()).trimmed(); }
+    QProcess process_;
+};
+
+} // namespace faults

@@ -1,0 +1,227 @@
+// Several processes on one chart file: two copies of the program converting
+// at once, a chart generator run killed at random moments, and the program
+// killed while it owns the in-use marker. Each time the file stays sound,
+// nothing stored is lost, and the next program to open it works.
+
+#include "faultfixture.h"
+#include "messagecatcher.h"
+#include "windowdrive.h"
+
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QThread>
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+int chartRows(store::Connection& connection) {
+    store::Recordset rs;
+    rs.Open("SELECT count(*) AS lngRows FROM tblGillhamChart", connection);
+    return rs.Fields("lngRows").toInt32();
+}
+
+quint32 testSeed() {
+    bool given = false;
+    const quint32 seed = qEnvironmentVariableIntValue("BRANNEX_FAULT_SEED", &given);
+    return given ? seed : QRandomGenerator::global()->generate();
+}
+
+} // namespace
+
+class TestProcessFaults : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void twoCopiesAtOnce_data();
+    void twoCopiesAtOnce();
+    void killDuringGeneratorRun();
+    void killWhileOwningTheMarker();
+
+private:
+    QTemporaryDir soundDir_;
+    store::AppDirectory sound_;
+    std::unique_ptr<QTemporaryDir> dir_;
+    store::AppDirectory appDir_;
+};
+
+void TestProcessFaults::initTestCase() {
+    sound_ = fixture::makeChart(soundDir_);
+}
+
+void TestProcessFaults::init() {
+    dir_ = std::make_unique<QTemporaryDir>();
+    appDir_ = fixture::appDir(*dir_);
+    faults::copyChart(sound_, appDir_);
+}
+
+void TestProcessFaults::twoCopiesAtOnce_data() {
+    QTest::addColumn<bool>("ownerClosesFirst");
+    QTest::newRow("owner closes first") << true;
+    QTest::newRow("owner closes last") << false;
+}
+
+void TestProcessFaults::twoCopiesAtOnce() {
+    QFETCH(bool, ownerClosesFirst);
+    constexpr int kRequests = 1000;
+    const quint32 seed = testSeed();
+    qInfo("seed %u", seed);
+
+    faults::Peer first(FAULTPEER_PATH,
+                       {"window", dir_->path(), QString::number(kRequests), QString::number(seed)});
+    QCOMPARE(first.readLine(), "loaded owner=1 claim=ok");
+    faults::Peer second(FAULTPEER_PATH, {"window", dir_->path(), QString::number(kRequests),
+                                         QString::number(seed + 1)});
+    QCOMPARE(second.readLine(), "loaded owner=0 claim=ok");
+
+    first.send("go");
+    second.send("go");
+    const QString allCorrect = QStringLiteral("requests=%1 correct=%1").arg(kRequests);
+    QCOMPARE(first.readLine(120000), allCorrect);
+    QCOMPARE(second.readLine(120000), allCorrect);
+    QCOMPARE(faults::readFileState(appDir_).marker, 1);
+
+    faults::Peer& owner = first;
+    faults::Peer& other = second;
+    if (ownerClosesFirst) {
+        owner.send("close");
+        QCOMPARE(owner.readLine(), "closed");
+        QCOMPARE(faults::readFileState(appDir_).marker, 0);
+        other.send("close");
+        QCOMPARE(other.readLine(), "closed");
+    } else {
+        other.send("close");
+        QCOMPARE(other.readLine(), "closed");
+        QCOMPARE(faults::readFileState(appDir_).marker, 1);
+        owner.send("close");
+        QCOMPARE(owner.readLine(), "closed");
+    }
+    QCOMPARE(first.finish(), 0);
+    QCOMPARE(second.finish(), 0);
+    const faults::FileState after = faults::readFileState(appDir_);
+    QCOMPARE(after.integrity, "ok");
+    QCOMPARE(after.rows, 1281);
+    QCOMPARE(after.marker, 0);
+}
+
+void TestProcessFaults::killDuringGeneratorRun() {
+    constexpr int kMoments = 20;
+    const quint32 seed = testSeed();
+    qInfo("seed %u", seed);
+    QRandomGenerator random(seed);
+
+    // How long an undisturbed run takes on this machine.
+    QElapsedTimer run;
+    run.start();
+    {
+        faults::Peer generator(GILLHAM_PATH, {"generate", "--dir", dir_->path()});
+        QCOMPARE(generator.finish(), 0);
+    }
+    const qint64 runMs = run.elapsed();
+
+    auto watcher = store::OpenChartConnection(appDir_, store::Connection::Access::ReadOnly);
+    std::vector<faults::StoredRow> before = faults::rowsInStoredOrder(*watcher);
+    QCOMPARE(before.size(), 2u * store::kChartRowCount);
+
+    for (int moment = 0; moment < kMoments; ++moment) {
+        const qint64 killAtMs = random.bounded(runMs);
+        faults::Peer generator(GILLHAM_PATH, {"generate", "--dir", dir_->path()});
+        QElapsedTimer since;
+        since.start();
+        // Rows another reader already sees are committed: their Update returned.
+        int committed = chartRows(*watcher);
+        while (since.elapsed() < killAtMs)
+            committed = chartRows(*watcher);
+        generator.killHard();
+
+        auto reopened = store::OpenChartConnection(appDir_, store::Connection::Access::ReadOnly);
+        const std::vector<faults::StoredRow> after = faults::rowsInStoredOrder(*reopened);
+        const QString where =
+            QStringLiteral("kill %1 at %2 ms of %3").arg(moment).arg(killAtMs).arg(runMs);
+        QVERIFY2(after.size() >= static_cast<std::size_t>(committed), qPrintable(where));
+        QVERIFY2(after.size() <= before.size() + store::kChartRowCount, qPrintable(where));
+        QVERIFY2(std::equal(before.begin(), before.end(), after.begin()),
+                 qPrintable(where + ": rows stored before the run changed"));
+        for (std::size_t i = before.size(); i < after.size(); ++i)
+            QVERIFY2(after[i] == faults::generatorRow(static_cast<int>(i - before.size())),
+                     qPrintable(where + QStringLiteral(": appended row %1 is not the generator's")
+                                            .arg(i - before.size())));
+        store::Recordset check;
+        check.Open("PRAGMA integrity_check", *reopened);
+        QCOMPARE(QString::fromStdString(check.Fields("integrity_check").toText()), "ok");
+        reopened.reset();
+
+        // The next open works: a window's load and a request.
+        store::ChartWindowState window;
+        store::ClaimInUseMarker(window, appDir_);
+        QVERIFY(window.bolMarkerOwner);
+        faults::Boxes boxes;
+        boxes.texts[conversion::Box::Altitude] = "23049";
+        const auto result =
+            conversion::RunConversionRequest(window, conversion::kModeAltitudeToCode, boxes);
+        QCOMPARE(int(result.outcome), int(conversion::Outcome::Found));
+        QCOMPARE(boxes.text(conversion::Box::Squawk), "5020");
+        QCOMPARE(store::ReleaseInUseMarker(window), std::nullopt);
+        before = after;
+    }
+    watcher.reset();
+    // And a whole run still appends a whole chart.
+    faults::Peer generator(GILLHAM_PATH, {"generate", "--dir", dir_->path()});
+    QCOMPARE(generator.finish(), 0);
+    const faults::FileState last = faults::readFileState(appDir_);
+    QCOMPARE(last.integrity, "ok");
+    QCOMPARE(last.rows, static_cast<int>(before.size()) + store::kChartRowCount);
+    QCOMPARE(last.marker, 0);
+}
+
+void TestProcessFaults::killWhileOwningTheMarker() {
+    // The program finds its chart beside its own file.
+    const fs::path program = fs::path(appDir_) / "brannex";
+    fs::copy_file(BRANNEX_PATH, program);
+    {
+        faults::Peer brannex(QString::fromStdString(program.string()), {});
+        QElapsedTimer waiting;
+        waiting.start();
+        while (faults::readFileState(appDir_).marker != 1 && waiting.elapsed() < 30000)
+            QThread::msleep(20);
+        QCOMPARE(faults::readFileState(appDir_).marker, 1);
+        brannex.killHard();
+    }
+    faults::FileState state = faults::readFileState(appDir_);
+    QCOMPARE(state.integrity, "ok");
+    QCOMPARE(state.rows, 1281);
+    QCOMPARE(state.marker, 1);
+
+    // The next window finds the marker held, works, and leaves it held.
+    {
+        fixture::MessageCatcher catcher;
+        auto window = fixture::showWindow(appDir_);
+        QVERIFY(window);
+        QCOMPARE(window->mode(), 1);
+        const auto results = faults::convertInEveryMode(*window);
+        for (std::size_t mode = 0; mode < results.size(); ++mode)
+            QCOMPARE(results[mode], faults::kConverted[mode]);
+        QVERIFY(window->close());
+        QCOMPARE(catcher.messages.size(), 0);
+    }
+    QCOMPARE(faults::readFileState(appDir_).marker, 1);
+
+    faults::Peer clear(GILLHAM_PATH, {"marker", "--clear", "--dir", dir_->path()});
+    QCOMPARE(clear.readLine(), "in-use marker cleared");
+    QCOMPARE(clear.finish(), 0);
+    QCOMPARE(faults::readFileState(appDir_).marker, 0);
+
+    // Freed, the marker goes to the next window again.
+    auto window = fixture::showWindow(appDir_);
+    QVERIFY(window);
+    QCOMPARE(faults::readFileState(appDir_).marker, 1);
+    QVERIFY(window->close());
+    QCOMPARE(faults::readFileState(appDir_).marker, 0);
+}
+
+QTEST_MAIN(TestProcessFaults)
+#include "tst_processfaults.moc"
