@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starts the conversion window under Xvfb on a throwaway application
 # directory, converts once in each mode and saves a PNG of the window each
-# time, then of the About box and the help dialog, into screenshots/.
+# time, then of the About box, the help dialog, the line check, the report
+# preview and the report's first page, into screenshots/
 # Usage: scripts/screenshots.sh [BUILD_DIR]   (default: build, as scripts/run.sh)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -99,3 +100,20 @@ known="$known $about"
 keys alt+h a
 help=$(newest_window "$known")
 shot "$help" 5-help-dialog
+
+known="$known $help"
+keys alt+t l
+linecheck=$(newest_window "$known")
+shot "$linecheck" 6-line-check
+
+# The preview's menu entry stays disabled; the tool opens the same window.
+"$appdir/gillham" report --preview --dir "$appdir" 2>/dev/null &
+preview_pid=$!
+preview=$(xdotool search --sync --onlyvisible --pid "$preview_pid" | head -n 1)
+shot "$preview" 7-report-preview
+kill "$preview_pid" 2>/dev/null || true
+
+# The report's first page as printed.
+QT_QPA_PLATFORM=offscreen "$appdir/gillham" report --pdf "$appdir/chart.pdf" --dir "$appdir" >/dev/null 2>&1
+pdftoppm -png -r 80 -f 1 -l 1 -singlefile "$appdir/chart.pdf" "$out/8-report-page-1"
+echo "$out/8-report-page-1.png"
