@@ -216,11 +216,12 @@ void Connection::Open(const std::string& connectionString, std::string_view user
         throw Error(kindOf(probe, probeMessage.c_str()),
                     "cannot read " + path + ": " + probeMessage, probe);
     }
-    // This engine's page reader can crash on some damaged pages, so a file
-    // whose structure does not hold is refused before anything reads it.
+    // This engine's page and record readers can crash on some damaged files,
+    // so a file that fails the full check is refused before anything reads it.
     {
+        sqlite3_exec(raw, "PRAGMA cell_size_check = ON", nullptr, nullptr, nullptr);
         sqlite3_stmt* rawCheck = nullptr;
-        int rc = sqlite3_prepare_v2(raw, "PRAGMA quick_check(1)", -1, &rawCheck, nullptr);
+        int rc = sqlite3_prepare_v2(raw, "PRAGMA integrity_check(1)", -1, &rawCheck, nullptr);
         std::unique_ptr<sqlite3_stmt, StatementCloser> check(rawCheck);
         if (rc == SQLITE_OK)
             rc = sqlite3_step(rawCheck);
@@ -229,8 +230,8 @@ void Connection::Open(const std::string& connectionString, std::string_view user
             if (verdict && std::strcmp(verdict, "ok") == 0)
                 rc = SQLITE_OK;
             else
-                throw Error(ErrorKind::NotADatabase, path + " is damaged (" +
-                                                         (verdict ? verdict : "no verdict") + ")",
+                throw Error(ErrorKind::NotADatabase,
+                            path + " is damaged (" + (verdict ? verdict : "no verdict") + ")",
                             SQLITE_CORRUPT);
         }
         if (rc != SQLITE_OK) {

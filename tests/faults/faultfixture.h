@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include <signal.h>
+#include <csignal>
 
 namespace faults {
 
