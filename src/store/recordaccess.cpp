@@ -281,6 +281,10 @@ Recordset::FieldWriter& Recordset::FieldWriter::operator=(Value value) {
         rs_.dirty_.assign(rs_.columns_.size(), false);
         rs_.dirtyRow_ = rs_.position_;
     }
+    if (rs_.stored_.size() != rs_.columns_.size())
+        rs_.stored_.resize(rs_.columns_.size());
+    if (!rs_.dirty_[column_])
+        rs_.stored_[column_] = rs_.cell(rs_.position_, column_);
     rs_.cell(rs_.position_, column_) = std::move(value);
     rs_.dirty_[column_] = true;
     return *this;
@@ -532,17 +536,26 @@ void Recordset::updateRow() {
             assignments += (assignments.empty() ? "" : ", ") + quoteIdentifier(columns_[i]) + " = ?";
     if (assignments.empty())
         return;
-    Statement stmt = prepare("UPDATE " + quoteIdentifier(table_) + " SET " + assignments + " WHERE rowid = ?");
+    std::string unchanged;
+    for (std::size_t i = 0; i < columns_.size(); ++i)
+        if (dirty_[i])
+            unchanged += " AND " + quoteIdentifier(columns_[i]) + " IS ?";
+    Statement stmt = prepare("UPDATE " + quoteIdentifier(table_) + " SET " + assignments +
+                             " WHERE rowid = ?" + unchanged);
     int index = 1;
     for (std::size_t i = 0; i < columns_.size(); ++i)
         if (dirty_[i])
             bindValue(stmt.get(), index++, cell(position_, i).data_);
-    sqlite3_bind_int64(stmt.get(), index, rows_[position_].rowid);
+    sqlite3_bind_int64(stmt.get(), index++, rows_[position_].rowid);
+    for (std::size_t i = 0; i < columns_.size(); ++i)
+        if (dirty_[i])
+            bindValue(stmt.get(), index++, stored_[i].data_);
     const int rc = sqlite3_step(stmt.get());
     if (rc != SQLITE_DONE)
         connection_->raise(rc, "cannot store the row in " + table_);
     if (sqlite3_changes(connection_->handle()) != 1)
-        throw Error(ErrorKind::Engine, "the row to store is no longer in " + table_);
+        throw Error(ErrorKind::Engine,
+                    "the row to store was changed or removed in " + table_ + " since it was read");
 }
 
 void Recordset::Close() {
@@ -551,6 +564,7 @@ void Recordset::Close() {
     releaseRows();
     columns_.clear();
     dirty_.clear();
+    stored_.clear();
     dirtyRow_ = SIZE_MAX;
     insertStmt_.reset();
     insertSql_.clear();

@@ -179,6 +179,10 @@ private:
     // The columns written since the current row was last stored.
     std::vector<bool> dirty_;
     std::size_t dirtyRow_ = SIZE_MAX;
+    // Each written column's value as read or last stored. An update applies
+    // only while the database still holds these (optimistic locking), so two
+    // processes that read the same row cannot both store over it.
+    std::vector<Value> stored_;
     std::string insertSql_;
     Statement insertStmt_;
 };

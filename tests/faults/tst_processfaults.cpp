@@ -39,6 +39,7 @@ private slots:
     void init();
     void twoCopiesAtOnce_data();
     void twoCopiesAtOnce();
+    void simultaneousLoadsGiveOneOwner();
     void killDuringGeneratorRun();
     void killWhileOwningTheMarker();
 
@@ -106,6 +107,32 @@ void TestProcessFaults::twoCopiesAtOnce() {
     QCOMPARE(after.integrity, "ok");
     QCOMPARE(after.rows, 1281);
     QCOMPARE(after.marker, 0);
+}
+
+void TestProcessFaults::simultaneousLoadsGiveOneOwner() {
+    // Started together, both copies often read the marker free; only the
+    // first store may take it, the other's store finds it changed.
+    for (int trial = 0; trial < 10; ++trial) {
+        faults::Peer a(FAULTPEER_PATH, {"window", dir_->path(), "0", "1"});
+        faults::Peer b(FAULTPEER_PATH, {"window", dir_->path(), "0", "1"});
+        const QString loadedA = a.readLine();
+        const QString loadedB = b.readLine();
+        QVERIFY2(loadedA.startsWith("loaded owner=") && loadedB.startsWith("loaded owner="),
+                 qPrintable(loadedA + " / " + loadedB));
+        const int owners =
+            int(loadedA.startsWith("loaded owner=1")) + int(loadedB.startsWith("loaded owner=1"));
+        QVERIFY2(owners == 1,
+                 qPrintable(QStringLiteral("trial %1: %2 / %3").arg(trial).arg(loadedA, loadedB)));
+        QCOMPARE(faults::readFileState(appDir_).marker, 1);
+        for (faults::Peer* peer : {&a, &b}) {
+            peer->send("go");
+            QCOMPARE(peer->readLine(), "requests=0 correct=0");
+            peer->send("close");
+            QCOMPARE(peer->readLine(), "closed");
+            QCOMPARE(peer->finish(), 0);
+        }
+        QCOMPARE(faults::readFileState(appDir_).marker, 0);
+    }
 }
 
 void TestProcessFaults::killDuringGeneratorRun() {
