@@ -4,22 +4,12 @@
 #include "messagecatcher.h"
 #include "windowfixture.h"
 
-#include <QPushButton>
-
 using fixture::action;
 using fixture::box;
+using fixture::codeString;
 using fixture::focusName;
 
 namespace {
-
-// The bit boxes D2 D4 A1 A2 A4 B1 B2 B4 C1 C2 C4 read as one code string.
-QString code(const QWidget& window) {
-    QString s;
-    for (const char* name : {"txtD2", "txtD4", "txtA1", "txtA2", "txtA4", "txtB1", "txtB2", "txtB4",
-                             "txtC1", "txtC2", "txtC4"})
-        s += box(window, name)->text();
-    return s;
-}
 
 // 23000 ft: A1, A4 and C2 set.
 const QString kCode23000 = "00101000010";
@@ -44,7 +34,7 @@ private slots:
 
 private:
     void enter(const QString& entry, const QString& typed);
-    void clickReQuery();
+    void clickReQuery() { fixture::clickReQuery(*window_); }
 
     QTemporaryDir dir_;
     store::AppDirectory appDir_;
@@ -71,17 +61,12 @@ void TestRequest::enter(const QString& entry, const QString& typed) {
         action(*window_, entry)->trigger();
     if (entry == "mnuCodeAlt") {
         for (const QString& name : typed.split(' ', Qt::SkipEmptyParts)) {
-            while (focusName() != name)
-                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QVERIFY(fixture::tabTo(name));
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_1);
         }
         return;
     }
     QTest::keyClicks(QApplication::focusWidget(), typed);
-}
-
-void TestRequest::clickReQuery() {
-    QTest::mouseClick(window_->findChild<QPushButton*>("cmdReQuery"), Qt::LeftButton);
 }
 
 void TestRequest::found_data() {
@@ -127,7 +112,7 @@ void TestRequest::found() {
     QCOMPARE(catcher.messages.size(), 0);
     QCOMPARE(box(*window_, "txtAltitude")->text(), altitude);
     QCOMPARE(box(*window_, "txtSquawk")->text(), squawk);
-    QCOMPARE(::code(*window_), code);
+    QCOMPARE(codeString(*window_), code);
     QCOMPARE(box(*window_, "txtD1")->text(), "0");
     QCOMPARE(focusName(), focus);
     if (entry == "mnuCodeAlt")
@@ -195,17 +180,17 @@ void TestRequest::messages() {
     QCOMPARE(catcher.messages[0].prompt, prompt);
     QCOMPARE(catcher.messages[0].flags, flags);
     QCOMPARE(catcher.messages[0].title, title);
-    // The window manager gives the window its activation back once the box
-    // has gone; the offscreen platform has none, so the test does.
-    window_->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    QVERIFY(fixture::regainActivation(*window_));
     QCOMPARE(focusName(), focus);
-    if (auto* b = qobject_cast<toolkit::TextBox*>(QApplication::focusWidget()))
+    if (auto* b = qobject_cast<toolkit::TextBox*>(QApplication::focusWidget())) {
         QCOMPARE(fixture::wholeTextSelected(b), selected);
+        if (selected)
+            QCOMPARE(b->selectionStart(), 0);
+    }
     // Nothing was found, so no result was written.
     QCOMPARE(box(*window_, "txtD1")->text(), "0");
     if (entry != "mnuCodeAlt")
-        QCOMPARE(::code(*window_), "00000000000");
+        QCOMPARE(codeString(*window_), "00000000000");
 }
 
 void TestRequest::quietFailures_data() {
@@ -259,7 +244,7 @@ void TestRequest::failedLookupKeepsThePreviousResult() {
     QCOMPARE(catcher.messages.size(), 1);
     QCOMPARE(box(*window_, "txtAltitude")->text(), "127100");
     QCOMPARE(box(*window_, "txtSquawk")->text(), "5020");
-    QCOMPARE(code(*window_), kCode23000);
+    QCOMPARE(codeString(*window_), kCode23000);
 }
 
 QTEST_MAIN(TestRequest)

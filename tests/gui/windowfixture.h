@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -26,12 +27,43 @@ inline QString focusName() {
 inline const QStringList kCodeBitBoxes = {"txtA1", "txtA2", "txtA4", "txtB1", "txtB2", "txtB4",
                                           "txtC1", "txtC2", "txtC4", "txtD2", "txtD4"};
 
+// The same eleven in the order of the code string: D2 D4 A1 A2 A4 B1 B2 B4 C1 C2 C4.
+inline const QStringList kCodeStringBoxes = {"txtD2", "txtD4", "txtA1", "txtA2", "txtA4", "txtB1",
+                                             "txtB2", "txtB4", "txtC1", "txtC2", "txtC4"};
+
 inline toolkit::TextBox* box(const QWidget& window, const QString& name) {
     return window.findChild<toolkit::TextBox*>(name);
 }
 
+// The bit boxes read as one code string.
+inline QString codeString(const QWidget& window) {
+    QString s;
+    for (const QString& name : kCodeStringBoxes)
+        s += box(window, name)->text();
+    return s;
+}
+
+inline void clickReQuery(const QWidget& window) {
+    QTest::mouseClick(window.findChild<QPushButton*>("cmdReQuery"), Qt::LeftButton);
+}
+
+// A window manager gives the window its activation back once a message box
+// has gone; the offscreen platform has none, so the tests do.
+inline bool regainActivation(QWidget& window) {
+    window.activateWindow();
+    return QTest::qWaitForWindowActive(&window);
+}
+
 inline QAction* action(const QWidget& window, const QString& name) {
     return window.findChild<QAction*>(name);
+}
+
+// Presses Tab until the control named `name` has the focus; false when the
+// Tab cycle does not reach it.
+inline bool tabTo(const QString& name) {
+    for (int i = 0; i < 40 && focusName() != name; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    return focusName() == name;
 }
 
 // Presses Tab from the focused control until the focus comes back to it,
