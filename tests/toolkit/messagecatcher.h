@@ -22,7 +22,8 @@ public:
     explicit MessageCatcher(QMessageBox::StandardButton answer = QMessageBox::Ok)
         : answer_(answer) {
         connect(&timer_, &QTimer::timeout, this, &MessageCatcher::poll);
-        timer_.start(5);
+        // Every box the program shows is closed within a millisecond or so.
+        timer_.start(1);
     }
 
     QList<Message> messages;
