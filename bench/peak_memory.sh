@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Peak memory of the desktop program through a whole session: brannex starts
+# Peak memory of the desktop program through a typical use: brannex starts
 # under Xvfb on a throwaway application directory with a full chart,
 # converts once in each mode, and opens the About box, the help dialog and
 # the line check. Its peak resident set (VmHWM) is then printed against the
