@@ -57,6 +57,7 @@ BRANNEX_BENCHMARK(RequestSquawkToAltitude, 1.0);
 static void RequestCodeToAltitude(benchmark::State& state) {
     // 23000 ft: A1, A4 and C2 set; the other boxes read "0".
     using conversion::Box;
-    runRequest(state, conversion::kModeCodeToAltitude, {{Box::A1, "1"}, {Box::A4, "1"}, {Box::C2, "1"}});
+    runRequest(state, conversion::kModeCodeToAltitude,
+               {{Box::A1, "1"}, {Box::A4, "1"}, {Box::C2, "1"}});
 }
 BRANNEX_BENCHMARK(RequestCodeToAltitude, 1.0);

@@ -2,8 +2,8 @@
 // run of durable appends, and the chart export a user runs.
 
 #include "benchtargets.h"
-#include "chartfixture.h"
 #include "chartexport.h"
+#include "chartfixture.h"
 #include "modGillhamGrayCode.h"
 
 #include <QTemporaryDir>

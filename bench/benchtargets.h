@@ -22,6 +22,6 @@ inline bool setTarget(const std::string& name, double milliseconds) {
 } // namespace bench
 
 // Registers a benchmark function with its target.
-#define BRANNEX_BENCHMARK(fn, target_ms)                                                        \
-    static const bool fn##_target = bench::setTarget(#fn, target_ms);                           \
+#define BRANNEX_BENCHMARK(fn, target_ms)                                                           \
+    static const bool fn##_target = bench::setTarget(#fn, target_ms);                              \
     BENCHMARK(fn)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true)

@@ -45,13 +45,15 @@ int RunInit(Invocation& call) {
     store::CreateChartDatabase(call.appDir);
     // An application directory of its own also gets the report beside its chart.
     namespace fs = std::filesystem;
-    const fs::path ownReport = fs::path(QCoreApplication::applicationDirPath().toStdString()) / kReportFileName;
+    const fs::path ownReport =
+        fs::path(QCoreApplication::applicationDirPath().toStdString()) / kReportFileName;
     const fs::path reportCopy = call.appDir / kReportFileName;
     std::error_code ec;
     if (!fs::exists(reportCopy, ec) && fs::exists(ownReport, ec))
         fs::copy_file(ownReport, reportCopy, ec);
     const std::string path = store::ChartDatabasePath(call.appDir);
-    report(call, "created " + path + " with " + std::to_string(store::kChartRowCount) + " chart rows",
+    report(call,
+           "created " + path + " with " + std::to_string(store::kChartRowCount) + " chart rows",
            {{"database", QString::fromStdString(path)}, {"rows", store::kChartRowCount}});
     return kExitOk;
 }
@@ -92,7 +94,8 @@ int RunMarker(Invocation& call) {
         return kExitOk;
     }
     const bool set = store::ReadInUseMarker(call.appDir);
-    report(call, set ? "in-use marker: set" : "in-use marker: free", {{"marker", set ? "set" : "free"}});
+    report(call, set ? "in-use marker: set" : "in-use marker: free",
+           {{"marker", set ? "set" : "free"}});
     return kExitOk;
 }
 
@@ -148,7 +151,8 @@ std::optional<std::string> rowProblem(const store::Recordset& rs) {
     if (bits != code)
         return "bit fields " + bits + " differ from the code " + code;
     if (squawk != conversion::SquawkOfCode(code))
-        return "squawk " + squawk + " is not the " + conversion::SquawkOfCode(code) + " the code spells";
+        return "squawk " + squawk + " is not the " + conversion::SquawkOfCode(code) +
+               " the code spells";
     return std::nullopt;
 }
 
@@ -160,7 +164,8 @@ std::vector<CheckLine> runChecks(const store::AppDirectory& appDir) {
     std::unique_ptr<store::Connection> connection;
     try {
         store::ReadChartDatabasePassword(appDir);
-        lines.push_back({true, "settings file " + settingsPath + " is readable by its owner only", {}});
+        lines.push_back(
+            {true, "settings file " + settingsPath + " is readable by its owner only", {}});
     } catch (const store::Error& e) {
         lines.push_back({false, e.what(), {}});
         return lines;
@@ -181,13 +186,15 @@ std::vector<CheckLine> runChecks(const store::AppDirectory& appDir) {
         if (option.Eof()) {
             lines.push_back({false, "tblOption has no option row (bytKeyField = 1)", {}});
         } else {
-            lines.push_back({true, "tables tblGillhamChart and tblOption and the option row are present", {}});
+            lines.push_back(
+                {true, "tables tblGillhamChart and tblOption and the option row are present", {}});
             const bool set = option.Fields("bolLoaded").toBool();
-            lines.push_back({true,
-                             set ? "in-use marker is set (held by an open window, or left by one that "
-                                   "ended without closing: gillham marker --clear frees it)"
-                                 : "in-use marker is free",
-                             {}});
+            lines.push_back(
+                {true,
+                 set ? "in-use marker is set (held by an open window, or left by one that "
+                       "ended without closing: gillham marker --clear frees it)"
+                     : "in-use marker is free",
+                 {}});
         }
     } catch (const store::Error& e) {
         lines.push_back({false, e.what(), {}});
@@ -200,24 +207,27 @@ std::vector<CheckLine> runChecks(const store::AppDirectory& appDir) {
         const int altitude = chart.Fields("lngAltitude").toInt32();
         ++perAltitude[altitude];
         if (const auto problem = rowProblem(chart))
-            disagreeing << QString("row %1 ft: %2").arg(altitude).arg(QString::fromStdString(*problem));
+            disagreeing
+                << QString("row %1 ft: %2").arg(altitude).arg(QString::fromStdString(*problem));
     }
     const std::size_t rows = chart.RecordCount();
     bool wholeRuns = rows > 0 && rows % store::kChartRowCount == 0 &&
                      perAltitude.size() == static_cast<std::size_t>(store::kChartRowCount);
     for (const auto& [altitude, count] : perAltitude)
         wholeRuns = wholeRuns && count == static_cast<int>(rows / store::kChartRowCount);
-    lines.push_back({wholeRuns,
-                     wholeRuns ? "chart holds " + std::to_string(rows) + " rows (" +
-                                     std::to_string(rows / store::kChartRowCount) + " full generator run" +
-                                     (rows / store::kChartRowCount == 1 ? ")" : "s)")
-                               : "chart holds " + std::to_string(rows) + " rows, not whole runs of " +
-                                     std::to_string(store::kChartRowCount) + " from -1000 to 127000 ft",
-                     {}});
+    lines.push_back(
+        {wholeRuns,
+         wholeRuns ? "chart holds " + std::to_string(rows) + " rows (" +
+                         std::to_string(rows / store::kChartRowCount) + " full generator run" +
+                         (rows / store::kChartRowCount == 1 ? ")" : "s)")
+                   : "chart holds " + std::to_string(rows) + " rows, not whole runs of " +
+                         std::to_string(store::kChartRowCount) + " from -1000 to 127000 ft",
+         {}});
     lines.push_back({disagreeing.isEmpty(),
-                     disagreeing.isEmpty() ? "every chart row agrees with the standard Gillham code"
-                                           : std::to_string(disagreeing.size()) +
-                                                 " chart rows disagree with the standard Gillham code",
+                     disagreeing.isEmpty()
+                         ? "every chart row agrees with the standard Gillham code"
+                         : std::to_string(disagreeing.size()) +
+                               " chart rows disagree with the standard Gillham code",
                      disagreeing});
     return lines;
 }

@@ -56,12 +56,14 @@ struct Conversion {
 
 // Reads the value into the view; a refusal the window never needs (its bit
 // boxes hold only 0 or 1) is told here.
-std::optional<std::string> loadInput(const Conversion& kind, const std::string& value, ToolView& view) {
+std::optional<std::string> loadInput(const Conversion& kind, const std::string& value,
+                                     ToolView& view) {
     if (kind.mode != conversion::kModeCodeToAltitude) {
         view.setText(kind.input, value);
         return std::nullopt;
     }
-    if (value.size() != conversion::kCodeBits.size() || value.find_first_not_of("01") != std::string::npos)
+    if (value.size() != conversion::kCodeBits.size() ||
+        value.find_first_not_of("01") != std::string::npos)
         return "code must be eleven 0/1 digits in the order D2 D4 A1 A2 A4 B1 B2 B4 C1 C2 C4";
     for (std::size_t i = 0; i < value.size(); ++i)
         view.setText(conversion::kCodeBits[i].box, std::string(1, value[i]));
@@ -73,8 +75,9 @@ void printResult(const Invocation& call, const std::string& input, const ToolVie
     const long altitude = std::stol(view.text(Box::Altitude));
     const std::string squawk = view.text(Box::Squawk);
     static const std::pair<const char*, Box> kPulses[] = {
-        {"A1", Box::A1}, {"A2", Box::A2}, {"A4", Box::A4}, {"B1", Box::B1}, {"B2", Box::B2}, {"B4", Box::B4},
-        {"C1", Box::C1}, {"C2", Box::C2}, {"C4", Box::C4}, {"D1", Box::D1}, {"D2", Box::D2}, {"D4", Box::D4}};
+        {"A1", Box::A1}, {"A2", Box::A2}, {"A4", Box::A4}, {"B1", Box::B1},
+        {"B2", Box::B2}, {"B4", Box::B4}, {"C1", Box::C1}, {"C2", Box::C2},
+        {"C4", Box::C4}, {"D1", Box::D1}, {"D2", Box::D2}, {"D4", Box::D4}};
     if (call.json) {
         QJsonObject pulses;
         for (const auto& [name, box] : kPulses)
@@ -93,8 +96,8 @@ void printResult(const Invocation& call, const std::string& input, const ToolVie
 }
 
 // Runs one value; returns the reason it gave no result.
-std::optional<std::string> convertOne(Invocation& call, store::ChartWindowState& window, const Conversion& kind,
-                                      const std::string& value) {
+std::optional<std::string> convertOne(Invocation& call, store::ChartWindowState& window,
+                                      const Conversion& kind, const std::string& value) {
     ToolView view;
     if (auto refused = loadInput(kind, value, view))
         return refused;

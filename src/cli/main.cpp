@@ -20,7 +20,9 @@
 
 namespace cli {
 
-void PrintError(const std::string& message) { std::cerr << "gillham: " << message << '\n'; }
+void PrintError(const std::string& message) {
+    std::cerr << "gillham: " << message << '\n';
+}
 
 void PrintJson(const QJsonObject& object) {
     std::cout << QJsonDocument(object).toJson(QJsonDocument::Compact).toStdString() << '\n';
@@ -34,20 +36,23 @@ const std::vector<Command>& commands() {
          "gillham init --dir ~/brannex", RunInit},
         {"check", "check", "health report of the chart database; exit 0 only when all is sound",
          "gillham check", RunCheck},
-        {"marker", "marker [--clear]", "show the in-use marker, or free one left set", "gillham marker --clear",
-         RunMarker},
-        {"generate", "generate", "append one run of the chart generator (1281 rows)", "gillham generate",
-         RunGenerate},
-        {"alt", "alt TEXT|-", "altitude in feet to code and squawk", "gillham alt 23049", RunAltitude},
-        {"squawk", "squawk TEXT|-", "four-digit octal squawk to altitude and code", "gillham squawk 5020",
-         RunSquawk},
+        {"marker", "marker [--clear]", "show the in-use marker, or free one left set",
+         "gillham marker --clear", RunMarker},
+        {"generate", "generate", "append one run of the chart generator (1281 rows)",
+         "gillham generate", RunGenerate},
+        {"alt", "alt TEXT|-", "altitude in feet to code and squawk", "gillham alt 23049",
+         RunAltitude},
+        {"squawk", "squawk TEXT|-", "four-digit octal squawk to altitude and code",
+         "gillham squawk 5020", RunSquawk},
         {"code", "code BITS|-", "eleven code bits (D2 D4 A1 A2 A4 B1 B2 B4 C1 C2 C4) to altitude",
          "gillham code 00101000010", RunCode},
         {"chart", "chart [--format csv|tsv|json]", "the chart as stored, ascending altitude",
          "gillham chart --format tsv", RunChart},
-        {"report", "report --pdf FILE | --preview", "render the chart report to PDF, or open its preview",
-         "gillham report --pdf chart.pdf", RunReport},
-        {"password", "password set", "read a new password from standard input and re-key the database",
+        {"report", "report --pdf FILE | --preview",
+         "render the chart report to PDF, or open its preview", "gillham report --pdf chart.pdf",
+         RunReport},
+        {"password", "password set",
+         "read a new password from standard input and re-key the database",
          "echo qwerty | gillham password set", RunPassword},
         {"linecheck", "linecheck [--range FROM:TO] [ALT=READING ...|-]",
          "which single harness fault explains the test readings, and the next altitude to test",
@@ -95,7 +100,8 @@ int main(int argc, char* argv[]) {
     QCoreApplication::setApplicationVersion(brannex::kVersionString);
 
     QCommandLineParser parser;
-    parser.setApplicationDescription("Mode C altitude, Gillham code and squawk tool.\n\n" + commandSummary());
+    parser.setApplicationDescription("Mode C altitude, Gillham code and squawk tool.\n\n" +
+                                     commandSummary());
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addOptions({
@@ -120,12 +126,14 @@ int main(int argc, char* argv[]) {
         if (positional.first() == c.name)
             command = &c;
     if (!command) {
-        PrintError("unknown command '" + positional.first().toStdString() + "' (see gillham --help)");
+        PrintError("unknown command '" + positional.first().toStdString() +
+                   "' (see gillham --help)");
         return kExitUsage;
     }
-    const QString dir = parser.isSet("dir") ? parser.value("dir") : QCoreApplication::applicationDirPath();
-    Invocation call{parser, store::AppDirectory(QDir(dir).absolutePath().toStdString()), positional.mid(1),
-                    parser.isSet("json")};
+    const QString dir =
+        parser.isSet("dir") ? parser.value("dir") : QCoreApplication::applicationDirPath();
+    Invocation call{parser, store::AppDirectory(QDir(dir).absolutePath().toStdString()),
+                    positional.mid(1), parser.isSet("json")};
     try {
         return command->run(call);
     } catch (const std::exception& e) {

@@ -35,7 +35,8 @@ int RunReport(Invocation& call) {
         return kExitFailure;
     }
     if (call.json)
-        PrintJson({{"report", QString::fromStdString(reportPath)}, {"pdf", QString::fromStdString(pdfPath)}});
+        PrintJson({{"report", QString::fromStdString(reportPath)},
+                   {"pdf", QString::fromStdString(pdfPath)}});
     else
         std::cout << "wrote " << pdfPath << " from " << reportPath << '\n';
     return kExitOk;

@@ -59,8 +59,9 @@ Outcome squawkLookup(store::Recordset& rs, ConversionView& view) {
     case SquawkCheck::NotANumber:
         throw QuietFailure{"squawk must be four octal digits"};
     case SquawkCheck::NotOctal:
-        view.showMessage("The squawk codes represent Octal Numbers and cannot exceed the value of 7",
-                         kMessageOkCancel, "Error Invalid Squawk");
+        view.showMessage(
+            "The squawk codes represent Octal Numbers and cannot exceed the value of 7",
+            kMessageOkCancel, "Error Invalid Squawk");
         return Outcome::Refused;
     case SquawkCheck::TooLong:
         view.showMessage("The squawk code can only consist of 4 digits", kMessageOk,
@@ -103,8 +104,9 @@ Outcome codeLookup(store::Recordset& rs, ConversionView& view) {
     }
     rs.Close();
     if (!found) {
-        view.showMessage("The Code selection does not correspond to a known Gillham Gray Code Value",
-                         kMessageOk, "Error!");
+        view.showMessage(
+            "The Code selection does not correspond to a known Gillham Gray Code Value", kMessageOk,
+            "Error!");
         view.setFocus(Box::D4);
     }
     view.setFocus(Box::D4);

@@ -6,8 +6,12 @@ namespace conversion {
 
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 // An optional sign, then digits, then optionally '.' and more digits; at
 // least one digit in all. Blanks are allowed around it when `blanksAround`.
@@ -159,7 +163,8 @@ std::string NormaliseBitText(std::string_view text, std::string_view previousDig
          (firstFractionDigitIsFive &&
           number->fraction.substr(1).find_first_not_of('0') != std::string_view::npos));
     const bool exactlyHalf =
-        firstFractionDigitIsFive && number->fraction.substr(1).find_first_not_of('0') == std::string_view::npos;
+        firstFractionDigitIsFive &&
+        number->fraction.substr(1).find_first_not_of('0') == std::string_view::npos;
     if (aboveHalf || (exactlyHalf && *whole % 2 == 1))
         ++*whole;
     const std::int64_t value = number->negative ? -*whole : *whole;

@@ -3,10 +3,10 @@
 #include "windowconversionview.h"
 
 #include "auxwindows.h"
-#include "linecheckwindow.h"
 #include "conversionrequest.h"
 #include "entrytext.h"
 #include "formcontrols.h"
+#include "linecheckwindow.h"
 #include "modGillhamGrayCode.h"
 #include "taborder.h"
 #include "textbox.h"

@@ -12,7 +12,9 @@ constexpr std::array<const char*, 14> kFields = {
     "lngAltitude", "txtGillham", "bytD2", "bytD4", "bytA1", "bytA2", "bytA4",
     "bytB1",       "bytB2",      "bytB4", "bytC1", "bytC2", "bytC4", "txtSquawk"};
 
-bool isText(const char* field) { return field[0] == 't'; }
+bool isText(const char* field) {
+    return field[0] == 't';
+}
 
 std::string jsonString(const std::string& value) {
     std::string quoted = "\"";
@@ -60,8 +62,8 @@ void WriteChart(store::Connection& connection, Format format, std::ostream& out)
             out << "  {";
             for (std::size_t i = 0; i < kFields.size(); ++i) {
                 const std::string value = rs.Fields(kFields[i]).toText();
-                out << (i ? ", " : "") << '"' << kFields[i] << "\": "
-                    << (isText(kFields[i]) ? jsonString(value) : value);
+                out << (i ? ", " : "") << '"' << kFields[i]
+                    << "\": " << (isText(kFields[i]) ? jsonString(value) : value);
             }
             rs.MoveNext();
             out << (rs.Eof() ? "}\n" : "},\n");
@@ -74,7 +76,8 @@ void WriteChart(store::Connection& connection, Format format, std::ostream& out)
         out << '\n';
         for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
             for (std::size_t i = 0; i < kFields.size(); ++i)
-                out << (i ? std::string(1, separator) : "") << delimited(rs.Fields(kFields[i]).toText(), separator);
+                out << (i ? std::string(1, separator) : "")
+                    << delimited(rs.Fields(kFields[i]).toText(), separator);
             out << '\n';
         }
     }

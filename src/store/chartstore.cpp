@@ -57,8 +57,8 @@ std::string SettingsFilePath(const AppDirectory& appDir) {
 }
 
 bool IsValidChartPassword(const std::string& password) {
-    return password.size() == 6 &&
-           std::all_of(password.begin(), password.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+    return password.size() == 6 && std::all_of(password.begin(), password.end(),
+                                               [](char c) { return c >= 'a' && c <= 'z'; });
 }
 
 std::string GenerateChartPassword() {
@@ -94,8 +94,8 @@ std::string ReadChartDatabasePassword(const AppDirectory& appDir) {
             continue;
         std::string password = trimmed(text.substr(eq + 1));
         if (!IsValidChartPassword(password))
-            throw Error(ErrorKind::SettingsMalformed, "the setting " + key + " in " + path +
-                                                          " must be six lower-case letters");
+            throw Error(ErrorKind::SettingsMalformed,
+                        "the setting " + key + " in " + path + " must be six lower-case letters");
         return password;
     }
     throw Error(ErrorKind::SettingsMalformed, "the settings file " + path + " has no " + key);
@@ -117,7 +117,8 @@ std::string writePendingSettings(const AppDirectory& appDir, const std::string& 
         if (!create)
             throw Error(ErrorKind::Engine, "cannot create the settings file " + temp);
     }
-    fs::permissions(temp, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace, ec);
+    fs::permissions(temp, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace,
+                    ec);
     if (ec) {
         fs::remove(temp, ec);
         throw Error(ErrorKind::Engine, "cannot protect the settings file " + temp);
@@ -140,7 +141,8 @@ void replaceSettings(const AppDirectory& appDir, const std::string& pending) {
     fs::rename(pending, SettingsFilePath(appDir), ec);
     if (ec) {
         fs::remove(pending, ec);
-        throw Error(ErrorKind::Engine, "cannot replace the settings file " + SettingsFilePath(appDir));
+        throw Error(ErrorKind::Engine,
+                    "cannot replace the settings file " + SettingsFilePath(appDir));
     }
 }
 
@@ -178,7 +180,8 @@ void ClearInUseMarker(const AppDirectory& appDir) {
     rs.Update();
 }
 
-std::unique_ptr<Connection> OpenChartConnection(const AppDirectory& appDir, Connection::Access access) {
+std::unique_ptr<Connection> OpenChartConnection(const AppDirectory& appDir,
+                                                Connection::Access access) {
     auto connection = std::make_unique<Connection>();
     connection->SetCursorLocation(adUseClient);
     const std::string path = ChartDatabasePath(appDir);
@@ -213,9 +216,11 @@ void CreateChartDatabase(const AppDirectory& appDir) {
                 " bytB1 INTEGER NOT NULL, bytB2 INTEGER NOT NULL, bytB4 INTEGER NOT NULL,"
                 " bytC1 INTEGER NOT NULL, bytC2 INTEGER NOT NULL, bytC4 INTEGER NOT NULL,"
                 " txtSquawk TEXT NOT NULL);"
-                "CREATE INDEX ixGillhamAltitude ON tblGillhamChart (lngAltitude, txtGillham, bytD2, bytD4,"
+                "CREATE INDEX ixGillhamAltitude ON tblGillhamChart (lngAltitude, txtGillham, "
+                "bytD2, bytD4,"
                 " bytA1, bytA2, bytA4, bytB1, bytB2, bytB4, bytC1, bytC2, bytC4, txtSquawk);"
-                "CREATE TABLE tblOption (bytKeyField INTEGER PRIMARY KEY, bolLoaded INTEGER NOT NULL);"
+                "CREATE TABLE tblOption (bytKeyField INTEGER PRIMARY KEY, bolLoaded INTEGER NOT "
+                "NULL);"
                 "INSERT INTO tblOption (bytKeyField, bolLoaded) VALUES (1, 0);"
                 "COMMIT;");
         }
@@ -251,7 +256,8 @@ std::optional<std::string> ReleaseInUseMarker(ChartWindowState& window) noexcept
             return "the window has no connection";
         auto rs = std::make_unique<Recordset>();
         rs->SetCursorLocation(adUseClient);
-        rs->Open(kOptionRowQuery, *window.cnChart, adOpenDynamic, adLockOptimistic, adCmdUnspecified);
+        rs->Open(kOptionRowQuery, *window.cnChart, adOpenDynamic, adLockOptimistic,
+                 adCmdUnspecified);
         rs->Collect("bolLoaded") = false;
         rs->Update();
         rs->Close();

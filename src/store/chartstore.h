@@ -26,7 +26,8 @@ inline constexpr const char* kChartQuery =
     "bytC1, bytC2, bytC4, txtSquawk "
     "FROM tblGillhamChart "
     "ORDER BY lngAltitude ";
-inline constexpr const char* kOptionRowQuery = "SELECT bolLoaded FROM tblOption WHERE bytKeyField = 1";
+inline constexpr const char* kOptionRowQuery =
+    "SELECT bolLoaded FROM tblOption WHERE bytKeyField = 1";
 
 // The application directory: where the program file is, and so where the
 // database, its settings and the report live.
@@ -44,8 +45,9 @@ void WriteChartDatabasePassword(const AppDirectory& appDir, const std::string& p
 bool IsValidChartPassword(const std::string& password);
 std::string GenerateChartPassword();
 
-std::unique_ptr<Connection> OpenChartConnection(const AppDirectory& appDir,
-                                                Connection::Access access = Connection::Access::ReadWrite);
+std::unique_ptr<Connection>
+OpenChartConnection(const AppDirectory& appDir,
+                    Connection::Access access = Connection::Access::ReadWrite);
 
 // Creates the database with both tables and the free option row, keyed with
 // the password setting (created first if there is none). Refuses an existing

@@ -17,8 +17,7 @@ namespace store {
 namespace {
 
 bool equalsIgnoreCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::tolower(static_cast<unsigned char>(x)) ==
                       std::tolower(static_cast<unsigned char>(y));
            });
@@ -134,8 +133,7 @@ void Connection::SetCursorLocation(int location) {
 
 void Connection::SetProvider(std::string_view provider) {
     if (provider != kSqlCipherProvider)
-        throw Error(ErrorKind::InvalidArgument,
-                    "unknown provider '" + std::string(provider) + "'");
+        throw Error(ErrorKind::InvalidArgument, "unknown provider '" + std::string(provider) + "'");
     provider_ = provider;
 }
 
@@ -144,7 +142,9 @@ void Connection::SetDatabasePassword(std::string password) {
     password_ = std::move(password);
 }
 
-void Connection::SetAccess(Access access) { access_ = access; }
+void Connection::SetAccess(Access access) {
+    access_ = access;
+}
 
 void Connection::raise(int rc, std::string_view doing) const {
     const char* message = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
@@ -201,7 +201,8 @@ void Connection::Open(const std::string& connectionString, std::string_view user
 
     // A wrong key only shows at the first read.
     char* err = nullptr;
-    const int probe = sqlite3_exec(raw, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, &err);
+    const int probe =
+        sqlite3_exec(raw, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, &err);
     std::string probeMessage = err ? err : "";
     sqlite3_free(err);
     if (probe != SQLITE_OK) {
@@ -291,7 +292,9 @@ Recordset::FieldWriter& Recordset::FieldWriter::operator=(Value value) {
 }
 
 Recordset::Recordset() = default;
-Recordset::~Recordset() { releaseRows(); }
+Recordset::~Recordset() {
+    releaseRows();
+}
 
 void Recordset::releaseRows() noexcept {
     constexpr std::size_t kMaxSpareRows = 4096;
@@ -408,7 +411,8 @@ void Recordset::Open(const std::string& source, Connection& activeConnection, in
 
 void Recordset::requireOpen(std::string_view doing) const {
     if (!open_)
-        throw Error(ErrorKind::NotOpen, "cannot " + std::string(doing) + ": the recordset is not open");
+        throw Error(ErrorKind::NotOpen,
+                    "cannot " + std::string(doing) + ": the recordset is not open");
 }
 
 void Recordset::requireCurrentRow(std::string_view doing) const {
@@ -484,7 +488,8 @@ void Recordset::Update() {
 
 namespace {
 
-void bindValue(sqlite3_stmt* stmt, int index, const std::variant<std::monostate, std::int64_t, double, std::string>& v) {
+void bindValue(sqlite3_stmt* stmt, int index,
+               const std::variant<std::monostate, std::int64_t, double, std::string>& v) {
     if (const auto* i = std::get_if<std::int64_t>(&v))
         sqlite3_bind_int64(stmt, index, *i);
     else if (const auto* d = std::get_if<double>(&v))
@@ -508,9 +513,10 @@ void Recordset::insertRow() {
         names += (names.empty() ? "" : ", ") + quoteIdentifier(columns_[i]);
         marks += marks.empty() ? "?" : ", ?";
     }
-    const std::string sql = names.empty()
-                                ? "INSERT INTO " + quoteIdentifier(table_) + " DEFAULT VALUES"
-                                : "INSERT INTO " + quoteIdentifier(table_) + " (" + names + ") VALUES (" + marks + ")";
+    const std::string sql =
+        names.empty()
+            ? "INSERT INTO " + quoteIdentifier(table_) + " DEFAULT VALUES"
+            : "INSERT INTO " + quoteIdentifier(table_) + " (" + names + ") VALUES (" + marks + ")";
     if (sql != insertSql_ || !insertStmt_) {
         insertStmt_ = prepare(sql);
         insertSql_ = sql;
@@ -533,7 +539,8 @@ void Recordset::updateRow() {
     std::string assignments;
     for (std::size_t i = 0; i < columns_.size(); ++i)
         if (dirty_[i])
-            assignments += (assignments.empty() ? "" : ", ") + quoteIdentifier(columns_[i]) + " = ?";
+            assignments +=
+                (assignments.empty() ? "" : ", ") + quoteIdentifier(columns_[i]) + " = ?";
     if (assignments.empty())
         return;
     std::string unchanged;

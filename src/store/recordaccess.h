@@ -164,7 +164,9 @@ private:
     using Row = detail::Row;
     void releaseRows() noexcept;
     Value& cell(std::size_t row, std::size_t column) { return rows_[row].values[column]; }
-    const Value& cell(std::size_t row, std::size_t column) const { return rows_[row].values[column]; }
+    const Value& cell(std::size_t row, std::size_t column) const {
+        return rows_[row].values[column];
+    }
     void insertRow();
     void updateRow();
     Statement prepare(const std::string& sql) const;

@@ -8,17 +8,27 @@
 
 namespace toolkit {
 
-QString ApplicationDirectory() { return QCoreApplication::applicationDirPath(); }
+QString ApplicationDirectory() {
+    return QCoreApplication::applicationDirPath();
+}
 
 std::filesystem::path ApplicationDirectoryPath() {
     return std::filesystem::path(ApplicationDirectory().toStdString());
 }
 
-QString ApplicationTitle() { return QString::fromUtf8(brannex::kApplicationTitle); }
-int VersionMajor() { return brannex::kVersionMajor; }
-int VersionMinor() { return brannex::kVersionMinor; }
+QString ApplicationTitle() {
+    return QString::fromUtf8(brannex::kApplicationTitle);
+}
+int VersionMajor() {
+    return brannex::kVersionMajor;
+}
+int VersionMinor() {
+    return brannex::kVersionMinor;
+}
 // The revision is the fourth number of the file version.
-int VersionRevision() { return brannex::kVersionRevision; }
+int VersionRevision() {
+    return brannex::kVersionRevision;
+}
 
 QIcon ApplicationIcon() {
     static const QIcon icon(QStringLiteral(":/brannex/brannex.svg"));
@@ -39,6 +49,8 @@ void SetMousePointer(MousePointer pointer) {
     currentPointer = pointer;
 }
 
-MousePointer CurrentMousePointer() { return currentPointer; }
+MousePointer CurrentMousePointer() {
+    return currentPointer;
+}
 
 } // namespace toolkit

@@ -80,12 +80,13 @@ void TestGillham::conversions_data() {
     QTest::newRow("code") << QStringList{"code", "00101000010"} << kLine23000;
     QTest::newRow("squawk at the top of the code")
         << QStringList{"squawk", "0042"}
-        << "altitude 126700 ft  pulses A1=0 A2=0 A4=0 B1=0 B2=0 B4=0 C1=0 C2=0 C4=1 D1=0 D2=1 D4=0  "
+        << "altitude 126700 ft  pulses A1=0 A2=0 A4=0 B1=0 B2=0 B4=0 C1=0 C2=0 C4=1 D1=0 D2=1 D4=0 "
+           " "
            "code 10000000001  squawk 0042\n";
-    QTest::newRow("code at the top of the code")
-        << QStringList{"code", "10000000001"}
-        << "altitude 126700 ft  pulses A1=0 A2=0 A4=0 B1=0 B2=0 B4=0 C1=0 C2=0 C4=1 D1=0 D2=1 D4=0  "
-           "code 10000000001  squawk 0042\n";
+    QTest::newRow("code at the top of the code") << QStringList{"code", "10000000001"}
+                                                 << "altitude 126700 ft  pulses A1=0 A2=0 A4=0 "
+                                                    "B1=0 B2=0 B4=0 C1=0 C2=0 C4=1 D1=0 D2=1 D4=0  "
+                                                    "code 10000000001  squawk 0042\n";
     QTest::newRow("altitude kept as typed")
         << QStringList{"alt", "+1200"}
         << "altitude 1200 ft  pulses A1=0 A2=0 A4=0 B1=1 B2=1 B4=0 C1=1 C2=0 C4=0 D1=0 D2=0 D4=0  "
@@ -105,31 +106,37 @@ void TestGillham::refusals_data() {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("err");
-    QTest::newRow("above the code") << QStringList{"alt", "127049"} << 1
-                                    << "gillham: 127049: There is no Gillham Grey Code representing 127000 feet\n";
-    QTest::newRow("not a number") << QStringList{"alt", "abc"} << 1 << "gillham: abc: not a number of feet\n";
-    QTest::newRow("octal digit") << QStringList{"squawk", "1238"} << 1
-                                 << "gillham: 1238: The squawk codes represent Octal Numbers and cannot "
-                                    "exceed the value of 7\n";
-    QTest::newRow("squawk too long") << QStringList{"squawk", "12345"} << 1
-                                     << "gillham: 12345: The squawk code can only consist of 4 digits\n";
+    QTest::newRow("above the code")
+        << QStringList{"alt", "127049"} << 1
+        << "gillham: 127049: There is no Gillham Grey Code representing 127000 feet\n";
+    QTest::newRow("not a number") << QStringList{"alt", "abc"} << 1
+                                  << "gillham: abc: not a number of feet\n";
+    QTest::newRow("octal digit")
+        << QStringList{"squawk", "1238"} << 1
+        << "gillham: 1238: The squawk codes represent Octal Numbers and cannot "
+           "exceed the value of 7\n";
+    QTest::newRow("squawk too long")
+        << QStringList{"squawk", "12345"} << 1
+        << "gillham: 12345: The squawk code can only consist of 4 digits\n";
     QTest::newRow("squawk short") << QStringList{"squawk", "123"} << 1
                                   << "gillham: 123: squawk must be four octal digits\n";
-    QTest::newRow("squawk not in the chart")
-        << QStringList{"squawk", "7777"} << 1
-        << "gillham: 7777: The selected squawk code 7777 does not exist in the Gillham Gray Code scale, "
-           "please try again.\n";
-    QTest::newRow("code not in the chart")
-        << QStringList{"code", "00000000000"} << 1
-        << "gillham: 00000000000: The Code selection does not correspond to a known Gillham Gray Code Value\n";
-    QTest::newRow("code too short") << QStringList{"code", "0010100001"} << 1
-                                    << "gillham: 0010100001: code must be eleven 0/1 digits in the order "
-                                       "D2 D4 A1 A2 A4 B1 B2 B4 C1 C2 C4\n";
+    QTest::newRow("squawk not in the chart") << QStringList{"squawk", "7777"} << 1
+                                             << "gillham: 7777: The selected squawk code 7777 does "
+                                                "not exist in the Gillham Gray Code scale, "
+                                                "please try again.\n";
+    QTest::newRow("code not in the chart") << QStringList{"code", "00000000000"} << 1
+                                           << "gillham: 00000000000: The Code selection does not "
+                                              "correspond to a known Gillham Gray Code Value\n";
+    QTest::newRow("code too short")
+        << QStringList{"code", "0010100001"} << 1
+        << "gillham: 0010100001: code must be eleven 0/1 digits in the order "
+           "D2 D4 A1 A2 A4 B1 B2 B4 C1 C2 C4\n";
     QTest::newRow("no value") << QStringList{"alt"} << 2 << "gillham: usage: gillham alt TEXT|-\n";
     QTest::newRow("unknown command") << QStringList{"convert"} << 2
                                      << "gillham: unknown command 'convert' (see gillham --help)\n";
-    QTest::newRow("unknown chart format") << QStringList{"chart", "--format", "xml"} << 2
-                                          << "gillham: unknown chart format 'xml' (use csv, tsv or json)\n";
+    QTest::newRow("unknown chart format")
+        << QStringList{"chart", "--format", "xml"} << 2
+        << "gillham: unknown chart format 'xml' (use csv, tsv or json)\n";
     QTest::newRow("password on the command line")
         << QStringList{"password", "set", "qwerty"} << 2
         << "gillham: usage: gillham password set (the new password is read from standard input)\n";
@@ -163,9 +170,12 @@ void TestGillham::batchGoesOnPastBadLines() {
     QCOMPARE(out.size(), 2);
     QCOMPARE(out[0] + "\n", QString(kLine23000));
     QVERIFY(out[1].startsWith("altitude -1000 ft"));
-    QCOMPARE(run.err, QString("gillham: line 2 (abc): not a number of feet\n"
-                              "gillham: line 3 (): not a number of feet\n"
-                              "gillham: line 4 (126800): There is no Gillham Grey Code representing 126800 feet\n"));
+    QCOMPARE(
+        run.err,
+        QString(
+            "gillham: line 2 (abc): not a number of feet\n"
+            "gillham: line 3 (): not a number of feet\n"
+            "gillham: line 4 (126800): There is no Gillham Grey Code representing 126800 feet\n"));
 }
 
 void TestGillham::chartFormats_data() {
@@ -173,10 +183,12 @@ void TestGillham::chartFormats_data() {
     QTest::addColumn<QString>("header");
     QTest::addColumn<QString>("firstRow");
     QTest::newRow("csv") << QStringList{"chart"}
-                         << "lngAltitude,txtGillham,bytD2,bytD4,bytA1,bytA2,bytA4,bytB1,bytB2,bytB4,bytC1,bytC2,bytC4,txtSquawk"
+                         << "lngAltitude,txtGillham,bytD2,bytD4,bytA1,bytA2,bytA4,bytB1,bytB2,"
+                            "bytB4,bytC1,bytC2,bytC4,txtSquawk"
                          << "-1000,00000000010,0,0,0,0,0,0,0,0,0,1,0,0020";
     QTest::newRow("tsv") << QStringList{"chart", "--format", "tsv"}
-                         << "lngAltitude\ttxtGillham\tbytD2\tbytD4\tbytA1\tbytA2\tbytA4\tbytB1\tbytB2\tbytB4\tbytC1\tbytC2\tbytC4\ttxtSquawk"
+                         << "lngAltitude\ttxtGillham\tbytD2\tbytD4\tbytA1\tbytA2\tbytA4\tbytB1\tbyt"
+                            "B2\tbytB4\tbytC1\tbytC2\tbytC4\ttxtSquawk"
                          << "-1000\t00000000010\t0\t0\t0\t0\t0\t0\t0\t0\t0\t1\t0\t0020";
 }
 
@@ -210,12 +222,16 @@ void TestGillham::checkSoundChart() {
     QCOMPARE(gillham(dir.path(), {"init"}).exitCode, 0);
     QCOMPARE(gillham(dir.path(), {"generate"}).exitCode, 0);
     const Run run = gillham(dir.path(), {"check"});
-    QCOMPARE(run.out, "ok    settings file " + dir.path() + "/brannex.conf is readable by its owner only\n"
-                      "ok    database " + dir.path() + "/MSGRYDAT.vbx opens with the setting\n"
-                      "ok    tables tblGillhamChart and tblOption and the option row are present\n"
-                      "ok    in-use marker is free\n"
-                      "ok    chart holds 2562 rows (2 full generator runs)\n"
-                      "ok    every chart row agrees with the standard Gillham code\n");
+    QCOMPARE(run.out,
+             "ok    settings file " + dir.path() +
+                 "/brannex.conf is readable by its owner only\n"
+                 "ok    database " +
+                 dir.path() +
+                 "/MSGRYDAT.vbx opens with the setting\n"
+                 "ok    tables tblGillhamChart and tblOption and the option row are present\n"
+                 "ok    in-use marker is free\n"
+                 "ok    chart holds 2562 rows (2 full generator runs)\n"
+                 "ok    every chart row agrees with the standard Gillham code\n");
     QCOMPARE(run.exitCode, 0);
 }
 
@@ -231,15 +247,18 @@ void TestGillham::checkNamesTamperedRow() {
     }
     const Run run = gillham(dir.path(), {"check"});
     QCOMPARE(run.exitCode, 1);
-    QVERIFY2(run.out.contains("FAIL  1 chart rows disagree with the standard Gillham code\n"
-                              "      row 23000 ft: code 00101000110 is not the standard 00101000010\n"),
-             qPrintable(run.out));
+    QVERIFY2(
+        run.out.contains("FAIL  1 chart rows disagree with the standard Gillham code\n"
+                         "      row 23000 ft: code 00101000110 is not the standard 00101000010\n"),
+        qPrintable(run.out));
 
-    std::filesystem::permissions(store::SettingsFilePath(appDir), std::filesystem::perms::others_read,
+    std::filesystem::permissions(store::SettingsFilePath(appDir),
+                                 std::filesystem::perms::others_read,
                                  std::filesystem::perm_options::add);
     const Run unsafe = gillham(dir.path(), {"check"});
     QCOMPARE(unsafe.exitCode, 1);
-    QVERIFY(unsafe.out.startsWith("FAIL  the settings file " + dir.path() + "/brannex.conf may be read by others"));
+    QVERIFY(unsafe.out.startsWith("FAIL  the settings file " + dir.path() +
+                                  "/brannex.conf may be read by others"));
 }
 
 void TestGillham::markerLeftByAKilledWindow() {
@@ -255,7 +274,8 @@ void TestGillham::markerLeftByAKilledWindow() {
     QCOMPARE(clear.out, QString("in-use marker cleared\n"));
     QCOMPARE(clear.exitCode, 0);
     QVERIFY(!fixture::markerIsSet(appDir));
-    QCOMPARE(gillham(dir.path(), {"marker", "--clear"}).out, QString("in-use marker was already free\n"));
+    QCOMPARE(gillham(dir.path(), {"marker", "--clear"}).out,
+             QString("in-use marker was already free\n"));
 }
 
 void TestGillham::passwordChange() {
@@ -282,10 +302,11 @@ void TestGillham::passwordNeverLeaks() {
     const QString app = dir.path();
     store::WriteChartDatabasePassword(fixture::appDir(dir), "zqxjkv");
     QString seen;
-    const QList<QStringList> runs = {{"init"},           {"check"},          {"check", "--json"},
-                                     {"marker"},         {"generate"},       {"alt", "23049"},
-                                     {"chart"},          {"squawk", "1238"}, {"code", "00000000000"},
-                                     {"password", "set"}};
+    const QList<QStringList> runs = {
+        {"init"},           {"check"},          {"check", "--json"},
+        {"marker"},         {"generate"},       {"alt", "23049"},
+        {"chart"},          {"squawk", "1238"}, {"code", "00000000000"},
+        {"password", "set"}};
     for (const QStringList& arguments : runs) {
         const Run run = gillham(app, arguments, "mnbvcx\n");
         seen += run.out + run.err;

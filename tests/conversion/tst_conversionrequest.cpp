@@ -18,10 +18,20 @@ Q_DECLARE_METATYPE(conversion::Outcome)
 
 namespace {
 
-const std::map<Box, QString> kBoxNames = {
-    {Box::Altitude, "Altitude"}, {Box::Squawk, "Squawk"}, {Box::A1, "A1"}, {Box::A2, "A2"},
-    {Box::A4, "A4"}, {Box::B1, "B1"}, {Box::B2, "B2"}, {Box::B4, "B4"}, {Box::C1, "C1"},
-    {Box::C2, "C2"}, {Box::C4, "C4"}, {Box::D1, "D1"}, {Box::D2, "D2"}, {Box::D4, "D4"}};
+const std::map<Box, QString> kBoxNames = {{Box::Altitude, "Altitude"},
+                                          {Box::Squawk, "Squawk"},
+                                          {Box::A1, "A1"},
+                                          {Box::A2, "A2"},
+                                          {Box::A4, "A4"},
+                                          {Box::B1, "B1"},
+                                          {Box::B2, "B2"},
+                                          {Box::B4, "B4"},
+                                          {Box::C1, "C1"},
+                                          {Box::C2, "C2"},
+                                          {Box::C4, "C4"},
+                                          {Box::D1, "D1"},
+                                          {Box::D2, "D2"},
+                                          {Box::D4, "D4"}};
 
 // Boxes as plain texts; focus, selection and messages as a log of events.
 class RecordingView : public conversion::ConversionView {
@@ -59,8 +69,8 @@ public:
 QString altitudeMessage(const QString& shown) {
     return "message 64 [Error!] There is no Gillham Grey Code representing " + shown + " feet";
 }
-const QString kOctalMessage =
-    "message 65 [Error Invalid Squawk] The squawk codes represent Octal Numbers and cannot exceed the value of 7";
+const QString kOctalMessage = "message 65 [Error Invalid Squawk] The squawk codes represent Octal "
+                              "Numbers and cannot exceed the value of 7";
 const QString kLengthMessage =
     "message 64 [Error value is too great!] The squawk code can only consist of 4 digits";
 QString squawkMessage(const QString& squawk) {
@@ -72,7 +82,8 @@ const QString kCodeMessage =
 
 QString squawkOf(const std::string& bits) {
     auto digit = [&](int four, int two, int one) {
-        return QString::number((bits[four] - '0') * 4 + (bits[two] - '0') * 2 + (one < 0 ? 0 : bits[one] - '0'));
+        return QString::number((bits[four] - '0') * 4 + (bits[two] - '0') * 2 +
+                               (one < 0 ? 0 : bits[one] - '0'));
     };
     // Indexes into D2 D4 A1 A2 A4 B1 B2 B4 C1 C2 C4.
     return digit(4, 3, 2) + digit(7, 6, 5) + digit(10, 9, 8) + digit(1, 0, -1);
@@ -119,7 +130,9 @@ void TestConversionRequest::initTestCase() {
     window_.cnChart = store::OpenChartConnection(appDir_);
 }
 
-void TestConversionRequest::init() { view_ = RecordingView(); }
+void TestConversionRequest::init() {
+    view_ = RecordingView();
+}
 
 void TestConversionRequest::altitudeLookups_data() {
     QTest::addColumn<QString>("entry");
@@ -129,39 +142,86 @@ void TestConversionRequest::altitudeLookups_data() {
     QTest::addColumn<QStringList>("events");
 
     const QStringList back = {"focus Altitude"};
-    QTest::newRow("23049") << "23049" << "23000" << "00101000010" << "5020" << back;
-    QTest::newRow("150") << "150" << "200" << reference::encode(200)->bits.c_str() << "" << back;
-    QTest::newRow("149") << "149" << "100" << reference::encode(100)->bits.c_str() << "" << back;
-    QTest::newRow("-150") << "-150" << "-200" << reference::encode(-200)->bits.c_str() << "" << back;
-    QTest::newRow("-149") << "-149" << "-100" << reference::encode(-100)->bits.c_str() << "" << back;
-    QTest::newRow("75") << "75" << "100" << reference::encode(100)->bits.c_str() << "" << back;
-    QTest::newRow("49") << "49" << "0" << "00000011010" << "0620" << back;
-    QTest::newRow("0") << "0" << "0" << "00000011010" << "0620" << back;
-    QTest::newRow("-49") << "-49" << "0" << "00000011010" << "0620" << back;
-    QTest::newRow("-50") << "-50" << "-100" << reference::encode(-100)->bits.c_str() << "" << back;
-    QTest::newRow("-99") << "-99" << "-100" << reference::encode(-100)->bits.c_str() << "" << back;
-    QTest::newRow("1200") << "1200" << "1200" << reference::encode(1200)->bits.c_str() << "" << back;
-    QTest::newRow("+1200") << "+1200" << "+1200" << reference::encode(1200)->bits.c_str() << "" << back;
-    QTest::newRow("01200") << "01200" << "01200" << reference::encode(1200)->bits.c_str() << "" << back;
-    QTest::newRow("-1000") << "-1000" << "-1000" << "00000000010" << "0020" << back;
-    QTest::newRow("126700") << "126700" << "126700" << "10000000001" << "0042" << back;
-    QTest::newRow("1234.5 by value") << "1234.5" << "1200" << reference::encode(1200)->bits.c_str() << "" << back;
-    QTest::newRow("trailing blank by value") << "23049 " << "23000" << "00101000010" << "5020" << back;
+    QTest::newRow("23049") << "23049"
+                           << "23000"
+                           << "00101000010"
+                           << "5020" << back;
+    QTest::newRow("150") << "150"
+                         << "200" << reference::encode(200)->bits.c_str() << "" << back;
+    QTest::newRow("149") << "149"
+                         << "100" << reference::encode(100)->bits.c_str() << "" << back;
+    QTest::newRow("-150") << "-150"
+                          << "-200" << reference::encode(-200)->bits.c_str() << "" << back;
+    QTest::newRow("-149") << "-149"
+                          << "-100" << reference::encode(-100)->bits.c_str() << "" << back;
+    QTest::newRow("75") << "75"
+                        << "100" << reference::encode(100)->bits.c_str() << "" << back;
+    QTest::newRow("49") << "49"
+                        << "0"
+                        << "00000011010"
+                        << "0620" << back;
+    QTest::newRow("0") << "0"
+                       << "0"
+                       << "00000011010"
+                       << "0620" << back;
+    QTest::newRow("-49") << "-49"
+                         << "0"
+                         << "00000011010"
+                         << "0620" << back;
+    QTest::newRow("-50") << "-50"
+                         << "-100" << reference::encode(-100)->bits.c_str() << "" << back;
+    QTest::newRow("-99") << "-99"
+                         << "-100" << reference::encode(-100)->bits.c_str() << "" << back;
+    QTest::newRow("1200") << "1200"
+                          << "1200" << reference::encode(1200)->bits.c_str() << "" << back;
+    QTest::newRow("+1200") << "+1200"
+                           << "+1200" << reference::encode(1200)->bits.c_str() << "" << back;
+    QTest::newRow("01200") << "01200"
+                           << "01200" << reference::encode(1200)->bits.c_str() << "" << back;
+    QTest::newRow("-1000") << "-1000"
+                           << "-1000"
+                           << "00000000010"
+                           << "0020" << back;
+    QTest::newRow("126700") << "126700"
+                            << "126700"
+                            << "10000000001"
+                            << "0042" << back;
+    QTest::newRow("1234.5 by value")
+        << "1234.5"
+        << "1200" << reference::encode(1200)->bits.c_str() << "" << back;
+    QTest::newRow("trailing blank by value") << "23049 "
+                                             << "23000"
+                                             << "00101000010"
+                                             << "5020" << back;
     // Not found: the message names the box's text; an entry kept as typed is selected.
-    QTest::newRow("127050") << "127050" << "127100" << "" << ""
-                            << QStringList{altitudeMessage("127100"), "focus Altitude"};
-    QTest::newRow("127049 above the code") << "127049" << "127000" << "" << ""
-                                           << QStringList{altitudeMessage("127000"), "focus Altitude"};
+    QTest::newRow("127050") << "127050"
+                            << "127100"
+                            << ""
+                            << "" << QStringList{altitudeMessage("127100"), "focus Altitude"};
+    QTest::newRow("127049 above the code")
+        << "127049"
+        << "127000"
+        << ""
+        << "" << QStringList{altitudeMessage("127000"), "focus Altitude"};
     QTest::newRow("126800 above the code")
-        << "126800" << "126800" << "" << ""
-        << QStringList{altitudeMessage("126800"), "select Altitude", "focus Altitude"};
-    QTest::newRow("-1050") << "-1050" << "-1100" << "" << ""
-                           << QStringList{altitudeMessage("-1100"), "focus Altitude"};
+        << "126800"
+        << "126800"
+        << ""
+        << "" << QStringList{altitudeMessage("126800"), "select Altitude", "focus Altitude"};
+    QTest::newRow("-1050") << "-1050"
+                           << "-1100"
+                           << ""
+                           << "" << QStringList{altitudeMessage("-1100"), "focus Altitude"};
     QTest::newRow("-1100 as typed")
-        << "-1100" << "-1100" << "" << ""
-        << QStringList{altitudeMessage("-1100"), "select Altitude", "focus Altitude"};
-    QTest::newRow("largest 32-bit value") << "2147483647" << "2147483600" << "" << ""
-                                          << QStringList{altitudeMessage("2147483600"), "focus Altitude"};
+        << "-1100"
+        << "-1100"
+        << ""
+        << "" << QStringList{altitudeMessage("-1100"), "select Altitude", "focus Altitude"};
+    QTest::newRow("largest 32-bit value")
+        << "2147483647"
+        << "2147483600"
+        << ""
+        << "" << QStringList{altitudeMessage("2147483600"), "focus Altitude"};
 }
 
 void TestConversionRequest::altitudeLookups() {
@@ -194,19 +254,41 @@ void TestConversionRequest::squawkLookups_data() {
     QTest::addColumn<Outcome>("outcome");
     QTest::addColumn<QStringList>("events");
 
-    QTest::newRow("0620") << "0620" << "0" << "00000011010" << Outcome::Found << QStringList{};
-    QTest::newRow("5020") << "5020" << "23000" << "00101000010" << Outcome::Found << QStringList{};
-    QTest::newRow("0042 is 126700") << "0042" << "126700" << "10000000001" << Outcome::Found << QStringList{};
-    QTest::newRow("0062 is 126600") << "0062" << "126600" << "10000000011" << Outcome::Found << QStringList{};
-    QTest::newRow("0022 is 126500") << "0022" << "126500" << "10000000010" << Outcome::Found << QStringList{};
-    QTest::newRow("7777 odd D digit") << "7777" << "" << "" << Outcome::NotFound
-                                      << QStringList{squawkMessage("7777")};
-    QTest::newRow("1238") << "1238" << "" << "" << Outcome::Refused << QStringList{kOctalMessage};
-    QTest::newRow("8") << "8" << "" << "" << Outcome::Refused << QStringList{kOctalMessage};
-    QTest::newRow("long with a nine") << "12934" << "" << "" << Outcome::Refused << QStringList{kOctalMessage};
-    QTest::newRow("12345") << "12345" << "" << "" << Outcome::Refused
+    QTest::newRow("0620") << "0620"
+                          << "0"
+                          << "00000011010" << Outcome::Found << QStringList{};
+    QTest::newRow("5020") << "5020"
+                          << "23000"
+                          << "00101000010" << Outcome::Found << QStringList{};
+    QTest::newRow("0042 is 126700") << "0042"
+                                    << "126700"
+                                    << "10000000001" << Outcome::Found << QStringList{};
+    QTest::newRow("0062 is 126600") << "0062"
+                                    << "126600"
+                                    << "10000000011" << Outcome::Found << QStringList{};
+    QTest::newRow("0022 is 126500") << "0022"
+                                    << "126500"
+                                    << "10000000010" << Outcome::Found << QStringList{};
+    QTest::newRow("7777 odd D digit")
+        << "7777"
+        << ""
+        << "" << Outcome::NotFound << QStringList{squawkMessage("7777")};
+    QTest::newRow("1238") << "1238"
+                          << ""
+                          << "" << Outcome::Refused << QStringList{kOctalMessage};
+    QTest::newRow("8") << "8"
+                       << ""
+                       << "" << Outcome::Refused << QStringList{kOctalMessage};
+    QTest::newRow("long with a nine") << "12934"
+                                      << ""
+                                      << "" << Outcome::Refused << QStringList{kOctalMessage};
+    QTest::newRow("12345") << "12345"
+                           << ""
+                           << "" << Outcome::Refused
                            << QStringList{kLengthMessage, "select Squawk"};
-    QTest::newRow("00428") << "00428" << "" << "" << Outcome::Refused
+    QTest::newRow("00428") << "00428"
+                           << ""
+                           << "" << Outcome::Refused
                            << QStringList{kLengthMessage, "select Squawk"};
 }
 
@@ -229,15 +311,27 @@ void TestConversionRequest::codeLookups_data() {
     QTest::addColumn<QString>("altitude");
     QTest::addColumn<QString>("squawk");
     QTest::addColumn<QStringList>("events");
-    QTest::newRow("0 ft") << "00000011010" << "0" << "0620" << QStringList{"focus D4"};
-    QTest::newRow("23000 ft") << "00101000010" << "23000" << "5020" << QStringList{"focus D4"};
-    QTest::newRow("top of the code") << "10000000001" << "126700" << "0042" << QStringList{"focus D4"};
-    QTest::newRow("126600 ft") << "10000000011" << "126600" << "0062" << QStringList{"focus D4"};
-    QTest::newRow("all zero") << "00000000000" << "" << "" << QStringList{kCodeMessage, "focus D4", "focus D4"};
-    QTest::newRow("C pulses all clear") << "00101000000" << "" << ""
-                                        << QStringList{kCodeMessage, "focus D4", "focus D4"};
-    QTest::newRow("impossible C state") << "00000000111" << "" << ""
-                                        << QStringList{kCodeMessage, "focus D4", "focus D4"};
+    QTest::newRow("0 ft") << "00000011010"
+                          << "0"
+                          << "0620" << QStringList{"focus D4"};
+    QTest::newRow("23000 ft") << "00101000010"
+                              << "23000"
+                              << "5020" << QStringList{"focus D4"};
+    QTest::newRow("top of the code") << "10000000001"
+                                     << "126700"
+                                     << "0042" << QStringList{"focus D4"};
+    QTest::newRow("126600 ft") << "10000000011"
+                               << "126600"
+                               << "0062" << QStringList{"focus D4"};
+    QTest::newRow("all zero") << "00000000000"
+                              << ""
+                              << "" << QStringList{kCodeMessage, "focus D4", "focus D4"};
+    QTest::newRow("C pulses all clear") << "00101000000"
+                                        << ""
+                                        << "" << QStringList{kCodeMessage, "focus D4", "focus D4"};
+    QTest::newRow("impossible C state") << "00000000111"
+                                        << ""
+                                        << "" << QStringList{kCodeMessage, "focus D4", "focus D4"};
 }
 
 void TestConversionRequest::codeLookups() {
@@ -269,13 +363,20 @@ void TestConversionRequest::quietFailures_data() {
     QTest::addColumn<int>("mode");
     QTest::addColumn<QString>("entry");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("empty altitude") << 1 << "" << "not a number of feet";
-    QTest::newRow("letters") << 1 << "abc" << "not a number of feet";
-    QTest::newRow("beyond 32 bits") << 1 << "99999999999" << "not a number of feet";
-    QTest::newRow("squawk 7") << 2 << "7" << "squawk must be four octal digits";
-    QTest::newRow("squawk 123") << 2 << "123" << "squawk must be four octal digits";
-    QTest::newRow("squawk 12a4") << 2 << "12a4" << "squawk must be four octal digits";
-    QTest::newRow("empty squawk") << 2 << "" << "squawk must be four octal digits";
+    QTest::newRow("empty altitude") << 1 << ""
+                                    << "not a number of feet";
+    QTest::newRow("letters") << 1 << "abc"
+                             << "not a number of feet";
+    QTest::newRow("beyond 32 bits") << 1 << "99999999999"
+                                    << "not a number of feet";
+    QTest::newRow("squawk 7") << 2 << "7"
+                              << "squawk must be four octal digits";
+    QTest::newRow("squawk 123") << 2 << "123"
+                                << "squawk must be four octal digits";
+    QTest::newRow("squawk 12a4") << 2 << "12a4"
+                                 << "squawk must be four octal digits";
+    QTest::newRow("empty squawk") << 2 << ""
+                                  << "squawk must be four octal digits";
 }
 
 void TestConversionRequest::quietFailures() {

@@ -53,7 +53,8 @@ void TestEntryText::altitudeEntries_data() {
     QTest::newRow("-1100 as typed") << "-1100" << -1100 << "-1100" << true;
     QTest::newRow("000 is zero") << "000" << 0 << "0" << false;
     QTest::newRow("largest 32-bit value") << "2147483647" << 2147483600 << "2147483600" << false;
-    QTest::newRow("smallest 32-bit value") << "-2147483648" << -2147483600 << "-2147483600" << false;
+    QTest::newRow("smallest 32-bit value")
+        << "-2147483648" << -2147483600 << "-2147483600" << false;
     // Not plain whole numbers: rounded by value, never by characters.
     QTest::newRow("fraction") << "1234.5" << 1200 << "1200" << false;
     QTest::newRow("fraction at a half") << "1250.0" << 1300 << "1300" << false;
@@ -131,28 +132,72 @@ void TestEntryText::bitTexts_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("previous");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("zero") << "0" << "1" << "0";
-    QTest::newRow("one") << "1" << "0" << "1";
-    QTest::newRow("seven") << "7" << "0" << "1";
-    QTest::newRow("nine") << "9" << "0" << "1";
-    QTest::newRow("typed after a zero") << "07" << "0" << "1";
-    QTest::newRow("twelve") << "12" << "0" << "1";
-    QTest::newRow("minus five") << "-5" << "1" << "0";
-    QTest::newRow("empty") << "" << "1" << "0";
-    QTest::newRow("above a half") << "0.6" << "0" << "1";
-    QTest::newRow("exactly a half rounds to even") << "0.5" << "1" << "0";
-    QTest::newRow("one and a half rounds to even") << "1.5" << "0" << "1";
-    QTest::newRow("below a half") << "0.4" << "1" << "0";
-    QTest::newRow("blanks around") << " 1 " << "0" << "1";
-    QTest::newRow("beyond 16 bits") << "40000" << "0" << "1";
-    QTest::newRow("far beyond 16 bits") << "99999999999999999999" << "0" << "1";
-    QTest::newRow("below 16 bits") << "-40000" << "1" << "0";
-    QTest::newRow("letter keeps one") << "a" << "1" << "1";
-    QTest::newRow("letter keeps zero") << "x" << "0" << "0";
-    QTest::newRow("lone sign") << "-" << "1" << "1";
-    QTest::newRow("lone point") << "." << "0" << "0";
-    QTest::newRow("blank") << " " << "1" << "1";
-    QTest::newRow("digit then letter") << "1a" << "0" << "0";
+    QTest::newRow("zero") << "0"
+                          << "1"
+                          << "0";
+    QTest::newRow("one") << "1"
+                         << "0"
+                         << "1";
+    QTest::newRow("seven") << "7"
+                           << "0"
+                           << "1";
+    QTest::newRow("nine") << "9"
+                          << "0"
+                          << "1";
+    QTest::newRow("typed after a zero") << "07"
+                                        << "0"
+                                        << "1";
+    QTest::newRow("twelve") << "12"
+                            << "0"
+                            << "1";
+    QTest::newRow("minus five") << "-5"
+                                << "1"
+                                << "0";
+    QTest::newRow("empty") << ""
+                           << "1"
+                           << "0";
+    QTest::newRow("above a half") << "0.6"
+                                  << "0"
+                                  << "1";
+    QTest::newRow("exactly a half rounds to even") << "0.5"
+                                                   << "1"
+                                                   << "0";
+    QTest::newRow("one and a half rounds to even") << "1.5"
+                                                   << "0"
+                                                   << "1";
+    QTest::newRow("below a half") << "0.4"
+                                  << "1"
+                                  << "0";
+    QTest::newRow("blanks around") << " 1 "
+                                   << "0"
+                                   << "1";
+    QTest::newRow("beyond 16 bits") << "40000"
+                                    << "0"
+                                    << "1";
+    QTest::newRow("far beyond 16 bits") << "99999999999999999999"
+                                        << "0"
+                                        << "1";
+    QTest::newRow("below 16 bits") << "-40000"
+                                   << "1"
+                                   << "0";
+    QTest::newRow("letter keeps one") << "a"
+                                      << "1"
+                                      << "1";
+    QTest::newRow("letter keeps zero") << "x"
+                                       << "0"
+                                       << "0";
+    QTest::newRow("lone sign") << "-"
+                               << "1"
+                               << "1";
+    QTest::newRow("lone point") << "."
+                                << "0"
+                                << "0";
+    QTest::newRow("blank") << " "
+                           << "1"
+                           << "1";
+    QTest::newRow("digit then letter") << "1a"
+                                       << "0"
+                                       << "0";
 }
 
 void TestEntryText::bitTexts() {

@@ -272,7 +272,8 @@ void TestLayout::menuBarOrder() {
     QStringList top;
     for (QAction* a : window_->menuBar()->actions())
         top << a->menu()->objectName() + " " + a->text();
-    QCOMPARE(top, (QStringList{"mnuFile &File", "mnuAltitude Mode &Select", "mnuTools &Tools", "mnuHelp &Help"}));
+    QCOMPARE(top, (QStringList{"mnuFile &File", "mnuAltitude Mode &Select", "mnuTools &Tools",
+                               "mnuHelp &Help"}));
 }
 
 void TestLayout::greyedEntriesAndHiddenButtonStaySo() {

@@ -51,9 +51,12 @@ private slots:
 void TestChartStore::databasePath_data() {
     QTest::addColumn<QString>("directory");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("root directory") << "/" << "/MSGRYDAT.vbx";
-    QTest::newRow("ordinary directory") << "/opt/tools" << "/opt/tools/MSGRYDAT.vbx";
-    QTest::newRow("directory with its separator") << "/opt/tools/" << "/opt/tools/MSGRYDAT.vbx";
+    QTest::newRow("root directory") << "/"
+                                    << "/MSGRYDAT.vbx";
+    QTest::newRow("ordinary directory") << "/opt/tools"
+                                        << "/opt/tools/MSGRYDAT.vbx";
+    QTest::newRow("directory with its separator") << "/opt/tools/"
+                                                  << "/opt/tools/MSGRYDAT.vbx";
 }
 
 void TestChartStore::databasePath() {
@@ -65,10 +68,12 @@ void TestChartStore::databasePath() {
 void TestChartStore::passwordSetting_data() {
     QTest::addColumn<QString>("content");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("written by the program") << "" << "";
-    QTest::newRow("with comments and blanks")
-        << "# chart\n\n  ChartDatabasePassword = mnbvcx  \n" << "mnbvcx";
-    QTest::newRow("among other settings") << "Other=1\nChartDatabasePassword=plokij\n" << "plokij";
+    QTest::newRow("written by the program") << ""
+                                            << "";
+    QTest::newRow("with comments and blanks") << "# chart\n\n  ChartDatabasePassword = mnbvcx  \n"
+                                              << "mnbvcx";
+    QTest::newRow("among other settings") << "Other=1\nChartDatabasePassword=plokij\n"
+                                          << "plokij";
 }
 
 void TestChartStore::passwordSetting() {
@@ -92,15 +97,15 @@ void TestChartStore::badPasswordSettings_data() {
     QTest::addColumn<int>("mode");
     QTest::addColumn<ErrorKind>("expected");
     QTest::newRow("no settings file") << "-" << 0600 << ErrorKind::SettingsMissing;
-    QTest::newRow("readable by others") << "ChartDatabasePassword=abcdef\n" << 0644
-                                        << ErrorKind::SettingsUnsafe;
-    QTest::newRow("readable by the group") << "ChartDatabasePassword=abcdef\n" << 0640
-                                           << ErrorKind::SettingsUnsafe;
+    QTest::newRow("readable by others") << "ChartDatabasePassword=abcdef\n"
+                                        << 0644 << ErrorKind::SettingsUnsafe;
+    QTest::newRow("readable by the group") << "ChartDatabasePassword=abcdef\n"
+                                           << 0640 << ErrorKind::SettingsUnsafe;
     QTest::newRow("no password line") << "Other=abcdef\n" << 0600 << ErrorKind::SettingsMalformed;
-    QTest::newRow("password too short") << "ChartDatabasePassword=abc\n" << 0600
-                                        << ErrorKind::SettingsMalformed;
-    QTest::newRow("password with capitals") << "ChartDatabasePassword=ABCDEF\n" << 0600
-                                            << ErrorKind::SettingsMalformed;
+    QTest::newRow("password too short") << "ChartDatabasePassword=abc\n"
+                                        << 0600 << ErrorKind::SettingsMalformed;
+    QTest::newRow("password with capitals") << "ChartDatabasePassword=ABCDEF\n"
+                                            << 0600 << ErrorKind::SettingsMalformed;
 }
 
 void TestChartStore::badPasswordSettings() {
@@ -138,8 +143,8 @@ void TestChartStore::createRefusesAnExistingDatabase() {
 
 void TestChartStore::createLeavesNothingBehindOnFailure() {
     QTemporaryDir dir;
-    writeSettings(dir, "ChartDatabasePassword=abcdef\n", fs::perms::owner_read | fs::perms::owner_write |
-                                                             fs::perms::others_read);
+    writeSettings(dir, "ChartDatabasePassword=abcdef\n",
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
     QVERIFY_THROWS_EXCEPTION(store::Error, store::CreateChartDatabase(fixture::appDir(dir)));
     QVERIFY(!fs::exists(store::ChartDatabasePath(fixture::appDir(dir))));
 }
@@ -147,10 +152,11 @@ void TestChartStore::createLeavesNothingBehindOnFailure() {
 void TestChartStore::chartQueryAscendsWhateverTheStoredOrder() {
     QTemporaryDir dir;
     const auto appDir = fixture::makeChart(dir);
-    fixture::execute(appDir, "DROP INDEX ixGillhamAltitude;"
-                             "CREATE TABLE tblCopy AS SELECT * FROM tblGillhamChart;"
-                             "DELETE FROM tblGillhamChart;"
-                             "INSERT INTO tblGillhamChart SELECT * FROM tblCopy ORDER BY lngAltitude DESC;");
+    fixture::execute(
+        appDir, "DROP INDEX ixGillhamAltitude;"
+                "CREATE TABLE tblCopy AS SELECT * FROM tblGillhamChart;"
+                "DELETE FROM tblGillhamChart;"
+                "INSERT INTO tblGillhamChart SELECT * FROM tblCopy ORDER BY lngAltitude DESC;");
     auto c = store::OpenChartConnection(appDir);
     store::Recordset rs;
     rs.Open(store::kChartQuery, *c);
@@ -197,12 +203,15 @@ void TestChartStore::markerClaimFailures_data() {
     QTest::addColumn<ErrorKind>("expected");
     QTest::newRow("database missing") << "nodb" << false << ErrorKind::FileMissing;
     QTest::newRow("wrong password") << "password" << false << ErrorKind::WrongPassword;
-    QTest::newRow("option table missing") << "DROP TABLE tblOption" << true << ErrorKind::MissingTable;
-    QTest::newRow("option table empty") << "DELETE FROM tblOption" << true << ErrorKind::NoCurrentRow;
-    QTest::newRow("no option row 1") << "UPDATE tblOption SET bytKeyField = 2" << true
-                                     << ErrorKind::NoCurrentRow;
+    QTest::newRow("option table missing")
+        << "DROP TABLE tblOption" << true << ErrorKind::MissingTable;
+    QTest::newRow("option table empty")
+        << "DELETE FROM tblOption" << true << ErrorKind::NoCurrentRow;
+    QTest::newRow("no option row 1")
+        << "UPDATE tblOption SET bytKeyField = 2" << true << ErrorKind::NoCurrentRow;
     QTest::newRow("store of the marker refused")
-        << "CREATE TRIGGER trgNoWrite BEFORE UPDATE ON tblOption BEGIN SELECT RAISE(ABORT, 'locked'); END"
+        << "CREATE TRIGGER trgNoWrite BEFORE UPDATE ON tblOption BEGIN SELECT RAISE(ABORT, "
+           "'locked'); END"
         << true << ErrorKind::Engine;
 }
 

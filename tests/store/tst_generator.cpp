@@ -68,18 +68,30 @@ void TestGenerator::tellingRows_data() {
     QTest::addColumn<int>("altitude");
     QTest::addColumn<QString>("gillham");
     QTest::addColumn<QString>("squawk");
-    QTest::newRow("row 1") << 1 << -1000 << "00000000010" << "0020";
-    QTest::newRow("row 2") << 2 << -900 << "00000000110" << "0030";
-    QTest::newRow("row 3") << 3 << -800 << "00000000100" << "0010";
-    QTest::newRow("row 4") << 4 << -700 << "00000001100" << "0410";
-    QTest::newRow("row 11") << 11 << 0 << "00000011010" << "0620";
-    QTest::newRow("row 241") << 241 << 23000 << "00101000010" << "5020";
-    QTest::newRow("row 319") << 319 << 30800 << "01100000001" << "1044";
-    QTest::newRow("row 639") << 639 << 62800 << "11000000001" << "0046";
-    QTest::newRow("row 1278") << 1278 << 126700 << "10000000001" << "0042";
-    QTest::newRow("row 1279") << 1279 << 126800 << "10000000001" << "0042";
-    QTest::newRow("row 1280") << 1280 << 126900 << "10000000011" << "0062";
-    QTest::newRow("row 1281") << 1281 << 127000 << "10000000010" << "0022";
+    QTest::newRow("row 1") << 1 << -1000 << "00000000010"
+                           << "0020";
+    QTest::newRow("row 2") << 2 << -900 << "00000000110"
+                           << "0030";
+    QTest::newRow("row 3") << 3 << -800 << "00000000100"
+                           << "0010";
+    QTest::newRow("row 4") << 4 << -700 << "00000001100"
+                           << "0410";
+    QTest::newRow("row 11") << 11 << 0 << "00000011010"
+                            << "0620";
+    QTest::newRow("row 241") << 241 << 23000 << "00101000010"
+                             << "5020";
+    QTest::newRow("row 319") << 319 << 30800 << "01100000001"
+                             << "1044";
+    QTest::newRow("row 639") << 639 << 62800 << "11000000001"
+                             << "0046";
+    QTest::newRow("row 1278") << 1278 << 126700 << "10000000001"
+                              << "0042";
+    QTest::newRow("row 1279") << 1279 << 126800 << "10000000001"
+                              << "0042";
+    QTest::newRow("row 1280") << 1280 << 126900 << "10000000011"
+                              << "0062";
+    QTest::newRow("row 1281") << 1281 << 127000 << "10000000010"
+                              << "0022";
 }
 
 void TestGenerator::tellingRows() {
@@ -122,7 +134,8 @@ void TestGenerator::topRowsRepeatLowerCodes() {
     std::map<int, const ChartRow*> byAltitude;
     for (const ChartRow& r : chart_)
         byAltitude[r.altitude] = &r;
-    for (const auto& [high, low] : {std::pair{126800, 126700}, {126900, 126600}, {127000, 126500}}) {
+    for (const auto& [high, low] :
+         {std::pair{126800, 126700}, {126900, 126600}, {127000, 126500}}) {
         QCOMPARE(byAltitude[high]->gillham, byAltitude[low]->gillham);
         QCOMPARE(byAltitude[high]->squawk, byAltitude[low]->squawk);
     }
@@ -146,10 +159,11 @@ void TestGenerator::secondRunAppendsAFullSet() {
 void TestGenerator::failedRunKeepsStoredRows() {
     QTemporaryDir dir;
     const auto appDir = fixture::makeChart(dir);
-    fixture::execute(appDir,
-                     "DELETE FROM tblGillhamChart;"
-                     "CREATE TRIGGER trgStop BEFORE INSERT ON tblGillhamChart WHEN NEW.lngAltitude = 500 "
-                     "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+    fixture::execute(
+        appDir,
+        "DELETE FROM tblGillhamChart;"
+        "CREATE TRIGGER trgStop BEFORE INSERT ON tblGillhamChart WHEN NEW.lngAltitude = 500 "
+        "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
     try {
         store::GenerateChart(appDir);
         QFAIL("the refused row went unnoticed");
@@ -168,11 +182,16 @@ void TestGenerator::octalDigits_data() {
     const char* const patterns[] = {"000", "001", "010", "011", "100", "101", "110", "111"};
     for (int d = 0; d < 8; ++d)
         QTest::newRow(patterns[d]) << patterns[d] << QString::number(d);
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("four characters") << "0010" << "";
-    QTest::newRow("two characters") << "01" << "";
-    QTest::newRow("not binary") << "012" << "";
-    QTest::newRow("blank inside") << "0 1" << "";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("four characters") << "0010"
+                                     << "";
+    QTest::newRow("two characters") << "01"
+                                    << "";
+    QTest::newRow("not binary") << "012"
+                                << "";
+    QTest::newRow("blank inside") << "0 1"
+                                  << "";
 }
 
 void TestGenerator::octalDigits() {

@@ -21,7 +21,9 @@ namespace {
 
 const char* const kPassword = "qwerty";
 
-std::string dbPath(const QTemporaryDir& dir) { return (dir.path() + "/test.db").toStdString(); }
+std::string dbPath(const QTemporaryDir& dir) {
+    return (dir.path() + "/test.db").toStdString();
+}
 
 std::unique_ptr<Connection> open(const std::string& path, const std::string& password,
                                  Connection::Access access = Connection::Access::ReadWrite) {
@@ -155,8 +157,8 @@ void TestRecordAccess::openFailures_data() {
     QTest::newRow("wrong password") << QByteArray("sample") << "abcdef" << ErrorKind::WrongPassword;
     QTest::newRow("text file") << QByteArray("this is a note, not a database\n").repeated(100)
                                << kPassword << ErrorKind::NotADatabase;
-    QTest::newRow("truncated database") << QByteArray("truncated") << kPassword
-                                        << ErrorKind::NotADatabase;
+    QTest::newRow("truncated database")
+        << QByteArray("truncated") << kPassword << ErrorKind::NotADatabase;
     QTest::newRow("plain database") << QByteArray("plain") << kPassword << ErrorKind::NotADatabase;
     QTest::newRow("missing table") << QByteArray("empty") << kPassword << ErrorKind::MissingTable;
 }
@@ -210,9 +212,9 @@ void TestRecordAccess::statementFailures() {
     QFETCH(ErrorKind, expected);
     QTemporaryDir dir;
     createSample(dbPath(dir));
-    open(dbPath(dir), kPassword)
-        ->Execute("CREATE TABLE tblStrict (lngValue INTEGER NOT NULL)");
-    const auto access = action == "readonly" ? Connection::Access::ReadOnly : Connection::Access::ReadWrite;
+    open(dbPath(dir), kPassword)->Execute("CREATE TABLE tblStrict (lngValue INTEGER NOT NULL)");
+    const auto access =
+        action == "readonly" ? Connection::Access::ReadOnly : Connection::Access::ReadWrite;
     auto c = open(dbPath(dir), kPassword, access);
     Connection closed;
     Recordset rs;
@@ -252,7 +254,8 @@ void TestRecordAccess::statementFailures() {
     // Nothing changed in the file through a failed store.
     if (action == "readonly") {
         Recordset check;
-        check.Open("SELECT lngValue FROM tblSample ORDER BY lngValue ", *open(dbPath(dir), kPassword));
+        check.Open("SELECT lngValue FROM tblSample ORDER BY lngValue ",
+                   *open(dbPath(dir), kPassword));
         QCOMPARE(check.Fields("lngValue").toInt32(), 10);
     }
 }
