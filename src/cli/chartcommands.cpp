@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QJsonArray>
 
+#include <array>
 #include <filesystem>
 #include <iostream>
 #include <map>
@@ -29,7 +30,7 @@ int expectNoArguments(const Invocation& call, const char* usage) {
     return kExitOk;
 }
 
-void report(const Invocation& call, const std::string& text, QJsonObject json) {
+void report(const Invocation& call, const std::string& text, const QJsonObject& json) {
     if (call.json)
         PrintJson(json);
     else
@@ -128,8 +129,9 @@ struct CheckLine {
     QStringList details; // rows that disagree
 };
 
-constexpr const char* kBitFields[] = {"bytD2", "bytD4", "bytA1", "bytA2", "bytA4", "bytB1",
-                                      "bytB2", "bytB4", "bytC1", "bytC2", "bytC4"};
+constexpr std::array<const char*, 11> kBitFields = {"bytD2", "bytD4", "bytA1", "bytA2",
+                                                    "bytA4", "bytB1", "bytB2", "bytB4",
+                                                    "bytC1", "bytC2", "bytC4"};
 
 // The generator's three rows above the code repeat the codes of these.
 const std::map<int, int> kRepeatedRows = {{126800, 126700}, {126900, 126600}, {127000, 126500}};

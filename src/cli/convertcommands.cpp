@@ -7,6 +7,7 @@
 
 #include <QJsonObject>
 
+#include <array>
 #include <iostream>
 #include <map>
 
@@ -74,10 +75,18 @@ void printResult(const Invocation& call, const std::string& input, const ToolVie
     // The altitude box may keep the entry as typed ("+1200"); the result shows its value.
     const long altitude = std::stol(view.text(Box::Altitude));
     const std::string squawk = view.text(Box::Squawk);
-    static const std::pair<const char*, Box> kPulses[] = {
-        {"A1", Box::A1}, {"A2", Box::A2}, {"A4", Box::A4}, {"B1", Box::B1},
-        {"B2", Box::B2}, {"B4", Box::B4}, {"C1", Box::C1}, {"C2", Box::C2},
-        {"C4", Box::C4}, {"D1", Box::D1}, {"D2", Box::D2}, {"D4", Box::D4}};
+    static const std::array<std::pair<const char*, Box>, 12> kPulses = {{{"A1", Box::A1},
+                                                                         {"A2", Box::A2},
+                                                                         {"A4", Box::A4},
+                                                                         {"B1", Box::B1},
+                                                                         {"B2", Box::B2},
+                                                                         {"B4", Box::B4},
+                                                                         {"C1", Box::C1},
+                                                                         {"C2", Box::C2},
+                                                                         {"C4", Box::C4},
+                                                                         {"D1", Box::D1},
+                                                                         {"D2", Box::D2},
+                                                                         {"D4", Box::D4}}};
     if (call.json) {
         QJsonObject pulses;
         for (const auto& [name, box] : kPulses)

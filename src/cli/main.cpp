@@ -69,7 +69,7 @@ QString commandSummary() {
     return text;
 }
 
-bool hasArgument(int argc, char* argv[], const char* wanted) {
+bool hasArgument(int argc, char** argv, const char* wanted) {
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], wanted) == 0)
             return true;
@@ -78,7 +78,7 @@ bool hasArgument(int argc, char* argv[], const char* wanted) {
 
 // Only the preview needs widgets, and only painting needs a GUI platform;
 // everything else runs without a display.
-std::unique_ptr<QCoreApplication> makeApplication(int& argc, char* argv[]) {
+std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv) {
     if (hasArgument(argc, argv, "report")) {
         if (hasArgument(argc, argv, "--preview"))
             return std::make_unique<QApplication>(argc, argv);

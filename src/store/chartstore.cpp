@@ -93,9 +93,11 @@ std::string ReadChartDatabasePassword(const AppDirectory& appDir) {
         if (eq == std::string::npos || trimmed(text.substr(0, eq)) != key)
             continue;
         std::string password = trimmed(text.substr(eq + 1));
-        if (!IsValidChartPassword(password))
-            throw Error(ErrorKind::SettingsMalformed,
-                        "the setting " + key + " in " + path + " must be six lower-case letters");
+        if (!IsValidChartPassword(password)) {
+            std::string message = "the setting " + key;
+            message += " in " + path + " must be six lower-case letters";
+            throw Error(ErrorKind::SettingsMalformed, message);
+        }
         return password;
     }
     throw Error(ErrorKind::SettingsMalformed, "the settings file " + path + " has no " + key);
@@ -108,7 +110,7 @@ namespace {
 std::string writePendingSettings(const AppDirectory& appDir, const std::string& password) {
     if (!IsValidChartPassword(password))
         throw Error(ErrorKind::InvalidArgument, "the password must be six lower-case letters");
-    const std::string temp = SettingsFilePath(appDir) + ".new";
+    std::string temp = SettingsFilePath(appDir) + ".new";
     std::error_code ec;
     fs::remove(temp, ec);
     {

@@ -52,12 +52,12 @@ std::string group(const Pulse& four, const Pulse& two, char one) {
 
 } // namespace
 
-std::string BitsToOctalDigit(std::string bits) {
+std::string BitsToOctalDigit(const std::string& bits) {
     static constexpr std::array<const char*, 8> kPatterns = {"000", "001", "010", "011",
                                                              "100", "101", "110", "111"};
     for (std::size_t digit = 0; digit < kPatterns.size(); ++digit)
         if (bits == kPatterns[digit])
-            return std::string(1, static_cast<char>('0' + digit));
+            return {static_cast<char>('0' + digit)};
     return {};
 }
 

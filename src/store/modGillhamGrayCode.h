@@ -18,6 +18,6 @@ inline constexpr int kChartTopAltitude = 127000;
 void GenerateChart(const AppDirectory& appDir);
 
 // "000" to "111" give "0" to "7"; any other text gives the empty text.
-std::string BitsToOctalDigit(std::string bits);
+std::string BitsToOctalDigit(const std::string& bits);
 
 } // namespace store

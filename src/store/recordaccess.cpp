@@ -106,7 +106,7 @@ std::string Value::toText() const {
     if (const auto* d = std::get_if<double>(&data_)) {
         std::array<char, 32> buf{};
         auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), *d);
-        return std::string(buf.data(), end);
+        return {buf.data(), end};
     }
     throw Error(ErrorKind::TypeMismatch, "field value is null");
 }
@@ -458,7 +458,7 @@ const Value& Recordset::Fields(std::string_view name) const {
 
 Recordset::FieldWriter Recordset::Collect(std::string_view name) {
     requireCurrentRow("write a field");
-    return FieldWriter(*this, columnIndex(name));
+    return {*this, columnIndex(name)};
 }
 
 void Recordset::AddNew() {

@@ -13,7 +13,7 @@ QString ApplicationDirectory() {
 }
 
 std::filesystem::path ApplicationDirectoryPath() {
-    return std::filesystem::path(ApplicationDirectory().toStdString());
+    return {ApplicationDirectory().toStdString()};
 }
 
 QString ApplicationTitle() {

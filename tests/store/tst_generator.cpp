@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <array>
 #include <map>
 #include <set>
 
@@ -25,8 +26,9 @@ std::vector<ChartRow> readChart(const store::AppDirectory& appDir) {
     store::Recordset rs;
     rs.Open(store::kChartQuery, *c);
     std::vector<ChartRow> rows;
-    static const char* const kBitFields[] = {"bytD2", "bytD4", "bytA1", "bytA2", "bytA4", "bytB1",
-                                             "bytB2", "bytB4", "bytC1", "bytC2", "bytC4"};
+    static const std::array<const char*, 11> kBitFields = {"bytD2", "bytD4", "bytA1", "bytA2",
+                                                           "bytA4", "bytB1", "bytB2", "bytB4",
+                                                           "bytC1", "bytC2", "bytC4"};
     for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
         ChartRow row{rs.Fields("lngAltitude").toInt32(), rs.Fields("txtGillham").toText(), "",
                      rs.Fields("txtSquawk").toText()};
@@ -179,9 +181,11 @@ void TestGenerator::failedRunKeepsStoredRows() {
 void TestGenerator::octalDigits_data() {
     QTest::addColumn<QString>("bits");
     QTest::addColumn<QString>("digit");
-    const char* const patterns[] = {"000", "001", "010", "011", "100", "101", "110", "111"};
+    const std::array<const char*, 8> patterns = {"000", "001", "010", "011",
+                                                 "100", "101", "110", "111"};
     for (int d = 0; d < 8; ++d)
-        QTest::newRow(patterns[d]) << patterns[d] << QString::number(d);
+        QTest::newRow(patterns[static_cast<std::size_t>(d)])
+            << patterns[static_cast<std::size_t>(d)] << QString::number(d);
     QTest::newRow("empty") << ""
                            << "";
     QTest::newRow("four characters") << "0010"

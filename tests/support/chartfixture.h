@@ -12,7 +12,7 @@
 namespace fixture {
 
 inline store::AppDirectory appDir(const QTemporaryDir& dir) {
-    return store::AppDirectory(dir.path().toStdString());
+    return {dir.path().toStdString()};
 }
 
 // A full chart: tables, option row and one generator run.

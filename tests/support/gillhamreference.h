@@ -5,6 +5,7 @@
 // code that runs backwards in odd steps) and independent of the generator's
 // counters, so the tests can judge what the program produces.
 
+#include <array>
 #include <optional>
 #include <string>
 
@@ -25,7 +26,7 @@ inline int grayToBinary(int gray) {
 }
 
 // C1 C2 C4 of the five 100-ft states, lowest altitude first in an even step.
-inline constexpr const char* kHundreds[5] = {"001", "011", "010", "110", "100"};
+inline constexpr std::array<const char*, 5> kHundreds = {"001", "011", "010", "110", "100"};
 
 // Altitudes from -1200 to 126700 ft in steps of 100 have a code.
 inline std::optional<Code> encode(int altitude) {
@@ -42,7 +43,7 @@ inline std::optional<Code> encode(int altitude) {
               b2 = bit(1), b4 = bit(0);
     if (bit(8))
         return std::nullopt; // needs D1, which the chart has no place for
-    const std::string c = kHundreds[state];
+    const std::string c = kHundreds[static_cast<std::size_t>(state)];
     Code code;
     code.bits = std::to_string(d2) + std::to_string(d4) + std::to_string(a1) + std::to_string(a2) +
                 std::to_string(a4) + std::to_string(b1) + std::to_string(b2) + std::to_string(b4) +
@@ -64,7 +65,7 @@ inline std::optional<int> decode(const std::string& bits) {
     const int step = grayToBinary(gray);
     int state = -1;
     for (int s = 0; s < 5; ++s)
-        if (bits.substr(8) == kHundreds[s])
+        if (bits.substr(8) == kHundreds[static_cast<std::size_t>(s)])
             state = s;
     if (state < 0)
         return std::nullopt;
