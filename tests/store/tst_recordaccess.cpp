@@ -71,6 +71,7 @@ private slots:
     void statementFailures_data();
     void statementFailures();
     void recordsetOutlivingItsConnection();
+    void rowChangedSinceReadIsNotStoredOver();
 };
 
 void TestRecordAccess::keyedRoundTrip() {
@@ -273,6 +274,29 @@ void TestRecordAccess::recordsetOutlivingItsConnection() {
     }
     QCOMPARE(rs->RecordCount(), 4u);
     rs.reset(); // must neither crash nor leak
+}
+
+void TestRecordAccess::rowChangedSinceReadIsNotStoredOver() {
+    QTemporaryDir dir;
+    createSample(dbPath(dir));
+    auto first = open(dbPath(dir), kPassword);
+    auto second = open(dbPath(dir), kPassword);
+    // Both read the flag of row 10 as 0, as two windows read a free marker.
+    Recordset a;
+    a.Open("SELECT bolFlag FROM tblSample WHERE lngValue = 10", *first);
+    Recordset b;
+    b.Open("SELECT bolFlag FROM tblSample WHERE lngValue = 10", *second);
+    a.Collect("bolFlag") = true;
+    a.Update();
+    b.Collect("bolFlag") = true;
+    QVERIFY_THROWS_EXCEPTION(store::Error, b.Update());
+
+    // The same recordset may go on changing what it stored itself.
+    a.Collect("bolFlag") = false;
+    a.Update();
+    Recordset check;
+    check.Open("SELECT bolFlag FROM tblSample WHERE lngValue = 10", *open(dbPath(dir), kPassword));
+    QCOMPARE(check.Fields("bolFlag").toBool(), false);
 }
 
 QTEST_GUILESS_MAIN(TestRecordAccess)
