@@ -12,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <optional>
 
 namespace {
@@ -54,9 +55,9 @@ static void WindowModeChange(benchmark::State& state) {
     window.show();
     if (!waitUntilShown(window))
         state.SkipWithError("the window was never shown");
-    QAction* entries[] = {window.findChild<QAction*>("mnuSquawk"),
-                          window.findChild<QAction*>("mnuCodeAlt"),
-                          window.findChild<QAction*>("mnuAltCode")};
+    const std::array<QAction*, 3> entries = {window.findChild<QAction*>("mnuSquawk"),
+                                             window.findChild<QAction*>("mnuCodeAlt"),
+                                             window.findChild<QAction*>("mnuAltCode")};
     std::size_t next = 0;
     for (auto _ : state) {
         entries[next]->trigger();

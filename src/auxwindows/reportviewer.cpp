@@ -19,9 +19,10 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <array>
 
 namespace {
-const int kZoomSteps[] = {25, 50, 75, 100, 125, 150, 200, 300, 400};
+constexpr std::array<int, 9> kZoomSteps = {25, 50, 75, 100, 125, 150, 200, 300, 400};
 } // namespace
 
 ReportViewer::ReportViewer(QWidget* parent) : QWidget(parent) {

@@ -42,7 +42,7 @@ public:
     }
 
     QJsonValue required(const char* key) const {
-        const QJsonValue value = object_.value(QLatin1String(key));
+        QJsonValue value = object_.value(QLatin1String(key));
         if (value.isUndefined())
             fail(QStringLiteral("missing key '%1' in %2").arg(QLatin1String(key), where_));
         return value;
@@ -54,7 +54,7 @@ public:
         const QJsonValue value = required(key);
         if (!value.isString())
             fail(QStringLiteral("'%1' in %2 must be a string").arg(QLatin1String(key), where_));
-        const QString s = value.toString();
+        QString s = value.toString();
         if (s.size() > kMaxTextLength)
             fail(QStringLiteral("'%1' in %2 is longer than %3 characters")
                      .arg(QLatin1String(key), where_)
@@ -99,7 +99,7 @@ private:
 };
 
 QString checkedField(const ObjectReader& reader, const char* key) {
-    const QString name = reader.text(key);
+    QString name = reader.text(key);
     if (!FindChartField(name.toStdString()))
         fail(QStringLiteral("unknown field '%1' in %2").arg(name.left(40), reader.where()));
     return name;

@@ -16,7 +16,7 @@ namespace report {
 inline constexpr const char* kFormatName = "brannex-report";
 inline constexpr int kFormatVersion = 1;
 // A report file is a few kilobytes; anything far larger is not one.
-inline constexpr qint64 kMaxDefinitionBytes = 256 * 1024;
+inline constexpr qint64 kMaxDefinitionBytes = qint64{256} * 1024;
 
 enum class FieldKind { Integer, Text };
 

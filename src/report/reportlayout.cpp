@@ -25,7 +25,7 @@ std::size_t rowsThatFit(double height, double pitch) {
 } // namespace
 
 QPageSize ToPageSize(PageSizeName name) {
-    return QPageSize(name == PageSizeName::Letter ? QPageSize::Letter : QPageSize::A4);
+    return {name == PageSizeName::Letter ? QPageSize::Letter : QPageSize::A4};
 }
 
 ReportLayout Paginate(const ReportDefinition& definition, std::size_t rowCount) {

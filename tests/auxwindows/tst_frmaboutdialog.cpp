@@ -186,7 +186,7 @@ void TestFrmAboutDialog::pageBlocksInOrder() {
     QVERIFY(items[1].indented);
 
     QCOMPARE(items[2].kind, QStringLiteral("picture"));
-    const QImage picture =
+    const auto picture =
         page_->document()->resource(QTextDocument::ImageResource, QUrl(kPicture)).value<QImage>();
     QVERIFY(!picture.isNull());
     QCOMPARE(picture.deviceIndependentSize().toSize(), QSize(600, 150));

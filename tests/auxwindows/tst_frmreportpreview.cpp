@@ -138,7 +138,7 @@ void TestFrmReportPreview::quietFailures_data() {
         << true << QByteArray("directory")
         << "cannot open the report file: file to open is a directory";
     QTest::newRow("malformed definition")
-        << true << QByteArray("{\"format\": \"brannex-report\", \"version\": 1,")
+        << true << QByteArray(R"({"format": "brannex-report", "version": 1,)")
         << "report definition is not valid JSON: unterminated object at offset 42";
     QTest::newRow("binary junk")
         << true << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)

@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include <array>
+
 using fixture::action;
 using fixture::box;
 
@@ -86,7 +88,8 @@ void TestLayout::places_data() {
 
     const QStringList pulses = {"A1", "A2", "A4", "B1", "B2", "B4",
                                 "C1", "C2", "C4", "D1", "D2", "D4"};
-    const int boxLefts[] = {600, 1080, 1560, 2280, 2760, 3240, 3960, 4440, 4920, 5640, 6120, 6600};
+    const std::array<int, 12> boxLefts = {600,  1080, 1560, 2280, 2760, 3240,
+                                          3960, 4440, 4920, 5640, 6120, 6600};
     for (int i = 0; i < pulses.size(); ++i) {
         QTest::addRow("lbl%s", qPrintable(pulses[i]))
             << "lbl" + pulses[i] << QRect(boxLefts[i] + 120, 1200, 375, 255);

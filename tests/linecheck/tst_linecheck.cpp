@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <array>
 #include <map>
 
 using linecheck::AltitudeRange;
@@ -109,10 +110,10 @@ void TestLineCheck::isolation_data() {
     QTest::addColumn<ReadingForm>("form");
     QTest::addColumn<AltitudeRange>("range");
     QTest::addColumn<QString>("configuration");
-    const std::pair<ReadingForm, const char*> forms[] = {
-        {ReadingForm::Code, "code readout"}, {ReadingForm::Altitude, "altitude readout"}};
-    const std::pair<AltitudeRange, const char*> ranges[] = {{kWholeChart, "whole chart"},
-                                                            {kTester, "-1000 to 50000 ft"}};
+    const std::array<std::pair<ReadingForm, const char*>, 2> forms = {
+        {{ReadingForm::Code, "code readout"}, {ReadingForm::Altitude, "altitude readout"}}};
+    const std::array<std::pair<AltitudeRange, const char*>, 2> ranges = {
+        {{kWholeChart, "whole chart"}, {kTester, "-1000 to 50000 ft"}}};
     for (const auto& [range, rangeName] : ranges)
         for (const auto& [form, formName] : forms) {
             const QString configuration = QStringLiteral("%1, %2").arg(formName, rangeName);

@@ -177,8 +177,8 @@ void TestLineCheckCommand::jsonResult() {
     const QJsonArray groups = result["groups"].toArray();
     QCOMPARE(groups.first().toArray(),
              (QJsonArray{"no fault", "D2 stuck at 0", "D4 stuck at 0", "D2 and D4 swapped"}));
-    int grouped = 0;
-    for (const QJsonValue& group : groups)
+    qsizetype grouped = 0;
+    for (const auto& group : groups)
         grouped += group.toArray().size();
     QCOMPARE(grouped, candidates.size());
     const int next = result["next"].toInt();

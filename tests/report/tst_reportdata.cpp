@@ -28,7 +28,7 @@ QStringList expectedCells(int altitude) {
 }
 
 QStringList cells(const std::vector<QString>& row) {
-    return QStringList(row.begin(), row.end());
+    return {row.begin(), row.end()};
 }
 
 } // namespace

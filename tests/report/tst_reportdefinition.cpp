@@ -124,8 +124,9 @@ void TestReportDefinition::badDefinitions_data() {
     QTest::newRow("nested too deeply") << QByteArray(5000, '[')
                                        << "report definition is not valid JSON: too deeply nested "
                                           "document at offset 1025";
-    QTest::newRow("far too large") << changed("title", QString(300 * 1024, QLatin1Char('x')))
-                                   << "report definition is larger than 262144 bytes";
+    QTest::newRow("far too large")
+        << changed("title", QString(qsizetype{300} * 1024, QLatin1Char('x')))
+        << "report definition is larger than 262144 bytes";
     QTest::newRow("another format") << changed("format", "crystal") << "not a brannex-report file";
     QTest::newRow("later version") << changed("version", 2)
                                    << "unsupported report format version (this program reads "
