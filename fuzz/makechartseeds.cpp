@@ -26,17 +26,7 @@ void makeChart(const fs::path& file, const std::string& password, const char* da
         c.Execute("PRAGMA page_size = 512"); // small pages: small inputs to mutate
     if (wal)
         c.Execute("PRAGMA journal_mode = WAL");
-    c.Execute(
-        "CREATE TABLE tblGillhamChart ("
-        " lngAltitude INTEGER NOT NULL, txtGillham TEXT NOT NULL,"
-        " bytD2 INTEGER NOT NULL, bytD4 INTEGER NOT NULL,"
-        " bytA1 INTEGER NOT NULL, bytA2 INTEGER NOT NULL, bytA4 INTEGER NOT NULL,"
-        " bytB1 INTEGER NOT NULL, bytB2 INTEGER NOT NULL, bytB4 INTEGER NOT NULL,"
-        " bytC1 INTEGER NOT NULL, bytC2 INTEGER NOT NULL, bytC4 INTEGER NOT NULL,"
-        " txtSquawk TEXT NOT NULL);"
-        "CREATE INDEX ixGillhamAltitude ON tblGillhamChart (lngAltitude, txtGillham);"
-        "CREATE TABLE tblOption (bytKeyField INTEGER PRIMARY KEY, bolLoaded INTEGER NOT NULL);"
-        "INSERT INTO tblOption (bytKeyField, bolLoaded) VALUES (1, 0);");
+    c.Execute(store::kChartSchema);
     store::Recordset rs;
     rs.Open(store::kChartQuery, c);
     static const char* const kFields[] = {"bytD2", "bytD4", "bytA1", "bytA2", "bytA4", "bytB1",

@@ -209,22 +209,9 @@ void CreateChartDatabase(const AppDirectory& appDir) {
         {
             auto connection = OpenChartConnection(appDir, Connection::Access::CreateNew);
             connection->Execute("PRAGMA journal_mode = WAL");
-            connection->Execute(
-                "BEGIN;"
-                "CREATE TABLE tblGillhamChart ("
-                " lngAltitude INTEGER NOT NULL, txtGillham TEXT NOT NULL,"
-                " bytD2 INTEGER NOT NULL, bytD4 INTEGER NOT NULL,"
-                " bytA1 INTEGER NOT NULL, bytA2 INTEGER NOT NULL, bytA4 INTEGER NOT NULL,"
-                " bytB1 INTEGER NOT NULL, bytB2 INTEGER NOT NULL, bytB4 INTEGER NOT NULL,"
-                " bytC1 INTEGER NOT NULL, bytC2 INTEGER NOT NULL, bytC4 INTEGER NOT NULL,"
-                " txtSquawk TEXT NOT NULL);"
-                "CREATE INDEX ixGillhamAltitude ON tblGillhamChart (lngAltitude, txtGillham, "
-                "bytD2, bytD4,"
-                " bytA1, bytA2, bytA4, bytB1, bytB2, bytB4, bytC1, bytC2, bytC4, txtSquawk);"
-                "CREATE TABLE tblOption (bytKeyField INTEGER PRIMARY KEY, bolLoaded INTEGER NOT "
-                "NULL);"
-                "INSERT INTO tblOption (bytKeyField, bolLoaded) VALUES (1, 0);"
-                "COMMIT;");
+            connection->Execute("BEGIN");
+            connection->Execute(kChartSchema);
+            connection->Execute("COMMIT");
         }
         GenerateChart(appDir);
     } catch (...) {

@@ -29,6 +29,21 @@ inline constexpr const char* kChartQuery =
 inline constexpr const char* kOptionRowQuery =
     "SELECT bolLoaded FROM tblOption WHERE bytKeyField = 1";
 
+// Both tables and the free option row. The index covers every field the
+// chart query reads, so a request never leaves the index for the table.
+inline constexpr const char* kChartSchema =
+    "CREATE TABLE tblGillhamChart ("
+    " lngAltitude INTEGER NOT NULL, txtGillham TEXT NOT NULL,"
+    " bytD2 INTEGER NOT NULL, bytD4 INTEGER NOT NULL,"
+    " bytA1 INTEGER NOT NULL, bytA2 INTEGER NOT NULL, bytA4 INTEGER NOT NULL,"
+    " bytB1 INTEGER NOT NULL, bytB2 INTEGER NOT NULL, bytB4 INTEGER NOT NULL,"
+    " bytC1 INTEGER NOT NULL, bytC2 INTEGER NOT NULL, bytC4 INTEGER NOT NULL,"
+    " txtSquawk TEXT NOT NULL);"
+    "CREATE INDEX ixGillhamAltitude ON tblGillhamChart (lngAltitude, txtGillham, bytD2, bytD4,"
+    " bytA1, bytA2, bytA4, bytB1, bytB2, bytB4, bytC1, bytC2, bytC4, txtSquawk);"
+    "CREATE TABLE tblOption (bytKeyField INTEGER PRIMARY KEY, bolLoaded INTEGER NOT NULL);"
+    "INSERT INTO tblOption (bytKeyField, bolLoaded) VALUES (1, 0);";
+
 // The application directory: where the program file is, and so where the
 // database, its settings and the report live.
 using AppDirectory = std::filesystem::path;
