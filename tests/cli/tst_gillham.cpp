@@ -4,33 +4,22 @@
 // and may not appear.
 
 #include "chartfixture.h"
+#include "toolrun.h"
 
 #include <QDirIterator>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
 
-struct Run {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using Run = fixture::ToolRun;
 
 Run gillham(const QString& appDir, QStringList arguments, const QByteArray& input = {}) {
-    QProcess process;
     arguments << "--dir" << appDir;
-    process.start(GILLHAM_PATH, arguments);
-    process.write(input);
-    process.closeWriteChannel();
-    if (!process.waitForFinished(60000))
-        qFatal("gillham did not finish");
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
+    return fixture::runTool(GILLHAM_PATH, arguments, input);
 }
 
 const char* const kLine23000 =

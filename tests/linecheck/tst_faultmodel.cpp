@@ -3,6 +3,7 @@
 
 #include "chartfixture.h"
 #include "faultmodel.h"
+#include "faultnames.h"
 #include "gillhamreference.h"
 #include "linecheckerror.h"
 #include "modGillhamGrayCode.h"
@@ -22,12 +23,7 @@ Q_DECLARE_METATYPE(linecheck::ReadingForm)
 
 namespace {
 
-Fault faultNamed(const QString& name) {
-    for (const Fault& fault : linecheck::AllFaults())
-        if (QString::fromStdString(linecheck::FaultName(fault)) == name)
-            return fault;
-    qFatal("no fault named %s", qPrintable(name));
-}
+using fixture::faultNamed;
 
 int lineNamed(const char* name) {
     for (std::size_t i = 0; i < linecheck::kLineCount; ++i)

@@ -3,6 +3,7 @@
 // faults at once that nothing explains, and the rule the suggestion follows.
 
 #include "chartfixture.h"
+#include "faultnames.h"
 #include "linecheck.h"
 #include "linecheckerror.h"
 
@@ -27,19 +28,14 @@ Q_DECLARE_METATYPE(linecheck::AltitudeRange)
 
 namespace {
 
+using fixture::faultNamed;
+
 // Each reading should at least halve the doubt: 78 faults need seven halvings.
 constexpr int kMostReadings = 7;
 
 const AltitudeRange kWholeChart{-1000, 126700};
 // A tester that reaches 50000 ft: D2 first goes on at 62800 ft.
 const AltitudeRange kTester{-1000, 50000};
-
-Fault faultNamed(const QString& name) {
-    for (const Fault& fault : linecheck::AllFaults())
-        if (QString::fromStdString(linecheck::FaultName(fault)) == name)
-            return fault;
-    qFatal("no fault named %s", qPrintable(name));
-}
 
 QString names(const std::vector<Fault>& faults) {
     QStringList list;

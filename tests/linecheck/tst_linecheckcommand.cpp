@@ -3,32 +3,22 @@
 // the exit codes, and the exact error for each bad entry.
 
 #include "chartfixture.h"
+#include "toolrun.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
 
-struct Run {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using Run = fixture::ToolRun;
 
 Run gillham(const QString& appDir, const QStringList& arguments, const QByteArray& input = {}) {
-    QProcess process;
     // --dir first: a "--" among the arguments ends the options.
-    process.start(GILLHAM_PATH, QStringList{"--dir", appDir, "linecheck"} + arguments);
-    process.write(input);
-    process.closeWriteChannel();
-    if (!process.waitForFinished(60000))
-        qFatal("gillham did not finish");
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
+    return fixture::runTool(GILLHAM_PATH, QStringList{"--dir", appDir, "linecheck"} + arguments,
+                            input);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // one modeless instance with the application icon.
 
 #include "chartfixture.h"
+#include "faultnames.h"
 #include "frmLineCheck.h"
 #include "linecheck.h"
 #include "linecheckwindow.h"
@@ -29,12 +30,7 @@ Q_DECLARE_METATYPE(linecheck::ReadingForm)
 
 namespace {
 
-Fault faultNamed(const QString& name) {
-    for (const Fault& fault : linecheck::AllFaults())
-        if (QString::fromStdString(linecheck::FaultName(fault)) == name)
-            return fault;
-    qFatal("no fault named %s", qPrintable(name));
-}
+using fixture::faultNamed;
 
 // How a technician types the reading: a four-digit altitude needs "ft".
 QString typed(const linecheck::Reading& reading) {
