@@ -10,39 +10,8 @@ cd "$(dirname "$0")/.."
 build=${1:?usage: bench/peak_memory.sh BUILD_DIR}
 target_mb=80
 
-appdir=$(mktemp -d)
-xvfb_pid=""
-app_pid=""
-cleanup() {
-    [[ -n "$app_pid" ]] && kill "$app_pid" 2>/dev/null || true
-    [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
-    wait 2>/dev/null || true
-    rm -rf "$appdir"
-}
-trap cleanup EXIT
+source scripts/xsession.sh
 
-# The program finds its chart beside its own file.
-cp "$build/bin/brannex" "$build/bin/gillham" "$appdir/"
-"$appdir/gillham" init --dir "$appdir" >/dev/null
-
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$appdir/display" 2>/dev/null &
-xvfb_pid=$!
-for _ in $(seq 100); do [[ -s "$appdir/display" ]] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$appdir/display")"
-
-"$appdir/brannex" 2>/dev/null &
-app_pid=$!
-main=$(xdotool search --sync --onlyvisible --name '^Gillham / Altitude Conversions$' | head -n 1)
-
-# No window manager: give the window the keyboard before each key.
-keys() {
-    xdotool windowfocus --sync "$main"
-    xdotool key --delay 80 "$@"
-}
-typed() {
-    xdotool windowfocus --sync "$main"
-    xdotool type --delay 40 "$1"
-}
 windows() { xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | wc -l; }
 wait_for_windows() {
     for _ in $(seq 50); do [[ $(windows) -ge $1 ]] && return; sleep 0.1; done
