@@ -300,7 +300,15 @@ std::unique_ptr<Connection> OpenChartConnection(const AppDirectory& appDir,
     }
     std::optional<Error> wrongPassword;
     try {
-        return openDatabaseFile(path, std::move(password), access);
+        auto opened = openDatabaseFile(path, std::move(password), access);
+        // A pending setting beside a chart the setting opens was never applied.
+        std::error_code ec;
+        if (fs::exists(fs::symlink_status(PendingSettingsFilePath(appDir), ec))) {
+            const auto ownLock = heldWriter ? nullptr : TryLockChartForWriting(appDir);
+            if (heldWriter || ownLock)
+                removePending(appDir);
+        }
+        return opened;
     } catch (const Error& e) {
         if (e.kind() != ErrorKind::WrongPassword)
             throw;
