@@ -285,7 +285,8 @@ std::vector<CheckLine> runChecks(const store::AppDirectory& appDir) {
         const store::PartialRun partial = store::FindPartialRun(*connection);
         if (partial.extraRows != 0 && partial.notGeneratorStart.empty())
             remedy = ": the last " + std::to_string(partial.extraRows) +
-                     " rows are the start of an interrupted generator run ('gillham repair' "
+                     (partial.extraRows == 1 ? " row is" : " rows are") +
+                     " the start of an interrupted generator run ('gillham repair' "
                      "removes them, keeping a backup of the chart)";
         else if (partial.extraRows != 0)
             remedy = ": " + partial.notGeneratorStart +

@@ -46,7 +46,7 @@ const char* kindOfFile(mode_t mode) {
         return "a device";
     if (S_ISSOCK(mode))
         return "a socket";
-    return "not a regular file";
+    return "a special file";
 }
 
 void writeAll(int fd, std::string_view content, const std::string& path) {
@@ -89,8 +89,9 @@ FileHandle openLockFile(const AppDirectory& appDir, bool forWriting) {
     if (::fstat(fd, &st) != 0)
         raiseSystem("cannot examine the lock file " + path, errno);
     if (!S_ISREG(st.st_mode))
-        throw Error(ErrorKind::InvalidArgument,
-                    "the lock file " + path + " is " + kindOfFile(st.st_mode) + ", not a file");
+        throw Error(ErrorKind::InvalidArgument, "the lock file " + path + " is " +
+                                                    kindOfFile(st.st_mode) +
+                                                    ", not a regular file");
     return file;
 }
 

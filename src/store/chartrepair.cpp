@@ -86,8 +86,10 @@ RepairOutcome RepairChart(const AppDirectory& appDir) {
     if (!found.notGeneratorStart.empty())
         throw Error(ErrorKind::InvalidArgument,
                     "the " + std::to_string(found.extraRows) +
-                        " rows after the last whole run are not the start of a generator run (" +
-                        found.notGeneratorStart + "); nothing was changed");
+                        (found.extraRows == 1 ? " row after the last whole run is"
+                                              : " rows after the last whole run are") +
+                        " not the start of a generator run (" + found.notGeneratorStart +
+                        "); nothing was changed");
 
     // The backup is the main file alone, so everything must be in it first.
     Recordset checkpoint;

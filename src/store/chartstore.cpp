@@ -133,8 +133,12 @@ std::string settingsText(const std::string& password) {
 std::optional<std::string> readPendingPassword(const AppDirectory& appDir) {
     const std::string pending = PendingSettingsFilePath(appDir);
     std::error_code ec;
-    if (!fs::exists(fs::symlink_status(pending, ec)) || othersMayRead(pending))
+    const auto status = fs::status(pending, ec);
+    if (!fs::exists(status) || othersMayRead(pending))
         return std::nullopt;
+    if (!fs::is_regular_file(status))
+        throw Error(ErrorKind::SettingsMalformed,
+                    "the pending settings file " + pending + " is not a regular file");
     try {
         return readSettingsFile(pending);
     } catch (const Error&) {
@@ -180,6 +184,7 @@ std::string ReadChartDatabasePassword(const AppDirectory& appDir) {
     if (!fs::exists(fs::symlink_status(path, ec)))
         throw Error(ErrorKind::SettingsMissing,
                     "the settings file " + path + " does not exist (run 'gillham init')");
+    RequireRegularFileIfPresent(path, "the settings file");
     if (othersMayRead(path))
         throw Error(ErrorKind::SettingsUnsafe, "the settings file " + path +
                                                    " may be read by others; it must be readable by "
