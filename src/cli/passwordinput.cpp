@@ -34,8 +34,6 @@ std::string readLine() {
 
 // Prompts on the terminal and reads one line with echo off.
 std::string readHidden(const char* prompt) {
-    std::fputs(prompt, stderr);
-    std::fflush(stderr);
     termios saved{};
     const bool terminal = ::tcgetattr(STDIN_FILENO, &saved) == 0;
     if (terminal) {
@@ -44,6 +42,9 @@ std::string readHidden(const char* prompt) {
         quiet.c_lflag |= ECHONL;
         ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
     }
+    // Only once echo is off, so nothing typed at the prompt is shown.
+    std::fputs(prompt, stderr);
+    std::fflush(stderr);
     std::string line = readLine();
     if (terminal)
         ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
