@@ -170,15 +170,11 @@ FileHandle OpenRegularFile(const std::string& path, int flags, const std::string
 
 void RequireRegularFileIfPresent(const std::string& path, const std::string& what) {
     struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0 && errno == ENOENT)
-        return;
-    try {
-        OpenRegularFile(path, O_RDONLY, what);
-    } catch (const Error& e) {
-        // A file we may not read is judged by the engine later, with its own words.
-        if (e.kind() == ErrorKind::InvalidArgument)
-            throw;
-    }
+    if (::stat(path.c_str(), &st) != 0)
+        return; // missing or unreadable: the engine says why in its own words
+    if (!S_ISREG(st.st_mode))
+        throw Error(ErrorKind::InvalidArgument,
+                    what + " " + path + " is " + kindOfFile(st.st_mode) + ", not a regular file");
 }
 
 std::string ReadRegularFile(const std::string& path, const std::string& what, std::size_t limit) {

@@ -54,6 +54,8 @@ private:
 // `what` names the file in the error ("the settings file").
 FileHandle OpenRegularFile(const std::string& path, int flags, const std::string& what);
 // Refuses anything at `path` but a regular file; a missing file is accepted.
+// Looks without opening: closing any descriptor of the chart would drop the
+// engine's POSIX locks of every other connection of this process to it.
 void RequireRegularFileIfPresent(const std::string& path, const std::string& what);
 // The whole content of a regular file, refused when larger than `limit`.
 std::string ReadRegularFile(const std::string& path, const std::string& what,

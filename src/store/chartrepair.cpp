@@ -79,25 +79,31 @@ PartialRun FindPartialRun(Connection& connection) {
 RepairOutcome RepairChart(const AppDirectory& appDir) {
     const auto writer = LockChartForWriting(appDir);
     const std::string dbPath = ChartDatabasePath(appDir);
-    auto connection = OpenChartConnection(appDir, Connection::Access::ReadWrite, writer.get());
-    const PartialRun found = FindPartialRun(*connection);
-    if (found.extraRows == 0)
-        return {};
-    if (!found.notGeneratorStart.empty())
-        throw Error(ErrorKind::InvalidArgument,
-                    "the " + std::to_string(found.extraRows) +
-                        (found.extraRows == 1 ? " row after the last whole run is"
-                                              : " rows after the last whole run are") +
-                        " not the start of a generator run (" + found.notGeneratorStart +
-                        "); nothing was changed");
-
-    // The backup is the main file alone, so everything must be in it first.
-    Recordset checkpoint;
-    checkpoint.Open("PRAGMA wal_checkpoint(TRUNCATE)", *connection);
-    if (checkpoint.Fields("busy").toInt32() != 0)
-        throw Error(ErrorKind::Busy, "another program is reading the chart " + dbPath +
-                                         "; nothing was changed, try again when it ends");
     RepairOutcome outcome;
+    std::size_t extraRows = 0;
+    {
+        auto connection = OpenChartConnection(appDir, Connection::Access::ReadWrite, writer.get());
+        const PartialRun found = FindPartialRun(*connection);
+        if (found.extraRows == 0)
+            return {};
+        if (!found.notGeneratorStart.empty())
+            throw Error(ErrorKind::InvalidArgument,
+                        "the " + std::to_string(found.extraRows) +
+                            (found.extraRows == 1 ? " row after the last whole run is"
+                                                  : " rows after the last whole run are") +
+                            " not the start of a generator run (" + found.notGeneratorStart +
+                            "); nothing was changed");
+        // The backup is the main file alone, so everything must be in it first.
+        Recordset checkpoint;
+        checkpoint.Open("PRAGMA wal_checkpoint(TRUNCATE)", *connection);
+        if (checkpoint.Fields("busy").toInt32() != 0)
+            throw Error(ErrorKind::Busy, "another program is reading the chart " + dbPath +
+                                             "; nothing was changed, try again when it ends");
+        extraRows = found.extraRows;
+    }
+    // Copied with no connection of this process open: closing the copy's
+    // descriptor would drop a connection's locks on the chart. Writers are
+    // kept out by the lock.
     outcome.backupPath = backupPathFor(dbPath);
     std::string bytes = ReadRegularFile(dbPath, "the chart database", std::size_t(1) << 30);
     WriteNewFileSynced(outcome.backupPath, bytes, 0600);
@@ -109,8 +115,13 @@ RepairOutcome RepairChart(const AppDirectory& appDir) {
         copy->SetAccess(Connection::Access::Immutable);
         copy->Open(outcome.backupPath);
     }
+    auto connection = OpenChartConnection(appDir, Connection::Access::ReadWrite, writer.get());
     connection->Execute("BEGIN IMMEDIATE");
     try {
+        if (FindPartialRun(*connection).extraRows != extraRows)
+            throw Error(ErrorKind::Busy, "the chart changed while it was copied; nothing was "
+                                         "removed, and the copy is in " +
+                                             outcome.backupPath);
         connection->Execute(kRemoveExtraRows);
         if (FindPartialRun(*connection).extraRows != 0)
             throw Error(ErrorKind::Engine, "the chart still ends in a partial run");
@@ -119,7 +130,7 @@ RepairOutcome RepairChart(const AppDirectory& appDir) {
         connection->Execute("ROLLBACK");
         throw;
     }
-    outcome.removedRows = found.extraRows;
+    outcome.removedRows = extraRows;
     return outcome;
 }
 

@@ -55,6 +55,7 @@ private slots:
     void killedInit();
     void killedGenerate();
     void repairRefusesRowsNoRunStartsWith();
+    void openingKeepsTheLocksOfOtherConnections();
 
 private:
     QTemporaryDir runtimeDir_;
@@ -435,6 +436,24 @@ void TestFileFaults::repairRefusesRowsNoRunStartsWith() {
                                  "was changed\n"));
     QVERIFY(faults::fileBytes(db) == before);
     QCOMPARE(QDir(dir_->path()).entryList({"*.bak"}, QDir::Files), QStringList());
+}
+
+void TestFileFaults::openingKeepsTheLocksOfOtherConnections() {
+    // A connection in WAL mode holds a shared lock on the chart for its life;
+    // a process that closed any descriptor of the chart would lose it, and
+    // the next process to close its own connection would take the log away.
+    const std::string db = store::ChartDatabasePath(appDir_);
+    auto open = store::OpenChartConnection(appDir_, store::Connection::Access::ReadOnly);
+    QVERIFY(fs::exists(db + "-wal"));
+    for (int i = 0; i < 3; ++i)
+        store::OpenChartConnection(appDir_, store::Connection::Access::ReadOnly).reset();
+    (void)store::ReadChartDatabasePassword(appDir_);
+    // A writer's close takes the log away only when it finds no other connection.
+    QCOMPARE(faults::gillham(appDir_, {"repair"}).exitCode, 0);
+    QVERIFY2(fs::exists(db + "-wal"), "another process found this one's connection unlocked");
+    store::Recordset rs;
+    rs.Open(store::kOptionRowQuery, *open);
+    QVERIFY(!rs.Eof());
 }
 
 QTEST_GUILESS_MAIN(TestFileFaults)
