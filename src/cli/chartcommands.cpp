@@ -206,10 +206,10 @@ std::optional<std::string> sideFileProblem(const std::string& dbPath) {
         constexpr auto kOwnerWrite = fs::perms::owner_write;
         if ((chartPerms & kOwnerWrite) != fs::perms::none &&
             (perms & kOwnerWrite) == fs::perms::none) {
-            char mode[8];
-            std::snprintf(mode, sizeof mode, "%04o",
+            std::array<char, 8> mode{};
+            std::snprintf(mode.data(), mode.size(), "%04o",
                           static_cast<unsigned>(perms & fs::perms::mask));
-            problem += (problem.empty() ? "" : "; ") + side + " has mode " + mode +
+            problem += (problem.empty() ? "" : "; ") + side + " has mode " + mode.data() +
                        " although the chart is writable (chmod it like the chart, or delete it "
                        "when no program has the chart open)";
         }

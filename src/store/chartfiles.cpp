@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -179,20 +180,20 @@ void RequireRegularFileIfPresent(const std::string& path, const std::string& wha
 
 std::string ReadRegularFile(const std::string& path, const std::string& what, std::size_t limit) {
     const FileHandle file = OpenRegularFile(path, O_RDONLY, what);
+    const std::string named = what + " " + path;
     std::string content;
-    char buffer[8192];
+    std::array<char, 8192> buffer{};
     for (;;) {
-        const ssize_t n = ::read(file.get(), buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            raiseSystem("cannot read " + what + " " + path, errno);
-        }
+        const ssize_t n = ::read(file.get(), buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            raiseSystem("cannot read " + named, errno);
         if (n == 0)
             break;
-        content.append(buffer, static_cast<std::size_t>(n));
+        content.append(buffer.data(), static_cast<std::size_t>(n));
         if (content.size() > limit)
-            throw Error(ErrorKind::InvalidArgument, what + " " + path + " is too large");
+            throw Error(ErrorKind::InvalidArgument, named + " is too large");
     }
     return content;
 }
@@ -367,9 +368,9 @@ std::string EscapeForMessage(std::string_view text) {
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte < 0x20 || byte == 0x7f) {
-            char escaped[5];
-            std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
-            shown += escaped;
+            std::array<char, 5> escaped{};
+            std::snprintf(escaped.data(), escaped.size(), "\\x%02x", byte);
+            shown += escaped.data();
         } else {
             shown += c;
         }

@@ -2,6 +2,7 @@
 
 #include "modGillhamGrayCode.h"
 
+#include <array>
 #include <ctime>
 #include <filesystem>
 
@@ -42,12 +43,13 @@ std::string backupPathFor(const std::string& dbPath) {
     const std::time_t now = std::time(nullptr);
     std::tm utc{};
     gmtime_r(&now, &utc);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
-    std::string path = dbPath + "." + stamp + ".bak";
+    std::array<char, 32> stamp{};
+    std::strftime(stamp.data(), stamp.size(), "%Y%m%d-%H%M%S", &utc);
+    const std::string dated = dbPath + "." + stamp.data();
+    std::string path = dated + ".bak";
     std::error_code ec;
     for (int n = 2; fs::exists(fs::symlink_status(path, ec)); ++n)
-        path = dbPath + "." + stamp + "-" + std::to_string(n) + ".bak";
+        path = dated + "-" + std::to_string(n) + ".bak";
     return path;
 }
 

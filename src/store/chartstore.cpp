@@ -108,7 +108,7 @@ std::string passwordInSettings(const std::string& content, const std::string& pa
 std::string readSettingsFile(const std::string& path) {
     std::string content;
     try {
-        content = ReadRegularFile(path, "the settings file", 64 * 1024);
+        content = ReadRegularFile(path, "the settings file", std::size_t{64} * 1024);
     } catch (const Error& e) {
         if (e.kind() == ErrorKind::InvalidArgument)
             throw Error(ErrorKind::SettingsMalformed, e.what());

@@ -211,7 +211,7 @@ inline store::AppDirectory nobodysChart(const QTemporaryDir& parent,
     fs::permissions(parent.path().toStdString(),
                     fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec,
                     fs::perm_options::replace);
-    const store::AppDirectory dir = fs::path(parent.path().toStdString()) / "nobody";
+    store::AppDirectory dir = fs::path(parent.path().toStdString()) / "nobody";
     fs::create_directory(dir);
     copyChart(sound, dir);
     for (const fs::path& path : {fs::path(dir), fs::path(store::ChartDatabasePath(dir)),

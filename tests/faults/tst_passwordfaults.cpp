@@ -12,6 +12,7 @@
 #include <QThread>
 #include <QtTest>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 
@@ -206,8 +207,9 @@ void TestPasswordFaults::reKeyCannotBeWritten() {
         faults::copyChart(sound_, dir);
         // Room for the pending setting, none for the re-keyed pages.
         std::ofstream filler(mountPoint + "/filler", std::ios::binary);
-        const std::string block(4096, 'x');
-        while (filler.write(block.data(), block.size()) && fs::space(mountPoint).available > 65536)
+        const std::array<char, 4096> block{};
+        while (filler.write(block.data(), static_cast<std::streamsize>(block.size())) &&
+               fs::space(mountPoint).available > 65536)
             ;
         filler.close();
     } else if (fault == "protected") {
