@@ -57,9 +57,12 @@ private:
 };
 
 CheckedOutput checkedOutput;
+std::streambuf* originalOutput = nullptr;
 
 void checkOutput() {
     std::cout.flush();
+    // The stream outlives this buffer at exit; it gets its own back.
+    std::cout.rdbuf(originalOutput);
     errno = 0;
     // What Qt's parser writes for --help and --version goes through stdio.
     const bool stdioWritten = std::fflush(stdout) == 0 && !std::ferror(stdout);
@@ -79,7 +82,7 @@ void checkOutput() {
 } // namespace
 
 void CheckOutputAtExit() {
-    std::cout.rdbuf(&checkedOutput);
+    originalOutput = std::cout.rdbuf(&checkedOutput);
     std::atexit(checkOutput);
 }
 
