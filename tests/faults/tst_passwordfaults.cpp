@@ -121,6 +121,8 @@ void TestPasswordFaults::killedAtEachStep_data() {
 }
 
 void TestPasswordFaults::killedAtEachStep() {
+    if (qEnvironmentVariableIsSet("BRANNEX_SKIP_SPLIT_TESTS"))
+        QSKIP("run by tst_passwordfaults_steps");
     QFETCH(QString, syscall);
     QFETCH(int, when);
     QFETCH(QString, expected);
@@ -136,7 +138,7 @@ void TestPasswordFaults::killedAtEachStep() {
 }
 
 void TestPasswordFaults::killedAtRandomMoments() {
-    if (qEnvironmentVariableIsSet("BRANNEX_SKIP_RANDOM_KILLS"))
+    if (qEnvironmentVariableIsSet("BRANNEX_SKIP_SPLIT_TESTS"))
         QSKIP("run by tst_passwordfaults_randomkills");
     constexpr int kKills = 50;
     const quint32 seed = testSeed();
