@@ -1,11 +1,13 @@
 // Setting up, filling, exporting, checking and repairing a chart database.
 
 #include "chartexport.h"
+#include "chartrepair.h"
 #include "command.h"
 #include "gillhamcode.h"
 #include "modGillhamGrayCode.h"
 
 #include "modWinDir.h"
+#include "passwordinput.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -106,16 +108,44 @@ int RunPassword(Invocation& call) {
         return kExitUsage;
     }
     std::string password;
-    std::getline(std::cin, password);
-    if (!password.empty() && password.back() == '\r')
-        password.pop_back();
+    if (const auto failure = ReadNewPassword(password)) {
+        PrintError(*failure);
+        return kExitFailure;
+    }
     if (!store::IsValidChartPassword(password)) {
+        store::WipeSecret(password);
         PrintError("the new password must be six lower-case letters");
         return kExitFailure;
     }
-    store::ChangeChartDatabasePassword(call.appDir, password);
+    try {
+        store::ChangeChartDatabasePassword(call.appDir, password);
+    } catch (...) {
+        store::WipeSecret(password);
+        throw;
+    }
+    store::WipeSecret(password);
     report(call, "password changed; the database is re-keyed and the setting updated",
            {{"password", "changed"}});
+    return kExitOk;
+}
+
+int RunRepair(Invocation& call) {
+    if (int rc = expectNoArguments(call, "repair"))
+        return rc;
+    const store::RepairOutcome outcome = store::RepairChart(call.appDir);
+    const std::string path = store::ChartDatabasePath(call.appDir);
+    if (outcome.removedRows == 0) {
+        report(call, "nothing to repair: " + path + " holds whole generator runs",
+               {{"database", QString::fromStdString(path)}, {"removed", 0}});
+        return kExitOk;
+    }
+    report(call,
+           "removed the " + std::to_string(outcome.removedRows) +
+               " rows of an interrupted generator run from " + path + "; the chart before is in " +
+               outcome.backupPath,
+           {{"database", QString::fromStdString(path)},
+            {"removed", static_cast<int>(outcome.removedRows)},
+            {"backup", QString::fromStdString(outcome.backupPath)}});
     return kExitOk;
 }
 
@@ -158,10 +188,43 @@ std::optional<std::string> rowProblem(const store::Recordset& rs) {
     return std::nullopt;
 }
 
+// -wal or -shm that the chart's own users could not write, left by a user
+// who could only read the chart: the engine cannot open the chart while they stay.
+std::optional<std::string> sideFileProblem(const std::string& dbPath) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const auto chartPerms = fs::status(dbPath, ec).permissions();
+    if (ec)
+        return std::nullopt;
+    std::string problem;
+    for (const char* suffix : {"-wal", "-shm"}) {
+        const std::string side = dbPath + suffix;
+        const auto status = fs::status(side, ec);
+        if (ec || !fs::exists(status))
+            continue;
+        const auto perms = status.permissions();
+        constexpr auto kOwnerWrite = fs::perms::owner_write;
+        if ((chartPerms & kOwnerWrite) != fs::perms::none &&
+            (perms & kOwnerWrite) == fs::perms::none) {
+            std::array<char, 8> mode{};
+            std::snprintf(mode.data(), mode.size(), "%04o",
+                          static_cast<unsigned>(perms & fs::perms::mask));
+            problem += (problem.empty() ? "" : "; ") + side + " has mode " + mode.data() +
+                       " although the chart is writable (chmod it like the chart, or delete it "
+                       "when no program has the chart open)";
+        }
+    }
+    if (problem.empty())
+        return std::nullopt;
+    return problem;
+}
+
 std::vector<CheckLine> runChecks(const store::AppDirectory& appDir) {
     std::vector<CheckLine> lines;
     const std::string dbPath = store::ChartDatabasePath(appDir);
     const std::string settingsPath = store::SettingsFilePath(appDir);
+    if (const auto problem = sideFileProblem(dbPath))
+        lines.push_back({false, *problem, {}});
 
     std::unique_ptr<store::Connection> connection;
     try {
@@ -217,13 +280,26 @@ std::vector<CheckLine> runChecks(const store::AppDirectory& appDir) {
                      perAltitude.size() == static_cast<std::size_t>(store::kChartRowCount);
     for (const auto& [altitude, count] : perAltitude)
         wholeRuns = wholeRuns && count == static_cast<int>(rows / store::kChartRowCount);
+    std::string remedy;
+    if (!wholeRuns) {
+        const store::PartialRun partial = store::FindPartialRun(*connection);
+        if (partial.extraRows != 0 && partial.notGeneratorStart.empty())
+            remedy = ": the last " + std::to_string(partial.extraRows) +
+                     (partial.extraRows == 1 ? " row is" : " rows are") +
+                     " the start of an interrupted generator run ('gillham repair' "
+                     "removes them, keeping a backup of the chart)";
+        else if (partial.extraRows != 0)
+            remedy = ": " + partial.notGeneratorStart +
+                     ", so 'gillham repair' cannot mend it (restore the chart from a backup)";
+    }
     lines.push_back(
         {wholeRuns,
-         wholeRuns ? "chart holds " + std::to_string(rows) + " rows (" +
-                         std::to_string(rows / store::kChartRowCount) + " full generator run" +
-                         (rows / store::kChartRowCount == 1 ? ")" : "s)")
-                   : "chart holds " + std::to_string(rows) + " rows, not whole runs of " +
-                         std::to_string(store::kChartRowCount) + " from -1000 to 127000 ft",
+         wholeRuns
+             ? "chart holds " + std::to_string(rows) + " rows (" +
+                   std::to_string(rows / store::kChartRowCount) + " full generator run" +
+                   (rows / store::kChartRowCount == 1 ? ")" : "s)")
+             : "chart holds " + std::to_string(rows) + " rows, not whole runs of " +
+                   std::to_string(store::kChartRowCount) + " from -1000 to 127000 ft" + remedy,
          {}});
     lines.push_back({disagreeing.isEmpty(),
                      disagreeing.isEmpty()

@@ -48,5 +48,6 @@ int RunAltitude(Invocation& call);
 int RunSquawk(Invocation& call);
 int RunCode(Invocation& call);
 int RunReport(Invocation& call);
+int RunRepair(Invocation& call);
 
 } // namespace cli

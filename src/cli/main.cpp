@@ -4,6 +4,7 @@
 
 #include "command.h"
 #include "linecheckcommand.h"
+#include "outputcheck.h"
 
 #include "brannex_version.h"
 
@@ -21,7 +22,7 @@
 namespace cli {
 
 void PrintError(const std::string& message) {
-    std::cerr << "gillham: " << message << '\n';
+    std::cerr << "gillham: " << store::EscapeForMessage(message) << '\n';
 }
 
 void PrintJson(const QJsonObject& object) {
@@ -40,6 +41,8 @@ const std::vector<Command>& commands() {
          "gillham marker --clear", RunMarker},
         {"generate", "generate", "append one run of the chart generator (1281 rows)",
          "gillham generate", RunGenerate},
+        {"repair", "repair", "remove an interrupted generator run, keeping a dated backup",
+         "gillham repair", RunRepair},
         {"alt", "alt TEXT|-", "altitude in feet to code and squawk", "gillham alt 23049",
          RunAltitude},
         {"squawk", "squawk TEXT|-", "four-digit octal squawk to altitude and code",
@@ -95,6 +98,9 @@ std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv) {
 
 int main(int argc, char* argv[]) {
     using namespace cli;
+    store::ProtectProcessSecrets();
+    CheckOutputAtExit();
+    store::SetNoticeHandler(PrintError);
     auto app = makeApplication(argc, argv);
     QCoreApplication::setApplicationName("gillham");
     QCoreApplication::setApplicationVersion(brannex::kVersionString);

@@ -28,6 +28,7 @@ int RunReport(Invocation& call) {
         return QApplication::exec();
     }
     const std::string pdfPath = call.parser.value("pdf").toStdString();
+    store::RefuseProgramFile(call.appDir, pdfPath, {reportPath});
     try {
         report::ExportPdf(reportPath, pdfPath);
     } catch (const report::Error& e) {

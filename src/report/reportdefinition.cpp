@@ -4,10 +4,14 @@
 #include "reporterror.h"
 
 #include <QFile>
+
+#include "chartfiles.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStringList>
+#include <fcntl.h>
 
 #include <cmath>
 #include <initializer_list>
@@ -237,11 +241,24 @@ ReportDefinition ParseReportDefinition(const QByteArray& json) {
 }
 
 ReportDefinition ReadReportDefinition(const std::filesystem::path& reportPath) {
-    QFile file(QString::fromStdString(reportPath.string()));
-    if (!file.open(QIODevice::ReadOnly))
-        fail(QStringLiteral("cannot open the report file: %1").arg(file.errorString()));
+    // Only a regular file: a FIFO or a device in its place must not hang the reader.
+    store::FileHandle file;
+    try {
+        file = store::OpenRegularFile(reportPath.string(), O_RDONLY, "the report file");
+    } catch (const store::Error& e) {
+        std::error_code ec;
+        if (e.kind() == store::ErrorKind::FileMissing)
+            fail(QStringLiteral("cannot open the report file: No such file or directory"));
+        if (std::filesystem::is_directory(reportPath, ec))
+            fail(QStringLiteral("cannot open the report file: file to open is a directory"));
+        fail(QStringLiteral("cannot open the report file: %1")
+                 .arg(QString::fromStdString(e.what())));
+    }
+    QFile reader;
+    if (!reader.open(file.get(), QIODevice::ReadOnly))
+        fail(QStringLiteral("cannot open the report file: %1").arg(reader.errorString()));
     // Read one byte past the limit so an oversized file is told apart from a full one.
-    return ParseReportDefinition(file.read(kMaxDefinitionBytes + 1));
+    return ParseReportDefinition(reader.read(kMaxDefinitionBytes + 1));
 }
 
 QString ExpandBandText(const QString& text, const QString& title, int page, int pages) {

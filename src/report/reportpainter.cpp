@@ -3,6 +3,11 @@
 #include "report.h"
 #include "reporterror.h"
 
+#include "chartfiles.h"
+
+#include <sys/stat.h>
+
+#include <QBuffer>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPageLayout>
@@ -145,7 +150,10 @@ void RenderReport(const Report& report, QPagedPaintDevice& device, int fromPage,
 
 void WritePdf(const Report& report, const std::filesystem::path& pdfPath) {
     const ReportDefinition& def = report.definition();
-    QPdfWriter writer(QString::fromStdString(pdfPath.string()));
+    // Drawn in memory and written aside: a failed export leaves no part of a file.
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&pdf);
     writer.setPageLayout(QPageLayout(
         ToPageSize(def.pageSize),
         def.orientation == Orientation::Landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
@@ -153,6 +161,16 @@ void WritePdf(const Report& report, const std::filesystem::path& pdfPath) {
     writer.setTitle(def.title);
     writer.setCreator(QStringLiteral("Brannex"));
     RenderReport(report, writer);
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    try {
+        store::ReplaceFileDurably(
+            pdfPath.string(),
+            std::string_view(pdf.data().constData(), static_cast<std::size_t>(pdf.data().size())),
+            0666 & ~mask);
+    } catch (const store::Error& e) {
+        throw Error(e.what());
+    }
 }
 
 void ExportPdf(const std::filesystem::path& reportPath, const std::filesystem::path& pdfPath) {

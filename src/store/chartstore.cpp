@@ -2,6 +2,9 @@
 
 #include "modGillhamGrayCode.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <fstream>
 #include <random>
@@ -70,30 +73,29 @@ std::string GenerateChartPassword() {
     return password;
 }
 
-std::string ReadChartDatabasePassword(const AppDirectory& appDir) {
-    const std::string path = SettingsFilePath(appDir);
-    std::error_code ec;
-    if (!fs::exists(path, ec))
-        throw Error(ErrorKind::SettingsMissing,
-                    "the settings file " + path + " does not exist (run 'gillham init')");
-    if (othersMayRead(path))
-        throw Error(ErrorKind::SettingsUnsafe, "the settings file " + path +
-                                                   " may be read by others; it must be readable by "
-                                                   "its owner only (chmod 600)");
-    std::ifstream in(path);
-    if (!in)
-        throw Error(ErrorKind::SettingsMissing, "cannot read the settings file " + path);
+namespace {
+
+constexpr unsigned kOwnerOnlyMode = 0600;
+constexpr const char* kUtf8Bom = "\xEF\xBB\xBF";
+
+// The password in a settings file's text, or why there is none.
+std::string passwordInSettings(const std::string& content, const std::string& path) {
+    std::string text = content;
+    if (text.rfind(kUtf8Bom, 0) == 0)
+        text.erase(0, 3);
+    std::istringstream in(text);
     std::string line;
     const std::string key = kPasswordSettingName;
     while (std::getline(in, line)) {
-        const std::string text = trimmed(line);
-        if (text.empty() || text[0] == '#')
+        const std::string entry = trimmed(line);
+        if (entry.empty() || entry[0] == '#')
             continue;
-        const auto eq = text.find('=');
-        if (eq == std::string::npos || trimmed(text.substr(0, eq)) != key)
+        const auto eq = entry.find('=');
+        if (eq == std::string::npos || trimmed(entry.substr(0, eq)) != key)
             continue;
-        std::string password = trimmed(text.substr(eq + 1));
+        std::string password = trimmed(entry.substr(eq + 1));
         if (!IsValidChartPassword(password)) {
+            WipeSecret(password);
             std::string message = "the setting " + key;
             message += " in " + path + " must be six lower-case letters";
             throw Error(ErrorKind::SettingsMalformed, message);
@@ -103,68 +105,167 @@ std::string ReadChartDatabasePassword(const AppDirectory& appDir) {
     throw Error(ErrorKind::SettingsMalformed, "the settings file " + path + " has no " + key);
 }
 
-namespace {
-
-// Writes the settings with `password` beside the real file, readable by its
-// owner only, and returns its path; the caller moves it into place.
-std::string writePendingSettings(const AppDirectory& appDir, const std::string& password) {
-    if (!IsValidChartPassword(password))
-        throw Error(ErrorKind::InvalidArgument, "the password must be six lower-case letters");
-    std::string temp = SettingsFilePath(appDir) + ".new";
-    std::error_code ec;
-    fs::remove(temp, ec);
-    {
-        // Narrow the permissions before the secret is written.
-        std::ofstream create(temp, std::ios::trunc);
-        if (!create)
-            throw Error(ErrorKind::Engine, "cannot create the settings file " + temp);
+std::string readSettingsFile(const std::string& path) {
+    std::string content;
+    try {
+        content = ReadRegularFile(path, "the settings file", std::size_t{64} * 1024);
+    } catch (const Error& e) {
+        if (e.kind() == ErrorKind::InvalidArgument)
+            throw Error(ErrorKind::SettingsMalformed, e.what());
+        throw Error(ErrorKind::SettingsMissing, e.what());
     }
-    fs::permissions(temp, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace,
-                    ec);
-    if (ec) {
-        fs::remove(temp, ec);
-        throw Error(ErrorKind::Engine, "cannot protect the settings file " + temp);
+    try {
+        std::string password = passwordInSettings(content, path);
+        WipeSecret(content);
+        return password;
+    } catch (...) {
+        WipeSecret(content);
+        throw;
     }
-    {
-        std::ofstream out(temp, std::ios::trunc);
-        out << "# Brannex settings. Keep this file readable by its owner only.\n"
-            << kPasswordSettingName << '=' << password << '\n';
-        out.flush();
-        if (!out) {
-            fs::remove(temp, ec);
-            throw Error(ErrorKind::Engine, "cannot write the settings file " + temp);
-        }
-    }
-    return temp;
 }
 
-void replaceSettings(const AppDirectory& appDir, const std::string& pending) {
+std::string settingsText(const std::string& password) {
+    return std::string("# Brannex settings. Keep this file readable by its owner only.\n") +
+           kPasswordSettingName + '=' + password + '\n';
+}
+
+// The password of a pending setting that is whole and safe, else none.
+std::optional<std::string> readPendingPassword(const AppDirectory& appDir) {
+    const std::string pending = PendingSettingsFilePath(appDir);
     std::error_code ec;
-    fs::rename(pending, SettingsFilePath(appDir), ec);
-    if (ec) {
-        fs::remove(pending, ec);
-        throw Error(ErrorKind::Engine,
-                    "cannot replace the settings file " + SettingsFilePath(appDir));
+    const auto status = fs::status(pending, ec);
+    if (!fs::exists(status) || othersMayRead(pending))
+        return std::nullopt;
+    if (!fs::is_regular_file(status))
+        throw Error(ErrorKind::SettingsMalformed,
+                    "the pending settings file " + pending + " is not a regular file");
+    try {
+        return readSettingsFile(pending);
+    } catch (const Error&) {
+        return std::nullopt;
+    }
+}
+
+void removePending(const AppDirectory& appDir) {
+    const std::string pending = PendingSettingsFilePath(appDir);
+    std::error_code ec;
+    if (fs::remove(pending, ec))
+        SyncDirectoryOf(pending);
+}
+
+std::unique_ptr<Connection> openDatabaseFile(const std::string& path, std::string password,
+                                             Connection::Access access) {
+    auto connection = std::make_unique<Connection>();
+    connection->SetCursorLocation(adUseClient);
+    connection->SetProvider(kSqlCipherProvider);
+    connection->SetDatabasePassword(std::move(password));
+    connection->SetAccess(access);
+    connection->Open(path, "", "", adCmdUnspecified);
+    return connection;
+}
+
+// True when a fresh connection with `password` opens the chart and reads its option row.
+bool opensWith(const std::string& path, const std::string& password) {
+    try {
+        auto connection = openDatabaseFile(path, password, Connection::Access::ReadOnly);
+        Recordset rs;
+        rs.Open(kOptionRowQuery, *connection);
+        return !rs.Eof();
+    } catch (const Error&) {
+        return false;
     }
 }
 
 } // namespace
 
+std::string ReadChartDatabasePassword(const AppDirectory& appDir) {
+    const std::string path = SettingsFilePath(appDir);
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(path, ec)))
+        throw Error(ErrorKind::SettingsMissing,
+                    "the settings file " + path + " does not exist (run 'gillham init')");
+    RequireRegularFileIfPresent(path, "the settings file");
+    if (othersMayRead(path))
+        throw Error(ErrorKind::SettingsUnsafe, "the settings file " + path +
+                                                   " may be read by others; it must be readable by "
+                                                   "its owner only (chmod 600)");
+    return readSettingsFile(path);
+}
+
 void WriteChartDatabasePassword(const AppDirectory& appDir, const std::string& password) {
-    replaceSettings(appDir, writePendingSettings(appDir, password));
+    if (!IsValidChartPassword(password))
+        throw Error(ErrorKind::InvalidArgument, "the password must be six lower-case letters");
+    const std::string settings = SettingsFilePath(appDir);
+    const std::string temp = settings + ".tmp";
+    std::error_code ec;
+    fs::remove(temp, ec);
+    std::string text = settingsText(password);
+    try {
+        WriteNewFileSynced(temp, text, kOwnerOnlyMode);
+        RenameDurably(temp, settings);
+    } catch (...) {
+        WipeSecret(text);
+        fs::remove(temp, ec);
+        throw;
+    }
+    WipeSecret(text);
 }
 
 void ChangeChartDatabasePassword(const AppDirectory& appDir, const std::string& newPassword) {
-    auto connection = OpenChartConnection(appDir);
-    const std::string pending = writePendingSettings(appDir, newPassword);
+    if (!IsValidChartPassword(newPassword))
+        throw Error(ErrorKind::InvalidArgument, "the password must be six lower-case letters");
+    const auto writer = LockChartForWriting(appDir);
+    const auto noPrograms = TryExcludeRunningPrograms(appDir);
+    if (!noPrograms)
+        throw Error(ErrorKind::Busy, "the chart is open in a running program; close it first");
+    const std::string dbPath = ChartDatabasePath(appDir);
+    // Finishes any change a kill interrupted, and proves the setting opens the chart.
+    OpenChartConnection(appDir, Connection::Access::ReadOnly, writer.get()).reset();
+    if (ChartCannotBeWritten(dbPath))
+        throw Error(ErrorKind::ReadOnly, "the chart " + dbPath +
+                                             " cannot be written (its file or its directory is "
+                                             "read-only); the password is unchanged");
+    std::string oldPassword = ReadChartDatabasePassword(appDir);
+    // A pending setting left now can only be one that was never applied.
+    removePending(appDir);
+
+    const std::string pending = PendingSettingsFilePath(appDir);
+    std::string text = settingsText(newPassword);
     try {
-        connection->ChangePassword(newPassword);
+        WriteNewFileSynced(pending, text, kOwnerOnlyMode);
     } catch (...) {
-        std::error_code ec;
-        fs::remove(pending, ec);
+        WipeSecret(text);
+        WipeSecret(oldPassword);
         throw;
     }
-    replaceSettings(appDir, pending);
+    WipeSecret(text);
+    std::string failure;
+    try {
+        SyncDirectoryOf(pending);
+        auto connection = openDatabaseFile(dbPath, oldPassword, Connection::Access::ReadWrite);
+        connection->ChangePassword(newPassword);
+    } catch (const Error& e) {
+        failure = e.what();
+    }
+    // The re-key's own answer is not trusted: a busy, full or read-only file
+    // can report success with nothing re-keyed.
+    if (!opensWith(dbPath, newPassword)) {
+        const bool oldOpens = opensWith(dbPath, oldPassword);
+        WipeSecret(oldPassword);
+        if (!oldOpens)
+            throw Error(ErrorKind::Engine,
+                        "the chart " + dbPath +
+                            " opens with neither the old nor the new password; " +
+                            SettingsFilePath(appDir) + " and " + pending + " are both kept");
+        removePending(appDir);
+        throw Error(
+            ErrorKind::Engine,
+            "the chart " + dbPath + " was not re-keyed (" +
+                (failure.empty() ? std::string("the new password does not open it") : failure) +
+                "); it still opens with the old password and the setting is unchanged");
+    }
+    WipeSecret(oldPassword);
+    RenameDurably(pending, SettingsFilePath(appDir));
 }
 
 bool ReadInUseMarker(const AppDirectory& appDir) {
@@ -175,7 +276,11 @@ bool ReadInUseMarker(const AppDirectory& appDir) {
 }
 
 void ClearInUseMarker(const AppDirectory& appDir) {
-    auto connection = OpenChartConnection(appDir);
+    const auto writer = LockChartForWriting(appDir);
+    if (MarkerHeldByRunningProgram(appDir))
+        throw Error(ErrorKind::Busy,
+                    "the in-use marker belongs to a running program; close it first");
+    auto connection = OpenChartConnection(appDir, Connection::Access::ReadWrite, writer.get());
     Recordset rs;
     rs.Open(kOptionRowQuery, *connection);
     rs.Collect("bolLoaded") = false;
@@ -183,47 +288,131 @@ void ClearInUseMarker(const AppDirectory& appDir) {
 }
 
 std::unique_ptr<Connection> OpenChartConnection(const AppDirectory& appDir,
-                                                Connection::Access access) {
-    auto connection = std::make_unique<Connection>();
-    connection->SetCursorLocation(adUseClient);
+                                                Connection::Access access,
+                                                const ChartLock* heldWriter) {
     const std::string path = ChartDatabasePath(appDir);
-    connection->SetProvider(kSqlCipherProvider);
-    connection->SetDatabasePassword(ReadChartDatabasePassword(appDir));
-    connection->SetAccess(access);
-    connection->Open(path, "", "", adCmdUnspecified);
+    std::string password = ReadChartDatabasePassword(appDir);
+    RequireRegularFileIfPresent(path, "the chart database");
+    if (ChartCannotBeWritten(path) && fs::exists(path)) {
+        // A read-write open would quietly fall back to reading, and leave
+        // -wal and -shm behind with the file's read-only mode.
+        if (access == Connection::Access::ReadWrite)
+            throw Error(ErrorKind::ReadOnly, "the chart " + path +
+                                                 " cannot be written (its file or its directory "
+                                                 "is read-only)");
+        if (access == Connection::Access::ReadOnly)
+            access = Connection::Access::Immutable;
+    }
+    std::optional<Error> wrongPassword;
+    try {
+        auto opened = openDatabaseFile(path, std::move(password), access);
+        // A pending setting beside a chart the setting opens was never applied.
+        std::error_code ec;
+        if (fs::exists(fs::symlink_status(PendingSettingsFilePath(appDir), ec))) {
+            const auto ownLock = heldWriter ? nullptr : TryLockChartForWriting(appDir);
+            if (heldWriter || ownLock)
+                removePending(appDir);
+        }
+        return opened;
+    } catch (const Error& e) {
+        if (e.kind() != ErrorKind::WrongPassword)
+            throw;
+        wrongPassword = e;
+    }
+    std::optional<std::string> pending = readPendingPassword(appDir);
+    if (!pending)
+        throw *wrongPassword;
+    std::unique_ptr<Connection> connection;
+    try {
+        connection = openDatabaseFile(path, *pending, access);
+    } catch (const Error& e) {
+        WipeSecret(*pending);
+        if (e.kind() != ErrorKind::WrongPassword)
+            throw;
+        throw Error(ErrorKind::WrongPassword, "neither the setting in " + SettingsFilePath(appDir) +
+                                                  " nor the pending setting in " +
+                                                  PendingSettingsFilePath(appDir) + " opens " +
+                                                  path);
+    }
+    WipeSecret(*pending);
+    // The chart is on the pending password: the change got past its re-key.
+    std::unique_ptr<ChartLock> ownLock;
+    if (!heldWriter)
+        ownLock = TryLockChartForWriting(appDir);
+    if (heldWriter || ownLock) {
+        RenameDurably(PendingSettingsFilePath(appDir), SettingsFilePath(appDir));
+        Notice("finished an interrupted password change: the chart opens with the pending "
+               "setting, which now replaces " +
+               SettingsFilePath(appDir));
+    }
     return connection;
 }
+
+namespace {
+
+std::string initTempPath(const std::string& dbPath) {
+    return dbPath + ".init";
+}
+
+} // namespace
 
 void CreateChartDatabase(const AppDirectory& appDir) {
     const std::string dbPath = ChartDatabasePath(appDir);
     std::error_code ec;
-    if (fs::exists(dbPath, ec))
+    if (fs::exists(fs::symlink_status(dbPath, ec)))
         throw Error(ErrorKind::AlreadyExists,
                     "the chart database " + dbPath + " already exists; it was left untouched");
+    const auto writer = LockChartForWriting(appDir);
+    if (fs::exists(fs::symlink_status(dbPath, ec)))
+        throw Error(ErrorKind::AlreadyExists,
+                    "the chart database " + dbPath + " already exists; it was left untouched");
+    // What an init killed before its end left aside.
+    const std::string temp = initTempPath(dbPath);
+    removeDatabaseFiles(temp);
     bool createdSettings = false;
-    if (!fs::exists(SettingsFilePath(appDir), ec)) {
+    if (!fs::exists(fs::symlink_status(SettingsFilePath(appDir), ec))) {
         WriteChartDatabasePassword(appDir, GenerateChartPassword());
         createdSettings = true;
     }
     try {
         {
-            auto connection = OpenChartConnection(appDir, Connection::Access::CreateNew);
+            auto connection = openDatabaseFile(temp, ReadChartDatabasePassword(appDir),
+                                               Connection::Access::CreateNew);
             connection->Execute("PRAGMA journal_mode = WAL");
             connection->Execute("BEGIN");
             connection->Execute(kChartSchema);
+            AppendGeneratorRun(*connection);
             connection->Execute("COMMIT");
         }
-        GenerateChart(appDir);
+        // Closed, the chart is whole in its own file; it goes into place only now.
+        {
+            const FileHandle file = OpenRegularFile(temp, O_RDWR, "the new chart");
+            if (::fsync(file.get()) != 0)
+                throw Error(ErrorKind::Engine, "cannot sync the new chart " + temp);
+        }
+        if (fs::exists(temp + "-wal", ec))
+            throw Error(ErrorKind::Engine, "the new chart " + temp + " was not closed whole");
+        RenameDurably(temp, dbPath);
     } catch (...) {
-        removeDatabaseFiles(dbPath);
-        if (createdSettings)
+        removeDatabaseFiles(temp);
+        if (createdSettings) {
             fs::remove(SettingsFilePath(appDir), ec);
+            SyncDirectoryOf(SettingsFilePath(appDir));
+        }
         throw;
     }
 }
 
 void ClaimInUseMarker(ChartWindowState& window, const AppDirectory& appDir) {
+    // A chart this process cannot write still converts; its marker stays as it is.
+    if (ChartCannotBeWritten(ChartDatabasePath(appDir))) {
+        window.cnChart = OpenChartConnection(appDir, Connection::Access::ReadOnly);
+        window.bolMarkerOwner = false;
+        return;
+    }
     window.cnChart = OpenChartConnection(appDir);
+    const auto writer = LockChartForWriting(appDir, std::chrono::milliseconds(kBusyTimeoutMs));
+    auto ownership = HoldMarkerOwnership(appDir);
     auto rs = std::make_unique<Recordset>();
     rs->SetCursorLocation(adUseClient);
     rs->Open(kOptionRowQuery, *window.cnChart, adOpenDynamic, adLockOptimistic, adCmdUnspecified);
@@ -231,6 +420,7 @@ void ClaimInUseMarker(ChartWindowState& window, const AppDirectory& appDir) {
         rs->Collect("bolLoaded") = true;
         rs->Update();
         window.bolMarkerOwner = true;
+        window.markerLock = std::move(ownership);
         rs->Close();
     } else {
         window.bolMarkerOwner = false;
@@ -251,6 +441,7 @@ std::optional<std::string> ReleaseInUseMarker(ChartWindowState& window) noexcept
         rs->Update();
         rs->Close();
         window.bolMarkerOwner = false;
+        window.markerLock.reset();
         return std::nullopt;
     } catch (const std::exception& e) {
         return std::string(e.what());

@@ -4,6 +4,7 @@
 // the password setting, how it is created, and the in-use marker that a
 // conversion window claims at load and gives back at unload.
 
+#include "chartfiles.h"
 #include "recordaccess.h"
 
 #include <filesystem>
@@ -44,9 +45,8 @@ inline constexpr const char* kChartSchema =
     "CREATE TABLE tblOption (bytKeyField INTEGER PRIMARY KEY, bolLoaded INTEGER NOT NULL);"
     "INSERT INTO tblOption (bytKeyField, bolLoaded) VALUES (1, 0);";
 
-// The application directory: where the program file is, and so where the
-// database, its settings and the report live.
-using AppDirectory = std::filesystem::path;
+// The application directory (AppDirectory): where the program file is, and
+// so where the database, its settings and the report live.
 
 // The directory followed by the file name, with exactly one separator.
 std::string ChartDatabasePath(const AppDirectory& appDir);
@@ -60,22 +60,32 @@ void WriteChartDatabasePassword(const AppDirectory& appDir, const std::string& p
 bool IsValidChartPassword(const std::string& password);
 std::string GenerateChartPassword();
 
+// Opens the chart with the password setting. A chart this process cannot
+// write is read without touching its -wal or -shm. When the setting does not
+// open it but a pending setting does, an interrupted password change is
+// finished (unless `heldWriter` is null and another writer is at work).
 std::unique_ptr<Connection>
 OpenChartConnection(const AppDirectory& appDir,
-                    Connection::Access access = Connection::Access::ReadWrite);
+                    Connection::Access access = Connection::Access::ReadWrite,
+                    const ChartLock* heldWriter = nullptr);
 
-// Creates the database with both tables and the free option row, keyed with
-// the password setting (created first if there is none). Refuses an existing
-// database and leaves nothing behind on failure.
+// Creates the database with both tables, the free option row and one
+// generator run, keyed with the password setting (created first if there is
+// none). The chart is built aside and renamed into place whole, so a failure
+// or a kill leaves either nothing or a complete chart. Refuses an existing one.
 void CreateChartDatabase(const AppDirectory& appDir);
 
-// Re-keys the database with a new password and then replaces the setting,
-// so that neither is changed when the other cannot be.
+// Changes the password: the new setting is written aside first, the chart
+// re-keyed, the re-key verified by opening the chart afresh with the new
+// password, and only then the setting renamed into place. Any failure leaves
+// the chart on its old password and the setting as it was. Refuses while a
+// running program has the chart open.
 void ChangeChartDatabasePassword(const AppDirectory& appDir, const std::string& newPassword);
 
 // The in-use marker as stored, and its reset for a marker left set by a
 // window that ended without closing.
 bool ReadInUseMarker(const AppDirectory& appDir);
+// Refuses a marker whose owner still runs.
 void ClearInUseMarker(const AppDirectory& appDir);
 
 // The database state a conversion window keeps for its life.
@@ -83,6 +93,8 @@ struct ChartWindowState {
     std::unique_ptr<Connection> cnChart;
     std::unique_ptr<Recordset> rsChart;
     bool bolMarkerOwner = false;
+    // Held while this process owns the marker, so no one clears it under us.
+    std::unique_ptr<ChartLock> markerLock;
 };
 
 // Opens the window's connection and claims the marker when it is free.

@@ -61,13 +61,9 @@ std::string BitsToOctalDigit(const std::string& bits) {
     return {};
 }
 
-void GenerateChart(const AppDirectory& appDir) {
-    auto connection = OpenChartConnection(appDir);
-    Recordset rs;
-    rs.SetCursorLocation(adUseClient);
-    rs.Open(std::string(kChartFieldList) + "FROM tblGillhamChart  " + "ORDER BY lngAltitude ",
-            *connection, adOpenDynamic, adLockOptimistic, adCmdUnspecified);
-
+std::vector<GeneratorRow> GeneratorRun() {
+    std::vector<GeneratorRow> rows;
+    rows.reserve(kChartRowCount);
     std::int32_t altitude = kChartBottomAltitude - 100;
     auto p = startPulses();
     for (std::int32_t row = 1; row <= kChartRowCount; ++row) {
@@ -75,21 +71,40 @@ void GenerateChart(const AppDirectory& appDir) {
         for (Pulse& pulse : p)
             pulse.advance();
 
-        const std::string gillham{p[D2].bit(), p[D4].bit(), p[A1].bit(), p[A2].bit(),
-                                  p[A4].bit(), p[B1].bit(), p[B2].bit(), p[B4].bit(),
-                                  p[C1].bit(), p[C2].bit(), p[C4].bit()};
-        const std::string squawk = BitsToOctalDigit(group(p[A4], p[A2], p[A1].bit())) +
-                                   BitsToOctalDigit(group(p[B4], p[B2], p[B1].bit())) +
-                                   BitsToOctalDigit(group(p[C4], p[C2], p[C1].bit())) +
-                                   BitsToOctalDigit(group(p[D4], p[D2], '0'));
+        GeneratorRow& out = rows.emplace_back();
+        out.altitude = altitude;
+        out.gillham = {p[D2].bit(), p[D4].bit(), p[A1].bit(), p[A2].bit(), p[A4].bit(), p[B1].bit(),
+                       p[B2].bit(), p[B4].bit(), p[C1].bit(), p[C2].bit(), p[C4].bit()};
+        out.squawk = BitsToOctalDigit(group(p[A4], p[A2], p[A1].bit())) +
+                     BitsToOctalDigit(group(p[B4], p[B2], p[B1].bit())) +
+                     BitsToOctalDigit(group(p[C4], p[C2], p[C1].bit())) +
+                     BitsToOctalDigit(group(p[D4], p[D2], '0'));
+        for (std::size_t i = 0; i < p.size(); ++i)
+            out.bits[i] = p[i].on ? 1 : 0;
+    }
+    return rows;
+}
+
+void AppendGeneratorRun(Connection& connection) {
+    Recordset rs;
+    rs.SetCursorLocation(adUseClient);
+    rs.Open(std::string(kChartFieldList) + "FROM tblGillhamChart  " + "ORDER BY lngAltitude ",
+            connection, adOpenDynamic, adLockOptimistic, adCmdUnspecified);
+    for (const GeneratorRow& row : GeneratorRun()) {
         rs.AddNew();
-        rs.Collect("lngAltitude") = altitude;
-        rs.Collect("txtGillham") = gillham;
-        for (const Pulse& pulse : p)
-            rs.Collect(pulse.field) = static_cast<std::uint8_t>(pulse.on ? 1 : 0);
-        rs.Collect("txtSquawk") = squawk;
+        rs.Collect("lngAltitude") = row.altitude;
+        rs.Collect("txtGillham") = row.gillham;
+        for (std::size_t i = 0; i < kPulseFields.size(); ++i)
+            rs.Collect(kPulseFields[i]) = row.bits[i];
+        rs.Collect("txtSquawk") = row.squawk;
         rs.Update();
     }
+}
+
+void GenerateChart(const AppDirectory& appDir) {
+    const auto writer = LockChartForWriting(appDir);
+    auto connection = OpenChartConnection(appDir, Connection::Access::ReadWrite, writer.get());
+    AppendGeneratorRun(*connection);
 }
 
 } // namespace store

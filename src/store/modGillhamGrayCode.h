@@ -5,7 +5,10 @@
 
 #include "chartstore.h"
 
+#include <array>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace store {
 
@@ -15,7 +18,24 @@ inline constexpr int kChartTopAltitude = 127000;
 
 // Appends kChartRowCount rows to tblGillhamChart, each stored by its own
 // Update. Raises at the first failure; rows stored before it stay.
+// Holds the writer lock while it runs.
 void GenerateChart(const AppDirectory& appDir);
+
+// One chart row as the generator makes it; bits in the field order of kPulseFields.
+struct GeneratorRow {
+    std::int32_t altitude = 0;
+    std::string gillham;
+    std::array<std::uint8_t, 11> bits{};
+    std::string squawk;
+};
+inline constexpr std::array<const char*, 11> kPulseFields = {"bytC4", "bytC2", "bytC1", "bytB4",
+                                                             "bytB2", "bytB1", "bytA4", "bytA2",
+                                                             "bytA1", "bytD4", "bytD2"};
+
+// The kChartRowCount rows of one generator run, from the bottom up.
+std::vector<GeneratorRow> GeneratorRun();
+// Appends one run through `connection`, each row by its own Update.
+void AppendGeneratorRun(Connection& connection);
 
 // "000" to "111" give "0" to "7"; any other text gives the empty text.
 std::string BitsToOctalDigit(const std::string& bits);

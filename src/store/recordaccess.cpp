@@ -57,6 +57,23 @@ bool looksLikeEncryptedDatabase(const std::string& path) {
     return printable < static_cast<long>(kPageSize * 9 / 10);
 }
 
+// A file: URI that opens `path` read-only with no locks and no -wal or -shm.
+std::string immutableUri(const std::string& path) {
+    std::string uri = "file:";
+    for (const char c : path) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (std::isalnum(byte) || c == '/' || c == '.' || c == '-' || c == '_' || c == '~') {
+            uri += c;
+        } else {
+            constexpr const char* kHex = "0123456789ABCDEF";
+            uri += '%';
+            uri += kHex[byte >> 4];
+            uri += kHex[byte & 0xf];
+        }
+    }
+    return uri + "?immutable=1";
+}
+
 ErrorKind kindOf(int rc, const char* message) {
     switch (rc & 0xff) {
     case SQLITE_READONLY:
@@ -122,7 +139,8 @@ void Connection::Closer::operator()(sqlite3* db) const noexcept {
 Connection::Connection() = default;
 
 Connection::~Connection() {
-    std::fill(password_.begin(), password_.end(), '\0');
+    if (!password_.empty())
+        explicit_bzero(password_.data(), password_.size());
 }
 
 void Connection::SetCursorLocation(int location) {
@@ -138,7 +156,8 @@ void Connection::SetProvider(std::string_view provider) {
 }
 
 void Connection::SetDatabasePassword(std::string password) {
-    std::fill(password_.begin(), password_.end(), '\0');
+    if (!password_.empty())
+        explicit_bzero(password_.data(), password_.size());
     password_ = std::move(password);
 }
 
@@ -180,12 +199,16 @@ void Connection::Open(const std::string& connectionString, std::string_view user
     case Access::ReadOnly:
         flags |= SQLITE_OPEN_READONLY;
         break;
+    case Access::Immutable:
+        flags |= SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
+        break;
     case Access::CreateNew:
         flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
         break;
     }
     sqlite3* raw = nullptr;
-    const int rc = sqlite3_open_v2(path.c_str(), &raw, flags, nullptr);
+    const std::string name = access_ == Access::Immutable ? immutableUri(path) : path;
+    const int rc = sqlite3_open_v2(name.c_str(), &raw, flags, nullptr);
     std::unique_ptr<sqlite3, Closer> owner(raw);
     if (rc != SQLITE_OK) {
         const std::string message = raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc);
@@ -242,7 +265,7 @@ void Connection::Open(const std::string& connectionString, std::string_view user
                         "cannot check " + path + ": " + message, rc);
         }
     }
-    if (access_ != Access::ReadOnly) {
+    if (access_ != Access::ReadOnly && access_ != Access::Immutable) {
         // Every Update is its own durable commit.
         sqlite3_exec(raw, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
     }

@@ -69,7 +69,9 @@ struct RowPool {
 
 class Connection {
 public:
-    enum class Access { ReadWrite, ReadOnly, CreateNew };
+    // Immutable reads a file nobody can be changing without locks or side
+    // files, for a chart this process cannot write.
+    enum class Access { ReadWrite, ReadOnly, CreateNew, Immutable };
 
     Connection();
     ~Connection();

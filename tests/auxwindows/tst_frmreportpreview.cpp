@@ -265,9 +265,9 @@ void TestFrmReportPreview::pdfExport() {
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.read(5), QByteArray("%PDF-"));
 
-    QTest::ignoreMessage(QtWarningMsg, "QPainter::begin(): Returned false");
     QCOMPARE(preview_->viewer()->writePdf(out.path() + "/missing/chart.pdf"),
-             std::optional<QString>("cannot draw on the output device"));
+             std::optional<QString>("cannot write " + out.path() +
+                                    "/missing/chart.pdf: No such file or directory"));
 
     ReportViewer empty;
     QCOMPARE(empty.writePdf(pdf), std::optional<QString>("There is no report to export."));

@@ -8,6 +8,7 @@
 #include "conversionrequest.h"
 #include "gillhamreference.h"
 #include "modGillhamGrayCode.h"
+#include "toolrun.h"
 
 #include <QFile>
 #include <QProcess>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include <csignal>
+#include <unistd.h>
 
 namespace faults {
 
@@ -169,5 +171,54 @@ private:
     QString lineRead() { return QString::fromUtf8(process_.readLine()).trimmed(); }
     QProcess process_;
 };
+
+#ifdef GILLHAM_PATH
+// gillham on the chart of `dir`, as a user runs it.
+inline fixture::ToolRun gillham(const store::AppDirectory& dir, QStringList arguments,
+                                const QByteArray& input = {}) {
+    arguments << "--dir" << QString::fromStdString(dir.string());
+    return fixture::runTool(GILLHAM_PATH, arguments, input);
+}
+#endif
+
+inline constexpr const char* kAltitudeLine =
+    "altitude 23000 ft  pulses A1=1 A2=0 A4=1 B1=0 B2=0 B4=0 C1=0 C2=1 C4=0 D1=0 D2=0 D4=0  "
+    "code 00101000010  squawk 5020\n";
+
+// True when the password setting on disk opens the chart, as a fresh reader finds it.
+inline bool settingOpensChart(const store::AppDirectory& dir) {
+    try {
+        store::OpenChartConnection(dir, store::Connection::Access::ReadOnly);
+        return true;
+    } catch (const store::Error&) {
+        return false;
+    }
+}
+
+// Runs `program` as the user nobody, which file permissions bind.
+inline fixture::ToolRun runAsNobody(const QString& program, const QStringList& arguments,
+                                    const QByteArray& input = {}) {
+    return fixture::runTool(
+        "setpriv",
+        QStringList{"--reuid=nobody", "--regid=nogroup", "--clear-groups", program} + arguments,
+        input);
+}
+
+// A directory below `parent` that belongs to nobody, and a copy of a sound chart in it.
+inline store::AppDirectory nobodysChart(const QTemporaryDir& parent,
+                                        const store::AppDirectory& sound) {
+    namespace fs = std::filesystem;
+    fs::permissions(parent.path().toStdString(),
+                    fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec,
+                    fs::perm_options::replace);
+    store::AppDirectory dir = fs::path(parent.path().toStdString()) / "nobody";
+    fs::create_directory(dir);
+    copyChart(sound, dir);
+    for (const fs::path& path : {fs::path(dir), fs::path(store::ChartDatabasePath(dir)),
+                                 fs::path(store::SettingsFilePath(dir))})
+        if (::chown(path.c_str(), 65534, 65534) != 0)
+            return {};
+    return dir;
+}
 
 } // namespace faults

@@ -14,6 +14,9 @@
 //       against the standard Gillham code and prints "requests=N correct=M".
 //       On "close" gives the marker back as the window's unload does and
 //       prints "closed".
+//   faultpeer generate DIR
+//       Opens DIR's chart, prints "ready", and on "go" appends one generator
+//       run and prints "generated": a process to look at while it waits.
 
 #include "faultfixture.h"
 
@@ -114,6 +117,17 @@ int window(const store::AppDirectory& dir, int count, unsigned seed) {
     return 0;
 }
 
+int generate(const store::AppDirectory& dir) {
+    auto connection = store::OpenChartConnection(dir, store::Connection::Access::ReadOnly);
+    say("ready");
+    if (!waitFor("go"))
+        return 1;
+    connection.reset();
+    store::GenerateChart(dir);
+    say("generated");
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -121,6 +135,8 @@ int main(int argc, char** argv) {
     try {
         if (command == "hold-write" && argc == 3)
             return holdWrite(store::AppDirectory(argv[2]));
+        if (command == "generate" && argc == 3)
+            return generate(store::AppDirectory(argv[2]));
         if (command == "window" && argc == 5)
             return window(store::AppDirectory(argv[2]), std::stoi(argv[3]),
                           static_cast<unsigned>(std::stoul(argv[4])));
@@ -128,6 +144,7 @@ int main(int argc, char** argv) {
         say(std::string("failed ") + e.what());
         return 1;
     }
-    std::fprintf(stderr, "usage: faultpeer hold-write DIR | window DIR COUNT SEED\n");
+    std::fprintf(stderr,
+                 "usage: faultpeer hold-write DIR | window DIR COUNT SEED | generate DIR\n");
     return 2;
 }

@@ -85,7 +85,7 @@ void TestDatabaseFaults::windowOnADamagedDatabase_data() {
     QTest::newRow("random bytes") << "noise" << false << false << true << refused << -1 << -1;
     QTest::newRow("read-only file") << "read-only file" << true << false << true << ok << 1281 << 0;
     QTest::newRow("read-only directory")
-        << "read-only directory" << false << false << true << ok << 1281 << 0;
+        << "read-only directory" << true << false << true << ok << 1281 << 0;
     QTest::newRow("option table missing")
         << "DROP TABLE tblOption" << true << false << true << ok << 1281 << -1;
     QTest::newRow("option table empty")

@@ -15,6 +15,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <sys/stat.h>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -60,6 +62,37 @@ QStringList filesHolding(const QString& dir, const QByteArray& secret) {
 
 constexpr auto kOwnerOnly = fs::perms::owner_read | fs::perms::owner_write;
 
+// Polls `condition` for up to ten seconds.
+template <class Condition> bool waitUntil(Condition condition) {
+    QElapsedTimer waiting;
+    waiting.start();
+    while (!condition()) {
+        if (waiting.elapsed() > 10000)
+            return false;
+        QThread::msleep(10);
+    }
+    return true;
+}
+
+// The owner of a process's /proc entries: root once it has made itself
+// not dumpable, its own user otherwise.
+int procOwner(qint64 pid) {
+    struct stat st {};
+    const QByteArray path = QStringLiteral("/proc/%1/status").arg(pid).toLocal8Bit();
+    return ::stat(path.constData(), &st) == 0 ? static_cast<int>(st.st_uid) : -1;
+}
+
+// Reads what a terminal user sees until `wanted` shows up.
+bool waitForText(QProcess& process, QByteArray& seen, const QByteArray& wanted) {
+    QElapsedTimer waiting;
+    waiting.start();
+    while (!seen.contains(wanted) && waiting.elapsed() < 10000) {
+        process.waitForReadyRead(200);
+        seen += process.readAll();
+    }
+    return seen.contains(wanted);
+}
+
 } // namespace
 
 class TestSecrets : public QObject {
@@ -74,6 +107,14 @@ private slots:
     void noOtherFileHoldsThePassword();
     void settingsOthersMayReadAreRefused_data();
     void settingsOthersMayReadAreRefused();
+    void programsTurnOffCoreDumps_data();
+    void programsTurnOffCoreDumps();
+    void noBinaryHasALooseRunPath();
+    void controlBytesAreShownEscaped_data();
+    void controlBytesAreShownEscaped();
+    void settingsWithAByteOrderMark();
+    void terminalPromptsTwiceWithoutEcho_data();
+    void terminalPromptsTwiceWithoutEcho();
 
 private:
     QTemporaryDir soundDir_;
@@ -148,16 +189,29 @@ void TestSecrets::failuresNeverTellThePassword() {
 }
 
 void TestSecrets::runningProgramsCarryNoPassword() {
-    // The generator runs long enough to be looked at.
+    // A process with the chart open, looked at while it waits to be told to go on.
     {
-        faults::Peer generator(GILLHAM_PATH, {"generate", "--dir", dir_->path()});
+        faults::Peer generator(FAULTPEER_PATH, {"generate", dir_->path()});
+        QCOMPARE(generator.readLine(), "ready");
         const QByteArray arguments = procFile(generator.pid(), "cmdline");
         const QByteArray environment = procFile(generator.pid(), "environ");
         QVERIFY(arguments.contains("generate"));
+        QVERIFY(!environment.isEmpty());
         QVERIFY(!arguments.contains(kPassword));
         QVERIFY(!environment.contains(kPassword));
+        generator.send("go");
+        QCOMPARE(generator.readLine(60000), "generated");
         QCOMPARE(generator.finish(), 0);
         QVERIFY(!generator.errors().contains(kPassword));
+    }
+    // gillham, while it waits for the new password on its standard input.
+    {
+        faults::Peer change(GILLHAM_PATH, {"password", "set", "--dir", dir_->path()});
+        QVERIFY(waitUntil([&] { return procFile(change.pid(), "cmdline").contains("password"); }));
+        QVERIFY(!procFile(change.pid(), "cmdline").contains(kPassword));
+        QVERIFY(!procFile(change.pid(), "environ").contains(kPassword));
+        change.send(kPassword);
+        QCOMPARE(change.finish(), 0);
     }
     // The program, once its load has opened the chart and claimed the marker.
     const fs::path program = fs::path(appDir_) / "brannex";
@@ -219,6 +273,138 @@ void TestSecrets::settingsOthersMayReadAreRefused() {
     // Refused, not repaired behind the owner's back, and the chart untouched.
     QCOMPARE(static_cast<int>(fs::status(settings).permissions() & fs::perms::all), mode);
     QVERIFY(faults::fileBytes(store::ChartDatabasePath(appDir_)) == before);
+}
+
+void TestSecrets::programsTurnOffCoreDumps_data() {
+    QTest::addColumn<QString>("program");
+    QTest::newRow("brannex, its window open") << "brannex";
+    QTest::newRow("gillham, waiting for a password") << "gillham";
+}
+
+void TestSecrets::programsTurnOffCoreDumps() {
+    QFETCH(QString, program);
+    // As an ordinary user, whose /proc entries are its own unless it is not dumpable.
+    QTemporaryDir parent;
+    const store::AppDirectory dir = faults::nobodysChart(parent, sound_);
+    QVERIFY(!dir.empty());
+    QStringList command = {"--reuid=nobody", "--regid=nogroup", "--clear-groups"};
+    if (program == "brannex") {
+        const fs::path copy = fs::path(dir) / "brannex";
+        fs::copy_file(BRANNEX_PATH, copy);
+        command << QString::fromStdString(copy.string());
+    } else {
+        command << GILLHAM_PATH << "password"
+                << "set"
+                << "--dir" << QString::fromStdString(dir.string());
+    }
+    faults::Peer running("setpriv", command);
+    const qint64 pid = running.pid();
+    // Past setpriv's exec: the process runs the program's file as nobody.
+    const auto runsProgram = [&] {
+        return QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid))
+                   .symLinkTarget()
+                   .endsWith("/" + program) &&
+               procFile(pid, "status").contains("Uid:\t65534");
+    };
+    QVERIFY2(waitUntil(runsProgram), "the program did not start");
+    QVERIFY2(waitUntil([&] { return procOwner(pid) == 0; }),
+             qPrintable(QStringLiteral("/proc/%1/status belongs to %2: the program is dumpable")
+                            .arg(pid)
+                            .arg(procOwner(pid))));
+    const QByteArray limits = procFile(pid, "limits");
+    QVERIFY2(limits.contains(QByteArray("Max core file size        0                    0")),
+             limits.constData());
+    running.killHard();
+}
+
+void TestSecrets::noBinaryHasALooseRunPath() {
+    QStringList examined;
+    QDirIterator files(QString::fromStdString(fs::path(GILLHAM_PATH).parent_path().string()),
+                       QDir::Files | QDir::Executable);
+    while (files.hasNext()) {
+        const QString path = files.next();
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly) || file.read(4) != QByteArray("\x7f"
+                                                                          "ELF"))
+            continue;
+        examined << QFileInfo(path).fileName();
+        const auto dynamic = fixture::runTool("readelf", {"-d", path});
+        QCOMPARE(dynamic.exitCode, 0);
+        for (const QString& line : dynamic.out.split('\n')) {
+            if (!line.contains("(RUNPATH)") && !line.contains("(RPATH)"))
+                continue;
+            const QString list = line.section('[', 1).section(']', 0, 0);
+            // An empty or relative entry searches the current directory.
+            for (const QString& entry : list.split(':'))
+                QVERIFY2(entry.startsWith('/') || entry.startsWith("$ORIGIN"),
+                         qPrintable(path + ": " + line));
+        }
+    }
+    QVERIFY(examined.contains("gillham"));
+    QVERIFY(examined.contains("brannex"));
+}
+
+void TestSecrets::controlBytesAreShownEscaped_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("escape sequence in an altitude")
+        << QStringList{"alt", "\x1b[2J12"} << "gillham: \\x1b[2J12: not a number of feet\n";
+    QTest::newRow("bell and carriage return in a command")
+        << QStringList{"bad\a\rcommand"}
+        << "gillham: unknown command 'bad\\x07\\x0dcommand' (see gillham --help)\n";
+}
+
+void TestSecrets::controlBytesAreShownEscaped() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+    const Run run = gillham(dir_->path(), arguments);
+    QCOMPARE(run.exitCode, arguments.first() == "alt" ? 1 : 2);
+    QCOMPARE(QString::fromUtf8(run.err), message);
+}
+
+void TestSecrets::settingsWithAByteOrderMark() {
+    std::ofstream(store::SettingsFilePath(appDir_), std::ios::trunc | std::ios::binary)
+        << "\xEF\xBB\xBF" << store::kPasswordSettingName << '=' << kPassword << "\r\n";
+    const Run run = gillham(dir_->path(), {"alt", "23049"});
+    QVERIFY2(run.exitCode == 0, run.err.constData());
+    QCOMPARE(run.out, QByteArray(faults::kAltitudeLine));
+}
+
+void TestSecrets::terminalPromptsTwiceWithoutEcho_data() {
+    QTest::addColumn<QByteArray>("second");
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("both entries the same") << QByteArray("plokmn") << 0;
+    QTest::newRow("the entries differ") << QByteArray("plokmx") << 1;
+}
+
+void TestSecrets::terminalPromptsTwiceWithoutEcho() {
+    QFETCH(QByteArray, second);
+    QFETCH(int, exitCode);
+    // script gives the program a terminal of its own and shows what it echoes.
+    QProcess terminal;
+    terminal.setProcessChannelMode(QProcess::MergedChannels);
+    terminal.start("script",
+                   {"-qfec",
+                    QStringLiteral("%1 password set --dir %2").arg(GILLHAM_PATH, dir_->path()),
+                    "/dev/null"});
+    QVERIFY(terminal.waitForStarted());
+    QByteArray seen;
+    QVERIFY2(waitForText(terminal, seen, "new chart password: "), seen.constData());
+    terminal.write("plokmn\n");
+    QVERIFY2(waitForText(terminal, seen, "the same password again: "), seen.constData());
+    terminal.write(second + "\n");
+    QVERIFY(terminal.waitForFinished(30000));
+    seen += terminal.readAll();
+    QCOMPARE(terminal.exitCode(), exitCode);
+    QVERIFY2(!seen.contains("plokm"), seen.constData());
+    if (exitCode == 0) {
+        QVERIFY(seen.contains("password changed"));
+        QCOMPARE(store::ReadChartDatabasePassword(appDir_), std::string("plokmn"));
+    } else {
+        QVERIFY2(seen.contains("gillham: the two passwords differ; the password is unchanged"),
+                 seen.constData());
+        QCOMPARE(store::ReadChartDatabasePassword(appDir_), std::string(kPassword));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestSecrets)

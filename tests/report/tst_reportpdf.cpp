@@ -102,7 +102,7 @@ void TestReportPdf::exportFailures_data() {
         << "unknown field 'pwd' in column 1";
     QTest::newRow("pdf in a missing folder")
         << "rptGreyCode.rpt" << QByteArray() << "missing/out.pdf"
-        << "cannot draw on the output device";
+        << "cannot write %1: No such file or directory";
 }
 
 void TestReportPdf::exportFailures() {
@@ -114,15 +114,15 @@ void TestReportPdf::exportFailures() {
         reportfiles::writeFile(appDir_.path() + "/" + reportName, definition);
     QTemporaryDir out;
     const QString pdf = out.path() + "/" + pdfName;
-    if (pdfName.startsWith(u"missing/"))
-        QTest::ignoreMessage(QtWarningMsg, "QPainter::begin(): Returned false");
     try {
         report::ExportPdf((appDir_.path() + "/" + reportName).toStdString(), pdf.toStdString());
         QFAIL("the export succeeded");
     } catch (const report::Error& e) {
-        QCOMPARE(QString::fromUtf8(e.what()), message);
+        QCOMPARE(QString::fromUtf8(e.what()), message.contains("%1") ? message.arg(pdf) : message);
     }
     QVERIFY(!QFile::exists(pdf));
+    // Nothing of a failed export is left beside where it would have gone.
+    QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 QTEST_MAIN(TestReportPdf)

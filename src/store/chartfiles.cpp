@@ -1,0 +1,392 @@
+#include "chartfiles.h"
+
+#include <fcntl.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <random>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace store {
+
+namespace {
+
+constexpr const char* kDatabaseName = "MSGRYDAT.vbx";
+constexpr const char* kSettingsName = "brannex.conf";
+
+std::string inDirectory(const AppDirectory& appDir, const std::string& name) {
+    std::string dir = appDir.string();
+    if (dir.empty() || dir.back() != '/')
+        dir += '/';
+    return dir + name;
+}
+
+std::string systemError(int error) {
+    return std::strerror(error);
+}
+
+[[noreturn]] void raiseSystem(const std::string& doing, int error) {
+    throw Error(ErrorKind::Engine, doing + ": " + systemError(error));
+}
+
+const char* kindOfFile(mode_t mode) {
+    if (S_ISFIFO(mode))
+        return "a FIFO";
+    if (S_ISDIR(mode))
+        return "a directory";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "a device";
+    if (S_ISSOCK(mode))
+        return "a socket";
+    return "a special file";
+}
+
+void writeAll(int fd, std::string_view content, const std::string& path) {
+    std::size_t done = 0;
+    while (done < content.size()) {
+        const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            raiseSystem("cannot write " + path, errno);
+        }
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+// Byte ranges of the lock file, one per kind of lock.
+off_t lockByte(ChartLock::Kind kind) {
+    switch (kind) {
+    case ChartLock::Kind::Writer:
+        return 0;
+    case ChartLock::Kind::Presence:
+        return 1;
+    case ChartLock::Kind::MarkerOwner:
+        return 2;
+    }
+    return 0;
+}
+
+// Opens the lock file, creating it when it may; read-only when that is all
+// this user may do (enough for a shared lock).
+FileHandle openLockFile(const AppDirectory& appDir, bool forWriting) {
+    const std::string path = ChartLockFilePath(appDir);
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0644);
+    if (fd < 0 && !forWriting && (errno == EACCES || errno == EROFS))
+        fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        raiseSystem("cannot open the lock file " + path, errno);
+    FileHandle file(fd);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        raiseSystem("cannot examine the lock file " + path, errno);
+    if (!S_ISREG(st.st_mode))
+        throw Error(ErrorKind::InvalidArgument, "the lock file " + path + " is " +
+                                                    kindOfFile(st.st_mode) +
+                                                    ", not a regular file");
+    return file;
+}
+
+// One try at the lock of `kind`; true when taken.
+bool tryLock(const FileHandle& file, ChartLock::Kind kind, bool exclusive) {
+    struct flock lock {};
+    lock.l_type = exclusive ? F_WRLCK : F_RDLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = lockByte(kind);
+    lock.l_len = 1;
+    // Locks of the open file, not of the process: two windows of one process
+    // exclude each other, and closing another descriptor never drops them.
+    if (::fcntl(file.get(), F_OFD_SETLK, &lock) == 0)
+        return true;
+    if (errno == EAGAIN || errno == EACCES || errno == EINTR)
+        return false;
+    raiseSystem("cannot lock the lock file", errno);
+}
+
+std::unique_ptr<ChartLock> lockWithin(const AppDirectory& appDir, ChartLock::Kind kind,
+                                      bool exclusive, std::chrono::milliseconds wait) {
+    FileHandle file = openLockFile(appDir, exclusive);
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    while (!tryLock(file, kind, exclusive)) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return nullptr;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return std::make_unique<ChartLock>(std::move(file), kind);
+}
+
+NoticeHandler noticeHandler = nullptr;
+
+} // namespace
+
+std::string PendingSettingsFilePath(const AppDirectory& appDir) {
+    return inDirectory(appDir, std::string(kSettingsName) + kPendingSettingsSuffix);
+}
+
+std::string ChartLockFilePath(const AppDirectory& appDir) {
+    return inDirectory(appDir, std::string(kDatabaseName) + kLockFileSuffix);
+}
+
+FileHandle::~FileHandle() {
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = other.release();
+    }
+    return *this;
+}
+
+FileHandle OpenRegularFile(const std::string& path, int flags, const std::string& what) {
+    const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0600);
+    if (fd < 0) {
+        const int error = errno;
+        throw Error(error == ENOENT ? ErrorKind::FileMissing : ErrorKind::Engine,
+                    "cannot open " + what + " " + path + ": " + systemError(error));
+    }
+    FileHandle file(fd);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        raiseSystem("cannot examine " + what + " " + path, errno);
+    if (!S_ISREG(st.st_mode))
+        throw Error(ErrorKind::InvalidArgument,
+                    what + " " + path + " is " + kindOfFile(st.st_mode) + ", not a regular file");
+    // Regular files never block; later reads and writes behave as usual.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return file;
+}
+
+void RequireRegularFileIfPresent(const std::string& path, const std::string& what) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return; // missing or unreadable: the engine says why in its own words
+    if (!S_ISREG(st.st_mode))
+        throw Error(ErrorKind::InvalidArgument,
+                    what + " " + path + " is " + kindOfFile(st.st_mode) + ", not a regular file");
+}
+
+std::string ReadRegularFile(const std::string& path, const std::string& what, std::size_t limit) {
+    const FileHandle file = OpenRegularFile(path, O_RDONLY, what);
+    const std::string named = what + " " + path;
+    std::string content;
+    std::array<char, 8192> buffer{};
+    for (;;) {
+        const ssize_t n = ::read(file.get(), buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            raiseSystem("cannot read " + named, errno);
+        if (n == 0)
+            break;
+        content.append(buffer.data(), static_cast<std::size_t>(n));
+        if (content.size() > limit)
+            throw Error(ErrorKind::InvalidArgument, named + " is too large");
+    }
+    return content;
+}
+
+void WriteNewFileSynced(const std::string& path, std::string_view content, unsigned mode) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                          static_cast<mode_t>(mode));
+    if (fd < 0)
+        raiseSystem("cannot create " + path, errno);
+    FileHandle file(fd);
+    try {
+        // The mode asked for, whatever the umask: a secret is never readable by others.
+        if (::fchmod(fd, static_cast<mode_t>(mode)) != 0)
+            raiseSystem("cannot protect " + path, errno);
+        writeAll(fd, content, path);
+        if (::fsync(fd) != 0)
+            raiseSystem("cannot sync " + path, errno);
+    } catch (...) {
+        ::unlink(path.c_str());
+        throw;
+    }
+}
+
+void SyncDirectoryOf(const std::string& path) {
+    std::string dir = fs::path(path).parent_path().string();
+    if (dir.empty())
+        dir = ".";
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        raiseSystem("cannot open the directory " + dir, errno);
+    FileHandle handle(fd);
+    if (::fsync(fd) != 0 && errno != EINVAL)
+        raiseSystem("cannot sync the directory " + dir, errno);
+}
+
+void RenameDurably(const std::string& from, const std::string& to) {
+    if (::rename(from.c_str(), to.c_str()) != 0)
+        raiseSystem("cannot rename " + from + " to " + to, errno);
+    SyncDirectoryOf(to);
+}
+
+void ReplaceFileDurably(const std::string& path, std::string_view content, unsigned mode) {
+    std::random_device device;
+    std::string temp;
+    int fd = -1;
+    for (int attempt = 0; fd < 0; ++attempt) {
+        temp = path + ".tmp-" + std::to_string(device() % 1000000);
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                    static_cast<mode_t>(mode));
+        if (fd < 0 && (errno != EEXIST || attempt >= 5))
+            raiseSystem("cannot write " + path, errno);
+    }
+    FileHandle file(fd);
+    try {
+        if (::fchmod(fd, static_cast<mode_t>(mode)) != 0)
+            raiseSystem("cannot write " + path, errno);
+        std::size_t done = 0;
+        while (done < content.size()) {
+            const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                raiseSystem("cannot write " + path, errno);
+            done += static_cast<std::size_t>(n);
+        }
+        if (::fsync(fd) != 0)
+            raiseSystem("cannot write " + path, errno);
+        if (::rename(temp.c_str(), path.c_str()) != 0)
+            raiseSystem("cannot write " + path, errno);
+    } catch (...) {
+        ::unlink(temp.c_str());
+        throw;
+    }
+    SyncDirectoryOf(path);
+}
+
+bool ChartCannotBeWritten(const std::string& chartPath) {
+    std::string dir = fs::path(chartPath).parent_path().string();
+    if (dir.empty())
+        dir = ".";
+    return ::access(chartPath.c_str(), W_OK) != 0 || ::access(dir.c_str(), W_OK) != 0;
+}
+
+std::unique_ptr<ChartLock> LockChartForWriting(const AppDirectory& appDir,
+                                               std::chrono::milliseconds wait) {
+    auto lock = lockWithin(appDir, ChartLock::Kind::Writer, true, wait);
+    if (!lock)
+        throw Error(ErrorKind::Busy, "another command is changing the chart (it holds the lock "
+                                     "file " +
+                                         ChartLockFilePath(appDir) + "); try again when it ends");
+    return lock;
+}
+
+std::unique_ptr<ChartLock> TryLockChartForWriting(const AppDirectory& appDir) {
+    try {
+        return lockWithin(appDir, ChartLock::Kind::Writer, true, std::chrono::milliseconds(0));
+    } catch (const Error&) {
+        return nullptr;
+    }
+}
+
+std::unique_ptr<ChartLock> HoldChartPresence(const AppDirectory& appDir) noexcept {
+    try {
+        return lockWithin(appDir, ChartLock::Kind::Presence, false, std::chrono::seconds(2));
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+std::unique_ptr<ChartLock> TryExcludeRunningPrograms(const AppDirectory& appDir) {
+    return lockWithin(appDir, ChartLock::Kind::Presence, true, std::chrono::milliseconds(0));
+}
+
+std::unique_ptr<ChartLock> HoldMarkerOwnership(const AppDirectory& appDir) {
+    return lockWithin(appDir, ChartLock::Kind::MarkerOwner, true, std::chrono::milliseconds(0));
+}
+
+bool MarkerHeldByRunningProgram(const AppDirectory& appDir) {
+    return !lockWithin(appDir, ChartLock::Kind::MarkerOwner, true, std::chrono::milliseconds(0));
+}
+
+std::vector<std::string> ProgramFilePaths(const AppDirectory& appDir,
+                                          const std::vector<std::string>& extra) {
+    const std::string chart = inDirectory(appDir, kDatabaseName);
+    const std::string settings = inDirectory(appDir, kSettingsName);
+    std::vector<std::string> paths = {chart,
+                                      chart + "-wal",
+                                      chart + "-shm",
+                                      chart + "-journal",
+                                      settings,
+                                      PendingSettingsFilePath(appDir),
+                                      ChartLockFilePath(appDir)};
+    paths.insert(paths.end(), extra.begin(), extra.end());
+    return paths;
+}
+
+void RefuseProgramFile(const AppDirectory& appDir, const std::string& target,
+                       const std::vector<std::string>& extra) {
+    std::error_code ec;
+    const fs::path resolved = fs::weakly_canonical(fs::absolute(target, ec), ec);
+    struct stat targetStat {};
+    const bool targetExists = ::stat(target.c_str(), &targetStat) == 0;
+    for (const std::string& own : ProgramFilePaths(appDir, extra)) {
+        std::error_code ownEc;
+        const fs::path ownResolved = fs::weakly_canonical(fs::absolute(own, ownEc), ownEc);
+        struct stat ownStat {};
+        // The same name after links are followed, or the same file under another name.
+        const bool sameFile = targetExists && ::stat(own.c_str(), &ownStat) == 0 &&
+                              ownStat.st_dev == targetStat.st_dev &&
+                              ownStat.st_ino == targetStat.st_ino;
+        if ((!ec && !ownEc && resolved == ownResolved) || sameFile)
+            throw Error(ErrorKind::InvalidArgument,
+                        "refusing to write over " + own + ", one of the program's own files");
+    }
+}
+
+void ProtectProcessSecrets() noexcept {
+    ::prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
+    const struct rlimit none {};
+    ::setrlimit(RLIMIT_CORE, &none);
+}
+
+void WipeSecret(std::string& secret) noexcept {
+    if (!secret.empty())
+        ::explicit_bzero(secret.data(), secret.size());
+    secret.clear();
+}
+
+std::string EscapeForMessage(std::string_view text) {
+    std::string shown;
+    shown.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f) {
+            std::array<char, 5> escaped{};
+            std::snprintf(escaped.data(), escaped.size(), "\\x%02x", byte);
+            shown += escaped.data();
+        } else {
+            shown += c;
+        }
+    }
+    return shown;
+}
+
+void SetNoticeHandler(NoticeHandler handler) {
+    noticeHandler = handler;
+}
+
+void Notice(const std::string& notice) {
+    if (noticeHandler)
+        noticeHandler(notice);
+    else
+        std::cerr << EscapeForMessage(notice) << '\n';
+}
+
+} // namespace store

@@ -1,0 +1,134 @@
+#pragma once
+
+// The files beside the chart, handled so that none of them can be lost or
+// half written: only regular files are opened, new contents are written
+// aside, synced and renamed into place with the directory synced, and the
+// lock file beside the chart lets one writer at a time change anything and
+// shows which programs have the chart open.
+
+#include "storeerror.h"
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace store {
+
+using AppDirectory = std::filesystem::path;
+
+inline constexpr const char* kPendingSettingsSuffix = ".new";
+inline constexpr const char* kLockFileSuffix = ".lock";
+
+// The new password setting while a change is under way, and the lock file.
+std::string PendingSettingsFilePath(const AppDirectory& appDir);
+std::string ChartLockFilePath(const AppDirectory& appDir);
+
+// An open file descriptor, closed when it goes.
+class FileHandle {
+public:
+    FileHandle() = default;
+    explicit FileHandle(int fd) : fd_(fd) {}
+    ~FileHandle();
+    FileHandle(FileHandle&& other) noexcept : fd_(other.release()) {}
+    FileHandle& operator=(FileHandle&& other) noexcept;
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+
+    int get() const { return fd_; }
+    int release() noexcept {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
+    explicit operator bool() const { return fd_ >= 0; }
+
+private:
+    int fd_ = -1;
+};
+
+// Opens `path` only when it is a regular file, as the descriptor itself
+// shows: the first open does not block, so a FIFO cannot hang the program.
+// `what` names the file in the error ("the settings file").
+FileHandle OpenRegularFile(const std::string& path, int flags, const std::string& what);
+// Refuses anything at `path` but a regular file; a missing file is accepted.
+// Looks without opening: closing any descriptor of the chart would drop the
+// engine's POSIX locks of every other connection of this process to it.
+void RequireRegularFileIfPresent(const std::string& path, const std::string& what);
+// The whole content of a regular file, refused when larger than `limit`.
+std::string ReadRegularFile(const std::string& path, const std::string& what,
+                            std::size_t limit = 1 << 20);
+
+// Creates `path` (which must not exist) with `content`, mode `mode`, and syncs it.
+void WriteNewFileSynced(const std::string& path, std::string_view content, unsigned mode);
+// Syncs the directory holding `path`, so a rename or creation in it survives a power cut.
+void SyncDirectoryOf(const std::string& path);
+// Renames `from` over `to` and syncs the directory.
+void RenameDurably(const std::string& from, const std::string& to);
+// Replaces `path` with `content`: written aside, synced, renamed into place.
+// A failure leaves the old file as it was and nothing else behind.
+void ReplaceFileDurably(const std::string& path, std::string_view content, unsigned mode);
+
+// True when this process cannot change the chart: its file or its directory
+// is not writable to us.
+bool ChartCannotBeWritten(const std::string& chartPath);
+
+// One of the locks in the chart's lock file, released when it goes.
+class ChartLock {
+public:
+    enum class Kind {
+        Writer,      // exclusive: the one command or window changing the chart
+        Presence,    // shared: a program that has the chart open
+        MarkerOwner, // exclusive: the process whose window set the in-use marker
+    };
+    ChartLock(FileHandle file, Kind kind) : file_(std::move(file)), kind_(kind) {}
+    Kind kind() const { return kind_; }
+
+private:
+    FileHandle file_;
+    Kind kind_;
+};
+
+// How long a writer waits for another one before it gives up.
+inline constexpr std::chrono::milliseconds kWriterWait{30000};
+
+// The writer lock, waited for up to `wait`; raises Busy naming the lock file
+// when another writer keeps it.
+std::unique_ptr<ChartLock> LockChartForWriting(const AppDirectory& appDir,
+                                               std::chrono::milliseconds wait = kWriterWait);
+// The writer lock if it is free now, else null.
+std::unique_ptr<ChartLock> TryLockChartForWriting(const AppDirectory& appDir);
+// The shared lock a running program holds on its chart for its lifetime;
+// null when there is no way to take it (a directory nobody may write).
+std::unique_ptr<ChartLock> HoldChartPresence(const AppDirectory& appDir) noexcept;
+// Held while no program has the chart open; null when one does.
+std::unique_ptr<ChartLock> TryExcludeRunningPrograms(const AppDirectory& appDir);
+// Held by the process whose window set the in-use marker.
+std::unique_ptr<ChartLock> HoldMarkerOwnership(const AppDirectory& appDir);
+// True when a running process holds the marker it set.
+bool MarkerHeldByRunningProgram(const AppDirectory& appDir);
+
+// The program's own files, which no export may overwrite: the chart and its
+// side files, the settings and pending settings, the lock file and `extra`.
+std::vector<std::string> ProgramFilePaths(const AppDirectory& appDir,
+                                          const std::vector<std::string>& extra);
+// Raises InvalidArgument when `target`, resolved, is one of those files.
+void RefuseProgramFile(const AppDirectory& appDir, const std::string& target,
+                       const std::vector<std::string>& extra);
+
+// Turns off core dumps and ptrace by others for this process, which holds
+// the chart password in memory.
+void ProtectProcessSecrets() noexcept;
+// Overwrites a secret in a way the compiler keeps, then empties it.
+void WipeSecret(std::string& secret) noexcept;
+// `text` with control bytes shown as \xNN, fit for a message on a terminal.
+std::string EscapeForMessage(std::string_view text);
+
+// Where the store says what it did on its own (a finished password change).
+using NoticeHandler = void (*)(const std::string& notice);
+void SetNoticeHandler(NoticeHandler handler);
+void Notice(const std::string& notice);
+
+} // namespace store

@@ -1,0 +1,460 @@
+// The files beside the chart under faults a user or an attacker can cause:
+// exports aimed at the program's own files, output that cannot be written,
+// FIFOs and devices in place of the files, a chart that is read-only for a
+// while, and init and generate killed at random moments, each followed by
+// the remedy the tool names.
+
+#include "chartfixture.h"
+#include "faultfixture.h"
+
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QThread>
+#include <QtTest>
+
+#include <filesystem>
+#include <fstream>
+
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+quint32 testSeed() {
+    bool given = false;
+    const quint32 seed = qEnvironmentVariableIntValue("BRANNEX_FAULT_SEED", &given);
+    return given ? seed : QRandomGenerator::global()->generate();
+}
+
+QString text(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+const QString kRepairRemedy = QStringLiteral(
+    "FAIL  chart holds %1 rows, not whole runs of 1281 from -1000 to 127000 ft: the last %2 %3 "
+    "the start of an interrupted generator run ('gillham repair' removes them, keeping a backup "
+    "of the chart)\n");
+
+} // namespace
+
+class TestFileFaults : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void pdfOntoProgramFiles_data();
+    void pdfOntoProgramFiles();
+    void outputThatCannotBeWritten_data();
+    void outputThatCannotBeWritten();
+    void onlyRegularFiles_data();
+    void onlyRegularFiles();
+    void readOnlyEpisode();
+    void wrongSideFileModesAreNamed();
+    void killedInit();
+    void killedGenerate();
+    void repairRefusesRowsNoRunStartsWith();
+    void openingKeepsTheLocksOfOtherConnections();
+
+private:
+    QTemporaryDir runtimeDir_;
+    QTemporaryDir soundDir_;
+    store::AppDirectory sound_;
+    std::unique_ptr<QTemporaryDir> dir_;
+    store::AppDirectory appDir_;
+};
+
+void TestFileFaults::initTestCase() {
+    // Painting the report wants a runtime directory of the user's own.
+    qputenv("XDG_RUNTIME_DIR", runtimeDir_.path().toUtf8());
+    sound_ = fixture::makeChart(soundDir_);
+}
+
+void TestFileFaults::init() {
+    dir_ = std::make_unique<QTemporaryDir>();
+    appDir_ = fixture::appDir(*dir_);
+    faults::copyChart(sound_, appDir_);
+    fs::copy_file(fs::path(GILLHAM_PATH).parent_path() / "rptGreyCode.rpt",
+                  fs::path(appDir_) / "rptGreyCode.rpt");
+}
+
+void TestFileFaults::pdfOntoProgramFiles_data() {
+    QTest::addColumn<QString>("file");   // the program's file, in the directory
+    QTest::addColumn<QString>("target"); // how the export names it
+    QTest::newRow("the chart") << "MSGRYDAT.vbx"
+                               << "MSGRYDAT.vbx";
+    QTest::newRow("the chart's -wal") << "MSGRYDAT.vbx-wal"
+                                      << "MSGRYDAT.vbx-wal";
+    QTest::newRow("the chart's -shm") << "MSGRYDAT.vbx-shm"
+                                      << "MSGRYDAT.vbx-shm";
+    QTest::newRow("the settings") << "brannex.conf"
+                                  << "brannex.conf";
+    QTest::newRow("the pending settings") << "brannex.conf.new"
+                                          << "brannex.conf.new";
+    QTest::newRow("the lock file") << "MSGRYDAT.vbx.lock"
+                                   << "MSGRYDAT.vbx.lock";
+    QTest::newRow("the report definition") << "rptGreyCode.rpt"
+                                           << "rptGreyCode.rpt";
+    QTest::newRow("the chart by a winding path") << "MSGRYDAT.vbx"
+                                                 << "sub/../MSGRYDAT.vbx";
+    QTest::newRow("the chart through a symbolic link") << "MSGRYDAT.vbx"
+                                                       << "link.pdf";
+    QTest::newRow("the settings through a hard link") << "brannex.conf"
+                                                      << "hard.pdf";
+}
+
+void TestFileFaults::pdfOntoProgramFiles() {
+    QFETCH(QString, file);
+    QFETCH(QString, target);
+    const fs::path dir = appDir_;
+    const fs::path own = dir / file.toStdString();
+    if (!fs::exists(own)) {
+        std::ofstream(own) << "the program's own bytes\n";
+        fs::permissions(own, fs::perms::owner_read | fs::perms::owner_write,
+                        fs::perm_options::replace);
+    }
+    fs::create_directory(dir / "sub");
+    if (target == "link.pdf")
+        fs::create_symlink(own, dir / "link.pdf");
+    if (target == "hard.pdf")
+        fs::create_hard_link(own, dir / "hard.pdf");
+    const auto before = faults::fileBytes(own.string());
+
+    const auto run =
+        faults::gillham(appDir_, {"report", "--pdf", text((dir / target.toStdString()).string())});
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.out, QString());
+    QCOMPARE(run.err, QStringLiteral("gillham: refusing to write over %1, one of the program's "
+                                     "own files\n")
+                          .arg(text(own.string())));
+    QVERIFY(faults::fileBytes(own.string()) == before);
+    QVERIFY(faults::settingOpensChart(appDir_) || file == "brannex.conf.new");
+}
+
+void TestFileFaults::outputThatCannotBeWritten_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("input");
+    QTest::newRow("alt") << QStringList{"alt", "23049"} << QByteArray();
+    QTest::newRow("alt from standard input") << QStringList{"alt", "-"} << QByteArray("5000\n");
+    QTest::newRow("squawk") << QStringList{"squawk", "5020"} << QByteArray();
+    QTest::newRow("code") << QStringList{"code", "00101000010"} << QByteArray();
+    QTest::newRow("chart as csv") << QStringList{"chart", "--format", "csv"} << QByteArray();
+    QTest::newRow("chart as json") << QStringList{"chart", "--json"} << QByteArray();
+    QTest::newRow("check") << QStringList{"check"} << QByteArray();
+    QTest::newRow("marker") << QStringList{"marker"} << QByteArray();
+    QTest::newRow("marker --clear") << QStringList{"marker", "--clear"} << QByteArray();
+    QTest::newRow("linecheck") << QStringList{"linecheck", "5000=5000"} << QByteArray();
+    QTest::newRow("repair") << QStringList{"repair"} << QByteArray();
+    QTest::newRow("generate") << QStringList{"generate"} << QByteArray();
+    QTest::newRow("password set") << QStringList{"password", "set"} << QByteArray("plokmn\n");
+    QTest::newRow("report --pdf") << QStringList{"report", "--pdf", "@/chart.pdf"} << QByteArray();
+    QTest::newRow("init") << QStringList{"init", "--dir", "@/fresh"} << QByteArray();
+    QTest::newRow("--help") << QStringList{"--help"} << QByteArray();
+    QTest::newRow("--version") << QStringList{"--version"} << QByteArray();
+}
+
+void TestFileFaults::outputThatCannotBeWritten() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, input);
+    for (QString& argument : arguments)
+        argument.replace("@", dir_->path());
+    if (!arguments.contains("--dir"))
+        arguments << "--dir" << dir_->path();
+    QProcess process;
+    process.setStandardOutputFile("/dev/full");
+    process.start(GILLHAM_PATH, arguments);
+    process.write(input);
+    process.closeWriteChannel();
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 1);
+    QCOMPARE(QString::fromUtf8(process.readAllStandardError()),
+             QString("gillham: cannot write to standard output: No space left on device\n"));
+}
+
+void TestFileFaults::onlyRegularFiles_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("kind"); // fifo, directory or device
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message"); // %1 the file's path
+
+    QTest::newRow("chart is a FIFO, check")
+        << "MSGRYDAT.vbx"
+        << "fifo" << QStringList{"check"}
+        << "FAIL  the chart database %1 is a FIFO, not a regular file\n";
+    QTest::newRow("chart is a FIFO, alt")
+        << "MSGRYDAT.vbx"
+        << "fifo" << QStringList{"alt", "23049"}
+        << "gillham: the chart database %1 is a FIFO, not a regular file\n";
+    QTest::newRow("chart is a directory")
+        << "MSGRYDAT.vbx"
+        << "directory" << QStringList{"chart"}
+        << "gillham: the chart database %1 is a directory, not a regular file\n";
+    QTest::newRow("settings are a FIFO, alt")
+        << "brannex.conf"
+        << "fifo" << QStringList{"alt", "23049"}
+        << "gillham: the settings file %1 is a FIFO, not a regular file\n";
+    QTest::newRow("settings are a FIFO, check")
+        << "brannex.conf"
+        << "fifo" << QStringList{"check"}
+        << "FAIL  the settings file %1 is a FIFO, not a regular file\n";
+    QTest::newRow("settings are a device")
+        << "brannex.conf"
+        << "device" << QStringList{"squawk", "5020"}
+        << "gillham: the settings file %1 is a device, not a regular file\n";
+    QTest::newRow("pending settings are a FIFO")
+        << "brannex.conf.new"
+        << "fifo" << QStringList{"alt", "23049"}
+        << "gillham: the pending settings file %1 is not a regular file\n";
+    QTest::newRow("report definition is a FIFO")
+        << "rptGreyCode.rpt"
+        << "fifo" << QStringList{"report", "--pdf", "@/chart.pdf"}
+        << "gillham: cannot open the report file: the report file %1 is a FIFO, not a regular "
+           "file\n";
+}
+
+void TestFileFaults::onlyRegularFiles() {
+    QFETCH(QString, file);
+    QFETCH(QString, kind);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+    const std::string path = (fs::path(appDir_) / file.toStdString()).string();
+    fs::remove(path);
+    if (kind == "fifo")
+        QCOMPARE(::mkfifo(path.c_str(), 0600), 0);
+    else if (kind == "directory")
+        fs::create_directory(path);
+    else
+        fs::create_symlink("/dev/zero", path);
+    // The pending setting is only read when the setting fails.
+    if (file == "brannex.conf.new")
+        store::WriteChartDatabasePassword(appDir_, "qazwsx");
+    for (QString& argument : arguments)
+        argument.replace("@", dir_->path());
+
+    QElapsedTimer timer;
+    timer.start();
+    const auto run = faults::gillham(appDir_, arguments);
+    const qint64 ms = timer.elapsed();
+    QCOMPARE(run.exitCode, 1);
+    const QString expected = message.arg(text(path));
+    if (message.startsWith("FAIL"))
+        QVERIFY2(run.out.endsWith(expected), qPrintable(run.out));
+    else
+        QCOMPARE(run.err, expected);
+    QVERIFY2(ms < 1000, qPrintable(QStringLiteral("answered after %1 ms").arg(ms)));
+}
+
+void TestFileFaults::readOnlyEpisode() {
+    QTemporaryDir parent;
+    const store::AppDirectory dir = faults::nobodysChart(parent, sound_);
+    QVERIFY(!dir.empty());
+    const std::string db = store::ChartDatabasePath(dir);
+    const QString dirText = text(dir.string());
+    const auto convertsAsNobody = [&](const QString& stage) {
+        const auto alt = faults::runAsNobody(GILLHAM_PATH, {"alt", "23049", "--dir", dirText});
+        QVERIFY2(alt.exitCode == 0, qPrintable(stage + ": " + alt.err));
+        QCOMPARE(alt.out, QString(faults::kAltitudeLine));
+        const auto check = faults::runAsNobody(GILLHAM_PATH, {"check", "--dir", dirText});
+        QVERIFY2(check.exitCode == 0, qPrintable(stage + ": " + check.out));
+        const auto chart = faults::runAsNobody(GILLHAM_PATH, {"chart", "--dir", dirText});
+        QCOMPARE(chart.exitCode, 0);
+        QCOMPARE(chart.out.count('\n'), store::kChartRowCount + 1);
+    };
+    const auto noSideFiles = [&](const QString& stage) {
+        for (const char* suffix : {"-wal", "-shm", "-journal"})
+            QVERIFY2(!fs::exists(db + suffix), qPrintable(stage + ": " + suffix + " left"));
+    };
+    const auto before = faults::fileBytes(db);
+
+    fs::permissions(db, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read,
+                    fs::perm_options::replace);
+    convertsAsNobody("read-only file");
+    noSideFiles("read-only file");
+    const auto generate = faults::runAsNobody(GILLHAM_PATH, {"generate", "--dir", dirText});
+    QCOMPARE(generate.exitCode, 1);
+    QCOMPARE(generate.err,
+             QStringLiteral("gillham: the chart %1 cannot be written (its file or its directory "
+                            "is read-only)\n")
+                 .arg(text(db)));
+    noSideFiles("generate refused");
+
+    fs::permissions(db, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace);
+    fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec, fs::perm_options::replace);
+    convertsAsNobody("read-only directory");
+    noSideFiles("read-only directory");
+    QVERIFY(faults::fileBytes(db) == before);
+
+    fs::permissions(dir, fs::perms::owner_all, fs::perm_options::replace);
+    convertsAsNobody("writable again");
+    const auto marker = faults::runAsNobody(GILLHAM_PATH, {"generate", "--dir", dirText});
+    QVERIFY2(marker.exitCode == 0, qPrintable(marker.err));
+    const auto check = faults::runAsNobody(GILLHAM_PATH, {"check", "--dir", dirText});
+    QVERIFY2(check.exitCode == 0, qPrintable(check.out));
+    QVERIFY(check.out.contains("chart holds 2562 rows (2 full generator runs)"));
+}
+
+void TestFileFaults::wrongSideFileModesAreNamed() {
+    const std::string db = store::ChartDatabasePath(appDir_);
+    for (const char* suffix : {"-wal", "-shm"}) {
+        std::ofstream(db + suffix).close();
+        fs::permissions(db + suffix,
+                        fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read,
+                        fs::perm_options::replace);
+    }
+    const auto run = faults::gillham(appDir_, {"check"});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(
+        run.out.startsWith(
+            QStringLiteral(
+                "FAIL  %1-wal has mode 0444 although the chart is writable (chmod it like the "
+                "chart, or delete it when no program has the chart open); %1-shm has mode 0444 "
+                "although the chart is writable (chmod it like the chart, or delete it when no "
+                "program has the chart open)\n")
+                .arg(text(db))),
+        qPrintable(run.out));
+}
+
+void TestFileFaults::killedInit() {
+    constexpr int kKills = 20;
+    const quint32 seed = testSeed();
+    qInfo("seed %u", seed);
+    QRandomGenerator random(seed);
+    QElapsedTimer timer;
+    timer.start();
+    QCOMPARE(faults::gillham(fs::path(appDir_) / "timed", {"init"}).exitCode, 0);
+    const qint64 runMs = std::max<qint64>(timer.elapsed(), 1);
+
+    int complete = 0;
+    int nothing = 0;
+    for (int kill = 0; kill < kKills; ++kill) {
+        const store::AppDirectory dir = fs::path(appDir_) / ("init" + std::to_string(kill));
+        // A little past the whole run too, so some kills come after the chart is in place.
+        const qint64 killAtMs = random.bounded(runMs * 5 / 4);
+        {
+            faults::Peer init(GILLHAM_PATH, {"init", "--dir", text(dir.string())});
+            QThread::msleep(static_cast<unsigned long>(killAtMs));
+            init.killHard();
+        }
+        const QString where =
+            QStringLiteral("kill %1 at %2 ms of %3").arg(kill).arg(killAtMs).arg(runMs);
+        if (fs::exists(store::ChartDatabasePath(dir))) {
+            ++complete; // a chart in place is a whole one
+        } else {
+            ++nothing;
+            const auto again = faults::gillham(dir, {"init"});
+            QVERIFY2(again.exitCode == 0, qPrintable(where + ": " + again.err));
+        }
+        const auto check = faults::gillham(dir, {"check"});
+        QVERIFY2(check.exitCode == 0, qPrintable(where + ": " + check.out + check.err));
+        QCOMPARE(faults::gillham(dir, {"alt", "23049"}).out, QString(faults::kAltitudeLine));
+    }
+    qInfo("%d killed inits: %d left a complete chart, %d left none (init again mended them)",
+          kKills, complete, nothing);
+}
+
+void TestFileFaults::killedGenerate() {
+    if (qEnvironmentVariableIsSet("BRANNEX_SKIP_KILLED_GENERATE"))
+        QSKIP("run by tst_filefaults_killedgenerate");
+    constexpr int kKills = 20;
+    const quint32 seed = testSeed();
+    qInfo("seed %u", seed);
+    QRandomGenerator random(seed);
+    QElapsedTimer timer;
+    timer.start();
+    QCOMPARE(faults::gillham(appDir_, {"generate"}).exitCode, 0);
+    const qint64 runMs = std::max<qint64>(timer.elapsed(), 1);
+
+    int repaired = 0;
+    for (int kill = 0; kill < kKills; ++kill) {
+        const qint64 killAtMs = random.bounded(runMs);
+        {
+            faults::Peer generate(GILLHAM_PATH, {"generate", "--dir", dir_->path()});
+            QThread::msleep(static_cast<unsigned long>(killAtMs));
+            generate.killHard();
+        }
+        const QString where =
+            QStringLiteral("kill %1 at %2 ms of %3").arg(kill).arg(killAtMs).arg(runMs);
+        const int rows = faults::readFileState(appDir_).rows;
+        const int extra = rows % store::kChartRowCount;
+        const auto check = faults::gillham(appDir_, {"check"});
+        if (extra == 0) {
+            QVERIFY2(check.exitCode == 0, qPrintable(where + ": " + check.out));
+            continue;
+        }
+        QCOMPARE(check.exitCode, 1);
+        QVERIFY2(check.out.contains(
+                     kRepairRemedy.arg(rows).arg(extra).arg(extra == 1 ? "row is" : "rows are")),
+                 qPrintable(where + ": " + check.out));
+        const auto repair = faults::gillham(appDir_, {"repair"});
+        QVERIFY2(repair.exitCode == 0, qPrintable(where + ": " + repair.err));
+        const QString prefix =
+            QStringLiteral("removed the %1 rows of an interrupted generator run from %2; the chart "
+                           "before is in ")
+                .arg(extra)
+                .arg(text(store::ChartDatabasePath(appDir_)));
+        QVERIFY2(repair.out.startsWith(prefix), qPrintable(repair.out));
+        const std::string backup = repair.out.mid(prefix.size()).trimmed().toStdString();
+        QVERIFY2(fs::exists(backup), backup.c_str());
+        // The backup holds the chart as it was, under the same password.
+        {
+            auto copy = std::make_unique<store::Connection>();
+            copy->SetDatabasePassword(store::ReadChartDatabasePassword(appDir_));
+            copy->SetAccess(store::Connection::Access::Immutable);
+            copy->Open(backup);
+            store::Recordset rs;
+            rs.Open("SELECT count(*) AS n FROM tblGillhamChart", *copy);
+            QCOMPARE(rs.Fields("n").toInt32(), rows);
+        }
+        fs::remove(backup);
+        ++repaired;
+        const auto after = faults::gillham(appDir_, {"check"});
+        QVERIFY2(after.exitCode == 0, qPrintable(where + ": " + after.out));
+        QCOMPARE(faults::readFileState(appDir_).rows, rows - extra);
+    }
+    qInfo("%d killed generates: %d left a partial run that repair removed", kKills, repaired);
+}
+
+void TestFileFaults::repairRefusesRowsNoRunStartsWith() {
+    fixture::execute(appDir_, "INSERT INTO tblGillhamChart SELECT * FROM tblGillhamChart "
+                              "WHERE lngAltitude = 5000");
+    const std::string db = store::ChartDatabasePath(appDir_);
+    const auto before = faults::fileBytes(db);
+    const auto check = faults::gillham(appDir_, {"check"});
+    QCOMPARE(check.exitCode, 1);
+    QVERIFY2(check.out.contains("FAIL  chart holds 1282 rows, not whole runs of 1281 from -1000 "
+                                "to 127000 ft: stored row 1282 has altitude 5000 ft where -1000 "
+                                "ft comes, which no generator run starts with, so 'gillham "
+                                "repair' cannot mend it (restore the chart from a backup)\n"),
+             qPrintable(check.out));
+    const auto repair = faults::gillham(appDir_, {"repair"});
+    QCOMPARE(repair.exitCode, 1);
+    QCOMPARE(repair.err, QString("gillham: the 1 row after the last whole run is not the start "
+                                 "of a generator run (stored row 1282 has altitude 5000 ft where "
+                                 "-1000 ft comes, which no generator run starts with); nothing "
+                                 "was changed\n"));
+    QVERIFY(faults::fileBytes(db) == before);
+    QCOMPARE(QDir(dir_->path()).entryList({"*.bak"}, QDir::Files), QStringList());
+}
+
+void TestFileFaults::openingKeepsTheLocksOfOtherConnections() {
+    // A connection in WAL mode holds a shared lock on the chart for its life;
+    // a process that closed any descriptor of the chart would lose it, and
+    // the next process to close its own connection would take the log away.
+    const std::string db = store::ChartDatabasePath(appDir_);
+    auto open = store::OpenChartConnection(appDir_, store::Connection::Access::ReadOnly);
+    QVERIFY(fs::exists(db + "-wal"));
+    for (int i = 0; i < 3; ++i)
+        store::OpenChartConnection(appDir_, store::Connection::Access::ReadOnly).reset();
+    (void)store::ReadChartDatabasePassword(appDir_);
+    // A writer's close takes the log away only when it finds no other connection.
+    QCOMPARE(faults::gillham(appDir_, {"repair"}).exitCode, 0);
+    QVERIFY2(fs::exists(db + "-wal"), "another process found this one's connection unlocked");
+    store::Recordset rs;
+    rs.Open(store::kOptionRowQuery, *open);
+    QVERIFY(!rs.Eof());
+}
+
+QTEST_GUILESS_MAIN(TestFileFaults)
+#include "tst_filefaults.moc"

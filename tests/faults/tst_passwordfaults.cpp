@@ -1,0 +1,337 @@
+// The password change as an attacker or bad luck would test it: killed at
+// each of its system calls in turn and at random moments, denied its re-key
+// by a busy chart, a full disk or a write-protected file, raced by a second
+// change, and tried while the program has the chart open. After each, the
+// next command converts, with the setting on disk opening the chart.
+
+#include "chartfixture.h"
+#include "faultfixture.h"
+
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QThread>
+#include <QtTest>
+
+#include <array>
+#include <filesystem>
+#include <fstream>
+
+#include <sys/mount.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kOld = "wyqpzk";
+constexpr const char* kNew = "plokmn";
+
+quint32 testSeed() {
+    bool given = false;
+    const quint32 seed = qEnvironmentVariableIntValue("BRANNEX_FAULT_SEED", &given);
+    return given ? seed : QRandomGenerator::global()->generate();
+}
+
+const QString kFinishedNote = QStringLiteral(
+    "gillham: finished an interrupted password change: the chart opens with the pending setting, "
+    "which now replaces %1\n");
+
+} // namespace
+
+class TestPasswordFaults : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void killedAtEachStep_data();
+    void killedAtEachStep();
+    void killedAtRandomMoments();
+    void reKeyCannotBeWritten_data();
+    void reKeyCannotBeWritten();
+    void concurrentChanges();
+    void refusedWhileTheProgramRuns();
+    void neitherSettingOpensTheChart();
+
+private:
+    // After a fault: the next command converts, the setting opens the chart,
+    // no pending setting is left, and the password is `expected` ("either").
+    void expectSoundAfterFault(const QString& where, const QString& expected);
+
+    QTemporaryDir soundDir_;
+    store::AppDirectory sound_;
+    std::unique_ptr<QTemporaryDir> dir_;
+    store::AppDirectory appDir_;
+};
+
+void TestPasswordFaults::initTestCase() {
+    store::WriteChartDatabasePassword(fixture::appDir(soundDir_), kOld);
+    sound_ = fixture::makeChart(soundDir_);
+}
+
+void TestPasswordFaults::init() {
+    dir_ = std::make_unique<QTemporaryDir>();
+    appDir_ = fixture::appDir(*dir_);
+    faults::copyChart(sound_, appDir_);
+}
+
+void TestPasswordFaults::expectSoundAfterFault(const QString& where, const QString& expected) {
+    const std::string pending = store::PendingSettingsFilePath(appDir_);
+    const bool pendingBefore = fs::exists(pending);
+    const auto next = faults::gillham(appDir_, {"alt", "23049"});
+    QVERIFY2(next.exitCode == 0, qPrintable(where + ": " + next.err));
+    QCOMPARE(next.out, QString(faults::kAltitudeLine));
+    // The finished change is told once, and only when there was one to finish.
+    QVERIFY2(next.err.isEmpty() ||
+                 (pendingBefore && next.err == kFinishedNote.arg(QString::fromStdString(
+                                                   store::SettingsFilePath(appDir_)))),
+             qPrintable(where + ": " + next.err));
+    QVERIFY2(faults::settingOpensChart(appDir_), qPrintable(where));
+    QVERIFY2(!fs::exists(pending), qPrintable(where + ": a pending setting is left"));
+    const std::string password = store::ReadChartDatabasePassword(appDir_);
+    if (expected == "old")
+        QCOMPARE(password, std::string(kOld));
+    else if (expected == "new")
+        QCOMPARE(password, std::string(kNew));
+    else
+        QVERIFY2(password == kOld || password == kNew, qPrintable(where));
+    const faults::FileState state = faults::readFileState(appDir_);
+    QCOMPARE(state.integrity, "ok");
+    QCOMPARE(state.rows, store::kChartRowCount);
+    QVERIFY(fs::status(store::SettingsFilePath(appDir_)).permissions() ==
+            (fs::perms::owner_read | fs::perms::owner_write));
+}
+
+void TestPasswordFaults::killedAtEachStep_data() {
+    QTest::addColumn<QString>("syscall");
+    QTest::addColumn<int>("when");
+    QTest::addColumn<QString>("expected");
+    // A password change writes its pending setting (write 1, fsync 1, the
+    // directory's fsync 2), re-keys every page into the log (pwrite64) and
+    // syncs it (fdatasync), checkpoints, and renames the setting into place
+    // (rename 1, the directory's fsync 3).
+    QTest::newRow("writing the pending setting") << "write" << 1 << "old";
+    QTest::newRow("syncing the pending setting") << "fsync" << 1 << "old";
+    QTest::newRow("syncing its directory") << "fsync" << 2 << "old";
+    for (int n : {1, 2, 30, 60, 100, 115, 116, 117, 150, 230, 300, 360})
+        QTest::addRow("re-key write %d", n) << "pwrite64" << n << "either";
+    for (int n = 1; n <= 5; ++n)
+        QTest::addRow("re-key sync %d", n) << "fdatasync" << n << "either";
+    QTest::newRow("renaming the setting into place") << "rename" << 1 << "new";
+    QTest::newRow("syncing the directory after the rename") << "fsync" << 3 << "new";
+}
+
+void TestPasswordFaults::killedAtEachStep() {
+    if (qEnvironmentVariableIsSet("BRANNEX_SKIP_SPLIT_TESTS"))
+        QSKIP("run by tst_passwordfaults_steps");
+    QFETCH(QString, syscall);
+    QFETCH(int, when);
+    QFETCH(QString, expected);
+    const auto run =
+        fixture::runTool("strace",
+                         {"-f", "-qq", "-o", "/dev/null", "-e", "trace=" + syscall, "-e",
+                          QStringLiteral("inject=%1:signal=KILL:when=%2").arg(syscall).arg(when),
+                          GILLHAM_PATH, "password", "set", "--dir", dir_->path()},
+                         QByteArray(kNew) + "\n");
+    // The kill came before the change could be reported.
+    QVERIFY2(!run.out.contains("password changed"), qPrintable(run.out + run.err));
+    expectSoundAfterFault(QStringLiteral("killed at %1 %2").arg(syscall).arg(when), expected);
+}
+
+void TestPasswordFaults::killedAtRandomMoments() {
+    if (qEnvironmentVariableIsSet("BRANNEX_SKIP_SPLIT_TESTS"))
+        QSKIP("run by tst_passwordfaults_randomkills");
+    constexpr int kKills = 50;
+    const quint32 seed = testSeed();
+    qInfo("seed %u", seed);
+    QRandomGenerator random(seed);
+
+    QElapsedTimer timer;
+    timer.start();
+    QCOMPARE(faults::gillham(appDir_, {"password", "set"}, QByteArray(kNew) + "\n").exitCode, 0);
+    const qint64 runMs = std::max<qint64>(timer.elapsed(), 1);
+    QCOMPARE(faults::gillham(appDir_, {"password", "set"}, QByteArray(kOld) + "\n").exitCode, 0);
+
+    int finished = 0;
+    int rolledForward = 0;
+    for (int kill = 0; kill < kKills; ++kill) {
+        const std::string before = store::ReadChartDatabasePassword(appDir_);
+        const QByteArray next = before == kOld ? kNew : kOld;
+        const qint64 killAtMs = random.bounded(runMs);
+        {
+            faults::Peer change(GILLHAM_PATH, {"password", "set", "--dir", dir_->path()});
+            change.send(QString::fromLatin1(next));
+            QThread::msleep(static_cast<unsigned long>(killAtMs));
+            change.killHard();
+        }
+        if (fs::exists(store::PendingSettingsFilePath(appDir_)))
+            ++rolledForward;
+        expectSoundAfterFault(
+            QStringLiteral("kill %1 at %2 ms of %3").arg(kill).arg(killAtMs).arg(runMs), "either");
+        if (store::ReadChartDatabasePassword(appDir_) == next.toStdString())
+            ++finished;
+    }
+    qInfo("%d kills: %d left the new password, %d found a pending setting", kKills, finished,
+          rolledForward);
+}
+
+void TestPasswordFaults::reKeyCannotBeWritten_data() {
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("message"); // %1 the chart's path
+    // The engine reports success for both; only the fresh open finds them out.
+    const QString notReKeyed = QStringLiteral(
+        "gillham: the chart %1 was not re-keyed (the new password does not open it); it still "
+        "opens with the old password and the setting is unchanged\n");
+    QTest::newRow("busy chart held by a second process") << "busy" << notReKeyed;
+    QTest::newRow("full disk") << "full" << notReKeyed;
+    QTest::newRow("write-protected file, ordinary user")
+        << "protected"
+        << "gillham: the chart %1 cannot be written (its file or its directory is read-only); "
+           "the password is unchanged\n";
+}
+
+void TestPasswordFaults::reKeyCannotBeWritten() {
+    QFETCH(QString, fault);
+    QFETCH(QString, message);
+    std::unique_ptr<faults::Peer> writer;
+    QTemporaryDir parent;
+    store::AppDirectory dir = appDir_;
+    std::string mountPoint;
+    if (fault == "busy") {
+        writer =
+            std::make_unique<faults::Peer>(FAULTPEER_PATH, QStringList{"hold-write", dir_->path()});
+        QCOMPARE(writer->readLine(), "holding");
+    } else if (fault == "full") {
+        mountPoint = dir_->path().toStdString() + "/small";
+        fs::create_directory(mountPoint);
+        if (::mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=512k") != 0)
+            QSKIP("cannot mount a small tmpfs here (needs root with CAP_SYS_ADMIN)");
+        dir = mountPoint;
+        faults::copyChart(sound_, dir);
+        // Room for the pending setting, none for the re-keyed pages.
+        std::ofstream filler(mountPoint + "/filler", std::ios::binary);
+        const std::array<char, 4096> block{};
+        while (filler.write(block.data(), static_cast<std::streamsize>(block.size())) &&
+               fs::space(mountPoint).available > 65536)
+            ;
+        filler.close();
+    } else if (fault == "protected") {
+        dir = faults::nobodysChart(parent, sound_);
+        QVERIFY(!dir.empty());
+        fs::permissions(store::ChartDatabasePath(dir), fs::perms::owner_read,
+                        fs::perm_options::replace);
+    }
+    const QString dirText = QString::fromStdString(dir.string());
+    const auto run = fault == "protected"
+                         ? faults::runAsNobody(GILLHAM_PATH, {"password", "set", "--dir", dirText},
+                                               QByteArray(kNew) + "\n")
+                         : faults::gillham(dir, {"password", "set"}, QByteArray(kNew) + "\n");
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.out, QString());
+    QCOMPARE(run.err, message.arg(QString::fromStdString(store::ChartDatabasePath(dir))));
+    writer.reset();
+    // The chart still opens with the setting on disk, which is the old one.
+    QVERIFY(!fs::exists(store::PendingSettingsFilePath(dir)));
+    if (fault == "protected") {
+        const auto next = faults::runAsNobody(GILLHAM_PATH, {"alt", "23049", "--dir", dirText});
+        QVERIFY2(next.exitCode == 0, qPrintable(next.err));
+        QCOMPARE(next.out, QString(faults::kAltitudeLine));
+        QVERIFY(!fs::exists(store::ChartDatabasePath(dir) + "-wal"));
+        QVERIFY(!fs::exists(store::ChartDatabasePath(dir) + "-shm"));
+    } else {
+        const auto next = faults::gillham(dir, {"alt", "23049"});
+        QVERIFY2(next.exitCode == 0, qPrintable(next.err));
+        QCOMPARE(next.out, QString(faults::kAltitudeLine));
+    }
+    QCOMPARE(store::ReadChartDatabasePassword(dir), std::string(kOld));
+    if (!mountPoint.empty())
+        QCOMPARE(::umount2(mountPoint.c_str(), MNT_DETACH), 0);
+}
+
+void TestPasswordFaults::concurrentChanges() {
+    constexpr int kPairs = 10;
+    int bothChanged = 0;
+    for (int pair = 0; pair < kPairs; ++pair) {
+        faults::Peer first(GILLHAM_PATH, {"password", "set", "--dir", dir_->path()});
+        faults::Peer second(GILLHAM_PATH, {"password", "set", "--dir", dir_->path()});
+        first.send(kNew);
+        second.send(pair % 2 ? kOld : "qazwsx");
+        const int firstExit = first.finish(60000);
+        const int secondExit = second.finish(60000);
+        // Each waits for the other or fails cleanly; never a mixed state.
+        for (faults::Peer* peer : {&first, &second}) {
+            const QByteArray errors = peer->errors();
+            QVERIFY2(errors.isEmpty() || errors.startsWith("gillham: "), errors.constData());
+        }
+        QVERIFY(firstExit == 0 || firstExit == 1);
+        QVERIFY(secondExit == 0 || secondExit == 1);
+        if (firstExit == 0 && secondExit == 0)
+            ++bothChanged;
+        const QString where = QStringLiteral("pair %1").arg(pair);
+        QVERIFY2(faults::settingOpensChart(appDir_), qPrintable(where));
+        QVERIFY2(!fs::exists(store::PendingSettingsFilePath(appDir_)), qPrintable(where));
+        const auto next = faults::gillham(appDir_, {"alt", "23049"});
+        QCOMPARE(next.exitCode, 0);
+        QCOMPARE(next.err, QString());
+    }
+    qInfo("%d pairs: both changes went through one after the other in %d", kPairs, bothChanged);
+}
+
+void TestPasswordFaults::refusedWhileTheProgramRuns() {
+    const fs::path program = fs::path(appDir_) / "brannex";
+    fs::copy_file(BRANNEX_PATH, program);
+    {
+        faults::Peer brannex(QString::fromStdString(program.string()), {});
+        QElapsedTimer waiting;
+        waiting.start();
+        while (faults::readFileState(appDir_).marker != 1 && waiting.elapsed() < 30000)
+            QThread::msleep(20);
+        QCOMPARE(faults::readFileState(appDir_).marker, 1);
+
+        const auto refused = faults::gillham(appDir_, {"password", "set"}, "plokmn\n");
+        QCOMPARE(refused.exitCode, 1);
+        QCOMPARE(refused.err,
+                 QString("gillham: the chart is open in a running program; close it first\n"));
+        QCOMPARE(store::ReadChartDatabasePassword(appDir_), std::string(kOld));
+        QVERIFY(faults::settingOpensChart(appDir_));
+
+        // Its marker is live: not cleared under it.
+        const auto clear = faults::gillham(appDir_, {"marker", "--clear"});
+        QCOMPARE(clear.exitCode, 1);
+        QCOMPARE(clear.err,
+                 QString("gillham: the in-use marker belongs to a running program; close it "
+                         "first\n"));
+        QCOMPARE(faults::readFileState(appDir_).marker, 1);
+        brannex.killHard();
+    }
+    // Once it has ended, both go through.
+    QCOMPARE(faults::gillham(appDir_, {"marker", "--clear"}).out,
+             QString("in-use marker cleared\n"));
+    const auto changed = faults::gillham(appDir_, {"password", "set"}, "plokmn\n");
+    QVERIFY2(changed.exitCode == 0, qPrintable(changed.err));
+    QCOMPARE(store::ReadChartDatabasePassword(appDir_), std::string(kNew));
+    QVERIFY(faults::settingOpensChart(appDir_));
+}
+
+void TestPasswordFaults::neitherSettingOpensTheChart() {
+    store::WriteChartDatabasePassword(appDir_, "qazwsx");
+    const std::string pending = store::PendingSettingsFilePath(appDir_);
+    {
+        std::ofstream out(pending);
+        out << store::kPasswordSettingName << "=edcrfv\n";
+    }
+    fs::permissions(pending, fs::perms::owner_read | fs::perms::owner_write,
+                    fs::perm_options::replace);
+    const auto run = faults::gillham(appDir_, {"alt", "23049"});
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.err, QStringLiteral("gillham: neither the setting in %1 nor the pending setting "
+                                     "in %2 opens %3\n")
+                          .arg(QString::fromStdString(store::SettingsFilePath(appDir_)),
+                               QString::fromStdString(pending),
+                               QString::fromStdString(store::ChartDatabasePath(appDir_))));
+    // Both are kept for the owner to sort out.
+    QVERIFY(fs::exists(pending));
+    QCOMPARE(store::ReadChartDatabasePassword(appDir_), std::string("qazwsx"));
+}
+
+QTEST_GUILESS_MAIN(TestPasswordFaults)
+#include "tst_passwordfaults.moc"
