@@ -5,7 +5,7 @@ set -euo pipefail
 
 profile=${1:-run}
 
-build=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-svg-dev
+build=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-svg-dev qt6-serialport-dev
        libsqlcipher-dev libgl-dev fonts-liberation)
 test_extra=(xvfb xauth poppler-utils dpkg-dev)
 screenshot_extra=(xvfb xauth xdotool imagemagick poppler-utils)
