@@ -14,6 +14,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <mutex>
@@ -80,15 +81,16 @@ public:
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                                   end - std::chrono::steady_clock::now())
                                   .count();
+            pollfd fd{master_, POLLIN, 0};
+            if (::poll(&fd, 1, int(std::max<long long>(left, 0))) > 0 && (fd.revents & POLLIN)) {
+                char buffer[256];
+                const ssize_t got = ::read(master_, buffer, sizeof buffer);
+                if (got > 0)
+                    bytes.append(buffer, got);
+                continue;
+            }
             if (left <= 0)
                 break;
-            pollfd fd{master_, POLLIN, 0};
-            if (::poll(&fd, 1, int(left)) <= 0 || !(fd.revents & POLLIN))
-                continue;
-            char buffer[256];
-            const ssize_t got = ::read(master_, buffer, sizeof buffer);
-            if (got > 0)
-                bytes.append(buffer, got);
         }
         return bytes;
     }
