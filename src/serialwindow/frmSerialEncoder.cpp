@@ -133,7 +133,7 @@ void frmSerialEncoder::BuildWindow() {
     tabPages = new QTabWidget(this);
     tabPages->setObjectName(QStringLiteral("tabPages"));
     tabPages->addTab(BuildMonitorTab(), QStringLiteral("&Monitor"));
-    tabPages->addTab(BuildSimulateTab(), QStringLiteral("&Simulate"));
+    tabPages->addTab(BuildSimulateTab(), QStringLiteral("S&imulate"));
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(line);
@@ -241,7 +241,7 @@ QWidget* frmSerialEncoder::BuildSimulateTab() {
         cboStatus->addItem(
             fromStd(serial::StatusCode(status) + " " + serial::StatusMeaning(status)),
             static_cast<int>(status));
-    chkProfile = new QCheckBox(QStringLiteral("&Climb or descend to"), page);
+    chkProfile = new QCheckBox(QStringLiteral("Climb or &descend to"), page);
     chkProfile->setObjectName(QStringLiteral("chkProfile"));
     spnProfileTo = new QSpinBox(page);
     spnProfileTo->setObjectName(QStringLiteral("spnProfileTo"));
@@ -261,9 +261,9 @@ QWidget* frmSerialEncoder::BuildSimulateTab() {
     spnRate->setDecimals(1);
     spnRate->setSuffix(QStringLiteral(" per second"));
     spnRate->setValue(1.0);
-    cmdStart = new QPushButton(QStringLiteral("S&tart Sending"), page);
+    cmdStart = new QPushButton(QStringLiteral("Start &Sending"), page);
     cmdStart->setObjectName(QStringLiteral("cmdStart"));
-    cmdStop = new QPushButton(QStringLiteral("Sto&p"), page);
+    cmdStop = new QPushButton(QStringLiteral("S&top"), page);
     cmdStop->setObjectName(QStringLiteral("cmdStop"));
     cmdStop->setEnabled(false);
     lblSent = new QLabel(QStringLiteral("Nothing sent."), page);
@@ -285,7 +285,7 @@ QWidget* frmSerialEncoder::BuildSimulateTab() {
     form->addRow(QStringLiteral("T&emperature"), spnTemperature);
     form->addRow(QStringLiteral("Stat&us code"), cboStatus);
     form->addRow(QString(), profile);
-    form->addRow(QStringLiteral("&Rate"), spnRate);
+    form->addRow(QStringLiteral("Se&nd rate"), spnRate);
     form->addRow(QString(), buttons);
     form->addRow(QString(), lblSent);
 
