@@ -116,7 +116,7 @@ Message parseIcarus(Message message, std::string_view body) {
 
 // Sign and five digits, "T", sign and two digits, two checksum digits.
 Message parseWithChecksum(Message message, std::string_view text) {
-    const std::size_t length = static_cast<std::size_t>(MessageLength(*message.format));
+    const auto length = static_cast<std::size_t>(MessageLength(*message.format));
     if (text.size() < length)
         return notAMessage(std::move(message), "too short");
     if (text.size() > length)
@@ -153,9 +153,10 @@ Message parseWithChecksum(Message message, std::string_view text) {
 }
 
 std::string signedDigits(int value, int digits) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%c%0*d", value < 0 ? '-' : '+', digits, std::abs(value));
-    return text;
+    std::array<char, 16> text{};
+    std::snprintf(text.data(), text.size(), "%c%0*d", value < 0 ? '-' : '+', digits,
+                  std::abs(value));
+    return text.data();
 }
 
 } // namespace
@@ -202,9 +203,9 @@ std::string Checksum(std::string_view text) {
     unsigned sum = 0;
     for (std::size_t i = 0; i < kSummedBytes && i < text.size(); ++i)
         sum += static_cast<unsigned char>(text[i]);
-    char digits[3];
-    std::snprintf(digits, sizeof digits, "%02X", sum % 256U);
-    return digits;
+    std::array<char, 3> digits{};
+    std::snprintf(digits.data(), digits.size(), "%02X", sum % 256U);
+    return digits.data();
 }
 
 const std::vector<Status>& AllStatuses() {
@@ -303,12 +304,12 @@ std::string FormatMessage(Format format, std::int32_t altitude, int temperature)
                     " ft does not fit the five digits of the " + FormatName(format) + " format");
     std::string text = info(format).header;
     if (format == Format::Icarus) {
-        char digits[8];
+        std::array<char, 8> digits{};
         if (altitude < 0)
-            std::snprintf(digits, sizeof digits, "-%04d", -altitude);
+            std::snprintf(digits.data(), digits.size(), "-%04d", -altitude);
         else
-            std::snprintf(digits, sizeof digits, "%05d", altitude);
-        return text + digits;
+            std::snprintf(digits.data(), digits.size(), "%05d", altitude);
+        return text + digits.data();
     }
     text += signedDigits(altitude, 5) + 'T' + signedDigits(temperature, 2);
     return text + Checksum(text);

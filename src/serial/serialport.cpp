@@ -113,7 +113,8 @@ long SendMessages(Port& port, long count, double rateHz, const std::atomic<bool>
     long sent = 0;
     for (; (count == 0 || sent < count) && !stop; ++sent) {
         // Each message has its own time from the first, so delays do not add up.
-        const auto due = static_cast<qint64>(std::llround(sent * 1000.0 / rateHz));
+        const auto due =
+            static_cast<qint64>(std::llround(static_cast<double>(sent) * 1000.0 / rateHz));
         while (!stop && clock.elapsed() < due)
             QThread::msleep(
                 static_cast<unsigned long>(std::min<qint64>(due - clock.elapsed(), 50)));

@@ -2,6 +2,7 @@
 
 #include "serialerror.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -75,11 +76,11 @@ void CheckRate(Format format, int baud, double rateHz) {
         throw Error("the rate must be above 0 messages a second");
     const double highest = MaximumRate(format, baud);
     if (rateHz > highest) {
-        char text[128];
-        std::snprintf(text, sizeof text,
+        std::array<char, 128> text{};
+        std::snprintf(text.data(), text.size(),
                       "at %d baud the %s format carries at most %.1f messages a second", baud,
                       FormatName(format).c_str(), highest);
-        throw Error(text);
+        throw Error(text.data());
     }
 }
 

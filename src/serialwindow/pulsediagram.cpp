@@ -29,7 +29,7 @@ QString PulseDiagram::state(int line) const {
     if (!code_ || line < 0 || line >= static_cast<int>(linecheck::kLineCount))
         return {};
     const auto position = static_cast<std::size_t>(linecheck::kCodePosition[std::size_t(line)]);
-    return QString(QChar::fromLatin1((*code_)[position]));
+    return {QChar::fromLatin1((*code_)[position])};
 }
 
 QSize PulseDiagram::sizeHint() const {

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <mutex>
@@ -42,10 +43,10 @@ inline int baudOf(speed_t speed) {
 class PtyPair {
 public:
     PtyPair() {
-        char name[128] = {};
-        if (::openpty(&master_, &slave_, name, nullptr, nullptr) != 0)
+        std::array<char, 128> name{};
+        if (::openpty(&master_, &slave_, name.data(), nullptr, nullptr) != 0)
             return;
-        slaveName_ = QString::fromLocal8Bit(name);
+        slaveName_ = QString::fromLocal8Bit(name.data());
         termios raw{};
         ::tcgetattr(slave_, &raw);
         ::cfmakeraw(&raw);
@@ -83,10 +84,10 @@ public:
                                   .count();
             pollfd fd{master_, POLLIN, 0};
             if (::poll(&fd, 1, int(std::max<long long>(left, 0))) > 0 && (fd.revents & POLLIN)) {
-                char buffer[256];
-                const ssize_t got = ::read(master_, buffer, sizeof buffer);
+                std::array<char, 256> buffer{};
+                const ssize_t got = ::read(master_, buffer.data(), buffer.size());
                 if (got > 0)
-                    bytes.append(buffer, got);
+                    bytes.append(buffer.data(), got);
                 continue;
             }
             if (left <= 0)
@@ -122,26 +123,28 @@ public:
 private:
     void run() {
         while (!stop_) {
-            pollfd fds[2] = {{a_.master(), POLLIN, 0}, {b_.master(), POLLIN, 0}};
-            if (::poll(fds, 2, 20) <= 0)
+            std::array<pollfd, 2> fds = {{{a_.master(), POLLIN, 0}, {b_.master(), POLLIN, 0}}};
+            if (::poll(fds.data(), fds.size(), 20) <= 0)
                 continue;
-            char buffer[256];
+            std::array<char, 256> buffer{};
             if (fds[0].revents & POLLIN) {
-                const ssize_t got = ::read(a_.master(), buffer, sizeof buffer);
+                const ssize_t got = ::read(a_.master(), buffer.data(), buffer.size());
                 if (got > 0) {
                     if (baudA_ == 0)
                         baudA_ = a_.baud();
                     {
                         const std::lock_guard lock(mutex_);
-                        fromA_.append(buffer, got);
+                        fromA_.append(buffer.data(), got);
                     }
-                    [[maybe_unused]] auto written = ::write(b_.master(), buffer, size_t(got));
+                    [[maybe_unused]] auto written =
+                        ::write(b_.master(), buffer.data(), size_t(got));
                 }
             }
             if (fds[1].revents & POLLIN) {
-                const ssize_t got = ::read(b_.master(), buffer, sizeof buffer);
+                const ssize_t got = ::read(b_.master(), buffer.data(), buffer.size());
                 if (got > 0) {
-                    [[maybe_unused]] auto written = ::write(a_.master(), buffer, size_t(got));
+                    [[maybe_unused]] auto written =
+                        ::write(a_.master(), buffer.data(), size_t(got));
                 }
             }
             // A side without its program open reports a hang-up; wait for it.

@@ -16,9 +16,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <csignal>
 
 namespace {
 
