@@ -57,6 +57,7 @@ private slots:
     void decode();
     void decodeJson();
     void interruptEndsRead();
+    void interruptEndsSend();
     void silenceEndsRead();
     void refusals_data();
     void refusals();
@@ -256,6 +257,28 @@ void TestSerialCommand::interruptEndsRead() {
     QCOMPARE(withoutTimes(QString::fromUtf8(reader.readAllStandardOutput())),
              QStringList{"icarus  23000 ft  good  code 00101000010  squawk 5020"});
     QCOMPARE(QString::fromUtf8(reader.readAllStandardError()), QString());
+}
+
+void TestSerialCommand::interruptEndsSend() {
+    fixture::PtyPair pty;
+    QVERIFY(pty.isValid());
+    QProcess sender;
+    sender.start(GILLHAM_PATH, withDir(appDir_, {"send", pty.slaveName(), "--format", "icarus",
+                                                 "--altitude", "100", "--rate", "5"}));
+    QCOMPARE(pty.read(10000, 20), QByteArray("ALT 00100\rALT 00100\r"));
+    ::kill(pid_t(sender.processId()), SIGINT);
+    QVERIFY(sender.waitForFinished(5000));
+    QCOMPARE(sender.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(sender.exitCode(), 0);
+    QCOMPARE(QString::fromUtf8(sender.readAllStandardError()), QString());
+    const QStringList lines = withoutTimes(QString::fromUtf8(sender.readAllStandardOutput()));
+    QVERIFY(lines.size() >= 2);
+    const std::string code = *conversion::StandardCode(100);
+    const QString line = QStringLiteral("sent  icarus  100 ft  good  code %1  squawk %2")
+                             .arg(QString::fromStdString(code),
+                                  QString::fromStdString(conversion::SquawkOfCode(code)));
+    for (const QString& sent : lines)
+        QCOMPARE(sent, line);
 }
 
 void TestSerialCommand::silenceEndsRead() {
