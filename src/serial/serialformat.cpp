@@ -242,8 +242,11 @@ Message ParseMessage(Format format, std::string_view line) {
         return notAMessage(std::move(message),
                            std::string("no \"") + info(format).header + "\" in the line");
     const std::string_view text = trimTrailingBlanks(line.substr(start));
+    // Blanks after the header are trimmed with the rest, so the header may be cut short.
     if (format == Format::Icarus)
-        return parseIcarus(std::move(message), text.substr(kHeaderLength));
+        return parseIcarus(std::move(message), text.size() > kHeaderLength
+                                                   ? text.substr(kHeaderLength)
+                                                   : std::string_view());
     return parseWithChecksum(std::move(message), text);
 }
 

@@ -239,6 +239,8 @@ void TestSerialFormat::notMessages_data() {
 
     QTest::newRow("icarus truncated") << Format::Icarus << QByteArray("ALT 052")
                                       << "not a message of the icarus format (too short)";
+    QTest::newRow("icarus header then blanks") << Format::Icarus << QByteArray("ALT   ")
+                                               << "not a message of the icarus format (too short)";
     QTest::newRow("icarus six digits") << Format::Icarus << QByteArray("ALT 052000")
                                        << "not a message of the icarus format (too long)";
     QTest::newRow("icarus letter among the digits")
