@@ -325,8 +325,6 @@ void frmSerialEncoder::cboFormat_Changed() {
     cboStatus->setEnabled(*format == serial::Format::Garmin);
     if (*format != serial::Format::Garmin)
         cboStatus->setCurrentIndex(0);
-    if (reader_)
-        reader_ = std::make_unique<serial::MessageReader>(format);
 }
 
 void frmSerialEncoder::cmdOpen_Click() {
@@ -360,8 +358,10 @@ void frmSerialEncoder::cmdOpen_Click() {
                         ClosePort(QStringLiteral("The port went away (adapter unplugged?)."));
                     });
             });
+    // The port keeps its baud rate: format and baud change only while it is closed.
     cmdOpen->setText(QStringLiteral("&Close"));
     cboPort->setEnabled(false);
+    cboFormat->setEnabled(false);
     spnBaud->setEnabled(false);
     lblPortStatus->setText(
         QStringLiteral("%1 open at %2 baud, 8N1.").arg(name).arg(spnBaud->value()));
@@ -377,6 +377,7 @@ void frmSerialEncoder::ClosePort(const QString& why) {
     reader_.reset();
     cmdOpen->setText(QStringLiteral("&Open"));
     cboPort->setEnabled(true);
+    cboFormat->setEnabled(true);
     spnBaud->setEnabled(true);
     lblPortStatus->setText(why);
 }

@@ -139,6 +139,7 @@ void TestFrmSerialEncoder::openOn(const QString& format) {
     child<QComboBox>(*window_, "cboPort")->setCurrentText(pty_->slaveName());
     child<QPushButton>(*window_, "cmdOpen")->click();
     QCOMPARE(child<QPushButton>(*window_, "cmdOpen")->text(), "&Close");
+    QVERIFY(!child<QComboBox>(*window_, "cboFormat")->isEnabled());
 }
 
 void TestFrmSerialEncoder::liveDisplay_data() {
@@ -281,7 +282,12 @@ void TestFrmSerialEncoder::simulate() {
     choose(child<QComboBox>(*window_, "cboStatus"), "-09980");
     child<QPushButton>(*window_, "cmdStart")->click();
     QCOMPARE(written(*pty_, 17), QByteArray("#AL -09980T-10E9\r"));
-    child<QPushButton>(*window_, "cmdStop")->click();
+    // Closing the port stops the sending and frees the format.
+    child<QPushButton>(*window_, "cmdOpen")->click();
+    QVERIFY(!child<QPushButton>(*window_, "cmdStop")->isEnabled());
+    QVERIFY(child<QComboBox>(*window_, "cboFormat")->isEnabled());
+    QCOMPARE(text(*window_, "lblPortStatus"), "Port closed.");
+    QCOMPARE(written(*pty_, 1, 500), QByteArray());
 }
 
 void TestFrmSerialEncoder::simulateProfileEnds() {
