@@ -14,11 +14,13 @@
 #include <QJsonObject>
 #include <QTime>
 
+#include <atomic>
 #include <csignal>
 #include <iostream>
 #include <iterator>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace cli {
 
@@ -208,7 +210,6 @@ int runDecode(Invocation& call) {
         throw UsageError{"usage: gillham serial decode [--format F] -"};
     const auto format = formatOption(call, false);
     serial::ChartLookup chart(call.appDir);
-    serial::MessageReader reader(format);
     serial::LineSplitter lines;
     const std::string input((std::istreambuf_iterator<char>(std::cin)),
                             std::istreambuf_iterator<char>());
