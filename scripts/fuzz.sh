@@ -39,13 +39,14 @@ declare -A runs=(
     [reportdefinition]=200000
     [chartdatabase]=200000
     [chartdatabase_keyed]=300
+    [serialmessage]=200000
 )
 declare -A options=(
     [reportdefinition]="-dict=fuzz/dictionaries/reportdefinition.dict -max_len=8192"
     [chartdatabase]="-max_len=16384"
     [chartdatabase_keyed]="-max_len=8192"
 )
-all=(altitude squawk bittext reportdefinition chartdatabase chartdatabase_keyed)
+all=(altitude squawk bittext reportdefinition chartdatabase chartdatabase_keyed serialmessage)
 [[ ${#targets[@]} -gt 0 ]] || targets=("${all[@]}")
 for target in "${targets[@]}"; do
     [[ -n "${runs[$target]:-}" ]] || { echo "fuzz.sh: unknown target '$target' (${all[*]})" >&2; exit 2; }

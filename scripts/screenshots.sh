@@ -2,7 +2,7 @@
 # Starts the conversion window under Xvfb on a throwaway application
 # directory, converts once in each mode and saves a PNG of the window each
 # time, then of the About box, the help dialog, the line check, the report
-# preview and the report's first page, into screenshots/
+# preview, the report's first page and the serial encoder window, into screenshots/
 # Usage: scripts/screenshots.sh [BUILD_DIR]   (default: build, as scripts/run.sh)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -85,3 +85,28 @@ kill "$preview_pid" 2>/dev/null || true
 QT_QPA_PLATFORM=offscreen "$appdir/gillham" report --pdf "$appdir/chart.pdf" --dir "$appdir" >/dev/null 2>&1
 pdftoppm -png -r 80 -f 1 -l 1 -singlefile "$appdir/chart.pdf" "$out/8-report-page-1"
 echo "$out/8-report-page-1.png"
+
+# The Serial Encoder window on one end of a pair of joined pseudo-terminals,
+# the tool sending as a garmin encoder on the other; the parallel side typed
+# in disagrees.
+socat pty,raw,echo=0,link="$appdir/ttyEncoder" pty,raw,echo=0,link="$appdir/ttyBench" 2>/dev/null &
+socat_pid=$!
+for _ in $(seq 50); do [[ -e "$appdir/ttyBench" ]] && break; sleep 0.1; done
+"$appdir/gillham" serial send "$appdir/ttyEncoder" --format garmin --altitude 5250 --rate 2 \
+    --dir "$appdir" >/dev/null 2>&1 &
+sender_pid=$!
+known=$(xdotool search --onlyvisible --pid "$app_pid" | tr '\n' ' ')
+keys alt+t e
+serial=$(newest_window "$known")
+in_serial() {
+    xdotool windowfocus --sync "$serial"
+    "$@"
+}
+in_serial xdotool key alt+p ctrl+a
+in_serial xdotool type --delay 20 "$appdir/ttyBench"
+in_serial xdotool key alt+o
+sleep 2
+in_serial xdotool key alt+s
+in_serial xdotool type --delay 40 4210
+shot "$serial" 9-serial-encoder
+kill "$sender_pid" "$socat_pid" 2>/dev/null || true

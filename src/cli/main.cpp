@@ -5,6 +5,7 @@
 #include "command.h"
 #include "linecheckcommand.h"
 #include "outputcheck.h"
+#include "serialcommands.h"
 
 #include "brannex_version.h"
 
@@ -60,6 +61,13 @@ const std::vector<Command>& commands() {
         {"linecheck", "linecheck [--range FROM:TO] [ALT=READING ...|-]",
          "which single harness fault explains the test readings, and the next altitude to test",
          "gillham linecheck 5000=24500 23000=23000", RunLineCheck},
+        {"serial",
+         "serial read PORT --format F [--baud N] [--count N] [--timeout S] | serial decode "
+         "[--format F] - | serial send PORT --format F --altitude ALT|--profile FROM:TO:FPM|"
+         "--status heater|fault|range [--temperature T] [--rate HZ] [--count N]",
+         "read a serial altitude encoder (formats icarus, garmin, magellan, shadin), decode "
+         "logged lines, or send messages as an encoder",
+         "gillham serial read /dev/ttyUSB0 --format garmin", RunSerial},
     };
     return table;
 }
@@ -118,6 +126,15 @@ int main(int argc, char* argv[]) {
         {"pdf", "With report: write the report to <FILE>.", "FILE"},
         {"preview", "With report: open the report preview window."},
         {"range", "With linecheck: suggest test altitudes within <FROM:TO> ft only.", "FROM:TO"},
+        {"baud", "With serial: the port's baud rate <N> instead of the format's own.", "N"},
+        {"count", "With serial read or send: stop after <N> messages.", "N"},
+        {"timeout", "With serial read: fail when no message comes for <S> seconds (5).", "S"},
+        {"rate", "With serial send: <HZ> messages a second (1).", "HZ"},
+        {"altitude", "With serial send: send <ALT> ft.", "ALT"},
+        {"temperature", "With serial send: the encoder temperature <T> in degrees C (25).", "T"},
+        {"profile", "With serial send: climb or descend from FROM to TO ft at FPM ft a minute.",
+         "FROM:TO:FPM"},
+        {"status", "With serial send: send a status code: heater, fault or range.", "STATUS"},
     });
     parser.addPositionalArgument("command", "One of the commands below.", "<command> [args]");
     parser.process(*app);

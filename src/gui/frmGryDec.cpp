@@ -8,6 +8,7 @@
 #include "formcontrols.h"
 #include "linecheckwindow.h"
 #include "modGillhamGrayCode.h"
+#include "serialwindow.h"
 #include "taborder.h"
 #include "textbox.h"
 
@@ -213,6 +214,9 @@ void frmGryDec::buildMenus() {
     mnuLineCheck = mnuTools->addAction(QStringLiteral("Encoder &Line Check"));
     mnuLineCheck->setObjectName(QStringLiteral("mnuLineCheck"));
     connect(mnuLineCheck, &QAction::triggered, this, [] { linecheckwindow::ShowLineCheck(); });
+    QAction* mnuSerialEncoder = mnuTools->addAction(QStringLiteral("Serial &Encoder"));
+    mnuSerialEncoder->setObjectName(QStringLiteral("mnuSerialEncoder"));
+    connect(mnuSerialEncoder, &QAction::triggered, this, [] { serialwindow::ShowSerialEncoder(); });
 
     QMenu* mnuHelp = menuBar()->addMenu(QStringLiteral("&Help"));
     mnuHelp->setObjectName(QStringLiteral("mnuHelp"));

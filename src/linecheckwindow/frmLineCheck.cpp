@@ -271,6 +271,18 @@ void frmLineCheck::cmdUseNext_Click() {
     grdObservations->editItem(grdObservations->item(row, ColReading));
 }
 
+void frmLineCheck::AddObservation(std::int32_t setAltitude, const QString& reading) {
+    KeepEmptyLastRow();
+    const int row = grdObservations->rowCount() - 1;
+    {
+        const QSignalBlocker blocker(grdObservations);
+        grdObservations->item(row, ColAltitude)->setText(QString::number(setAltitude));
+        grdObservations->item(row, ColReading)->setText(reading);
+    }
+    KeepEmptyLastRow();
+    Recalculate();
+}
+
 void frmLineCheck::cmdRemove_Click() {
     const int row = grdObservations->currentRow();
     if (row < 0 || row == grdObservations->rowCount() - 1)

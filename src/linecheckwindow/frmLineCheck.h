@@ -34,6 +34,9 @@ public:
 
     enum Column { ColAltitude = 0, ColReading = 1, ColReadAs = 2 };
 
+    // Fills the empty last row with a test another window noted, and checks again.
+    void AddObservation(std::int32_t setAltitude, const QString& reading);
+
 private:
     void BuildWindow();
     void Form_Load();

@@ -9,4 +9,8 @@ void ShowLineCheck() {
     toolkit::ShowSingleWindow<frmLineCheck>();
 }
 
+void ShowLineCheckWithObservation(std::int32_t setAltitude, const QString& reading) {
+    toolkit::ShowSingleWindow<frmLineCheck>()->AddObservation(setAltitude, reading);
+}
+
 } // namespace linecheckwindow

@@ -8,7 +8,7 @@ trap 'rm -rf "$work"' EXIT
 (cd "$work" && cpack -G DEB --config "$build_dir/CPackConfig.cmake" -B "$work/out" >/dev/null)
 deb=$(ls "$work"/out/brannex_*_amd64.deb 2>/dev/null || ls "$work"/out/brannex_*.deb)
 depends=$(dpkg-deb -f "$deb" Depends)
-for needed in libsqlcipher0 libqt6widgets6 libqt6svg6 fonts-liberation; do
+for needed in libsqlcipher0 libqt6widgets6 libqt6svg6 libqt6serialport6 fonts-liberation; do
     [[ "$depends" == *"$needed"* ]] || { echo "package does not depend on $needed: $depends" >&2; exit 1; }
 done
 dpkg-deb -x "$deb" "$work/root"

@@ -1,0 +1,436 @@
+// gillham serial as a technician runs it: send on one pseudo-terminal and read
+// on another joined to it, at each format's baud rate, with the messages and
+// verdicts checked against the code's definition; decoding a log with the
+// exact text and JSON; the end on Ctrl-C and on silence; and the exact error
+// and exit code of each bad input, a missing port and one without permission.
+
+#include "chartfixture.h"
+#include "gillhamcode.h"
+#include "ptypair.h"
+#include "toolrun.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+
+namespace {
+
+using Run = fixture::ToolRun;
+
+QStringList withDir(const QString& appDir, const QStringList& arguments) {
+    return QStringList{"--dir", appDir, "serial"} + arguments;
+}
+
+QList<QJsonObject> jsonLines(const QString& out) {
+    QList<QJsonObject> objects;
+    for (const QString& line : out.split('\n', Qt::SkipEmptyParts))
+        objects << QJsonDocument::fromJson(line.toUtf8()).object();
+    return objects;
+}
+
+// The time column of `serial read` is left out of comparisons.
+QStringList withoutTimes(const QString& out) {
+    QStringList lines;
+    for (const QString& line : out.split('\n', Qt::SkipEmptyParts))
+        lines << line.section("  ", 1);
+    return lines;
+}
+
+} // namespace
+
+class TestSerialCommand : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void roundTrip_data();
+    void roundTrip();
+    void decode_data();
+    void decode();
+    void decodeJson();
+    void interruptEndsRead();
+    void interruptEndsSend();
+    void silenceEndsRead();
+    void refusals_data();
+    void refusals();
+    void portWithoutPermission();
+    void portInUse();
+
+private:
+    Run gillham(const QStringList& arguments, const QByteArray& input = {}) const {
+        return fixture::runTool(GILLHAM_PATH, withDir(appDir_, arguments), input);
+    }
+
+    QTemporaryDir dir_;
+    QString appDir_;
+};
+
+void TestSerialCommand::initTestCase() {
+    QVERIFY(dir_.isValid());
+    fixture::makeChart(dir_);
+    appDir_ = dir_.path();
+}
+
+void TestSerialCommand::roundTrip_data() {
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QStringList>("sendArguments");
+    QTest::addColumn<QStringList>("baudArguments");
+    QTest::addColumn<int>("baud");
+    QTest::addColumn<QList<int>>("altitudes"); // what read reports; -9980 for no altitude
+    QTest::addColumn<QString>("status");
+    // 6000 ft a minute at five messages a second: 20 ft a message.
+    QTest::newRow("icarus climb from below sea level")
+        << "icarus" << QStringList{"--profile", "-1000:5000:6000", "--rate", "5", "--count", "3"}
+        << QStringList() << 9600 << QList<int>{-1000, -980, -960} << "";
+    QTest::newRow("icarus at 2400 baud")
+        << "icarus" << QStringList{"--altitude", "-500", "--rate", "5", "--count", "2"}
+        << QStringList{"--baud", "2400"} << 2400 << QList<int>{-500, -500} << "";
+    QTest::newRow("garmin descent, cold")
+        << "garmin" << QStringList{"--profile=5250:5000:6000",
+                                   "--temperature",
+                                   "-10",
+                                   "--rate",
+                                   "5",
+                                   "--count",
+                                   "3"}
+        << QStringList() << 1200 << QList<int>{5250, 5230, 5210} << "";
+    QTest::newRow("garmin heater status")
+        << "garmin" << QStringList{"--status", "heater", "--rate", "5", "--count", "2"}
+        << QStringList() << 1200 << QList<int>{-9980, -9980}
+        << "-09980: heater not ready (warm-up or loss of signal)";
+    QTest::newRow("magellan at 23049 ft")
+        << "magellan" << QStringList{"--altitude", "23049", "--rate", "5", "--count", "2"}
+        << QStringList() << 1200 << QList<int>{23049, 23049} << "";
+    QTest::newRow("shadin top of the five digits")
+        << "shadin" << QStringList{"--altitude", "99999", "--rate", "5", "--count", "2"}
+        << QStringList() << 9600 << QList<int>{99999, 99999} << "";
+}
+
+void TestSerialCommand::roundTrip() {
+    QFETCH(QString, format);
+    QFETCH(QStringList, sendArguments);
+    QFETCH(QStringList, baudArguments);
+    QFETCH(int, baud);
+    QFETCH(QList<int>, altitudes);
+    QFETCH(QString, status);
+    fixture::PtyPair sender;
+    fixture::PtyPair receiver;
+    QVERIFY(sender.isValid() && receiver.isValid());
+    const fixture::PtyRelay cable(sender, receiver);
+
+    QProcess reader;
+    reader.start(
+        GILLHAM_PATH,
+        withDir(appDir_, QStringList{"read", receiver.slaveName(), "--format", format, "--count",
+                                     QString::number(altitudes.size()), "--json"} +
+                             baudArguments));
+    // The reader has its port open, at the format's baud rate, before anything is sent.
+    QTRY_COMPARE_WITH_TIMEOUT(receiver.baud(), baud, 10000);
+
+    const Run sent = gillham(QStringList{"send", sender.slaveName(), "--format", format} +
+                             sendArguments + baudArguments);
+    QCOMPARE(sent.err, QString());
+    QCOMPARE(sent.exitCode, 0);
+    QCOMPARE(cable.baudSeenOnA(), baud);
+    QCOMPARE(sent.out.count('\n'), altitudes.size());
+
+    QVERIFY(reader.waitForFinished(20000));
+    QCOMPARE(QString::fromUtf8(reader.readAllStandardError()), QString());
+    QCOMPARE(reader.exitCode(), 0);
+    const auto messages = jsonLines(QString::fromUtf8(reader.readAllStandardOutput()));
+    QCOMPARE(messages.size(), altitudes.size());
+    const QByteArray wire = cable.fromA();
+    for (int i = 0; i < messages.size(); ++i) {
+        const QJsonObject& m = messages[i];
+        QCOMPARE(m["format"].toString(), format);
+        QVERIFY2(wire.contains(m["raw"].toString().toLatin1() + '\r'), wire.constData());
+        QCOMPARE(m["checksum"], format == "icarus" ? QJsonValue() : QJsonValue("ok"));
+        if (!status.isEmpty()) {
+            QCOMPARE(m["status"].toString(), status);
+            QCOMPARE(m["altitude"], QJsonValue());
+            QCOMPARE(m["code"], QJsonValue());
+            continue;
+        }
+        QCOMPARE(m["status"], QJsonValue());
+        QCOMPARE(m["altitude"].toInt(), altitudes[i]);
+        // Rounded to 100 ft as the conversion window rounds, halves away from zero.
+        const int rounded = (altitudes[i] + (altitudes[i] < 0 ? -50 : 50)) / 100 * 100;
+        const auto code = conversion::StandardCode(rounded);
+        QVERIFY(code);
+        QCOMPARE(m["code"].toString(), QString::fromStdString(*code));
+        QCOMPARE(m["squawk"].toString(), QString::fromStdString(conversion::SquawkOfCode(*code)));
+    }
+}
+
+void TestSerialCommand::decode_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QString>("out");
+    const QByteArray log = "ALT 05200\r\n"
+                           "#AL +05250T+25DD\r"
+                           "~~#AL -09980T+25ED\r"
+                           "$MGL+05200T+25E3\n"
+                           "\x01\xff\r"
+                           "RMS +052\r"
+                           "junk\r\n"
+                           "ALT -0500";
+    // 5200 ft is 00001010100 (squawk 4210); 5300 ft 00001011100 (4610); -500 ft
+    // 00000001010 (0420).
+    QTest::newRow("formats guessed, any line ending")
+        << QStringList{"decode", "-"} << log
+        << QString::fromUtf8(
+               "icarus  5200 ft  good  code 00001010100  squawk 4210\n"
+               "garmin  5250 ft  +25 \u00b0C  good  code 00001011100  squawk 4610  (chart row "
+               "5300 ft)\n"
+               "garmin  +25 \u00b0C  status -09980: heater not ready (warm-up or loss of signal)\n"
+               "magellan  5200 ft  +25 \u00b0C  bad checksum E3 (expected 0C)\n"
+               "shadin  not a message of the shadin format (too short)\n"
+               "-  not a message of any format\n"
+               "icarus  -500 ft  good  code 00000001010  squawk 0420\n");
+    QTest::newRow("format given")
+        << QStringList{"decode", "--format", "garmin", "-"} << log
+        << QString::fromUtf8(
+               "garmin  not a message of the garmin format (no \"#AL \" in the line)\n"
+               "garmin  5250 ft  +25 \u00b0C  good  code 00001011100  squawk 4610  (chart row "
+               "5300 ft)\n"
+               "garmin  +25 \u00b0C  status -09980: heater not ready (warm-up or loss of signal)\n"
+               "garmin  not a message of the garmin format (no \"#AL \" in the line)\n"
+               "garmin  not a message of the garmin format (no \"#AL \" in the line)\n"
+               "garmin  not a message of the garmin format (no \"#AL \" in the line)\n"
+               "garmin  not a message of the garmin format (no \"#AL \" in the line)\n");
+    QTest::newRow("altitude the chart has no row for")
+        << QStringList{"decode", "-"} << QByteArray("$MGL-09980T+2521\r")
+        << QString::fromUtf8("magellan  -9980 ft  +25 \u00b0C  good  no chart row\n");
+}
+
+void TestSerialCommand::decode() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, input);
+    QFETCH(QString, out);
+    const Run run = gillham(arguments, input);
+    QCOMPARE(run.err, QString());
+    QCOMPARE(run.out, out);
+    QCOMPARE(run.exitCode, 0);
+}
+
+void TestSerialCommand::decodeJson() {
+    const Run run = gillham({"decode", "--json", "-"},
+                            "#AL +05200T+25D8\r#AL +05200T+25D7\r#AL -09981T+25EE\rALT 0520\r");
+    QCOMPARE(run.exitCode, 0);
+    const QStringList expected = {
+        R"({"altitude":5200,"checksum":"ok","code":"00001010100","format":"garmin",)"
+        R"("raw":"#AL +05200T+25D8","squawk":"4210","status":null,"temperature":25})",
+        R"({"altitude":5200,"checksum":"bad","code":null,"format":"garmin",)"
+        R"("raw":"#AL +05200T+25D7","squawk":null,"status":null,"temperature":25})",
+        QString::fromUtf8(
+            R"({"altitude":null,"checksum":"ok","code":null,"format":"garmin",)"
+            R"("raw":"#AL -09981T+25EE","squawk":null,)"
+            "\"status\":\"-09981: possible hardware fault (over 55 \u00b0C or invalid data)\","
+            R"("temperature":25})"),
+        R"({"altitude":null,"checksum":null,"code":null,"format":"icarus",)"
+        R"("raw":"ALT 0520","squawk":null,"status":null,"temperature":null})",
+    };
+    QCOMPARE(run.out.split('\n', Qt::SkipEmptyParts), expected);
+}
+
+void TestSerialCommand::interruptEndsRead() {
+    fixture::PtyPair pty;
+    QVERIFY(pty.isValid());
+    QProcess reader;
+    reader.start(GILLHAM_PATH, withDir(appDir_, {"read", pty.slaveName(), "--format", "icarus",
+                                                 "--timeout", "60"}));
+    QTRY_COMPARE_WITH_TIMEOUT(pty.baud(), 9600, 10000);
+    QVERIFY(pty.write("ALT 23000\r"));
+    QTRY_VERIFY_WITH_TIMEOUT(reader.bytesAvailable() > 0 || reader.canReadLine(), 10000);
+    ::kill(pid_t(reader.processId()), SIGINT);
+    QVERIFY(reader.waitForFinished(5000));
+    QCOMPARE(reader.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(reader.exitCode(), 0);
+    QCOMPARE(withoutTimes(QString::fromUtf8(reader.readAllStandardOutput())),
+             QStringList{"icarus  23000 ft  good  code 00101000010  squawk 5020"});
+    QCOMPARE(QString::fromUtf8(reader.readAllStandardError()), QString());
+}
+
+void TestSerialCommand::interruptEndsSend() {
+    fixture::PtyPair pty;
+    QVERIFY(pty.isValid());
+    QProcess sender;
+    sender.start(GILLHAM_PATH, withDir(appDir_, {"send", pty.slaveName(), "--format", "icarus",
+                                                 "--altitude", "100", "--rate", "5"}));
+    QCOMPARE(pty.read(10000, 20), QByteArray("ALT 00100\rALT 00100\r"));
+    ::kill(pid_t(sender.processId()), SIGINT);
+    QVERIFY(sender.waitForFinished(5000));
+    QCOMPARE(sender.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(sender.exitCode(), 0);
+    QCOMPARE(QString::fromUtf8(sender.readAllStandardError()), QString());
+    const QStringList lines = withoutTimes(QString::fromUtf8(sender.readAllStandardOutput()));
+    QVERIFY(lines.size() >= 2);
+    const std::string code = *conversion::StandardCode(100);
+    const QString line = QStringLiteral("sent  icarus  100 ft  good  code %1  squawk %2")
+                             .arg(QString::fromStdString(code),
+                                  QString::fromStdString(conversion::SquawkOfCode(code)));
+    for (const QString& sent : lines)
+        QCOMPARE(sent, line);
+}
+
+void TestSerialCommand::silenceEndsRead() {
+    fixture::PtyPair pty;
+    QVERIFY(pty.isValid());
+    QVERIFY(pty.write("#AL +05200T+25D8\r"));
+    const Run run = gillham(
+        {"read", pty.slaveName(), "--format", "garmin", "--count", "2", "--timeout", "0.5"});
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.err, "gillham: no message from " + pty.slaveName() +
+                          " for 0.5 s (check the format, the baud rate and the wiring)\n");
+    QCOMPARE(withoutTimes(run.out),
+             QStringList{QString::fromUtf8(
+                 "garmin  5200 ft  +25 \u00b0C  good  code 00001010100  squawk 4210")});
+}
+
+void TestSerialCommand::refusals_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("err");
+    const QString port = "/dev/ttyNOSUCHPORT9";
+    QTest::newRow("no sub-command")
+        << QStringList{} << 2
+        << "usage: gillham serial read PORT --format F [--baud N] [--count N] [--timeout S] | "
+           "serial decode [--format F] - | serial send PORT --format F --altitude "
+           "ALT|--profile FROM:TO:FPM|--status S [--temperature T] [--rate HZ] [--count N] "
+           "[--baud N]";
+    QTest::newRow("unknown sub-command")
+        << QStringList{"listen"} << 2 << "unknown serial command 'listen' (read, decode or send)";
+    QTest::newRow("read without a port") << QStringList{"read", "--format", "icarus"} << 2
+                                         << "usage: gillham serial read PORT --format F [--baud "
+                                            "N] [--count N] [--timeout S]";
+    QTest::newRow("read without a format") << QStringList{"read", port} << 2
+                                           << "serial read needs --format "
+                                              "icarus|garmin|magellan|shadin";
+    QTest::newRow("unknown format")
+        << QStringList{"read", port, "--format", "nmea"} << 2
+        << "unknown serial format 'nmea' (icarus, garmin, magellan or shadin)";
+    QTest::newRow("count zero") << QStringList{"read", port, "--format", "icarus", "--count", "0"}
+                                << 2 << "--count 0: expected a whole number of 1 or more";
+    QTest::newRow("timeout not a number")
+        << QStringList{"read", port, "--format", "icarus", "--timeout", "soon"} << 2
+        << "--timeout soon: expected a number above 0";
+    QTest::newRow("baud zero") << QStringList{"read", port, "--format", "icarus", "--baud", "0"}
+                               << 2 << "--baud 0: expected a whole number of 1 or more";
+    QTest::newRow("missing port") << QStringList{"read", port, "--format", "garmin"} << 1
+                                  << "cannot open " + port + ": no such port";
+    QTest::newRow("decode without -")
+        << QStringList{"decode", "log.txt"} << 2 << "usage: gillham serial decode [--format F] -";
+    QTest::newRow("decode unknown format") << QStringList{"decode", "--format", "x", "-"} << 2
+                                           << "unknown serial format 'x' (icarus, garmin, "
+                                              "magellan or shadin)";
+    QTest::newRow("send nothing to send")
+        << QStringList{"send", port, "--format", "garmin"} << 2
+        << "serial send needs one of --altitude ALT, --profile FROM:TO:FPM or --status "
+           "heater|fault|range";
+    QTest::newRow("send altitude and status")
+        << QStringList{"send", port, "--format", "garmin", "--altitude", "100", "--status", "fault"}
+        << 2
+        << "serial send needs one of --altitude ALT, --profile FROM:TO:FPM or --status "
+           "heater|fault|range";
+    QTest::newRow("altitude below -1000")
+        << QStringList{"send", port, "--format", "garmin", "--altitude", "-1001"} << 2
+        << "altitude -1001 ft is outside -1000 to 126700 ft";
+    QTest::newRow("altitude above 126700")
+        << QStringList{"send", port, "--format", "icarus", "--altitude=126800"} << 2
+        << "altitude 126800 ft is outside -1000 to 126700 ft";
+    QTest::newRow("altitude beyond five digits")
+        << QStringList{"send", port, "--format", "icarus", "--altitude", "100000"} << 2
+        << "altitude 100000 ft does not fit the five digits of the icarus format";
+    QTest::newRow("altitude not a number")
+        << QStringList{"send", port, "--format", "icarus", "--altitude", "5k"} << 2
+        << "--altitude 5k: expected whole feet";
+    QTest::newRow("profile above the code")
+        << QStringList{"send", port, "--format", "garmin", "--profile", "-1000:130000:500"} << 2
+        << "altitude 130000 ft is outside -1000 to 126700 ft";
+    QTest::newRow("profile climbing past five digits")
+        << QStringList{"send", port, "--format", "garmin", "--profile", "90000:120000:500"} << 2
+        << "altitude 120000 ft does not fit the five digits of the garmin format";
+    QTest::newRow("temperature below -99")
+        << QStringList{"send",       port, "--format",      "garmin",
+                       "--altitude", "0",  "--temperature", "-100"}
+        << 2 << QString::fromUtf8("temperature -100 \u00b0C is outside -99 to 99 \u00b0C");
+    QTest::newRow("temperature above 99")
+        << QStringList{"send",       port, "--format",      "shadin",
+                       "--altitude", "0",  "--temperature", "100"}
+        << 2 << QString::fromUtf8("temperature 100 \u00b0C is outside -99 to 99 \u00b0C");
+    QTest::newRow("temperature in icarus")
+        << QStringList{"send", port, "--format", "icarus", "--altitude", "0", "--temperature", "20"}
+        << 2 << "the icarus format carries no temperature";
+    QTest::newRow("unknown status")
+        << QStringList{"send", port, "--format", "garmin", "--status", "cold"} << 2
+        << "--status cold: expected heater, fault or range";
+    QTest::newRow("status in magellan")
+        << QStringList{"send", port, "--format", "magellan", "--status", "range"} << 2
+        << "status codes are sent in the garmin format only";
+    QTest::newRow("rate zero") << QStringList{"send",       port, "--format", "icarus",
+                                              "--altitude", "0",  "--rate",   "0"}
+                               << 2 << "--rate 0: expected a number above 0";
+    QTest::newRow("rate beyond the baud")
+        << QStringList{"send", port, "--format", "garmin", "--altitude", "0", "--rate", "10"} << 2
+        << "at 1200 baud the garmin format carries at most 7.1 messages a second";
+    QTest::newRow("send to a missing port")
+        << QStringList{"send", port, "--format", "magellan", "--profile", "-1000:5000:500"} << 1
+        << "cannot open " + port + ": no such port";
+}
+
+void TestSerialCommand::refusals() {
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, err);
+    const Run run = gillham(arguments);
+    QCOMPARE(run.err, "gillham: " + err + "\n");
+    QCOMPARE(run.out, QString());
+    QCOMPARE(run.exitCode, exitCode);
+}
+
+// Root opens every port, so the tool runs as nobody there; anyone else
+// loses the permission on the port itself.
+void TestSerialCommand::portWithoutPermission() {
+    fixture::PtyPair pty;
+    QVERIFY(pty.isValid());
+    const QStringList arguments = withDir(appDir_, {"read", pty.slaveName(), "--format", "garmin"});
+    Run run;
+    if (geteuid() == 0) {
+        run = fixture::runTool("setpriv", QStringList{"--reuid=nobody", "--regid=nogroup",
+                                                      "--clear-groups", GILLHAM_PATH} +
+                                              arguments);
+    } else {
+        QVERIFY(::chmod(pty.slaveName().toLocal8Bit().constData(), 0) == 0);
+        run = fixture::runTool(GILLHAM_PATH, arguments);
+    }
+    QCOMPARE(run.err, "gillham: cannot open " + pty.slaveName() +
+                          ": permission denied; add your user to the dialout group (sudo "
+                          "usermod -aG dialout $USER) and log in again\n");
+    QCOMPARE(run.exitCode, 1);
+}
+
+void TestSerialCommand::portInUse() {
+    fixture::PtyPair pty;
+    QVERIFY(pty.isValid());
+    QProcess first;
+    first.start(GILLHAM_PATH, withDir(appDir_, {"read", pty.slaveName(), "--format", "icarus",
+                                                "--timeout", "60"}));
+    QTRY_COMPARE_WITH_TIMEOUT(pty.baud(), 9600, 10000);
+    const Run second = gillham({"read", pty.slaveName(), "--format", "icarus"});
+    first.kill();
+    first.waitForFinished(5000);
+    QCOMPARE(second.err, "gillham: cannot open " + pty.slaveName() +
+                             ": the port is in use by another program\n");
+    QCOMPARE(second.exitCode, 1);
+}
+
+QTEST_GUILESS_MAIN(TestSerialCommand)
+#include "tst_serialcommand.moc"

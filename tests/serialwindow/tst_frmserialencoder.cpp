@@ -1,0 +1,332 @@
+// The Serial Encoder window offscreen on a real chart and a real
+// pseudo-terminal: messages written to the port show live with their verdict,
+// temperature, code and pulses; the parallel side's reading is compared with
+// the serial code; a disagreement hands the observation to the Encoder Line
+// Check; the Simulate tab writes messages at its rate; and the window is one
+// modeless instance.
+
+#include "chartfixture.h"
+#include "frmLineCheck.h"
+#include "frmSerialEncoder.h"
+#include "gillhamcode.h"
+#include "ptypair.h"
+#include "pulsediagram.h"
+#include "serialwindow.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+template <class T> T* child(QWidget& window, const char* name) {
+    auto* widget = window.findChild<T*>(QLatin1String(name));
+    if (!widget)
+        qFatal("no %s", name);
+    return widget;
+}
+
+QString text(QWidget& window, const char* label) {
+    return child<QLabel>(window, label)->text();
+}
+
+void choose(QComboBox* box, const QString& startsWith) {
+    for (int i = 0; i < box->count(); ++i)
+        if (box->itemText(i).startsWith(startsWith)) {
+            box->setCurrentIndex(i);
+            return;
+        }
+    qFatal("no entry %s", qPrintable(startsWith));
+}
+
+// The pulses of a code in harness order A1 A2 A4 B1 B2 B4 C1 C2 C4 D2 D4.
+QString harnessOrder(const std::string& code) {
+    QString states;
+    for (const int position : {2, 3, 4, 5, 6, 7, 8, 9, 10, 0, 1})
+        states += QChar::fromLatin1(code[std::size_t(position)]);
+    return states;
+}
+
+QString drawn(const PulseDiagram& diagram) {
+    QString states;
+    for (int line = 0; line < 11; ++line)
+        states += diagram.state(line).isEmpty() ? QStringLiteral("?") : diagram.state(line);
+    return states;
+}
+
+// What the window writes within `waitMs`, its timers running meanwhile.
+QByteArray written(const fixture::PtyPair& pty, qsizetype wanted, int waitMs = 3000) {
+    QByteArray bytes;
+    QElapsedTimer clock;
+    clock.start();
+    while (bytes.size() < wanted && clock.elapsed() < waitMs) {
+        QTest::qWait(10);
+        bytes += pty.read(0);
+    }
+    return bytes;
+}
+
+QList<frmLineCheck*> lineChecks() {
+    QList<frmLineCheck*> windows;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* window = qobject_cast<frmLineCheck*>(widget); window && window->isVisible())
+            windows << window;
+    return windows;
+}
+
+} // namespace
+
+class TestFrmSerialEncoder : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void liveDisplay_data();
+    void liveDisplay();
+    void compareWithParallel_data();
+    void compareWithParallel();
+    void handOverToLineCheck();
+    void simulate();
+    void simulateProfileEnds();
+    void portErrorsAreShown();
+    void oneModelessInstance();
+
+private:
+    // Opens the window's port on the pty in `format`.
+    void openOn(const QString& format);
+
+    QTemporaryDir dir_;
+    std::unique_ptr<fixture::PtyPair> pty_;
+    std::unique_ptr<frmSerialEncoder> window_;
+};
+
+void TestFrmSerialEncoder::initTestCase() {
+    QVERIFY(dir_.isValid());
+    fixture::makeChart(dir_);
+}
+
+void TestFrmSerialEncoder::init() {
+    pty_ = std::make_unique<fixture::PtyPair>();
+    QVERIFY(pty_->isValid());
+    window_ = std::make_unique<frmSerialEncoder>(fixture::appDir(dir_));
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+}
+
+void TestFrmSerialEncoder::cleanup() {
+    window_.reset();
+    pty_.reset();
+    for (frmLineCheck* window : lineChecks())
+        window->close();
+}
+
+void TestFrmSerialEncoder::openOn(const QString& format) {
+    choose(child<QComboBox>(*window_, "cboFormat"), format);
+    child<QComboBox>(*window_, "cboPort")->setCurrentText(pty_->slaveName());
+    child<QPushButton>(*window_, "cmdOpen")->click();
+    QCOMPARE(child<QPushButton>(*window_, "cmdOpen")->text(), "&Close");
+    QVERIFY(!child<QComboBox>(*window_, "cboFormat")->isEnabled());
+}
+
+void TestFrmSerialEncoder::liveDisplay_data() {
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<int>("baud");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("altitude");
+    QTest::addColumn<QString>("verdict");
+    QTest::addColumn<QString>("temperature");
+    QTest::addColumn<int>("chartRow"); // -1: no code shown
+    QTest::newRow("garmin, rounded to the chart row")
+        << "Garmin" << 1200 << QByteArray("\x00\r#AL +05250T+25DD\r\n", 20) << "5250 ft"
+        << "good" << QString::fromUtf8("Encoder temperature +25 \u00b0C") << 5300;
+    QTest::newRow("icarus below sea level")
+        << "Icarus" << 9600 << QByteArray("ALT -0500\n") << "-500 ft"
+        << "good"
+        << "" << -500;
+    QTest::newRow("magellan bad checksum")
+        << "Magellan" << 1200 << QByteArray("$MGL+05200T+25E3\r") << "5200 ft"
+        << "bad checksum E3 (expected 0C)" << QString::fromUtf8("Encoder temperature +25 \u00b0C")
+        << -1;
+    QTest::newRow("garmin heater status")
+        << "Garmin" << 1200 << QByteArray("#AL -09980T-05ED\r") << "---- ft"
+        << "status -09980: heater not ready (warm-up or loss of signal)"
+        << QString::fromUtf8("Encoder temperature -5 \u00b0C") << -1;
+    QTest::newRow("shadin truncated") << "Shadin" << 9600 << QByteArray("RMS +0520\r") << "---- ft"
+                                      << "not a message of the shadin format (too short)"
+                                      << "" << -1;
+}
+
+void TestFrmSerialEncoder::liveDisplay() {
+    QFETCH(QString, format);
+    QFETCH(int, baud);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, altitude);
+    QFETCH(QString, verdict);
+    QFETCH(QString, temperature);
+    QFETCH(int, chartRow);
+    openOn(format);
+    QCOMPARE(child<QSpinBox>(*window_, "spnBaud")->value(), baud);
+    QCOMPARE(pty_->baud(), baud);
+    QVERIFY(pty_->write(bytes));
+    QTRY_COMPARE(text(*window_, "lblVerdict"), verdict);
+    QCOMPARE(text(*window_, "lblAltitude"), altitude);
+    QCOMPARE(text(*window_, "lblTemperature"), temperature);
+    const auto* pulses = child<PulseDiagram>(*window_, "picPulses");
+    if (chartRow == -1) {
+        QCOMPARE(pulses->code(), std::nullopt);
+        QCOMPARE(drawn(*pulses), "???????????");
+    } else {
+        const auto code = conversion::StandardCode(chartRow);
+        QVERIFY(code);
+        QCOMPARE(drawn(*pulses), harnessOrder(*code));
+        QVERIFY(text(*window_, "lblCode")
+                    .startsWith(QStringLiteral("code %1  squawk %2")
+                                    .arg(QString::fromStdString(*code),
+                                         QString::fromStdString(conversion::SquawkOfCode(*code)))));
+    }
+    auto* log = child<QListWidget>(*window_, "lstMessages");
+    QCOMPARE(log->count(), 1);
+    QVERIFY(log->item(0)->text().endsWith(verdict));
+    // The window paints its pulses without trouble.
+    QVERIFY(!window_->grab().isNull());
+}
+
+// 5300 ft is code 00001011100, squawk 4610; 5200 ft is 00001010100, 4210.
+void TestFrmSerialEncoder::compareWithParallel_data() {
+    QTest::addColumn<QString>("reading");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("offersLineCheck");
+    const QString agree = "The serial and parallel sides agree: 5300 ft, code 00001011100  "
+                          "squawk 4610.";
+    const QString disagree = "The serial and parallel sides disagree: the serial side says "
+                             "5300 ft, code 00001011100  squawk 4610, the parallel side shows "
+                             "%1. The Encoder Line Check can find the harness fault.";
+    QTest::newRow("same squawk") << "4610" << agree << false;
+    QTest::newRow("same code") << "00001011100" << agree << false;
+    QTest::newRow("same altitude") << "+5300" << agree << false;
+    QTest::newRow("other squawk") << "4210" << disagree.arg("squawk 4210") << true;
+    QTest::newRow("other code") << "00001010100" << disagree.arg("code 00001010100") << true;
+    QTest::newRow("other altitude") << "5200ft" << disagree.arg("5200 ft") << true;
+    QTest::newRow("no reply") << "none" << disagree.arg("no reply / invalid") << true;
+    QTest::newRow("not a reading") << "12a4"
+                                   << "squawk '12a4' is not four octal digits" << false;
+}
+
+void TestFrmSerialEncoder::compareWithParallel() {
+    QFETCH(QString, reading);
+    QFETCH(QString, message);
+    QFETCH(bool, offersLineCheck);
+    openOn("Garmin");
+    QVERIFY(pty_->write("#AL +05250T+25DD\r"));
+    QTRY_COMPARE(text(*window_, "lblVerdict"), "good");
+    auto* parallel = child<QLineEdit>(*window_, "txtParallel");
+    QTest::keyClicks(parallel, reading);
+    QCOMPARE(text(*window_, "lblCompare"), message);
+    QCOMPARE(child<QPushButton>(*window_, "cmdLineCheck")->isEnabled(), offersLineCheck);
+}
+
+void TestFrmSerialEncoder::handOverToLineCheck() {
+    openOn("Icarus");
+    QVERIFY(pty_->write("ALT 23000\r"));
+    QTRY_COMPARE(text(*window_, "lblVerdict"), "good");
+    // A1 stuck active reads 23000 ft as squawk 5030 on the parallel side.
+    QTest::keyClicks(child<QLineEdit>(*window_, "txtParallel"), "5030");
+    auto* cmdLineCheck = child<QPushButton>(*window_, "cmdLineCheck");
+    QVERIFY(cmdLineCheck->isEnabled());
+    QVERIFY(lineChecks().isEmpty());
+    cmdLineCheck->click();
+    const QList<frmLineCheck*> opened = lineChecks();
+    QCOMPARE(opened.size(), 1);
+    QCOMPARE(opened.first()->parentWidget(), nullptr);
+    auto* grid = opened.first()->findChild<QTableWidget*>("grdObservations");
+    QVERIFY(grid);
+    QCOMPARE(grid->rowCount(), 2);
+    QCOMPARE(grid->item(0, frmLineCheck::ColAltitude)->text(), "23000");
+    QCOMPARE(grid->item(0, frmLineCheck::ColReading)->text(), "5030");
+    QCOMPARE(grid->item(1, frmLineCheck::ColReading)->text(), "");
+    // A second hand-over adds to the same window.
+    QVERIFY(pty_->write("ALT 05200\r"));
+    QTRY_VERIFY(text(*window_, "lblCompare").contains("5200 ft"));
+    cmdLineCheck->click();
+    QCOMPARE(lineChecks().size(), 1);
+    QCOMPARE(grid->rowCount(), 3);
+    QCOMPARE(grid->item(1, frmLineCheck::ColAltitude)->text(), "5200");
+    QCOMPARE(grid->item(1, frmLineCheck::ColReading)->text(), "5030");
+}
+
+void TestFrmSerialEncoder::simulate() {
+    openOn("Garmin");
+    child<QSpinBox>(*window_, "spnAltitude")->setValue(-500);
+    child<QSpinBox>(*window_, "spnTemperature")->setValue(-10);
+    child<QDoubleSpinBox>(*window_, "spnRate")->setValue(5.0);
+    child<QPushButton>(*window_, "cmdStart")->click();
+    QCOMPARE(written(*pty_, 51),
+             QByteArray("#AL -00500T-10D4\r#AL -00500T-10D4\r#AL -00500T-10D4\r"));
+    child<QPushButton>(*window_, "cmdStop")->click();
+    QVERIFY(text(*window_, "lblSent").endsWith("last: #AL -00500T-10D4"));
+    // The heater status in place of the altitude: 208 + 311 + 84 + 142 = 745, E9.
+    choose(child<QComboBox>(*window_, "cboStatus"), "-09980");
+    child<QPushButton>(*window_, "cmdStart")->click();
+    QCOMPARE(written(*pty_, 17), QByteArray("#AL -09980T-10E9\r"));
+    // Closing the port stops the sending and frees the format.
+    child<QPushButton>(*window_, "cmdOpen")->click();
+    QVERIFY(!child<QPushButton>(*window_, "cmdStop")->isEnabled());
+    QVERIFY(child<QComboBox>(*window_, "cboFormat")->isEnabled());
+    QCOMPARE(text(*window_, "lblPortStatus"), "Port closed.");
+    QCOMPARE(written(*pty_, 1, 500), QByteArray());
+}
+
+void TestFrmSerialEncoder::simulateProfileEnds() {
+    openOn("Icarus");
+    child<QSpinBox>(*window_, "spnAltitude")->setValue(1000);
+    child<QCheckBox>(*window_, "chkProfile")->setChecked(true);
+    child<QSpinBox>(*window_, "spnProfileTo")->setValue(1040);
+    child<QSpinBox>(*window_, "spnFeetPerMinute")->setValue(6000);
+    child<QDoubleSpinBox>(*window_, "spnRate")->setValue(5.0);
+    child<QPushButton>(*window_, "cmdStart")->click();
+    // 100 ft a second at five a second: 20 ft a message, the climb done at 1040.
+    QCOMPARE(written(*pty_, 30), QByteArray("ALT 01000\rALT 01020\rALT 01040\r"));
+    QTRY_VERIFY(child<QPushButton>(*window_, "cmdStart")->isEnabled());
+    QCOMPARE(written(*pty_, 1, 500), QByteArray());
+}
+
+void TestFrmSerialEncoder::portErrorsAreShown() {
+    child<QComboBox>(*window_, "cboPort")->setCurrentText("/dev/ttyNOSUCHPORT9");
+    child<QPushButton>(*window_, "cmdOpen")->click();
+    QCOMPARE(text(*window_, "lblPortStatus"), "cannot open /dev/ttyNOSUCHPORT9: no such port");
+    QCOMPARE(child<QPushButton>(*window_, "cmdOpen")->text(), "&Open");
+    child<QPushButton>(*window_, "cmdStart")->click();
+    QCOMPARE(text(*window_, "lblSent"), "Open the port first.");
+}
+
+void TestFrmSerialEncoder::oneModelessInstance() {
+    serialwindow::ShowSerialEncoder();
+    serialwindow::ShowSerialEncoder();
+    QList<frmSerialEncoder*> shown;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* window = qobject_cast<frmSerialEncoder*>(widget);
+            window && window->isVisible() && window != window_.get())
+            shown << window;
+    QCOMPARE(shown.size(), 1);
+    QVERIFY(!shown.first()->isModal());
+    QCOMPARE(shown.first()->parentWidget(), nullptr);
+    QCOMPARE(shown.first()->windowTitle(), "Serial Encoder");
+    shown.first()->close();
+}
+
+QTEST_MAIN(TestFrmSerialEncoder)
+#include "tst_frmserialencoder.moc"
