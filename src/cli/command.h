@@ -48,5 +48,7 @@ int RunAltitude(Invocation& call);
 int RunSquawk(Invocation& call);
 int RunCode(Invocation& call);
 int RunReport(Invocation& call);
+int RunModes(Invocation& call);
+int RunField(Invocation& call);
 
 } // namespace cli

@@ -210,6 +210,15 @@ std::uint16_t EncodeAc12(int feet, int q) {
     return ac12OfAc13(EncodeAc13(feet, q));
 }
 
+std::uint16_t EncodeAltitude(FieldKind kind, int feet, std::optional<int> q) {
+    if (!q && !onFeet25Grid(feet) && !onGillhamGrid(feet))
+        throw Error(ErrorKind::AltitudeOffGrid, "altitude " + std::to_string(feet) +
+                                                    " ft is neither " + feet25Range() + " nor " +
+                                                    gillhamRange());
+    const int chosen = q ? *q : DefaultQ(feet);
+    return kind == FieldKind::Ac12 ? EncodeAc12(feet, chosen) : EncodeAc13(feet, chosen);
+}
+
 std::uint16_t EncodeId13(std::string_view squawk) {
     squawk = trimmed(squawk);
     if (squawk.size() != 4 || squawk.find_first_not_of("01234567") != std::string_view::npos)

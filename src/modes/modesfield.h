@@ -65,6 +65,9 @@ int DefaultQ(int feet);
 // Raises Error (AltitudeOffGrid) naming the form's range and step.
 std::uint16_t EncodeAc13(int feet, int q);
 std::uint16_t EncodeAc12(int feet, int q);
+// An AC13 or AC12 field with the Q given, or DefaultQ; with no Q given, an
+// altitude on neither grid is refused naming both.
+std::uint16_t EncodeAltitude(FieldKind kind, int feet, std::optional<int> q);
 // Raises Error (SquawkNotOctal).
 std::uint16_t EncodeId13(std::string_view squawk);
 
