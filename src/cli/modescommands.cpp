@@ -10,6 +10,7 @@
 #include "modesfield.h"
 #include "modesmessage.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -142,6 +143,14 @@ void appendAddress(std::string& out, std::uint32_t address) {
 
 void appendJsonString(std::string& out, std::string_view text) {
     out += '"';
+    const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
+        return c != '"' && c != '\\' && static_cast<unsigned char>(c) >= 0x20;
+    });
+    if (plain) {
+        out += text;
+        out += '"';
+        return;
+    }
     for (char c : text) {
         if (c == '"' || c == '\\') {
             out += '\\';

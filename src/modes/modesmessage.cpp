@@ -20,24 +20,34 @@ std::string_view trimmed(std::string_view text) {
     return text;
 }
 
+// Hex digit values by character; -1 for anything else.
+constexpr std::array<signed char, 256> kHexValues = [] {
+    std::array<signed char, 256> values{};
+    for (auto& value : values)
+        value = -1;
+    for (int c = '0'; c <= '9'; ++c)
+        values[static_cast<std::size_t>(c)] = static_cast<signed char>(c - '0');
+    for (int c = 'a'; c <= 'f'; ++c)
+        values[static_cast<std::size_t>(c)] = static_cast<signed char>(c - 'a' + 10);
+    for (int c = 'A'; c <= 'F'; ++c)
+        values[static_cast<std::size_t>(c)] = static_cast<signed char>(c - 'A' + 10);
+    return values;
+}();
+
 int hexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
+    return kHexValues[static_cast<unsigned char>(c)];
 }
 
-// Bits `first` to `last` of the message, numbered from 1 as the formats are.
+// Bits `first` to `last` (at most 32 of them) of the message, numbered from 1
+// as the formats are.
 std::uint32_t bitsOf(const std::uint8_t* bytes, int first, int last) {
-    std::uint32_t value = 0;
-    for (int bit = first; bit <= last; ++bit) {
-        const int index = bit - 1;
-        value = value << 1 | ((bytes[index / 8] >> (7 - index % 8)) & 1u);
-    }
-    return value;
+    const int firstByte = (first - 1) / 8;
+    const int lastByte = (last - 1) / 8;
+    std::uint64_t window = 0;
+    for (int i = firstByte; i <= lastByte; ++i)
+        window = window << 8 | bytes[i];
+    window >>= 7 - (last - 1) % 8;
+    return static_cast<std::uint32_t>(window & ((std::uint64_t{1} << (last - first + 1)) - 1));
 }
 
 // Bits in each format; 0 for a format not decoded here.
