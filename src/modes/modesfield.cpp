@@ -171,6 +171,15 @@ std::string GillhamPulses(FieldKind kind, std::uint16_t field) {
     return codeStringOf(codeIndexOf(ac13));
 }
 
+bool QBitSet(FieldKind kind, std::uint16_t field) {
+    // Q sits at the same place from the end in both fields.
+    return kind != FieldKind::Id13 && (field & kAc13Q) != 0;
+}
+
+bool MBitSet(FieldKind kind, std::uint16_t field) {
+    return kind == FieldKind::Ac13 && (field & kAc13M) != 0;
+}
+
 std::string DecodeId13(std::uint16_t field) {
     auto bit = [&](int index) { return (field >> (12 - index)) & 1; };
     // Indexes in C1 A1 C2 A2 C4 A4 X B1 D1 B2 D2 B4 D4.

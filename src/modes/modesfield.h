@@ -57,6 +57,11 @@ Altitude DecodeAc12(std::uint16_t field);
 // Q and M bits say.
 std::string GillhamPulses(FieldKind kind, std::uint16_t field);
 
+// The Q bit of an AC13 or AC12 field, and the M bit of an AC13 field (AC12
+// has none: false).
+bool QBitSet(FieldKind kind, std::uint16_t field);
+bool MBitSet(FieldKind kind, std::uint16_t field);
+
 // The squawk A B C D of an ID13 field; X is not part of it.
 std::string DecodeId13(std::uint16_t field);
 

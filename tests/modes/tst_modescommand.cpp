@@ -7,6 +7,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -52,6 +53,8 @@ private slots:
     void fieldJson();
     void fieldRefused_data();
     void fieldRefused();
+    void lineCheckReadsModeSAsItsPulses();
+    void lineCheckRefusesDigitalAltitude();
 };
 
 void TestModesCommand::messages_data() {
@@ -294,6 +297,36 @@ void TestModesCommand::fieldRefused() {
     const Run run = gillham(arguments);
     QCOMPARE(run.err, err);
     QCOMPARE(run.exitCode, exitCode);
+}
+
+void TestModesCommand::lineCheckReadsModeSAsItsPulses() {
+    QTemporaryDir dir;
+    const QString appDir = dir.path() + "/app";
+    QCOMPARE(gillham({"init", "--dir", appDir}).exitCode, 0);
+    // 5000 ft read with B1 stuck at 1, once as a code and once as an AC13 field.
+    std::string stuck = reference::encode(5000)->bits;
+    stuck[5] = '1';
+    const int field = modesref::gillhamField(modesref::kAc13, stuck);
+    const Run asCodes = gillham({"linecheck", "--dir", appDir, "23000=00101000010",
+                                 "5000=" + QString::fromStdString(stuck)});
+    const Run asModeS =
+        gillham({"linecheck", "--dir", appDir, "23000=*8D3C65865F6409A9C720E78C68D7;",
+                 "5000=0x" + QString::number(field, 16)});
+    QCOMPARE(asModeS.err, QString());
+    QVERIFY(!asCodes.out.isEmpty());
+    QCOMPARE(asModeS.out, asCodes.out);
+    QCOMPARE(asModeS.exitCode, asCodes.exitCode);
+}
+
+void TestModesCommand::lineCheckRefusesDigitalAltitude() {
+    QTemporaryDir dir;
+    const QString appDir = dir.path() + "/app";
+    QCOMPARE(gillham({"init", "--dir", appDir}).exitCode, 0);
+    const Run run = gillham({"linecheck", "--dir", appDir, "38000=" + kPosition});
+    QCOMPARE(run.err, "gillham: observation 1 (38000=" + kPosition + "): reading " + kPosition +
+                          " reports 25-ft altitude from a digital source: no Gillham lines to "
+                          "check\n");
+    QCOMPARE(run.exitCode, 2);
 }
 
 QTEST_GUILESS_MAIN(TestModesCommand)
