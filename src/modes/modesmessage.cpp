@@ -95,7 +95,14 @@ std::string_view MessageHex(std::string_view text) {
     return text;
 }
 
-Message ReadMessage(std::string_view text) {
+namespace {
+
+struct MessageBytes {
+    std::array<std::uint8_t, 14> bytes{};
+    std::size_t length = 0;
+};
+
+MessageBytes readBytes(std::string_view text) {
     const std::string_view hex = MessageHex(text);
     for (std::size_t i = 0; i < hex.size(); ++i)
         if (hexValue(hex[i]) < 0)
@@ -106,10 +113,29 @@ Message ReadMessage(std::string_view text) {
         throw Error(ErrorKind::MessageWrongLength,
                     "message has " + std::to_string(hex.size()) +
                         " hex digits; a Mode S message has 14 or 28");
-    std::array<std::uint8_t, 14> bytes{};
-    const std::size_t length = hex.size() / 2;
-    for (std::size_t i = 0; i < length; ++i)
-        bytes[i] = static_cast<std::uint8_t>(hexValue(hex[2 * i]) << 4 | hexValue(hex[2 * i + 1]));
+    MessageBytes message;
+    message.length = hex.size() / 2;
+    for (std::size_t i = 0; i < message.length; ++i)
+        message.bytes[i] =
+            static_cast<std::uint8_t>(hexValue(hex[2 * i]) << 4 | hexValue(hex[2 * i + 1]));
+    return message;
+}
+
+void putBits(std::uint8_t* bytes, int first, int last, std::uint32_t value) {
+    for (int bit = last; bit >= first; --bit, value >>= 1) {
+        const int index = bit - 1;
+        const auto mask = static_cast<std::uint8_t>(0x80u >> (index % 8));
+        bytes[index / 8] = static_cast<std::uint8_t>((value & 1) ? bytes[index / 8] | mask
+                                                                 : bytes[index / 8] & ~mask);
+    }
+}
+
+} // namespace
+
+Message ReadMessage(std::string_view text) {
+    const MessageBytes read = readBytes(text);
+    const auto& bytes = read.bytes;
+    const std::size_t length = read.length;
 
     Message message;
     message.df = static_cast<int>(bytes[0] >> 3);
@@ -121,7 +147,7 @@ Message ReadMessage(std::string_view text) {
     if (bits != static_cast<int>(length) * 8)
         throw Error(ErrorKind::LengthMismatch, "DF" + std::to_string(message.df) + " has " +
                                                    std::to_string(bits / 4) + " hex digits, not " +
-                                                   std::to_string(hex.size()));
+                                                   std::to_string(length * 2));
     const std::uint32_t parity = bitsOf(bytes.data(), bits - 23, bits);
     const std::uint32_t remainder = Crc24(bytes.data(), length - 3) ^ parity;
 
@@ -149,6 +175,31 @@ Message ReadMessage(std::string_view text) {
     message.field = message.df == 5 || message.df == 21 ? FieldKind::Id13 : FieldKind::Ac13;
     message.fieldValue = static_cast<std::uint16_t>(bitsOf(bytes.data(), 20, 32));
     return message;
+}
+
+std::string WithField(std::string_view text, std::uint16_t field) {
+    const Message message = ReadMessage(text);
+    if (!message.field)
+        throw Error(ErrorKind::FormatUnsupported,
+                    "the message carries no altitude or identity field");
+    MessageBytes read = readBytes(text);
+    std::uint8_t* bytes = read.bytes.data();
+    const int bits = static_cast<int>(read.length) * 8;
+    if (*message.field == FieldKind::Ac12)
+        putBits(bytes, 41, 52, field & 0xFFFu);
+    else
+        putBits(bytes, 20, 32, field & 0x1FFFu);
+    std::uint32_t parity = Crc24(bytes, read.length - 3);
+    if (message.parity == Parity::Address)
+        parity ^= message.address;
+    putBits(bytes, bits - 23, bits, parity);
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string hex;
+    for (std::size_t i = 0; i < read.length; ++i) {
+        hex += kDigits[bytes[i] >> 4];
+        hex += kDigits[bytes[i] & 0xF];
+    }
+    return hex;
 }
 
 Message DecodeMessage(std::string_view text) {

@@ -44,4 +44,10 @@ Message ReadMessage(std::string_view text);
 // altitude.
 Message DecodeMessage(std::string_view text);
 
+// The message with its altitude or identity field replaced by `field` and
+// its parity made again over the same address: PI for DF17/DF18, AP for the
+// others. Upper-case hex without framing. Raises Error as ReadMessage does,
+// and for a message without such a field.
+std::string WithField(std::string_view text, std::uint16_t field);
+
 } // namespace modes

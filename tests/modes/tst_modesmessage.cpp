@@ -111,6 +111,8 @@ private slots:
     void specialAltitudeFields();
     void badMessages_data();
     void badMessages();
+    void replacedFieldKeepsAddressAndParity_data();
+    void replacedFieldKeepsAddressAndParity();
 };
 
 void TestModesMessage::builtRepliesDecode_data() {
@@ -350,6 +352,36 @@ void TestModesMessage::badMessages() {
     } catch (const modes::Error& e) {
         QCOMPARE(QString(e.what()), message);
         QCOMPARE(e.kind(), error);
+    }
+}
+
+void TestModesMessage::replacedFieldKeepsAddressAndParity_data() {
+    builtRepliesDecode_data();
+    QTest::newRow("DF17") << 17;
+    QTest::newRow("DF18") << 18;
+}
+
+void TestModesMessage::replacedFieldKeepsAddressAndParity() {
+    QFETCH(int, df);
+    QRandomGenerator random(static_cast<quint32>(4000 + df));
+    const bool squitters = df == 17 || df == 18;
+    for (int trial = 0; trial < 50; ++trial) {
+        const std::uint32_t address = random.bounded(1u << 24);
+        const std::string hex =
+            squitters ? squitter(random, df, 0, address, 11, 0xC38) : reply(random, df, address, 0);
+        const int width = squitters ? 12 : 13;
+        const int field = static_cast<int>(random.bounded(1u << width));
+        const std::string replaced = modes::WithField(hex, static_cast<std::uint16_t>(field));
+        const QByteArray where = QByteArray::fromStdString(replaced);
+        const auto message = modes::ReadMessage(replaced);
+        QVERIFY2(message.df == df && message.address == address, where);
+        QVERIFY2(message.fieldValue == field, where);
+        // Only the field and the parity changed.
+        const int first = squitters ? 41 : 20;
+        for (std::size_t digit = 0; digit < hex.size() - 6; ++digit)
+            if (static_cast<int>(digit * 4) + 4 < first ||
+                static_cast<int>(digit * 4) >= first + width)
+                QVERIFY2(hex[digit] == replaced[digit], where);
     }
 }
 
