@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Starts the conversion window under Xvfb on a throwaway application
 # directory, converts once in each mode and saves a PNG of the window each
-# time, then of the About box, the help dialog, the line check, the report
-# preview and the report's first page, into screenshots/
+# time, then of the About box, the help dialog, the line check, the Mode S
+# altitude window, the report preview and the report's first page, into
+# screenshots/
 # Usage: scripts/screenshots.sh [BUILD_DIR]   (default: build, as scripts/run.sh)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -73,6 +74,13 @@ known="$known $help"
 keys alt+t l
 linecheck=$(newest_window "$known")
 shot "$linecheck" 6-line-check
+
+# Mode S Altitude opens on 38000 ft and the published airborne-position
+# squitter 8D40621D58C382D690C8AC2863A7.
+known="$known $linecheck"
+keys alt+t a
+modes=$(newest_window "$known")
+shot "$modes" 9-mode-s-altitude
 
 # The preview's menu entry stays disabled; the tool opens the same window.
 "$appdir/gillham" report --preview --dir "$appdir" 2>/dev/null &
