@@ -2,8 +2,8 @@
 # Starts the conversion window under Xvfb on a throwaway application
 # directory, converts once in each mode and saves a PNG of the window each
 # time, then of the About box, the help dialog, the line check, the Mode S
-# altitude window, the report preview and the report's first page, into
-# screenshots/
+# altitude window and its help page, the report preview and the report's
+# first page, into screenshots/
 # Usage: scripts/screenshots.sh [BUILD_DIR]   (default: build, as scripts/run.sh)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -81,6 +81,13 @@ known="$known $linecheck"
 keys alt+t a
 modes=$(newest_window "$known")
 shot "$modes" 9-mode-s-altitude
+
+# Its Help button opens the page on the Mode S forms.
+known="$known $modes"
+xdotool windowfocus --sync "$modes"
+xdotool key --delay 80 alt+h
+modeshelp=$(newest_window "$known")
+shot "$modeshelp" 10-mode-s-help
 
 # The preview's menu entry stays disabled; the tool opens the same window.
 "$appdir/gillham" report --preview --dir "$appdir" 2>/dev/null &

@@ -2,6 +2,7 @@
 
 #include "appinfo.h"
 #include "bitcells.h"
+#include "frmModeSHelp.h"
 #include "modeserror.h"
 #include "modesfield.h"
 #include "modesmessage.h"
@@ -11,6 +12,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include <array>
@@ -165,9 +167,15 @@ void frmModeS::BuildWindow() {
     messageGrid->addWidget(lblMessageField, 2, 2);
     messageGrid->setColumnStretch(2, 1);
 
+    cmdHelp = new QPushButton(QStringLiteral("&Help on the Mode S Forms"), this);
+    cmdHelp->setObjectName(QStringLiteral("cmdHelp"));
+    connect(cmdHelp, &QPushButton::clicked, this,
+            [] { toolkit::ShowSingleWindow<frmModeSHelp>(); });
+
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(fraAltitude);
     layout->addWidget(fraMessage);
+    layout->addWidget(cmdHelp, 0, Qt::AlignRight);
     layout->addStretch();
 }
 

@@ -13,6 +13,7 @@
 class BitCells;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 
 class frmModeS : public QWidget {
     Q_OBJECT
@@ -41,4 +42,5 @@ private:
     QLabel* lblCrc = nullptr;
     BitCells* bitsMessage = nullptr;
     QLabel* lblMessageField = nullptr;
+    QPushButton* cmdHelp = nullptr;
 };

@@ -5,6 +5,7 @@
 
 #include "bitcells.h"
 #include "frmModeS.h"
+#include "frmModeSHelp.h"
 #include "modesreference.h"
 #include "modeswindow.h"
 
@@ -12,6 +13,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTextBrowser>
 #include <QtTest>
 
 namespace {
@@ -80,6 +83,7 @@ private slots:
     void badCrcIsShown();
     void toggledMessageBitKeepsTheCrcSound();
     void oneModelessInstance();
+    void helpPageOnTheModeSForms();
 
 private:
     frmModeS* window_ = nullptr;
@@ -329,6 +333,32 @@ void TestFrmModeS::oneModelessInstance() {
             window->close();
         }
     QCOMPARE(shown, 1);
+}
+
+void TestFrmModeS::helpPageOnTheModeSForms() {
+    window_->findChild<QPushButton*>("cmdHelp")->click();
+    window_->findChild<QPushButton*>("cmdHelp")->click();
+    QList<frmModeSHelp*> pages;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* page = qobject_cast<frmModeSHelp*>(widget); page && page->isVisible())
+            pages << page;
+    QCOMPARE(pages.size(), 1);
+    frmModeSHelp* help = pages.first();
+    QCOMPARE(help->windowTitle(), "Mode S Altitude Forms");
+    QVERIFY(QTest::qWaitForWindowExposed(help));
+    auto* page = help->findChild<QTextBrowser*>("txtPage");
+    const QString text = page->toPlainText();
+    for (const char* needed :
+         {"C1 A1 C2 A2 C4 A4 M B1 Q B2 D2 B4 D4", "C1 A1 C2 A2 C4 A4 B1 Q B2 D2 B4 D4",
+          "M = 1 marks a metric altitude", "25 N \u2013 1000 feet",
+          "from \u20131,000 to 50,175 feet in 25-foot steps",
+          "from \u20131,000 to 126,700 feet in 100-foot steps", "8D40621D58C382D690C8AC2863A7",
+          "40621D", "AC12 = C38", "38,000 feet"})
+        QVERIFY2(text.contains(QString::fromUtf8(needed)), needed);
+    QVERIFY(page->isReadOnly());
+    QCOMPARE(page->verticalScrollBar()->maximum(), 0);
+    QCOMPARE(page->horizontalScrollBar()->maximum(), 0);
+    help->close();
 }
 
 QTEST_MAIN(TestFrmModeS)
