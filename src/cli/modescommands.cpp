@@ -11,6 +11,7 @@
 #include "modesmessage.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -130,13 +131,13 @@ private:
 };
 
 void appendNumber(std::string& out, long value) {
-    char digits[24];
-    const auto result = std::to_chars(digits, digits + sizeof digits, value);
-    out.append(digits, result.ptr);
+    std::array<char, 24> digits{};
+    const auto result = std::to_chars(digits.data(), digits.data() + digits.size(), value);
+    out.append(digits.data(), result.ptr);
 }
 
 void appendAddress(std::string& out, std::uint32_t address) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
+    constexpr std::string_view kDigits = "0123456789ABCDEF";
     for (int shift = 20; shift >= 0; shift -= 4)
         out += kDigits[(address >> shift) & 0xF];
 }
@@ -156,7 +157,7 @@ void appendJsonString(std::string& out, std::string_view text) {
             out += '\\';
             out += c;
         } else if (static_cast<unsigned char>(c) < 0x20) {
-            static constexpr char kDigits[] = "0123456789abcdef";
+            constexpr std::string_view kDigits = "0123456789abcdef";
             out += "\\u00";
             out += kDigits[(c >> 4) & 0xF];
             out += kDigits[c & 0xF];
@@ -244,9 +245,9 @@ void appendMessageJson(std::string& out, const modes::Message* message, std::str
         out += '}';
         return;
     }
-    out += "{\"df\":";
+    out += R"({"df":)";
     appendNumber(out, message->df);
-    out += ",\"address\":\"";
+    out += R"(,"address":")";
     appendAddress(out, message->address);
     out += '"';
     const modes::Altitude* altitude = message->altitude ? &*message->altitude : nullptr;
@@ -357,7 +358,11 @@ void printField(const Invocation& call, modes::FieldKind kind, std::uint16_t fie
         altitude =
             kind == modes::FieldKind::Ac13 ? modes::DecodeAc13(field) : modes::DecodeAc12(field);
     if (call.json) {
-        out += "{\"bits\":\"" + bits + "\",\"hex\":\"" + hex + '"';
+        out += R"({"bits":")";
+        out += bits;
+        out += R"(","hex":")";
+        out += hex;
+        out += '"';
         const bool hasFeet = altitude && (altitude->form == modes::AltitudeForm::Feet25 ||
                                           altitude->form == modes::AltitudeForm::Gillham);
         appendJsonNumber(out, "altitude",

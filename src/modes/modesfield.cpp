@@ -3,6 +3,7 @@
 #include "gillhamcode.h"
 #include "modeserror.h"
 
+#include <algorithm>
 #include <cctype>
 #include <vector>
 
@@ -235,8 +236,9 @@ std::uint16_t EncodeId13(std::string_view squawk) {
                     "squawk '" + std::string(squawk) + "' is not four octal digits");
     const int a = squawk[0] - '0', b = squawk[1] - '0', c = squawk[2] - '0', d = squawk[3] - '0';
     // C1 A1 C2 A2 C4 A4 X B1 D1 B2 D2 B4 D4, each group's digit bits 1, 2, 4.
-    const int bits[13] = {c & 1, a & 1, (c >> 1) & 1, (a >> 1) & 1, (c >> 2) & 1, (a >> 2) & 1, 0,
-                          b & 1, d & 1, (b >> 1) & 1, (d >> 1) & 1, (b >> 2) & 1, (d >> 2) & 1};
+    const std::array<int, 13> bits = {
+        c & 1, a & 1, (c >> 1) & 1, (a >> 1) & 1, (c >> 2) & 1, (a >> 2) & 1, 0,
+        b & 1, d & 1, (b >> 1) & 1, (d >> 1) & 1, (b >> 2) & 1, (d >> 2) & 1};
     std::uint16_t field = 0;
     for (int bit : bits)
         field = static_cast<std::uint16_t>(field << 1 | bit);
@@ -249,17 +251,21 @@ std::uint16_t ParseField(FieldKind kind, std::string_view text) {
     const std::string name = FieldName(kind);
     const std::string word(text);
     if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        const std::string_view digits = text.substr(2);
+        if (!std::all_of(digits.begin(), digits.end(), [](char c) { return hexValue(c) >= 0; }))
+            throw Error(ErrorKind::FieldNotHex, name + " field '" + word + "' is not hex after 0x");
         unsigned value = 0;
-        for (char c : text.substr(2)) {
-            const int digit = hexValue(c);
-            if (digit < 0)
-                throw Error(ErrorKind::FieldNotHex,
-                            name + " field '" + word + "' is not hex after 0x");
-            value = value << 4 | static_cast<unsigned>(digit);
-            if (value >> width)
-                throw Error(ErrorKind::FieldTooWide, name + " field " + word + " is wider than " +
-                                                         std::to_string(width) + " bits");
+        bool tooWide = false;
+        for (char c : digits) {
+            value = value << 4 | static_cast<unsigned>(hexValue(c));
+            if (value >> width) {
+                tooWide = true;
+                break;
+            }
         }
+        if (tooWide)
+            throw Error(ErrorKind::FieldTooWide, name + " field " + word + " is wider than " +
+                                                     std::to_string(width) + " bits");
         return static_cast<std::uint16_t>(value);
     }
     if (text.empty() || text.find_first_not_of("01") != std::string_view::npos)
@@ -286,7 +292,7 @@ std::string FieldBits(FieldKind kind, std::uint16_t field) {
 }
 
 std::string FieldHex(std::uint16_t field) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
+    constexpr std::string_view kDigits = "0123456789ABCDEF";
     std::string hex = "0x0000";
     for (int i = 0; i < 4; ++i)
         hex[static_cast<std::size_t>(5 - i)] = kDigits[(field >> (4 * i)) & 0xF];

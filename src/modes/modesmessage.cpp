@@ -193,7 +193,7 @@ std::string WithField(std::string_view text, std::uint16_t field) {
     if (message.parity == Parity::Address)
         parity ^= message.address;
     putBits(bytes, bits - 23, bits, parity);
-    static constexpr char kDigits[] = "0123456789ABCDEF";
+    constexpr std::string_view kDigits = "0123456789ABCDEF";
     std::string hex;
     for (std::size_t i = 0; i < read.length; ++i) {
         hex += kDigits[bytes[i] >> 4];

@@ -103,7 +103,7 @@ inline std::uint32_t parity(const std::vector<int>& bits) {
         if (!work[i])
             continue;
         for (int g = 0; g < 25; ++g)
-            work[i + static_cast<std::size_t>(g)] ^= (generator >> (24 - g)) & 1;
+            work[i + static_cast<std::size_t>(g)] ^= static_cast<int>((generator >> (24 - g)) & 1);
     }
     std::uint32_t remainder = 0;
     for (std::size_t i = bits.size(); i < work.size(); ++i)

@@ -320,6 +320,9 @@ void TestModesField::parseField_data() {
                                  << "0x1838";
     QTest::newRow("ac13 hex") << FieldKind::Ac13 << "0x1838" << 0x1838 << "1100000111000"
                               << "0x1838";
+    QTest::newRow("ac13 hex, leading zeros")
+        << FieldKind::Ac13 << "0x00001838" << 0x1838 << "1100000111000"
+        << "0x1838";
     QTest::newRow("ac13 hex, lower case, blanks")
         << FieldKind::Ac13 << " 0xc80 " << 0x0C80 << "0110010000000"
         << "0x0C80";
@@ -361,6 +364,9 @@ void TestModesField::parseFieldRefused_data() {
                                       << "ac13 field '0x18G8' is not hex after 0x";
     QTest::newRow("ac13 over 13 bits") << FieldKind::Ac13 << "0x2000" << ErrorKind::FieldTooWide
                                        << "ac13 field 0x2000 is wider than 13 bits";
+    QTest::newRow("ac13 over 16 bits, low bits zero")
+        << FieldKind::Ac13 << "0x10000" << ErrorKind::FieldTooWide
+        << "ac13 field 0x10000 is wider than 13 bits";
     QTest::newRow("ac12 over 12 bits") << FieldKind::Ac12 << "0x1000" << ErrorKind::FieldTooWide
                                        << "ac12 field 0x1000 is wider than 12 bits";
 }

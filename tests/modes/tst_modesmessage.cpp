@@ -44,9 +44,9 @@ int randomAc13(QRandomGenerator& random) {
         std::map<std::string, int> bits;
         int n = (feet + 1000) / 25;
         for (int i = 10; i >= 0; --i, n >>= 1) {
-            static const char* kOrder[] = {"C1", "A1", "C2", "A2", "C4", "A4",
-                                           "B1", "B2", "D2", "B4", "D4"};
-            bits[kOrder[i]] = n & 1;
+            static const std::array<const char*, 11> kOrder = {"C1", "A1", "C2", "A2", "C4", "A4",
+                                                               "B1", "B2", "D2", "B4", "D4"};
+            bits[kOrder[static_cast<std::size_t>(i)]] = n & 1;
         }
         bits["Q"] = 1;
         return modesref::fieldOf(modesref::kAc13, bits);
