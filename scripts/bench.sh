@@ -12,4 +12,5 @@ cmake --build build-bench --parallel --target brannex_bench brannex gillham
 status=0
 QT_QPA_PLATFORM=offscreen build-bench/bin/brannex_bench "$@" || status=1
 bench/peak_memory.sh build-bench || status=1
+bench/modes_batch.sh build-bench || status=1
 exit $status

@@ -31,11 +31,13 @@ done
 # a few thousand: each input is written out and opened by the engine. The keyed
 # chart file derives its key afresh on every open (PBKDF2, 64000 iterations in
 # SQLCipher 3), about a tenth of a second, so it gets a few hundred runs; the
-# unkeyed target covers the page parser behind it in depth.
+# unkeyed target covers the page parser behind it in depth. The Mode S reader
+# refuses most inputs by exception, about 5000 a second, so it gets 100000.
 declare -A runs=(
     [altitude]=200000
     [squawk]=200000
     [bittext]=200000
+    [modesmessage]=100000
     [reportdefinition]=200000
     [chartdatabase]=200000
     [chartdatabase_keyed]=300
@@ -46,7 +48,7 @@ declare -A options=(
     [chartdatabase]="-max_len=16384"
     [chartdatabase_keyed]="-max_len=8192"
 )
-all=(altitude squawk bittext reportdefinition chartdatabase chartdatabase_keyed serialmessage)
+all=(altitude squawk bittext modesmessage reportdefinition chartdatabase chartdatabase_keyed serialmessage)
 [[ ${#targets[@]} -gt 0 ]] || targets=("${all[@]}")
 for target in "${targets[@]}"; do
     [[ -n "${runs[$target]:-}" ]] || { echo "fuzz.sh: unknown target '$target' (${all[*]})" >&2; exit 2; }

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Starts the conversion window under Xvfb on a throwaway application
 # directory, converts once in each mode and saves a PNG of the window each
-# time, then of the About box, the help dialog, the line check, the report
-# preview, the report's first page and the serial encoder window, into screenshots/
+# time, then of the About box, the help dialog, the line check, the Mode S
+# altitude window and its help page, the report preview, the report's first
+# page and the serial encoder window, into screenshots/
 # Usage: scripts/screenshots.sh [BUILD_DIR]   (default: build, as scripts/run.sh)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -73,6 +74,20 @@ known="$known $help"
 keys alt+t l
 linecheck=$(newest_window "$known")
 shot "$linecheck" 6-line-check
+
+# Mode S Altitude opens on 38000 ft and the published airborne-position
+# squitter 8D40621D58C382D690C8AC2863A7.
+known="$known $linecheck"
+keys alt+t a
+modes=$(newest_window "$known")
+shot "$modes" 9-mode-s-altitude
+
+# Its Help button opens the page on the Mode S forms.
+known="$known $modes"
+xdotool windowfocus --sync "$modes"
+xdotool key --delay 80 alt+h
+modeshelp=$(newest_window "$known")
+shot "$modeshelp" 10-mode-s-help
 
 # The preview's menu entry stays disabled; the tool opens the same window.
 "$appdir/gillham" report --preview --dir "$appdir" 2>/dev/null &

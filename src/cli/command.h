@@ -49,5 +49,7 @@ int RunSquawk(Invocation& call);
 int RunCode(Invocation& call);
 int RunReport(Invocation& call);
 int RunRepair(Invocation& call);
+int RunModes(Invocation& call);
+int RunField(Invocation& call);
 
 } // namespace cli

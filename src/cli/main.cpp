@@ -61,6 +61,12 @@ const std::vector<Command>& commands() {
         {"linecheck", "linecheck [--range FROM:TO] [ALT=READING ...|-]",
          "which single harness fault explains the test readings, and the next altitude to test",
          "gillham linecheck 5000=24500 23000=23000", RunLineCheck},
+        {"modes", "modes MESSAGE|-",
+         "Mode S message (14 or 28 hex digits, bare, *HEX; or @TIMESTAMPHEX;) to altitude",
+         "gillham modes 8D40621D58C382D690C8AC2863A7", RunModes},
+        {"field", "field ac13|ac12|id13 VALUE | --encode ALTITUDE|SQUAWK [--q 0|1]",
+         "decode a Mode S altitude or identity field (0/1 digits or 0x hex), or encode one",
+         "gillham field ac13 --encode 38000", RunField},
         {"serial",
          "serial read PORT --format F [--baud N] [--count N] [--timeout S] | serial decode "
          "[--format F] - | serial send PORT --format F --altitude ALT|--profile FROM:TO:FPM|"
@@ -126,6 +132,8 @@ int main(int argc, char* argv[]) {
         {"pdf", "With report: write the report to <FILE>.", "FILE"},
         {"preview", "With report: open the report preview window."},
         {"range", "With linecheck: suggest test altitudes within <FROM:TO> ft only.", "FROM:TO"},
+        {"encode", "With field: encode <VALUE> (an altitude, or a squawk for id13).", "VALUE"},
+        {"q", "With field --encode: 1 for the 25-ft form, 0 for Gillham.", "Q"},
         {"baud", "With serial: the port's baud rate <N> instead of the format's own.", "N"},
         {"count", "With serial read or send: stop after <N> messages.", "N"},
         {"timeout", "With serial read: fail when no message comes for <S> seconds (5).", "S"},

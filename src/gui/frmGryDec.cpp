@@ -8,6 +8,7 @@
 #include "formcontrols.h"
 #include "linecheckwindow.h"
 #include "modGillhamGrayCode.h"
+#include "modeswindow.h"
 #include "serialwindow.h"
 #include "taborder.h"
 #include "textbox.h"
@@ -214,6 +215,9 @@ void frmGryDec::buildMenus() {
     mnuLineCheck = mnuTools->addAction(QStringLiteral("Encoder &Line Check"));
     mnuLineCheck->setObjectName(QStringLiteral("mnuLineCheck"));
     connect(mnuLineCheck, &QAction::triggered, this, [] { linecheckwindow::ShowLineCheck(); });
+    mnuModeS = mnuTools->addAction(QStringLiteral("Mode S &Altitude"));
+    mnuModeS->setObjectName(QStringLiteral("mnuModeS"));
+    connect(mnuModeS, &QAction::triggered, this, [] { modeswindow::ShowModeS(); });
     QAction* mnuSerialEncoder = mnuTools->addAction(QStringLiteral("Serial &Encoder"));
     mnuSerialEncoder->setObjectName(QStringLiteral("mnuSerialEncoder"));
     connect(mnuSerialEncoder, &QAction::triggered, this, [] { serialwindow::ShowSerialEncoder(); });

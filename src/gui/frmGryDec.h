@@ -117,4 +117,5 @@ private:
     QAction* mnuAboutGrayCode = nullptr;
     QAction* mnuDeveloped = nullptr;
     QAction* mnuLineCheck = nullptr;
+    QAction* mnuModeS = nullptr;
 };

@@ -16,8 +16,11 @@ enum class ErrorKind {
     SquawkNotDigits, // four characters, not all digits
     ReportedAltitudeOffChart,
     UnknownReading,
-    RangeEmpty,     // no chart altitude within the test range
-    ChartMalformed, // a chart row whose code string is not eleven 0/1 digits
+    ModeSRefused,    // a Mode S message or AC13 field the Mode S decode refuses
+    ModeSNoAltitude, // a message that carries an identity or no barometric altitude
+    ModeSNotGillham, // Q=1 or M=1: the altitude came in digital form
+    RangeEmpty,      // no chart altitude within the test range
+    ChartMalformed,  // a chart row whose code string is not eleven 0/1 digits
     ChartEmpty,
 };
 

@@ -2,6 +2,10 @@
 
 #include "linecheckerror.h"
 
+#include "modeserror.h"
+#include "modesfield.h"
+#include "modesmessage.h"
+
 #include <algorithm>
 #include <cctype>
 #include <limits>
@@ -77,6 +81,54 @@ Reading reportedAltitude(const Chart& chart, std::string_view text) {
                                          "reported altitude"));
 }
 
+bool isAc13Field(std::string_view text) {
+    return (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) ||
+           (text.size() == 13 && allOf(text, "01"));
+}
+
+bool isModeSMessage(std::string_view text) {
+    if (text.front() == '*' || text.front() == '@')
+        return true;
+    return (text.size() == 14 || text.size() == 28) && allOf(text, "0123456789abcdefABCDEF") &&
+           !allOf(text, "01");
+}
+
+// The Gillham pulses a Mode S transponder sent in its AC13 or AC12 field.
+Reading modeSReading(std::string_view text) {
+    const std::string word(text);
+    modes::FieldKind kind = modes::FieldKind::Ac13;
+    std::uint16_t field = 0;
+    try {
+        if (isAc13Field(text)) {
+            field = modes::ParseField(kind, text);
+        } else {
+            const modes::Message message = modes::ReadMessage(text);
+            if (!message.field)
+                throw Error(ErrorKind::ModeSNoAltitude,
+                            "message " + word + " (DF" + std::to_string(message.df) +
+                                " type code " + std::to_string(message.typeCode) +
+                                ") carries no barometric altitude");
+            if (*message.field == modes::FieldKind::Id13)
+                throw Error(ErrorKind::ModeSNoAltitude,
+                            "message " + word + " (DF" + std::to_string(message.df) +
+                                ") carries the identity, not an altitude");
+            kind = *message.field;
+            field = message.fieldValue;
+        }
+    } catch (const modes::Error& e) {
+        throw Error(ErrorKind::ModeSRefused, "reading " + word + ": " + e.what());
+    }
+    if (modes::MBitSet(kind, field))
+        throw Error(ErrorKind::ModeSNotGillham,
+                    "reading " + word +
+                        " reports metric altitude (M=1): no Gillham lines to check");
+    if (modes::QBitSet(kind, field))
+        throw Error(ErrorKind::ModeSNotGillham,
+                    "reading " + word +
+                        " reports 25-ft altitude from a digital source: no Gillham lines to check");
+    return CodeReading(*CodeBitsFromString(modes::GillhamPulses(kind, field)));
+}
+
 } // namespace
 
 Reading ParseReading(const Chart& chart, std::string_view text) {
@@ -103,6 +155,8 @@ Reading ParseReading(const Chart& chart, std::string_view text) {
             throw Error(ErrorKind::CodeNotBinary, "code '" + word + "' is not eleven 0/1 digits");
         return CodeReading(*CodeBitsFromString(text));
     }
+    if (isAc13Field(text) || isModeSMessage(text))
+        return modeSReading(text);
     if (allOf(text, "01") && text.size() >= 7)
         throw Error(ErrorKind::CodeWrongLength,
                     "code " + word + " has " + std::to_string(text.size()) +

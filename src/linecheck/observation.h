@@ -26,6 +26,11 @@ struct Observation {
 //                                        "0000" and "1011" are squawks
 //   eleven characters                    a code of eleven 0/1 digits in the
 //                                        order D2 D4 A1 A2 A4 B1 B2 B4 C1 C2 C4
+//   thirteen 0/1 digits, or 0x and hex   a Mode S AC13 field
+//   *HEX; or @TIMESTAMPHEX; or 14 or 28  a Mode S message carrying AC13 or AC12
+//   hex digits, not all 0/1
+//                                        For both, a Q=0 field is read as its
+//                                        Gillham pulses; Q=1 and M=1 are refused
 //   seven or more 0/1 digits             a code of the wrong length (refused)
 //   other digits                         an altitude: "800", "23000"
 // A four-digit altitude therefore needs its sign or "ft". Altitudes must be

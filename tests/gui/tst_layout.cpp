@@ -247,8 +247,10 @@ void TestLayout::menus_data() {
                                 << "mnuAltitude" << 2 << "Code to Altitude" << true;
     QTest::newRow("mnuLineCheck") << "mnuLineCheck"
                                   << "mnuTools" << 0 << "Encoder &Line Check" << true;
+    QTest::newRow("mnuModeS") << "mnuModeS"
+                              << "mnuTools" << 1 << "Mode S &Altitude" << true;
     QTest::newRow("mnuSerialEncoder") << "mnuSerialEncoder"
-                                      << "mnuTools" << 1 << "Serial &Encoder" << true;
+                                      << "mnuTools" << 2 << "Serial &Encoder" << true;
     QTest::newRow("mnuAboutGrayCode") << "mnuAboutGrayCode"
                                       << "mnuHelp" << 0 << "&About Gillham Grey Code" << true;
     QTest::newRow("mnuDeveloped") << "mnuDeveloped"

@@ -162,6 +162,7 @@ void TestLifecycle::auxiliaryWindowsOutliveIt_data() {
     QTest::newRow("About box") << "mnuDeveloped";
     QTest::newRow("help dialog") << "mnuAboutGrayCode";
     QTest::newRow("line check") << "mnuLineCheck";
+    QTest::newRow("Mode S altitude") << "mnuModeS";
     QTest::newRow("serial encoder") << "mnuSerialEncoder";
 }
 

@@ -59,6 +59,16 @@ void TestObservation::observations_data() {
     QTest::newRow("set altitude with a sign") << "-1000=0020" << -1000 << "squawk 0020";
     QTest::newRow("set altitude in feet") << "5000ft=4220" << 5000 << "squawk 4220";
     QTest::newRow("set at the top of the code") << "126700=0042" << 126700 << "squawk 0042";
+    // Mode S: a Q=0 field is its Gillham pulses, whatever altitude they spell.
+    QTest::newRow("AC13 field as digits") << "23000=0110010000000" << 23000 << "code 00101000010";
+    QTest::newRow("AC13 field as hex") << "23000=0x0C80" << 23000 << "code 00101000010";
+    QTest::newRow("AC13 field with C pulses 000") << "23000=0x0800" << 23000 << "code 00100000000";
+    QTest::newRow("AC13 field all zeros") << "23000=0x0000" << 23000 << "code 00000000000";
+    // DF4, address 4840D6, AC13 0x0C80.
+    QTest::newRow("DF4 reply") << "23000=272D8C80BCC3B0" << 23000 << "code 00101000010";
+    // DF17 airborne position, address 3C6586, AC12 0x640.
+    QTest::newRow("DF17 squitter in receiver framing")
+        << "23000=*8D3C65865F6409A9C720E78C68D7;" << 23000 << "code 00101000010";
 }
 
 void TestObservation::observations() {
@@ -135,6 +145,34 @@ void TestObservation::badObservations_data() {
     QTest::newRow("reported altitude above the code")
         << "5000=130000" << 1 << ErrorKind::ReportedAltitudeOffChart
         << "observation 1 (5000=130000): reported altitude 130000 is not a multiple of 100" + chart;
+    const QString digital =
+        " reports 25-ft altitude from a digital source: no Gillham lines to check";
+    QTest::newRow("AC13 field with Q=1")
+        << "38000=0x1838" << 1 << ErrorKind::ModeSNotGillham
+        << "observation 1 (38000=0x1838): reading 0x1838" + digital;
+    QTest::newRow("squitter with Q=1")
+        << "38000=8D40621D58C382D690C8AC2863A7" << 1 << ErrorKind::ModeSNotGillham
+        << "observation 1 (38000=8D40621D58C382D690C8AC2863A7): reading "
+           "8D40621D58C382D690C8AC2863A7" +
+               digital;
+    QTest::newRow("AC13 field with M=1")
+        << "5000=0x0040" << 1 << ErrorKind::ModeSNotGillham
+        << "observation 1 (5000=0x0040): reading 0x0040 reports metric altitude (M=1): no "
+           "Gillham lines to check";
+    QTest::newRow("identity reply") << "5000=28BF2AAA75361D" << 1 << ErrorKind::ModeSNoAltitude
+                                    << "observation 1 (5000=28BF2AAA75361D): message "
+                                       "28BF2AAA75361D (DF5) carries the identity, not an altitude";
+    QTest::newRow("identification squitter")
+        << "5000=8D4840D6202CC371C32CE0576098" << 1 << ErrorKind::ModeSNoAltitude
+        << "observation 1 (5000=8D4840D6202CC371C32CE0576098): message "
+           "8D4840D6202CC371C32CE0576098 (DF17 type code 4) carries no barometric altitude";
+    QTest::newRow("squitter with a bad CRC")
+        << "5000=8D40621D58C382D690C8AC2863A6" << 1 << ErrorKind::ModeSRefused
+        << "observation 1 (5000=8D40621D58C382D690C8AC2863A6): reading "
+           "8D40621D58C382D690C8AC2863A6: bad CRC: DF17 parity leaves a remainder; not repaired";
+    QTest::newRow("AC13 field over 13 bits")
+        << "5000=0x2000" << 1 << ErrorKind::ModeSRefused
+        << "observation 1 (5000=0x2000): reading 0x2000: ac13 field 0x2000 is wider than 13 bits";
     QTest::newRow("word") << "5000=abc" << 1 << ErrorKind::UnknownReading
                           << "observation 1 (5000=abc): reading 'abc' is not a code, a squawk, an "
                              "altitude or none";

@@ -1,0 +1,19 @@
+#pragma once
+
+// The page on the Mode S altitude forms, shown from the Mode S Altitude
+// window: what Q and M mean, the two ranges, the parity and a worked
+// example. Read-only, modeless, one instance.
+
+#include <QWidget>
+
+class QTextBrowser;
+
+class frmModeSHelp : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit frmModeSHelp(QWidget* parent = nullptr);
+
+private:
+    QTextBrowser* txtPage = nullptr;
+};

@@ -1,0 +1,480 @@
+// gillham modes and gillham field: Mode S messages decoded to altitude,
+// address or identity, one from the command line or one per line from
+// standard input; and the AC13, AC12 and ID13 fields decoded or encoded.
+// The batch reads stdin in large blocks and writes through one buffer, so a
+// receiver's whole capture goes through quickly.
+
+#include "command.h"
+
+#include "modeserror.h"
+#include "modesfield.h"
+#include "modesmessage.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace cli {
+
+namespace {
+
+constexpr const char* kModesUsage = "modes MESSAGE|-";
+constexpr const char* kFieldUsage =
+    "field ac13|ac12|id13 VALUE | field ac13|ac12 --encode ALTITUDE [--q 0|1] | "
+    "field id13 --encode SQUAWK";
+
+// Standard input in large blocks, split into lines without copying them.
+class LineReader {
+public:
+    explicit LineReader(std::FILE* input, std::size_t blockSize = std::size_t{1} << 20)
+        : input_(input), buffer_(blockSize) {}
+
+    // The next line without its end of line; false at the end of input. A
+    // line longer than a block comes back cut, with `tooLong` set.
+    bool next(std::string_view& line, bool& tooLong) {
+        tooLong = false;
+        for (;;) {
+            const char* begin = buffer_.data() + start_;
+            const auto* newline = static_cast<const char*>(std::memchr(begin, '\n', end_ - start_));
+            if (newline) {
+                line = std::string_view(begin, static_cast<std::size_t>(newline - begin));
+                start_ += line.size() + 1;
+                return finish(line);
+            }
+            if (eof_) {
+                if (start_ == end_)
+                    return false;
+                line = std::string_view(begin, end_ - start_);
+                start_ = end_;
+                return finish(line);
+            }
+            if (start_ == 0 && end_ == buffer_.size() && skipping_) {
+                end_ = 0; // still inside the line already told
+            } else if (start_ == 0 && end_ == buffer_.size()) {
+                // No end of line in a whole block: give what there is, drop the rest.
+                line = std::string_view(buffer_.data(), end_);
+                start_ = end_;
+                skipping_ = true;
+                tooLong = true;
+                return true;
+            }
+            fill();
+        }
+    }
+
+private:
+    bool finish(std::string_view& line) {
+        if (skipping_) {
+            skipping_ = false;
+            bool ignored = false;
+            return next(line, ignored);
+        }
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        return true;
+    }
+
+    void fill() {
+        if (start_ > 0) {
+            std::memmove(buffer_.data(), buffer_.data() + start_, end_ - start_);
+            end_ -= start_;
+            start_ = 0;
+        }
+        const std::size_t got = std::fread(buffer_.data() + end_, 1, buffer_.size() - end_, input_);
+        end_ += got;
+        if (got == 0)
+            eof_ = true;
+    }
+
+    std::FILE* input_;
+    std::vector<char> buffer_;
+    std::size_t start_ = 0;
+    std::size_t end_ = 0;
+    bool eof_ = false;
+    bool skipping_ = false;
+};
+
+// Standard output through one large buffer.
+class LineWriter {
+public:
+    explicit LineWriter(std::FILE* output, std::size_t blockSize = std::size_t{1} << 20)
+        : output_(output), blockSize_(blockSize) {
+        text_.reserve(blockSize + 4096);
+    }
+    ~LineWriter() { flush(); }
+    LineWriter(const LineWriter&) = delete;
+    LineWriter& operator=(const LineWriter&) = delete;
+
+    // The text of the line being written; endLine() closes it.
+    std::string& text() { return text_; }
+    void endLine() {
+        text_ += '\n';
+        if (text_.size() >= blockSize_)
+            flush();
+    }
+    void flush() {
+        if (!text_.empty())
+            std::fwrite(text_.data(), 1, text_.size(), output_);
+        text_.clear();
+        std::fflush(output_);
+    }
+
+private:
+    std::FILE* output_;
+    std::size_t blockSize_;
+    std::string text_;
+};
+
+void appendNumber(std::string& out, long value) {
+    std::array<char, 24> digits{};
+    const auto result = std::to_chars(digits.data(), digits.data() + digits.size(), value);
+    out.append(digits.data(), result.ptr);
+}
+
+void appendAddress(std::string& out, std::uint32_t address) {
+    constexpr std::string_view kDigits = "0123456789ABCDEF";
+    for (int shift = 20; shift >= 0; shift -= 4)
+        out += kDigits[(address >> shift) & 0xF];
+}
+
+void appendJsonString(std::string& out, std::string_view text) {
+    out += '"';
+    const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
+        return c != '"' && c != '\\' && static_cast<unsigned char>(c) >= 0x20;
+    });
+    if (plain) {
+        out += text;
+        out += '"';
+        return;
+    }
+    for (char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            constexpr std::string_view kDigits = "0123456789abcdef";
+            out += "\\u00";
+            out += kDigits[(c >> 4) & 0xF];
+            out += kDigits[c & 0xF];
+        } else {
+            out += c;
+        }
+    }
+    out += '"';
+}
+
+void appendJsonNumber(std::string& out, const char* key, std::optional<long> value) {
+    out += ",\"";
+    out += key;
+    out += "\":";
+    if (value)
+        appendNumber(out, *value);
+    else
+        out += "null";
+}
+
+void appendJsonText(std::string& out, const char* key, std::string_view value) {
+    out += ",\"";
+    out += key;
+    out += "\":";
+    if (value.empty())
+        out += "null";
+    else
+        appendJsonString(out, value);
+}
+
+void appendAltitudeText(std::string& out, const modes::Altitude& altitude) {
+    switch (altitude.form) {
+    case modes::AltitudeForm::NotAvailable:
+        out += "altitude not available";
+        return;
+    case modes::AltitudeForm::Metric:
+        out += "metric altitude (M=1), not decoded";
+        return;
+    case modes::AltitudeForm::Feet25:
+        out += "altitude ";
+        appendNumber(out, altitude.feet);
+        out += " ft (25 ft, Q=1)";
+        return;
+    case modes::AltitudeForm::Gillham:
+        out += "altitude ";
+        appendNumber(out, altitude.feet);
+        out += " ft (Gillham, Q=0, code ";
+        out += altitude.code;
+        out += ", squawk ";
+        out += altitude.squawk;
+        out += ')';
+        return;
+    }
+}
+
+void appendMessageText(std::string& out, const modes::Message& message) {
+    out += "DF";
+    appendNumber(out, message.df);
+    if (message.cf >= 0) {
+        out += " CF ";
+        appendNumber(out, message.cf);
+    }
+    out += "  address ";
+    appendAddress(out, message.address);
+    out += "  ";
+    if (message.altitude) {
+        appendAltitudeText(out, *message.altitude);
+    } else if (!message.identity.empty()) {
+        out += "identity squawk ";
+        out += message.identity;
+    } else {
+        out += "type code ";
+        appendNumber(out, message.typeCode);
+        out += ", no barometric altitude";
+    }
+    out += message.parity == modes::Parity::Ok ? "  CRC ok" : "  CRC gives the address";
+}
+
+// The keys df address altitude q m code squawk crc error, in that order.
+void appendMessageJson(std::string& out, const modes::Message* message, std::string_view error) {
+    if (!message) {
+        out += R"({"df":null,"address":null,"altitude":null,"q":null,"m":null,"code":null,)"
+               R"("squawk":null,"crc":null,"error":)";
+        appendJsonString(out, error);
+        out += '}';
+        return;
+    }
+    out += R"({"df":)";
+    appendNumber(out, message->df);
+    out += R"(,"address":")";
+    appendAddress(out, message->address);
+    out += '"';
+    const modes::Altitude* altitude = message->altitude ? &*message->altitude : nullptr;
+    const bool hasFeet = altitude && (altitude->form == modes::AltitudeForm::Feet25 ||
+                                      altitude->form == modes::AltitudeForm::Gillham);
+    appendJsonNumber(out, "altitude", hasFeet ? std::optional<long>(altitude->feet) : std::nullopt);
+    appendJsonNumber(out, "q", altitude ? std::optional<long>(altitude->q) : std::nullopt);
+    appendJsonNumber(out, "m",
+                     altitude && altitude->m ? std::optional<long>(*altitude->m) : std::nullopt);
+    appendJsonText(out, "code", altitude ? std::string_view(altitude->code) : std::string_view());
+    appendJsonText(out, "squawk",
+                   altitude ? std::string_view(altitude->squawk) : message->identity);
+    appendJsonText(out, "crc", message->parity == modes::Parity::Ok ? "ok" : "address");
+    out += ",\"error\":null}";
+}
+
+// A line with only blanks or a comment holds no message.
+std::string_view withoutComment(std::string_view line) {
+    const auto hash = line.find('#');
+    if (hash != std::string_view::npos)
+        line = line.substr(0, hash);
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\t'))
+        line.remove_suffix(1);
+    while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
+        line.remove_prefix(1);
+    return line;
+}
+
+int decodeOne(const Invocation& call, std::string_view text, LineWriter& writer,
+              std::string& error) {
+    try {
+        const modes::Message message = modes::DecodeMessage(text);
+        if (call.json)
+            appendMessageJson(writer.text(), &message, {});
+        else
+            appendMessageText(writer.text(), message);
+        writer.endLine();
+        return kExitOk;
+    } catch (const modes::Error& e) {
+        error = e.what();
+        if (call.json) {
+            appendMessageJson(writer.text(), nullptr, error);
+            writer.endLine();
+        }
+        return kExitFailure;
+    }
+}
+
+// Every line of `reader`; bad ones are told on stderr with their number.
+int decodeBatch(const Invocation& call, LineReader& reader, LineWriter& writer) {
+    int exitCode = kExitOk;
+    std::string_view line;
+    std::string error;
+    bool tooLong = false;
+    for (long number = 1; reader.next(line, tooLong); ++number) {
+        if (tooLong) {
+            writer.flush();
+            std::fprintf(stderr, "gillham: line %ld: longer than a message line can be\n", number);
+            exitCode = kExitFailure;
+            continue;
+        }
+        const std::string_view text = withoutComment(line);
+        if (text.empty())
+            continue;
+        if (decodeOne(call, text, writer, error) != kExitOk) {
+            std::fprintf(stderr, "gillham: line %ld (%.*s): %s\n", number,
+                         static_cast<int>(text.size()), text.data(), error.c_str());
+            exitCode = kExitFailure;
+        }
+    }
+    return exitCode;
+}
+
+// ---- field ----
+
+std::optional<modes::FieldKind> fieldKind(const QString& name) {
+    if (name == "ac13")
+        return modes::FieldKind::Ac13;
+    if (name == "ac12")
+        return modes::FieldKind::Ac12;
+    if (name == "id13")
+        return modes::FieldKind::Id13;
+    return std::nullopt;
+}
+
+std::optional<int> wholeFeet(const std::string& text) {
+    int value = 0;
+    const char* begin = text.data();
+    const char* end = text.data() + text.size();
+    if (begin != end && *begin == '+')
+        ++begin;
+    const auto result = std::from_chars(begin, end, value);
+    if (begin == end || result.ec != std::errc() || result.ptr != end)
+        return std::nullopt;
+    return value;
+}
+
+void printField(const Invocation& call, modes::FieldKind kind, std::uint16_t field) {
+    LineWriter writer(stdout);
+    std::string& out = writer.text();
+    const std::string bits = modes::FieldBits(kind, field);
+    const std::string hex = modes::FieldHex(field);
+    std::optional<modes::Altitude> altitude;
+    std::string identity;
+    if (kind == modes::FieldKind::Id13)
+        identity = modes::DecodeId13(field);
+    else
+        altitude =
+            kind == modes::FieldKind::Ac13 ? modes::DecodeAc13(field) : modes::DecodeAc12(field);
+    if (call.json) {
+        out += R"({"bits":")";
+        out += bits;
+        out += R"(","hex":")";
+        out += hex;
+        out += '"';
+        const bool hasFeet = altitude && (altitude->form == modes::AltitudeForm::Feet25 ||
+                                          altitude->form == modes::AltitudeForm::Gillham);
+        appendJsonNumber(out, "altitude",
+                         hasFeet ? std::optional<long>(altitude->feet) : std::nullopt);
+        appendJsonNumber(out, "q", altitude ? std::optional<long>(altitude->q) : std::nullopt);
+        appendJsonNumber(
+            out, "m", altitude && altitude->m ? std::optional<long>(*altitude->m) : std::nullopt);
+        if (kind == modes::FieldKind::Id13)
+            appendJsonText(out, "squawk", identity);
+        out += '}';
+        writer.endLine();
+        return;
+    }
+    const auto& labels = modes::FieldLabels(kind);
+    out += modes::FieldName(kind);
+    for (int i = 0; i < modes::FieldWidth(kind); ++i) {
+        const std::string label = labels[static_cast<std::size_t>(i)];
+        out += std::string(3 - label.size(), ' ') + label;
+    }
+    writer.endLine();
+    out += "    ";
+    for (char bit : bits) {
+        out += "  ";
+        out += bit;
+    }
+    out += "  hex " + hex;
+    writer.endLine();
+    if (altitude) {
+        appendAltitudeText(out, *altitude);
+    } else {
+        out += "identity squawk " + identity;
+        if (field & (1u << 6))
+            out += " (X=1)";
+    }
+    writer.endLine();
+}
+
+int fieldUsage() {
+    PrintError(std::string("usage: gillham ") + kFieldUsage);
+    return kExitUsage;
+}
+
+} // namespace
+
+int RunModes(Invocation& call) {
+    if (call.arguments.size() != 1) {
+        PrintError(std::string("usage: gillham ") + kModesUsage);
+        return kExitUsage;
+    }
+    const std::string argument = call.arguments.first().toStdString();
+    LineWriter writer(stdout);
+    if (argument != "-") {
+        std::string error;
+        if (decodeOne(call, argument, writer, error) != kExitOk) {
+            writer.flush();
+            PrintError(argument + ": " + error);
+            return kExitFailure;
+        }
+        return kExitOk;
+    }
+    LineReader reader(stdin);
+    return decodeBatch(call, reader, writer);
+}
+
+int RunField(Invocation& call) {
+    const bool encoding = call.parser.isSet("encode");
+    const bool qGiven = call.parser.isSet("q");
+    if (call.arguments.isEmpty() || call.arguments.size() > (encoding ? 1 : 2))
+        return fieldUsage();
+    const auto kind = fieldKind(call.arguments.first());
+    if (!kind) {
+        PrintError("unknown field '" + call.arguments.first().toStdString() +
+                   "' (ac13, ac12 or id13)");
+        return kExitUsage;
+    }
+    if (!encoding && call.arguments.size() != 2)
+        return fieldUsage();
+    if (qGiven && (!encoding || *kind == modes::FieldKind::Id13)) {
+        PrintError("--q goes with --encode of an ac13 or ac12 field");
+        return kExitUsage;
+    }
+    try {
+        if (!encoding) {
+            printField(call, *kind, modes::ParseField(*kind, call.arguments[1].toStdString()));
+            return kExitOk;
+        }
+        const std::string value = call.parser.value("encode").toStdString();
+        if (*kind == modes::FieldKind::Id13) {
+            printField(call, *kind, modes::EncodeId13(value));
+            return kExitOk;
+        }
+        const auto feet = wholeFeet(value);
+        if (!feet) {
+            PrintError("altitude '" + value + "' is not a whole number of feet");
+            return kExitFailure;
+        }
+        std::optional<int> q;
+        if (qGiven) {
+            const QString qText = call.parser.value("q");
+            if (qText != "0" && qText != "1") {
+                PrintError("--q takes 0 or 1, not '" + qText.toStdString() + "'");
+                return kExitUsage;
+            }
+            q = qText.toInt();
+        }
+        const std::uint16_t field = modes::EncodeAltitude(*kind, *feet, q);
+        printField(call, *kind, field);
+        return kExitOk;
+    } catch (const modes::Error& e) {
+        PrintError(e.what());
+        return kExitFailure;
+    }
+}
+
+} // namespace cli

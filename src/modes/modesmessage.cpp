@@ -1,0 +1,223 @@
+#include "modesmessage.h"
+
+#include "crc24.h"
+#include "modeserror.h"
+
+#include <array>
+#include <cctype>
+
+namespace modes {
+
+namespace {
+
+constexpr std::size_t kTimestampDigits = 12;
+
+std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
+        text.remove_prefix(1);
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
+        text.remove_suffix(1);
+    return text;
+}
+
+// Hex digit values by character; -1 for anything else.
+constexpr std::array<signed char, 256> kHexValues = [] {
+    std::array<signed char, 256> values{};
+    for (auto& value : values)
+        value = -1;
+    for (int c = '0'; c <= '9'; ++c)
+        values[static_cast<std::size_t>(c)] = static_cast<signed char>(c - '0');
+    for (int c = 'a'; c <= 'f'; ++c)
+        values[static_cast<std::size_t>(c)] = static_cast<signed char>(c - 'a' + 10);
+    for (int c = 'A'; c <= 'F'; ++c)
+        values[static_cast<std::size_t>(c)] = static_cast<signed char>(c - 'A' + 10);
+    return values;
+}();
+
+int hexValue(char c) {
+    return kHexValues[static_cast<unsigned char>(c)];
+}
+
+// Bits `first` to `last` (at most 32 of them) of the message, numbered from 1
+// as the formats are.
+std::uint32_t bitsOf(const std::uint8_t* bytes, int first, int last) {
+    const int firstByte = (first - 1) / 8;
+    const int lastByte = (last - 1) / 8;
+    std::uint64_t window = 0;
+    for (int i = firstByte; i <= lastByte; ++i)
+        window = window << 8 | bytes[i];
+    window >>= 7 - (last - 1) % 8;
+    return static_cast<std::uint32_t>(window & ((std::uint64_t{1} << (last - first + 1)) - 1));
+}
+
+// Bits in each format; 0 for a format not decoded here.
+int formatBits(int df) {
+    switch (df) {
+    case 0:
+    case 4:
+    case 5:
+        return 56;
+    case 16:
+    case 17:
+    case 18:
+    case 20:
+    case 21:
+        return 112;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+std::string_view MessageHex(std::string_view text) {
+    text = trimmed(text);
+    if (!text.empty() && (text.front() == '*' || text.front() == '@')) {
+        const char opening = text.front();
+        if (text.back() != ';')
+            throw Error(ErrorKind::MessageFraming,
+                        std::string("framing '") + opening + "' without the closing ';'");
+        text = text.substr(1, text.size() - 2);
+        if (opening == '@') {
+            if (text.size() < kTimestampDigits)
+                throw Error(ErrorKind::MessageFraming,
+                            "framing '@' needs a 12-digit timestamp before the message");
+            for (char c : text.substr(0, kTimestampDigits))
+                if (hexValue(c) < 0)
+                    throw Error(ErrorKind::MessageFraming,
+                                "timestamp after '@' is not 12 hex digits");
+            text.remove_prefix(kTimestampDigits);
+        }
+        text = trimmed(text);
+    }
+    if (text.empty())
+        throw Error(ErrorKind::MessageEmpty, "no message digits");
+    return text;
+}
+
+namespace {
+
+struct MessageBytes {
+    std::array<std::uint8_t, 14> bytes{};
+    std::size_t length = 0;
+};
+
+MessageBytes readBytes(std::string_view text) {
+    const std::string_view hex = MessageHex(text);
+    for (std::size_t i = 0; i < hex.size(); ++i)
+        if (hexValue(hex[i]) < 0)
+            throw Error(ErrorKind::MessageNotHex, "'" + std::string(1, hex[i]) + "' at digit " +
+                                                      std::to_string(i + 1) +
+                                                      " is not a hex digit");
+    if (hex.size() != 14 && hex.size() != 28)
+        throw Error(ErrorKind::MessageWrongLength,
+                    "message has " + std::to_string(hex.size()) +
+                        " hex digits; a Mode S message has 14 or 28");
+    MessageBytes message;
+    message.length = hex.size() / 2;
+    for (std::size_t i = 0; i < message.length; ++i)
+        message.bytes[i] =
+            static_cast<std::uint8_t>(hexValue(hex[2 * i]) << 4 | hexValue(hex[2 * i + 1]));
+    return message;
+}
+
+void putBits(std::uint8_t* bytes, int first, int last, std::uint32_t value) {
+    for (int bit = last; bit >= first; --bit, value >>= 1) {
+        const int index = bit - 1;
+        const auto mask = static_cast<std::uint8_t>(0x80u >> (index % 8));
+        bytes[index / 8] = static_cast<std::uint8_t>((value & 1) ? bytes[index / 8] | mask
+                                                                 : bytes[index / 8] & ~mask);
+    }
+}
+
+} // namespace
+
+Message ReadMessage(std::string_view text) {
+    const MessageBytes read = readBytes(text);
+    const auto& bytes = read.bytes;
+    const std::size_t length = read.length;
+
+    Message message;
+    message.df = static_cast<int>(bytes[0] >> 3);
+    const int bits = formatBits(message.df);
+    if (bits == 0)
+        throw Error(ErrorKind::FormatUnsupported,
+                    "DF" + std::to_string(message.df) +
+                        " is not decoded here (DF0, 4, 5, 16, 17, 18, 20, 21 are)");
+    if (bits != static_cast<int>(length) * 8)
+        throw Error(ErrorKind::LengthMismatch, "DF" + std::to_string(message.df) + " has " +
+                                                   std::to_string(bits / 4) + " hex digits, not " +
+                                                   std::to_string(length * 2));
+    const std::uint32_t parity = bitsOf(bytes.data(), bits - 23, bits);
+    const std::uint32_t remainder = Crc24(bytes.data(), length - 3) ^ parity;
+
+    if (message.df == 17 || message.df == 18) {
+        if (remainder != 0)
+            throw Error(ErrorKind::BadCrc, "bad CRC: DF" + std::to_string(message.df) +
+                                               " parity leaves a remainder; not repaired");
+        message.parity = Parity::Ok;
+        message.address = bitsOf(bytes.data(), 9, 32);
+        if (message.df == 18) {
+            message.cf = static_cast<int>(bitsOf(bytes.data(), 6, 8));
+            if (message.cf > 1)
+                throw Error(ErrorKind::CfUnsupported, "DF18 CF " + std::to_string(message.cf) +
+                                                          " is not decoded here (CF 0 and 1 are)");
+        }
+        message.typeCode = static_cast<int>(bitsOf(bytes.data(), 33, 37));
+        if (message.typeCode >= 9 && message.typeCode <= 18) {
+            message.field = FieldKind::Ac12;
+            message.fieldValue = static_cast<std::uint16_t>(bitsOf(bytes.data(), 41, 52));
+        }
+        return message;
+    }
+    message.parity = Parity::Address;
+    message.address = remainder;
+    message.field = message.df == 5 || message.df == 21 ? FieldKind::Id13 : FieldKind::Ac13;
+    message.fieldValue = static_cast<std::uint16_t>(bitsOf(bytes.data(), 20, 32));
+    return message;
+}
+
+std::string WithField(std::string_view text, std::uint16_t field) {
+    const Message message = ReadMessage(text);
+    if (!message.field)
+        throw Error(ErrorKind::FormatUnsupported,
+                    "the message carries no altitude or identity field");
+    MessageBytes read = readBytes(text);
+    std::uint8_t* bytes = read.bytes.data();
+    const int bits = static_cast<int>(read.length) * 8;
+    if (*message.field == FieldKind::Ac12)
+        putBits(bytes, 41, 52, field & 0xFFFu);
+    else
+        putBits(bytes, 20, 32, field & 0x1FFFu);
+    std::uint32_t parity = Crc24(bytes, read.length - 3);
+    if (message.parity == Parity::Address)
+        parity ^= message.address;
+    putBits(bytes, bits - 23, bits, parity);
+    constexpr std::string_view kDigits = "0123456789ABCDEF";
+    std::string hex;
+    for (std::size_t i = 0; i < read.length; ++i) {
+        hex += kDigits[bytes[i] >> 4];
+        hex += kDigits[bytes[i] & 0xF];
+    }
+    return hex;
+}
+
+Message DecodeMessage(std::string_view text) {
+    Message message = ReadMessage(text);
+    if (!message.field)
+        return message;
+    switch (*message.field) {
+    case FieldKind::Ac13:
+        message.altitude = DecodeAc13(message.fieldValue);
+        break;
+    case FieldKind::Ac12:
+        message.altitude = DecodeAc12(message.fieldValue);
+        break;
+    case FieldKind::Id13:
+        message.identity = DecodeId13(message.fieldValue);
+        break;
+    }
+    return message;
+}
+
+} // namespace modes

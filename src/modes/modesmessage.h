@@ -1,0 +1,53 @@
+#pragma once
+
+// Mode S downlink messages of 56 or 112 bits, read from their hex text:
+// DF0, DF4, DF16, DF20 carry AC13 and DF5, DF21 carry ID13 under an
+// address/parity field (CRC XOR the aircraft address); DF17 and DF18 (CF 0
+// and 1) carry the address in clear and a parity that must leave no remainder,
+// and in airborne-position squitters (type codes 9 to 18) AC12.
+
+#include "modesfield.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace modes {
+
+// "ok": the parity leaves no remainder; "address": the parity field gave
+// the address.
+enum class Parity { Ok, Address };
+
+struct Message {
+    int df = 0;
+    std::uint32_t address = 0;
+    Parity parity = Parity::Ok;
+    int cf = -1;                    // DF18 only
+    int typeCode = -1;              // DF17 and DF18 only
+    std::optional<FieldKind> field; // the altitude or identity field carried, if any
+    std::uint16_t fieldValue = 0;
+    std::optional<Altitude> altitude; // decoded AC13 or AC12
+    std::string identity;             // decoded ID13: the squawk
+};
+
+// The hex digits of a message text: blanks around it dropped, and the
+// receiver framings "*HEX;" and "@" + 12-digit timestamp + "HEX;" taken off.
+// Raises Error.
+std::string_view MessageHex(std::string_view text);
+
+// The bits and parity of a message, with its field left undecoded. Raises
+// Error for wrong length, non-hex digits, an unsupported format or a bad CRC.
+Message ReadMessage(std::string_view text);
+
+// ReadMessage, then the field decoded; raises Error for a field that is no
+// altitude.
+Message DecodeMessage(std::string_view text);
+
+// The message with its altitude or identity field replaced by `field` and
+// its parity made again over the same address: PI for DF17/DF18, AP for the
+// others. Upper-case hex without framing. Raises Error as ReadMessage does,
+// and for a message without such a field.
+std::string WithField(std::string_view text, std::uint16_t field);
+
+} // namespace modes

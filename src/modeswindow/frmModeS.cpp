@@ -1,0 +1,259 @@
+#include "frmModeS.h"
+
+#include "appinfo.h"
+#include "bitcells.h"
+#include "frmModeSHelp.h"
+#include "modeserror.h"
+#include "modesfield.h"
+#include "modesmessage.h"
+
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <array>
+#include <charconv>
+#include <optional>
+#include <tuple>
+
+namespace {
+
+QLabel* makeDecodeLabel(QWidget* parent, const char* name, const QString& accessibleName) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(QLatin1String(name));
+    label->setAccessibleName(accessibleName);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    label->setMinimumWidth(330);
+    label->setWordWrap(true);
+    return label;
+}
+
+QString describeAltitude(const modes::Altitude& altitude) {
+    switch (altitude.form) {
+    case modes::AltitudeForm::NotAvailable:
+        return QStringLiteral("altitude not available");
+    case modes::AltitudeForm::Metric:
+        return QStringLiteral("metric altitude (M=1), not decoded");
+    case modes::AltitudeForm::Feet25:
+        return QStringLiteral("%1 ft (25 ft, Q=1)").arg(altitude.feet);
+    case modes::AltitudeForm::Gillham:
+        return QStringLiteral("%1 ft (Gillham, Q=0, code %2, squawk %3)")
+            .arg(altitude.feet)
+            .arg(QString::fromStdString(altitude.code), QString::fromStdString(altitude.squawk));
+    }
+    return {};
+}
+
+// What a field says, or why it says nothing.
+QString describeField(modes::FieldKind kind, std::uint16_t value) {
+    try {
+        switch (kind) {
+        case modes::FieldKind::Ac13:
+            return describeAltitude(modes::DecodeAc13(value));
+        case modes::FieldKind::Ac12:
+            return describeAltitude(modes::DecodeAc12(value));
+        case modes::FieldKind::Id13:
+            return QStringLiteral("identity squawk %1")
+                .arg(QString::fromStdString(modes::DecodeId13(value)));
+        }
+    } catch (const modes::Error& e) {
+        return QString::fromUtf8(e.what());
+    }
+    return {};
+}
+
+std::optional<int> wholeFeet(const QString& text) {
+    const std::string digits = text.trimmed().toStdString();
+    const char* begin = digits.data();
+    const char* end = begin + digits.size();
+    if (begin != end && *begin == '+')
+        ++begin;
+    int value = 0;
+    const auto result = std::from_chars(begin, end, value);
+    if (begin == end || result.ec != std::errc() || result.ptr != end)
+        return std::nullopt;
+    return value;
+}
+
+} // namespace
+
+frmModeS::frmModeS(QWidget* parent) : QWidget(parent, Qt::Window) {
+    BuildWindow();
+    txtAltitude->setText(QStringLiteral("38000"));
+    txtMessage->setText(QStringLiteral("8D40621D58C382D690C8AC2863A7"));
+}
+
+void frmModeS::BuildWindow() {
+    setObjectName(QStringLiteral("frmModeS"));
+    setWindowTitle(QStringLiteral("Mode S Altitude"));
+    setWindowIcon(toolkit::ApplicationIcon());
+    const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+
+    auto* fraAltitude = new QGroupBox(QStringLiteral("Altitude to fields"), this);
+    txtAltitude = new QLineEdit(fraAltitude);
+    txtAltitude->setObjectName(QStringLiteral("txtAltitude"));
+    txtAltitude->setAccessibleName(QStringLiteral("Altitude in feet"));
+    txtAltitude->setMaxLength(9);
+    auto* lblAltitude = new QLabel(QStringLiteral("&Altitude (ft)"), fraAltitude);
+    lblAltitude->setBuddy(txtAltitude);
+    lblAltitudeStatus = makeDecodeLabel(fraAltitude, "lblAltitudeStatus", "Altitude entry status");
+
+    bitsAc13Q1 = new BitCells(QStringLiteral("AC13, Q=1"), modes::FieldKind::Ac13, fraAltitude);
+    bitsAc13Q1->setObjectName(QStringLiteral("bitsAc13Q1"));
+    bitsAc13Q0 = new BitCells(QStringLiteral("AC13, Q=0"), modes::FieldKind::Ac13, fraAltitude);
+    bitsAc13Q0->setObjectName(QStringLiteral("bitsAc13Q0"));
+    bitsAc12 = new BitCells(QStringLiteral("AC12"), modes::FieldKind::Ac12, fraAltitude);
+    bitsAc12->setObjectName(QStringLiteral("bitsAc12"));
+    lblAc13Q1 = makeDecodeLabel(fraAltitude, "lblAc13Q1", "AC13, Q=1 decode");
+    lblAc13Q0 = makeDecodeLabel(fraAltitude, "lblAc13Q0", "AC13, Q=0 decode");
+    lblAc12 = makeDecodeLabel(fraAltitude, "lblAc12", "AC12 decode");
+
+    auto* altitudeGrid = new QGridLayout(fraAltitude);
+    altitudeGrid->addWidget(lblAltitude, 0, 0);
+    altitudeGrid->addWidget(txtAltitude, 0, 1);
+    altitudeGrid->addWidget(lblAltitudeStatus, 0, 2);
+    const std::array<std::tuple<const char*, BitCells*, QLabel*>, 3> rows = {{
+        {"AC13, Q=1 (25 ft)", bitsAc13Q1, lblAc13Q1},
+        {"AC13, Q=0 (Gillham)", bitsAc13Q0, lblAc13Q0},
+        {"AC12 (squitter)", bitsAc12, lblAc12},
+    }};
+    int row = 1;
+    for (const auto& [caption, cells, label] : rows) {
+        altitudeGrid->addWidget(new QLabel(QLatin1String(caption), fraAltitude), row, 0);
+        altitudeGrid->addWidget(cells, row, 1);
+        altitudeGrid->addWidget(label, row, 2);
+        cells->hexLabel()->setFont(fixed);
+        BitCells* source = cells;
+        QLabel* target = label;
+        connect(cells, &BitCells::fieldToggled, this,
+                [this, source, target] { ShowFieldDecode(source, target); });
+        ++row;
+    }
+    altitudeGrid->setColumnStretch(2, 1);
+    connect(txtAltitude, &QLineEdit::textChanged, this, &frmModeS::txtAltitude_Change);
+
+    auto* fraMessage = new QGroupBox(QStringLiteral("Message decode"), this);
+    txtMessage = new QLineEdit(fraMessage);
+    txtMessage->setObjectName(QStringLiteral("txtMessage"));
+    txtMessage->setAccessibleName(QStringLiteral("Mode S message in hex"));
+    txtMessage->setFont(fixed);
+    txtMessage->setMaxLength(64);
+    txtMessage->setPlaceholderText(QStringLiteral("14 or 28 hex digits, or *HEX;"));
+    auto* lblMessageEntry = new QLabel(QStringLiteral("&Message"), fraMessage);
+    lblMessageEntry->setBuddy(txtMessage);
+    lblMessage = makeDecodeLabel(fraMessage, "lblMessage", "Message format and address");
+    lblCrc = makeDecodeLabel(fraMessage, "lblCrc", "CRC verdict");
+    QFont bold = lblCrc->font();
+    bold.setBold(true);
+    lblCrc->setFont(bold);
+    bitsMessage = new BitCells(QStringLiteral("Message field"), modes::FieldKind::Ac13, fraMessage);
+    bitsMessage->setObjectName(QStringLiteral("bitsMessage"));
+    bitsMessage->hexLabel()->setFont(fixed);
+    lblMessageField = makeDecodeLabel(fraMessage, "lblMessageField", "Message field decode");
+    connect(txtMessage, &QLineEdit::textChanged, this, &frmModeS::txtMessage_Change);
+    connect(bitsMessage, &BitCells::fieldToggled, this, &frmModeS::bitsMessage_Toggled);
+
+    auto* messageGrid = new QGridLayout(fraMessage);
+    messageGrid->addWidget(lblMessageEntry, 0, 0);
+    messageGrid->addWidget(txtMessage, 0, 1, 1, 2);
+    messageGrid->addWidget(lblMessage, 1, 1);
+    messageGrid->addWidget(lblCrc, 1, 2);
+    messageGrid->addWidget(new QLabel(QStringLiteral("Field"), fraMessage), 2, 0);
+    messageGrid->addWidget(bitsMessage, 2, 1);
+    messageGrid->addWidget(lblMessageField, 2, 2);
+    messageGrid->setColumnStretch(2, 1);
+
+    cmdHelp = new QPushButton(QStringLiteral("&Help on the Mode S Forms"), this);
+    cmdHelp->setObjectName(QStringLiteral("cmdHelp"));
+    connect(cmdHelp, &QPushButton::clicked, this,
+            [] { toolkit::ShowSingleWindow<frmModeSHelp>(); });
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(fraAltitude);
+    layout->addWidget(fraMessage);
+    layout->addWidget(cmdHelp, 0, Qt::AlignRight);
+    layout->addStretch();
+}
+
+void frmModeS::ShowFieldDecode(const BitCells* row, QLabel* label) {
+    label->setText(describeField(row->kind(), row->value()));
+}
+
+void frmModeS::txtAltitude_Change() {
+    const QString text = txtAltitude->text().trimmed();
+    const auto feet = wholeFeet(text);
+    const std::array<std::pair<BitCells*, QLabel*>, 3> rows = {
+        {{bitsAc13Q1, lblAc13Q1}, {bitsAc13Q0, lblAc13Q0}, {bitsAc12, lblAc12}}};
+    if (!feet) {
+        lblAltitudeStatus->setText(text.isEmpty() ? QString()
+                                                  : QStringLiteral("'%1' is not a whole number "
+                                                                   "of feet")
+                                                        .arg(text));
+        for (const auto& [cells, label] : rows) {
+            cells->clearField();
+            label->clear();
+        }
+        return;
+    }
+    lblAltitudeStatus->clear();
+    const auto encodeRow = [](BitCells* cells, QLabel* label, auto encode) {
+        try {
+            cells->setField(cells->kind(), encode());
+            label->setText(describeField(cells->kind(), cells->value()));
+        } catch (const modes::Error& e) {
+            cells->clearField();
+            label->setText(QString::fromUtf8(e.what()));
+        }
+    };
+    encodeRow(bitsAc13Q1, lblAc13Q1, [&] { return modes::EncodeAc13(*feet, 1); });
+    encodeRow(bitsAc13Q0, lblAc13Q0, [&] { return modes::EncodeAc13(*feet, 0); });
+    encodeRow(bitsAc12, lblAc12,
+              [&] { return modes::EncodeAltitude(modes::FieldKind::Ac12, *feet, std::nullopt); });
+}
+
+void frmModeS::txtMessage_Change() {
+    const std::string text = txtMessage->text().toStdString();
+    lblCrc->clear();
+    lblMessageField->clear();
+    bitsMessage->clearField();
+    if (txtMessage->text().trimmed().isEmpty()) {
+        lblMessage->clear();
+        return;
+    }
+    try {
+        const modes::Message message = modes::ReadMessage(text);
+        QString heading = QStringLiteral("DF%1").arg(message.df);
+        if (message.cf >= 0)
+            heading += QStringLiteral(" CF %1").arg(message.cf);
+        heading += QStringLiteral("  address ") +
+                   QStringLiteral("%1").arg(message.address, 6, 16, QLatin1Char('0')).toUpper();
+        lblMessage->setText(heading);
+        lblCrc->setText(message.parity == modes::Parity::Ok
+                            ? QStringLiteral("CRC ok")
+                            : QStringLiteral("CRC gives the address"));
+        if (!message.field) {
+            lblMessageField->setText(
+                QStringLiteral("type code %1, no barometric altitude").arg(message.typeCode));
+            return;
+        }
+        bitsMessage->setField(*message.field, message.fieldValue);
+        lblMessageField->setText(describeField(*message.field, message.fieldValue));
+    } catch (const modes::Error& e) {
+        lblMessage->setText(QString::fromUtf8(e.what()));
+        if (e.kind() == modes::ErrorKind::BadCrc)
+            lblCrc->setText(QStringLiteral("bad CRC"));
+    }
+}
+
+void frmModeS::bitsMessage_Toggled(std::uint16_t value) {
+    try {
+        txtMessage->setText(
+            QString::fromStdString(modes::WithField(txtMessage->text().toStdString(), value)));
+    } catch (const modes::Error& e) {
+        lblMessage->setText(QString::fromUtf8(e.what()));
+    }
+}

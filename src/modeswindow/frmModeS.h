@@ -1,0 +1,46 @@
+#pragma once
+
+// The Mode S Altitude window. An altitude typed into txtAltitude is shown as
+// its AC13 field for Q=1 and for Q=0 and its AC12 field (BitCells rows, each
+// with its decode); a message pasted into txtMessage is decoded through
+// brannex_modes and shown as its format, address, CRC verdict and field. A
+// toggled bit decodes at once: in an altitude row that row's field, in the
+// message row the message itself, rewritten with its parity made again.
+// Modeless, ownerless, one instance.
+
+#include <QWidget>
+
+class BitCells;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+class frmModeS : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit frmModeS(QWidget* parent = nullptr);
+
+private:
+    void BuildWindow();
+    void txtAltitude_Change();
+    void txtMessage_Change();
+    void bitsMessage_Toggled(std::uint16_t value);
+    void ShowFieldDecode(const BitCells* row, QLabel* label);
+
+    QLineEdit* txtAltitude = nullptr;
+    QLabel* lblAltitudeStatus = nullptr;
+    BitCells* bitsAc13Q1 = nullptr;
+    BitCells* bitsAc13Q0 = nullptr;
+    BitCells* bitsAc12 = nullptr;
+    QLabel* lblAc13Q1 = nullptr;
+    QLabel* lblAc13Q0 = nullptr;
+    QLabel* lblAc12 = nullptr;
+
+    QLineEdit* txtMessage = nullptr;
+    QLabel* lblMessage = nullptr;
+    QLabel* lblCrc = nullptr;
+    BitCells* bitsMessage = nullptr;
+    QLabel* lblMessageField = nullptr;
+    QPushButton* cmdHelp = nullptr;
+};

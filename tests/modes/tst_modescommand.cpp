@@ -1,0 +1,333 @@
+// gillham modes and gillham field as a user runs them: output lines, JSON
+// keys, batches with comments and bad lines, and the refusals with their
+// exit codes.
+
+#include "modesreference.h"
+#include "toolrun.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+using Run = fixture::ToolRun;
+
+Run gillham(const QStringList& arguments, const QByteArray& input = {}) {
+    return fixture::runTool(GILLHAM_PATH, arguments, input);
+}
+
+// A reply with the address under its parity and AC13 or ID13 at bits 20-32.
+QString reply(int df, std::uint32_t address, int field) {
+    std::vector<int> bits(df < 16 ? 56 : 112, 0);
+    modesref::put(bits, 1, 5, static_cast<std::uint32_t>(df));
+    modesref::put(bits, 20, 32, static_cast<std::uint32_t>(field));
+    const std::uint32_t parity = modesref::parity(std::vector<int>(bits.begin(), bits.end() - 24));
+    const int length = static_cast<int>(bits.size());
+    modesref::put(bits, length - 23, length, parity ^ address);
+    return QString::fromStdString(modesref::hexOf(bits));
+}
+
+const QString kPosition = "8D40621D58C382D690C8AC2863A7";
+const QString kPositionLine = "DF17  address 40621D  altitude 38000 ft (25 ft, Q=1)  CRC ok\n";
+
+} // namespace
+
+class TestModesCommand : public QObject {
+    Q_OBJECT
+
+private slots:
+    void messages_data();
+    void messages();
+    void messageJson_data();
+    void messageJson();
+    void messageRefused_data();
+    void messageRefused();
+    void batchGoesOnPastBadLines();
+    void batchJsonKeepsOneObjectPerMessage();
+    void batchRefusesAnOverlongLine();
+    void fields_data();
+    void fields();
+    void fieldJson_data();
+    void fieldJson();
+    void fieldRefused_data();
+    void fieldRefused();
+    void lineCheckReadsModeSAsItsPulses();
+    void lineCheckRefusesDigitalAltitude();
+};
+
+void TestModesCommand::messages_data() {
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("out");
+    const int ac13Of23000 = modesref::gillhamField(modesref::kAc13, "00101000010");
+    QTest::newRow("airborne position") << kPosition << kPositionLine;
+    QTest::newRow("receiver framing") << "*" + kPosition + ";" << kPositionLine;
+    QTest::newRow("identification squitter")
+        << "8D4840D6202CC371C32CE0576098"
+        << "DF17  address 4840D6  type code 4, no barometric altitude  CRC ok\n";
+    QTest::newRow("DF4 Gillham") << reply(4, 0x4840D6, ac13Of23000)
+                                 << "DF4  address 4840D6  altitude 23000 ft (Gillham, Q=0, code "
+                                    "00101000010, squawk 5020)  CRC gives the address\n";
+    QTest::newRow("DF0 not available") << reply(0, 0xABCDEF, 0)
+                                       << "DF0  address ABCDEF  altitude not available  CRC gives "
+                                          "the address\n";
+    QTest::newRow("DF4 metric") << reply(4, 0x000001, 0x1878)
+                                << "DF4  address 000001  metric altitude (M=1), not decoded  CRC "
+                                   "gives the address\n";
+    QTest::newRow("DF5 identity") << reply(5, 0x3C6586, 0x0AAA)
+                                  << "DF5  address 3C6586  identity squawk 7700  CRC gives the "
+                                     "address\n";
+}
+
+void TestModesCommand::messages() {
+    QFETCH(QString, message);
+    QFETCH(QString, out);
+    const Run run = gillham({"modes", message});
+    QCOMPARE(run.err, QString());
+    QCOMPARE(run.out, out);
+    QCOMPARE(run.exitCode, 0);
+}
+
+void TestModesCommand::messageJson_data() {
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("json");
+    QTest::newRow("25 ft") << kPosition
+                           << R"({"df":17,"address":"40621D","altitude":38000,"q":1,"m":null,)"
+                              R"("code":null,"squawk":null,"crc":"ok","error":null})";
+    QTest::newRow("Gillham, negative")
+        << reply(20, 0x00A0B1, modesref::gillhamField(modesref::kAc13, "00000000010"))
+        << R"({"df":20,"address":"00A0B1","altitude":-1000,"q":0,"m":0,)"
+           R"("code":"00000000010","squawk":"0020","crc":"address","error":null})";
+    QTest::newRow("identity") << reply(5, 0x3C6586, 0x0AAA)
+                              << R"({"df":5,"address":"3C6586","altitude":null,"q":null,"m":null,)"
+                                 R"("code":null,"squawk":"7700","crc":"address","error":null})";
+    QTest::newRow("metric") << reply(4, 1, 0x1878)
+                            << R"({"df":4,"address":"000001","altitude":null,"q":1,"m":1,)"
+                               R"("code":null,"squawk":null,"crc":"address","error":null})";
+}
+
+void TestModesCommand::messageJson() {
+    QFETCH(QString, message);
+    QFETCH(QString, json);
+    const Run run = gillham({"modes", "--json", message});
+    QCOMPARE(run.out, json + "\n");
+    QVERIFY(QJsonDocument::fromJson(run.out.toUtf8()).isObject());
+    QCOMPARE(run.exitCode, 0);
+}
+
+void TestModesCommand::messageRefused_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("err");
+    QTest::newRow("bad CRC") << QStringList{"modes", "8D40621D58C382D690C8AC2863A6"} << 1
+                             << "gillham: 8D40621D58C382D690C8AC2863A6: bad CRC: DF17 parity "
+                                "leaves a remainder; not repaired\n";
+    QTest::newRow("wrong length") << QStringList{"modes", "8D40621D"} << 1
+                                  << "gillham: 8D40621D: message has 8 hex digits; a Mode S "
+                                     "message has 14 or 28\n";
+    QTest::newRow("not hex") << QStringList{"modes", "8D40621D58C3G2"} << 1
+                             << "gillham: 8D40621D58C3G2: 'G' at digit 13 is not a hex digit\n";
+    QTest::newRow("no message") << QStringList{"modes"} << 2
+                                << "gillham: usage: gillham modes MESSAGE|-\n";
+    QTest::newRow("two messages") << QStringList{"modes", kPosition, kPosition} << 2
+                                  << "gillham: usage: gillham modes MESSAGE|-\n";
+}
+
+void TestModesCommand::messageRefused() {
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, err);
+    const Run run = gillham(arguments);
+    QCOMPARE(run.err, err);
+    QCOMPARE(run.out, QString());
+    QCOMPARE(run.exitCode, exitCode);
+}
+
+void TestModesCommand::batchGoesOnPastBadLines() {
+    const QByteArray input = "# bench capture\n"
+                             "*8D40621D58C382D690C8AC2863A7;\n"
+                             "\n"
+                             "   \n"
+                             "zz\n"
+                             "@0123456789AB8D40621D58C382D690C8AC2863A7;  # timestamped\r\n"
+                             "8D40621D58C382D690C8AC2863A6\n"
+                             "8D4840D6202CC371C32CE0576098";
+    const Run run = gillham({"modes", "-"}, input);
+    QCOMPARE(run.out, kPositionLine + kPositionLine +
+                          "DF17  address 4840D6  type code 4, no barometric altitude  CRC ok\n");
+    QCOMPARE(run.err, "gillham: line 5 (zz): 'z' at digit 1 is not a hex digit\n"
+                      "gillham: line 7 (8D40621D58C382D690C8AC2863A6): bad CRC: DF17 parity "
+                      "leaves a remainder; not repaired\n");
+    QCOMPARE(run.exitCode, 1);
+
+    const Run clean = gillham({"modes", "-"}, "# nothing bad\n" + kPosition.toLatin1() + "\n");
+    QCOMPARE(clean.out, kPositionLine);
+    QCOMPARE(clean.exitCode, 0);
+}
+
+void TestModesCommand::batchJsonKeepsOneObjectPerMessage() {
+    const Run run = gillham({"modes", "--json", "-"}, kPosition.toLatin1() + "\n\"x\\\n");
+    const QStringList lines = run.out.split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 2);
+    const QJsonObject refused = QJsonDocument::fromJson(lines[1].toUtf8()).object();
+    QCOMPARE(refused.value("error").toString(), "'\"' at digit 1 is not a hex digit");
+    for (const char* key : {"df", "address", "altitude", "q", "m", "code", "squawk", "crc"})
+        QVERIFY2(refused.value(key).isNull(), key);
+    QCOMPARE(QJsonDocument::fromJson(lines[0].toUtf8()).object().value("altitude").toInt(), 38000);
+    QCOMPARE(run.exitCode, 1);
+}
+
+void TestModesCommand::batchRefusesAnOverlongLine() {
+    const QByteArray input = QByteArray(3 << 20, 'A') + "\n" + kPosition.toLatin1() + "\n";
+    const Run run = gillham({"modes", "-"}, input);
+    QCOMPARE(run.err, "gillham: line 1: longer than a message line can be\n");
+    QCOMPARE(run.out, kPositionLine);
+    QCOMPARE(run.exitCode, 1);
+}
+
+void TestModesCommand::fields_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("out");
+    const QString ac13Labels = "ac13 C1 A1 C2 A2 C4 A4  M B1  Q B2 D2 B4 D4\n";
+    QTest::newRow("ac13 decode, digits")
+        << QStringList{"field", "ac13", "1100000111000"}
+        << ac13Labels + "      1  1  0  0  0  0  0  1  1  1  0  0  0  hex 0x1838\n"
+                        "altitude 38000 ft (25 ft, Q=1)\n";
+    QTest::newRow("ac13 decode, hex, Gillham")
+        << QStringList{"field", "ac13", "0x0C80"}
+        << ac13Labels + "      0  1  1  0  0  1  0  0  0  0  0  0  0  hex 0x0C80\n"
+                        "altitude 23000 ft (Gillham, Q=0, code 00101000010, squawk 5020)\n";
+    QTest::newRow("ac13 encode, default Q=1")
+        << QStringList{"field", "ac13", "--encode", "38000"}
+        << ac13Labels + "      1  1  0  0  0  0  0  1  1  1  0  0  "
+                        "0  hex 0x1838\n"
+                        "altitude 38000 ft (25 ft, Q=1)\n";
+    QTest::newRow("ac13 encode, negative, Q=0")
+        << QStringList{"field", "ac13", "--encode", "-1000", "--q", "0"}
+        << ac13Labels + "      0  0  1  0  0  0  0  0  0  0  0  0  0  hex 0x0400\n"
+                        "altitude -1000 ft (Gillham, Q=0, code 00000000010, squawk 0020)\n";
+    QTest::newRow("ac12 encode, above the 25-ft form takes Q=0")
+        << QStringList{"field", "ac12", "--encode", "50200"}
+        << "ac12 C1 A1 C2 A2 C4 A4 B1  Q B2 D2 B4 D4\n"
+           "      1  0  0  1  0  0  1  0  0  0  1  1  hex 0x0923\n"
+           "altitude 50200 ft (Gillham, Q=0, code 01010101100, squawk 2514)\n";
+    QTest::newRow("id13 encode") << QStringList{"field", "id13", "--encode", "7700"}
+                                 << "id13 C1 A1 C2 A2 C4 A4  X B1 D1 B2 D2 B4 D4\n"
+                                    "      0  1  0  1  0  1  0  1  0  1  0  1  0  hex 0x0AAA\n"
+                                    "identity squawk 7700\n";
+    QTest::newRow("id13 decode with X") << QStringList{"field", "id13", "0x0040"}
+                                        << "id13 C1 A1 C2 A2 C4 A4  X B1 D1 B2 D2 B4 D4\n"
+                                           "      0  0  0  0  0  0  1  0  0  0  0  0  0  hex "
+                                           "0x0040\n"
+                                           "identity squawk 0000 (X=1)\n";
+}
+
+void TestModesCommand::fields() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, out);
+    const Run run = gillham(arguments);
+    QCOMPARE(run.err, QString());
+    QCOMPARE(run.out, out);
+    QCOMPARE(run.exitCode, 0);
+}
+
+void TestModesCommand::fieldJson_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("json");
+    QTest::newRow("ac13")
+        << QStringList{"field", "ac13", "--encode", "38000"}
+        << R"({"bits":"1100000111000","hex":"0x1838","altitude":38000,"q":1,"m":0})";
+    QTest::newRow("ac12")
+        << QStringList{"field", "ac12", "0xC38"}
+        << R"({"bits":"110000111000","hex":"0x0C38","altitude":38000,"q":1,"m":null})";
+    QTest::newRow("ac13 metric")
+        << QStringList{"field", "ac13", "0x0040"}
+        << R"({"bits":"0000001000000","hex":"0x0040","altitude":null,"q":0,"m":1})";
+    QTest::newRow("id13")
+        << QStringList{"field", "id13", "--encode", "1200"}
+        << R"({"bits":"0100000001000","hex":"0x0808","altitude":null,"q":null,"m":null,"squawk":"1200"})";
+}
+
+void TestModesCommand::fieldJson() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, json);
+    const Run run = gillham(arguments << "--json");
+    QCOMPARE(run.out, json + "\n");
+    QCOMPARE(run.exitCode, 0);
+}
+
+void TestModesCommand::fieldRefused_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("err");
+    const QString usage = "gillham: usage: gillham field ac13|ac12|id13 VALUE | field ac13|ac12 "
+                          "--encode ALTITUDE [--q 0|1] | field id13 --encode SQUAWK\n";
+    QTest::newRow("off both grids") << QStringList{"field", "ac13", "--encode", "38010"} << 1
+                                    << "gillham: altitude 38010 ft is neither a multiple of 25 "
+                                       "from -1000 to 50175 ft (Q=1) nor a multiple of 100 from "
+                                       "-1000 to 126700 ft (Q=0)\n";
+    QTest::newRow("off the 25-ft grid, Q=1")
+        << QStringList{"field", "ac12", "--encode", "38010", "--q", "1"} << 1
+        << "gillham: altitude 38010 ft is not a multiple of 25 from -1000 to 50175 ft (Q=1)\n";
+    QTest::newRow("not a number") << QStringList{"field", "ac13", "--encode", "38k"} << 1
+                                  << "gillham: altitude '38k' is not a whole number of feet\n";
+    QTest::newRow("field of the wrong length") << QStringList{"field", "ac13", "110000111000"} << 1
+                                               << "gillham: ac13 field 110000111000 has 12 "
+                                                  "digits; it has 13\n";
+    QTest::newRow("squawk with an 8") << QStringList{"field", "id13", "--encode", "7800"} << 1
+                                      << "gillham: squawk '7800' is not four octal digits\n";
+    QTest::newRow("Gillham C pulses 000") << QStringList{"field", "ac13", "0x0800"} << 1
+                                          << "gillham: Gillham pulses 00100000000 (Q=0): C1 C2 C4 "
+                                             "= 000 is no 100-ft state\n";
+    QTest::newRow("no field") << QStringList{"field"} << 2 << usage;
+    QTest::newRow("no value") << QStringList{"field", "ac13"} << 2 << usage;
+    QTest::newRow("unknown field") << QStringList{"field", "ac14", "0x1"} << 2
+                                   << "gillham: unknown field 'ac14' (ac13, ac12 or id13)\n";
+    QTest::newRow("Q for id13") << QStringList{"field", "id13", "--encode", "1200", "--q", "1"} << 2
+                                << "gillham: --q goes with --encode of an ac13 or ac12 field\n";
+    QTest::newRow("Q of 2") << QStringList{"field", "ac13", "--encode", "1200", "--q", "2"} << 2
+                            << "gillham: --q takes 0 or 1, not '2'\n";
+}
+
+void TestModesCommand::fieldRefused() {
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, err);
+    const Run run = gillham(arguments);
+    QCOMPARE(run.err, err);
+    QCOMPARE(run.exitCode, exitCode);
+}
+
+void TestModesCommand::lineCheckReadsModeSAsItsPulses() {
+    QTemporaryDir dir;
+    const QString appDir = dir.path() + "/app";
+    QCOMPARE(gillham({"init", "--dir", appDir}).exitCode, 0);
+    // 5000 ft read with B1 stuck at 1, once as a code and once as an AC13 field.
+    std::string stuck = reference::encode(5000)->bits;
+    stuck[5] = '1';
+    const int field = modesref::gillhamField(modesref::kAc13, stuck);
+    const Run asCodes = gillham({"linecheck", "--dir", appDir, "23000=00101000010",
+                                 "5000=" + QString::fromStdString(stuck)});
+    const Run asModeS =
+        gillham({"linecheck", "--dir", appDir, "23000=*8D3C65865F6409A9C720E78C68D7;",
+                 "5000=0x" + QString::number(field, 16)});
+    QCOMPARE(asModeS.err, QString());
+    QVERIFY(!asCodes.out.isEmpty());
+    QCOMPARE(asModeS.out, asCodes.out);
+    QCOMPARE(asModeS.exitCode, asCodes.exitCode);
+}
+
+void TestModesCommand::lineCheckRefusesDigitalAltitude() {
+    QTemporaryDir dir;
+    const QString appDir = dir.path() + "/app";
+    QCOMPARE(gillham({"init", "--dir", appDir}).exitCode, 0);
+    const Run run = gillham({"linecheck", "--dir", appDir, "38000=" + kPosition});
+    QCOMPARE(run.err, "gillham: observation 1 (38000=" + kPosition + "): reading " + kPosition +
+                          " reports 25-ft altitude from a digital source: no Gillham lines to "
+                          "check\n");
+    QCOMPARE(run.exitCode, 2);
+}
+
+QTEST_GUILESS_MAIN(TestModesCommand)
+#include "tst_modescommand.moc"

@@ -1,0 +1,365 @@
+// The Mode S Altitude window offscreen: an altitude as its three fields, a
+// message decoded with its CRC verdict, bits toggled by mouse and keyboard
+// decoding as they change, names for assistive tools, and one modeless
+// instance.
+
+#include "bitcells.h"
+#include "frmModeS.h"
+#include "frmModeSHelp.h"
+#include "modesreference.h"
+#include "modeswindow.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTextBrowser>
+#include <QtTest>
+
+namespace {
+
+QString labelText(const QWidget* window, const char* name) {
+    return window->findChild<QLabel*>(QLatin1String(name))->text();
+}
+
+BitCells* row(const QWidget* window, const char* name) {
+    return window->findChild<BitCells*>(QLatin1String(name));
+}
+
+QString hexOf(int value) {
+    return "0x" + QString::number(value, 16).toUpper().rightJustified(4, '0');
+}
+
+// The reference's words for an AC13 or AC12 field, as the window shows them.
+QString referenceWords(const std::vector<std::string>& layout, int value) {
+    const auto answer = modesref::altitude(layout, value);
+    switch (answer.form) {
+    case modesref::Form::NotAvailable:
+        return "altitude not available";
+    case modesref::Form::Metric:
+        return "metric altitude (M=1), not decoded";
+    case modesref::Form::Feet25:
+        return QString("%1 ft (25 ft, Q=1)").arg(answer.feet);
+    case modesref::Form::Gillham:
+        return QString("%1 ft (Gillham, Q=0, code %2, squawk %3)")
+            .arg(answer.feet)
+            .arg(QString::fromStdString(answer.code),
+                 QString::fromStdString(reference::encode(answer.feet)->squawk));
+    case modesref::Form::Refused:
+        break;
+    }
+    return "refused";
+}
+
+int gillhamAc13(int feet) {
+    return modesref::gillhamField(modesref::kAc13, reference::encode(feet)->bits);
+}
+
+int gillhamAc12(int feet) {
+    return modesref::gillhamField(modesref::kAc12, reference::encode(feet)->bits);
+}
+
+const QString kPosition = "8D40621D58C382D690C8AC2863A7";
+
+} // namespace
+
+class TestFrmModeS : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void altitudeGivesItsFields_data();
+    void altitudeGivesItsFields();
+    void altitudeRefusedForms_data();
+    void altitudeRefusedForms();
+    void notANumberClearsTheRows();
+    void cellsAreLabelledAndNamed();
+    void clickedBitDecodesAtOnce();
+    void spaceTogglesTheFocusedBit();
+    void messageDecodes_data();
+    void messageDecodes();
+    void badCrcIsShown();
+    void toggledMessageBitKeepsTheCrcSound();
+    void oneModelessInstance();
+    void helpPageOnTheModeSForms();
+
+private:
+    frmModeS* window_ = nullptr;
+    QLineEdit* txtAltitude_ = nullptr;
+    QLineEdit* txtMessage_ = nullptr;
+};
+
+void TestFrmModeS::init() {
+    window_ = new frmModeS;
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_));
+    txtAltitude_ = window_->findChild<QLineEdit*>("txtAltitude");
+    txtMessage_ = window_->findChild<QLineEdit*>("txtMessage");
+}
+
+void TestFrmModeS::cleanup() {
+    delete window_;
+    window_ = nullptr;
+}
+
+void TestFrmModeS::altitudeGivesItsFields_data() {
+    QTest::addColumn<QString>("altitude");
+    QTest::addColumn<int>("q1");
+    QTest::addColumn<int>("q0");
+    QTest::addColumn<int>("ac12");
+    // Hand-worked: 38000 ft is N = 1560 = 110 0001 1000, Q after B1.
+    QTest::newRow("38000 ft") << "38000" << 0x1838 << gillhamAc13(38000) << 0xC38;
+    // 23000 ft is N = 960 = 011 1100 0000; A1, A4 and C2 in Gillham.
+    QTest::newRow("23000 ft") << "23000" << 0x0F10 << 0x0C80 << 0x790;
+    QTest::newRow("-1000 ft") << "-1000" << 0x0010 << 0x0400 << 0x010;
+}
+
+void TestFrmModeS::altitudeGivesItsFields() {
+    QFETCH(QString, altitude);
+    QFETCH(int, q1);
+    QFETCH(int, q0);
+    QFETCH(int, ac12);
+    txtAltitude_->setText(altitude);
+    QCOMPARE(int(row(window_, "bitsAc13Q1")->value()), q1);
+    QCOMPARE(int(row(window_, "bitsAc13Q0")->value()), q0);
+    QCOMPARE(int(row(window_, "bitsAc12")->value()), ac12);
+    QCOMPARE(row(window_, "bitsAc13Q1")->hexLabel()->text(), hexOf(q1));
+    QCOMPARE(labelText(window_, "lblAc13Q1"), referenceWords(modesref::kAc13, q1));
+    QCOMPARE(labelText(window_, "lblAc13Q0"), referenceWords(modesref::kAc13, q0));
+    QCOMPARE(labelText(window_, "lblAc12"), referenceWords(modesref::kAc12, ac12));
+    QVERIFY(labelText(window_, "lblAc13Q1").startsWith(altitude + " ft"));
+    QVERIFY(labelText(window_, "lblAc13Q0").startsWith(altitude + " ft"));
+}
+
+void TestFrmModeS::altitudeRefusedForms_data() {
+    QTest::addColumn<QString>("altitude");
+    QTest::addColumn<QString>("q1");
+    QTest::addColumn<QString>("q0");
+    QTest::addColumn<QString>("ac12");
+    QTest::newRow("25-ft step only")
+        << "38025"
+        << "38025 ft (25 ft, Q=1)"
+        << "altitude 38025 ft is not a multiple of 100 from -1000 to 126700 ft (Q=0)"
+        << "38025 ft (25 ft, Q=1)";
+    QTest::newRow("above the 25-ft form")
+        << "60000"
+        << "altitude 60000 ft is not a multiple of 25 from -1000 to 50175 ft (Q=1)"
+        << referenceWords(modesref::kAc13, gillhamAc13(60000))
+        << referenceWords(modesref::kAc12, gillhamAc12(60000));
+    QTest::newRow("off both grids")
+        << "38010"
+        << "altitude 38010 ft is not a multiple of 25 from -1000 to 50175 ft (Q=1)"
+        << "altitude 38010 ft is not a multiple of 100 from -1000 to 126700 ft (Q=0)"
+        << "altitude 38010 ft is neither a multiple of 25 from -1000 to 50175 ft (Q=1) nor a "
+           "multiple of 100 from -1000 to 126700 ft (Q=0)";
+}
+
+void TestFrmModeS::altitudeRefusedForms() {
+    QFETCH(QString, altitude);
+    QFETCH(QString, q1);
+    QFETCH(QString, q0);
+    QFETCH(QString, ac12);
+    txtAltitude_->setText(altitude);
+    QCOMPARE(labelText(window_, "lblAc13Q1"), q1);
+    QCOMPARE(labelText(window_, "lblAc13Q0"), q0);
+    QCOMPARE(labelText(window_, "lblAc12"), ac12);
+    QCOMPARE(row(window_, "bitsAc13Q1")->isEnabled(), !q1.startsWith("altitude"));
+    QCOMPARE(row(window_, "bitsAc13Q0")->isEnabled(), !q0.startsWith("altitude"));
+}
+
+void TestFrmModeS::notANumberClearsTheRows() {
+    txtAltitude_->setText("38k");
+    QCOMPARE(labelText(window_, "lblAltitudeStatus"), "'38k' is not a whole number of feet");
+    for (const char* name : {"bitsAc13Q1", "bitsAc13Q0", "bitsAc12"}) {
+        QVERIFY2(!row(window_, name)->isEnabled(), name);
+        QCOMPARE(row(window_, name)->hexLabel()->text(), QString());
+    }
+    QCOMPARE(labelText(window_, "lblAc13Q1"), QString());
+}
+
+void TestFrmModeS::cellsAreLabelledAndNamed() {
+    const QStringList ac13 = {"C1", "A1", "C2", "A2", "C4", "A4", "M",
+                              "B1", "Q",  "B2", "D2", "B4", "D4"};
+    BitCells* q1 = row(window_, "bitsAc13Q1");
+    QCOMPARE(q1->cellCount(), 13);
+    for (int i = 0; i < 13; ++i)
+        QCOMPARE(q1->cell(i)->accessibleName(), "AC13, Q=1 bit " + ac13[i]);
+    QCOMPARE(q1->hexLabel()->accessibleName(), "AC13, Q=1 hex");
+    BitCells* ac12 = row(window_, "bitsAc12");
+    QCOMPARE(ac12->cellCount(), 12);
+    QCOMPARE(ac12->cell(6)->accessibleName(), "AC12 bit B1");
+    QCOMPARE(ac12->cell(7)->accessibleName(), "AC12 bit Q");
+    QVERIFY(!ac12->cell(12)->isVisible());
+    QCOMPARE(txtAltitude_->accessibleName(), "Altitude in feet");
+    QCOMPARE(txtMessage_->accessibleName(), "Mode S message in hex");
+    for (const char* name : {"lblAc13Q1", "lblAc13Q0", "lblAc12", "lblMessage", "lblCrc",
+                             "lblMessageField", "lblAltitudeStatus"})
+        QVERIFY2(!window_->findChild<QLabel*>(name)->accessibleName().isEmpty(), name);
+}
+
+void TestFrmModeS::clickedBitDecodesAtOnce() {
+    txtAltitude_->setText("38000");
+    BitCells* q1 = row(window_, "bitsAc13Q1");
+    // D4, the least bit: 38000 ft + 25.
+    QTest::mouseClick(q1->cell(12), Qt::LeftButton);
+    QCOMPARE(int(q1->value()), 0x1839);
+    QCOMPARE(q1->cell(12)->text(), "1");
+    QCOMPARE(labelText(window_, "lblAc13Q1"), "38025 ft (25 ft, Q=1)");
+    // Q off: the same pulses read as Gillham, as the reference reads them.
+    QTest::mouseClick(q1->cell(8), Qt::LeftButton);
+    QCOMPARE(int(q1->value()), 0x1829);
+    const auto answer = modesref::altitude(modesref::kAc13, 0x1829);
+    if (answer.form == modesref::Form::Refused)
+        QVERIFY(labelText(window_, "lblAc13Q1")
+                    .startsWith("Gillham pulses " + QString::fromStdString(answer.code)));
+    else
+        QCOMPARE(labelText(window_, "lblAc13Q1"), referenceWords(modesref::kAc13, 0x1829));
+    // M on: metric, not decoded.
+    QTest::mouseClick(q1->cell(6), Qt::LeftButton);
+    QCOMPARE(labelText(window_, "lblAc13Q1"), "metric altitude (M=1), not decoded");
+    // The other rows and the altitude box are left alone.
+    QCOMPARE(txtAltitude_->text(), "38000");
+    QCOMPARE(int(row(window_, "bitsAc12")->value()), 0xC38);
+}
+
+void TestFrmModeS::spaceTogglesTheFocusedBit() {
+    txtAltitude_->setText("23000");
+    BitCells* q0 = row(window_, "bitsAc13Q0");
+    window_->activateWindow();
+    q0->cell(1)->setFocus(); // A1
+    QVERIFY(QTest::qWaitForWindowActive(window_));
+    QTest::keyClick(q0->cell(1), Qt::Key_Space);
+    QCOMPARE(int(q0->value()), 0x0C80 & ~(1 << 11));
+    QCOMPARE(labelText(window_, "lblAc13Q0"), referenceWords(modesref::kAc13, 0x0480));
+}
+
+void TestFrmModeS::messageDecodes_data() {
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("heading");
+    QTest::addColumn<QString>("crc");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("hex");
+    QTest::addColumn<QString>("seventhCell");
+    QTest::newRow("airborne position") << kPosition << "DF17  address 40621D"
+                                       << "CRC ok"
+                                       << "38000 ft (25 ft, Q=1)"
+                                       << "0x0C38"
+                                       << "Message field bit B1";
+    QTest::newRow("framed DF4 Gillham") << "*272D8C80BCC3B0;"
+                                        << "DF4  address 4840D6"
+                                        << "CRC gives the address"
+                                        << "23000 ft (Gillham, Q=0, code 00101000010, squawk 5020)"
+                                        << "0x0C80"
+                                        << "Message field bit M";
+    QTest::newRow("DF5 identity") << "28BF2AAA75361D"
+                                  << "DF5  address 3C6586"
+                                  << "CRC gives the address"
+                                  << "identity squawk 7700"
+                                  << "0x0AAA"
+                                  << "Message field bit X";
+    QTest::newRow("identification squitter") << "8D4840D6202CC371C32CE0576098"
+                                             << "DF17  address 4840D6"
+                                             << "CRC ok"
+                                             << "type code 4, no barometric altitude"
+                                             << ""
+                                             << "";
+    QTest::newRow("wrong length") << "8D40621D"
+                                  << "message has 8 hex digits; a Mode S message has 14 or 28"
+                                  << ""
+                                  << ""
+                                  << ""
+                                  << "";
+}
+
+void TestFrmModeS::messageDecodes() {
+    QFETCH(QString, message);
+    QFETCH(QString, heading);
+    QFETCH(QString, crc);
+    QFETCH(QString, field);
+    QFETCH(QString, hex);
+    QFETCH(QString, seventhCell);
+    txtMessage_->setText(message);
+    QCOMPARE(labelText(window_, "lblMessage"), heading);
+    QCOMPARE(labelText(window_, "lblCrc"), crc);
+    QCOMPARE(labelText(window_, "lblMessageField"), field);
+    BitCells* cells = row(window_, "bitsMessage");
+    QCOMPARE(cells->hexLabel()->text(), hex);
+    QCOMPARE(cells->isEnabled(), !hex.isEmpty());
+    if (!seventhCell.isEmpty()) // a message without a field leaves the last layout
+        QCOMPARE(cells->cell(6)->accessibleName(), seventhCell);
+}
+
+void TestFrmModeS::badCrcIsShown() {
+    txtMessage_->setText("8D40621D58C382D690C8AC2863A6");
+    QCOMPARE(labelText(window_, "lblCrc"), "bad CRC");
+    QCOMPARE(labelText(window_, "lblMessage"),
+             "bad CRC: DF17 parity leaves a remainder; not repaired");
+    QVERIFY(!row(window_, "bitsMessage")->isEnabled());
+}
+
+void TestFrmModeS::toggledMessageBitKeepsTheCrcSound() {
+    txtMessage_->setText(kPosition);
+    BitCells* cells = row(window_, "bitsMessage");
+    QTest::mouseClick(cells->cell(11), Qt::LeftButton); // D4: 38025 ft
+    const QString rewritten = txtMessage_->text();
+    QVERIFY(rewritten != kPosition);
+    QCOMPARE(labelText(window_, "lblCrc"), "CRC ok");
+    QCOMPARE(labelText(window_, "lblMessage"), "DF17  address 40621D");
+    QCOMPARE(labelText(window_, "lblMessageField"), "38025 ft (25 ft, Q=1)");
+    // The reference's own parity agrees with the rewritten message.
+    std::vector<int> bits;
+    for (QChar digit : rewritten)
+        for (int shift = 3; shift >= 0; --shift)
+            bits.push_back((QString(digit).toInt(nullptr, 16) >> shift) & 1);
+    std::uint32_t pi = 0;
+    for (std::size_t i = 88; i < 112; ++i)
+        pi = pi << 1 | static_cast<std::uint32_t>(bits[i]);
+    QCOMPARE(modesref::parity(std::vector<int>(bits.begin(), bits.begin() + 88)), pi);
+}
+
+void TestFrmModeS::oneModelessInstance() {
+    modeswindow::ShowModeS();
+    modeswindow::ShowModeS();
+    int shown = 0;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* window = qobject_cast<frmModeS*>(widget);
+            window && window != window_ && window->isVisible()) {
+            ++shown;
+            QVERIFY(!window->isModal());
+            QCOMPARE(window->parentWidget(), nullptr);
+            QCOMPARE(window->windowTitle(), "Mode S Altitude");
+            window->close();
+        }
+    QCOMPARE(shown, 1);
+}
+
+void TestFrmModeS::helpPageOnTheModeSForms() {
+    window_->findChild<QPushButton*>("cmdHelp")->click();
+    window_->findChild<QPushButton*>("cmdHelp")->click();
+    QList<frmModeSHelp*> pages;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* page = qobject_cast<frmModeSHelp*>(widget); page && page->isVisible())
+            pages << page;
+    QCOMPARE(pages.size(), 1);
+    frmModeSHelp* help = pages.first();
+    QCOMPARE(help->windowTitle(), "Mode S Altitude Forms");
+    QVERIFY(QTest::qWaitForWindowExposed(help));
+    auto* page = help->findChild<QTextBrowser*>("txtPage");
+    const QString text = page->toPlainText();
+    for (const char* needed :
+         {"C1 A1 C2 A2 C4 A4 M B1 Q B2 D2 B4 D4", "C1 A1 C2 A2 C4 A4 B1 Q B2 D2 B4 D4",
+          "M = 1 marks a metric altitude", "25 N \u2013 1000 feet",
+          "from \u20131,000 to 50,175 feet in 25-foot steps",
+          "from \u20131,000 to 126,700 feet in 100-foot steps", "8D40621D58C382D690C8AC2863A7",
+          "40621D", "AC12 = C38", "38,000 feet"})
+        QVERIFY2(text.contains(QString::fromUtf8(needed)), needed);
+    QVERIFY(page->isReadOnly());
+    QCOMPARE(page->verticalScrollBar()->maximum(), 0);
+    QCOMPARE(page->horizontalScrollBar()->maximum(), 0);
+    help->close();
+}
+
+QTEST_MAIN(TestFrmModeS)
+#include "tst_frmmodes.moc"
