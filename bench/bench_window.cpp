@@ -1,5 +1,5 @@
-// The conversion window: start-up until it is shown with its chart database
-// open, and one mode change.
+// The conversion window: start-up until it is shown (its chart database opens
+// beside it), and one mode change.
 
 #include "benchtargets.h"
 #include "chartfixture.h"
@@ -41,7 +41,11 @@ static void WindowStartUp(benchmark::State& state) {
         if (!waitUntilShown(*window))
             state.SkipWithError("the window was never shown");
         state.PauseTiming();
-        if (!fixture::markerIsSet(appDir))
+        // The chart opens beside the window; it must be claimed soon after.
+        bool claimed = false;
+        for (int i = 0; i < 100 && !claimed; ++i)
+            claimed = fixture::markerIsSet(appDir);
+        if (!claimed)
             state.SkipWithError("the window did not open its chart database");
         window.reset();
         state.ResumeTiming();

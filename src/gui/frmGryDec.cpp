@@ -89,7 +89,7 @@ toolkit::TextBox* makeTextBox(QWidget* parent, const QString& name, const QStrin
 } // namespace
 
 frmGryDec::frmGryDec(store::AppDirectory appDir)
-    : appDir_(std::move(appDir)),
+    : appDir_(std::move(appDir)), chartLoad_(std::make_unique<ChartLoad>(appDir_)),
       tabOrder_(std::make_unique<toolkit::TabOrderModel>(kDesignTabOrder)) {
     setObjectName(QStringLiteral("frmGryDec"));
     setWindowTitle(QStringLiteral("Gillham / Altitude Conversions"));
@@ -186,7 +186,11 @@ void frmGryDec::buildMenus() {
     mnuPrintPreview = mnuFile->addAction(QStringLiteral("Print Pre&view"));
     mnuPrintPreview->setObjectName(QStringLiteral("mnuPrintPreview"));
     mnuPrintPreview->setEnabled(false);
-    connect(mnuPrintPreview, &QAction::triggered, this, [] { auxwindows::ShowReportPreview(); });
+    connect(mnuPrintPreview, &QAction::triggered, this, [this] {
+        // The report reads the chart: the load finishes first.
+        takeOverChart();
+        auxwindows::ShowReportPreview();
+    });
     mnuPrint = mnuFile->addAction(QStringLiteral("&Print"));
     mnuPrint->setObjectName(QStringLiteral("mnuPrint"));
     mnuPrint->setEnabled(false);
@@ -260,18 +264,23 @@ void frmGryDec::closeEvent(QCloseEvent* event) {
 }
 
 void frmGryDec::Form_Load() {
-    // Whatever fails here, the window opens quietly in the state reached.
+    // Whatever fails here, the window opens quietly in the state reached. The
+    // claim, the load's second step, is already under way in chartLoad_.
     try {
         mnuAltCode_Click();
-        store::ClaimInUseMarker(chart_, appDir_);
     } catch (...) {
     }
+}
+
+void frmGryDec::takeOverChart() {
+    chartLoad_->takeOver(chart_);
 }
 
 void frmGryDec::Form_Unload() {
     if (unloaded_)
         return;
     unloaded_ = true;
+    takeOverChart();
     // A marker that cannot be cleared stays set; the window closes anyway.
     (void)store::ReleaseInUseMarker(chart_);
 }
@@ -399,11 +408,14 @@ void frmGryDec::cmdReQuery_Click() {
     for (std::size_t i = 0; i < kRow.size(); ++i)
         boxes[static_cast<std::size_t>(kRow[i])] = bitRow_[i];
     WindowConversionView view(boxes);
+    takeOverChart();
     // A request that fails ends quietly: the window shows nothing of it.
     (void)conversion::RunConversionRequest(chart_, bytMode, view);
 }
 
 void frmGryDec::cmdUpdate_Click() {
+    // The load's marker store comes before any write of the window's own.
+    takeOverChart();
     try {
         store::GenerateChart(appDir_);
     } catch (...) {

@@ -49,6 +49,10 @@ private slots:
     void markerCycle_data();
     void markerCycle();
     void markerHeldElsewhereStaysHeld();
+    void loadBesideTheWindow_data();
+    void loadBesideTheWindow();
+    void closeBeforeTheLoadEnds_data();
+    void closeBeforeTheLoadEnds();
     void quietLoad_data();
     void quietLoad();
     void auxiliaryWindowsOutliveIt_data();
@@ -81,7 +85,8 @@ void TestLifecycle::markerCycle() {
 
     auto window = fixture::showWindow(appDir_);
     QVERIFY(window);
-    QVERIFY(fixture::markerIsSet(appDir_));
+    // The claim runs beside the window, and is stored soon after it shows.
+    QTRY_VERIFY(fixture::markerIsSet(appDir_));
     if (how == "exit")
         action(*window, "mnuExit")->trigger();
     else if (how == "close")
@@ -108,6 +113,82 @@ void TestLifecycle::markerHeldElsewhereStaysHeld() {
     QVERIFY(window->close());
     QVERIFY(fixture::markerIsSet(appDir_));
     QCOMPARE(catcher.messages.size(), 0);
+}
+
+// Used at once, before the event loop ever ran: the request waits for the
+// load, finds the marker claimed and the connection open, or fails as
+// quietly as a window that loaded in place.
+void TestLifecycle::loadBesideTheWindow_data() {
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<bool>("converts");
+    QTest::addColumn<bool>("claims");
+
+    QTest::newRow("sound chart") << "none" << true << true;
+    QTest::newRow("marker held elsewhere") << "marker held" << true << false;
+    QTest::newRow("no option table") << "no option table" << true << false;
+    QTest::newRow("no database file") << "no database" << false << false;
+    QTest::newRow("wrong password") << "wrong password" << false << false;
+}
+
+void TestLifecycle::loadBesideTheWindow() {
+    QFETCH(QString, damage);
+    QFETCH(bool, converts);
+    QFETCH(bool, claims);
+
+    QTemporaryDir dir;
+    const auto appDir = fixture::appDir(dir);
+    if (damage != "no database")
+        fixture::makeChart(dir);
+    if (damage == "marker held")
+        fixture::execute(appDir, "UPDATE tblOption SET bolLoaded = 1");
+    else if (damage == "no option table")
+        fixture::execute(appDir, "DROP TABLE tblOption");
+    else if (damage == "wrong password")
+        store::WriteChartDatabasePassword(appDir, "zzzzzz");
+
+    fixture::MessageCatcher catcher;
+    frmGryDec window(appDir);
+    // The key derivation alone outlasts building the window.
+    QVERIFY(!window.chartTakenOver());
+    window.show();
+    QCOMPARE(window.mode(), 1);
+    QCOMPARE(window.findChild<QLabel*>("lblTitle")->text(), "Altitude To Squawk Conversion");
+    convert23049(window);
+    QVERIFY(window.chartTakenOver());
+    QCOMPARE(box(window, "txtSquawk")->text(), converts ? "5020" : "");
+    QCOMPARE(box(window, "txtAltitude")->text(), converts ? "23000" : "23049");
+    if (damage == "none")
+        QVERIFY2(fixture::markerIsSet(appDir), "the request ran before the marker was claimed");
+    QVERIFY(window.close());
+    QCOMPARE(catcher.messages.size(), 0);
+    if (claims)
+        QVERIFY(!fixture::markerIsSet(appDir));
+    else if (damage == "marker held")
+        QVERIFY(fixture::markerIsSet(appDir));
+}
+
+// A window closed or destroyed while its load still runs waits for it and
+// gives back the marker it claimed; the marker is never left set.
+void TestLifecycle::closeBeforeTheLoadEnds_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("close box") << "close";
+    QTest::newRow("window destroyed unclosed") << "destroy";
+}
+
+void TestLifecycle::closeBeforeTheLoadEnds() {
+    QFETCH(QString, how);
+
+    auto window = std::make_unique<frmGryDec>(appDir_);
+    QVERIFY(!window->chartTakenOver());
+    if (how == "close") {
+        QVERIFY(window->close());
+        QVERIFY(window->chartTakenOver());
+    }
+    window.reset();
+    QVERIFY(!fixture::markerIsSet(appDir_));
+    // Nothing of the load is left running to store the marker later.
+    QTest::qWait(300);
+    QVERIFY(!fixture::markerIsSet(appDir_));
 }
 
 void TestLifecycle::quietLoad_data() {
