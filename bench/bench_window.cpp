@@ -51,7 +51,7 @@ static void WindowStartUp(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BRANNEX_BENCHMARK(WindowStartUp, 300.0);
+BRANNEX_BENCHMARK(WindowStartUp, FloorEmptyWindowShown, 60.0);
 
 static void WindowModeChange(benchmark::State& state) {
     QTemporaryDir dir;
@@ -70,4 +70,4 @@ static void WindowModeChange(benchmark::State& state) {
     if (window.mode() == 0)
         state.SkipWithError("no mode was set");
 }
-BRANNEX_BENCHMARK(WindowModeChange, 5.0);
+BRANNEX_BENCHMARK(WindowModeChange, FloorBoxesRestyled, 1.5);
