@@ -183,14 +183,13 @@ void frmGryDec::buildControls() {
 void frmGryDec::buildMenus() {
     QMenu* mnuFile = menuBar()->addMenu(QStringLiteral("&File"));
     mnuFile->setObjectName(QStringLiteral("mnuFile"));
-    mnuPrintPreview = mnuFile->addAction(QStringLiteral("Print Pre&view"));
-    mnuPrintPreview->setObjectName(QStringLiteral("mnuPrintPreview"));
+    // The report reads the chart: the load finishes first.
+    mnuPrintPreview =
+        addWindowEntry(mnuFile, "mnuPrintPreview", QStringLiteral("Print Pre&view"), [this] {
+            takeOverChart();
+            auxwindows::ShowReportPreview();
+        });
     mnuPrintPreview->setEnabled(false);
-    connect(mnuPrintPreview, &QAction::triggered, this, [this] {
-        // The report reads the chart: the load finishes first.
-        takeOverChart();
-        auxwindows::ShowReportPreview();
-    });
     mnuPrint = mnuFile->addAction(QStringLiteral("&Print"));
     mnuPrint->setObjectName(QStringLiteral("mnuPrint"));
     mnuPrint->setEnabled(false);
@@ -214,18 +213,26 @@ void frmGryDec::buildMenus() {
 
     QMenu* mnuTools = menuBar()->addMenu(QStringLiteral("&Tools"));
     mnuTools->setObjectName(QStringLiteral("mnuTools"));
-    mnuLineCheck = mnuTools->addAction(QStringLiteral("Encoder &Line Check"));
-    mnuLineCheck->setObjectName(QStringLiteral("mnuLineCheck"));
-    connect(mnuLineCheck, &QAction::triggered, this, [] { linecheckwindow::ShowLineCheck(); });
+    mnuLineCheck = addWindowEntry(mnuTools, "mnuLineCheck", QStringLiteral("Encoder &Line Check"),
+                                  linecheckwindow::ShowLineCheck);
 
     QMenu* mnuHelp = menuBar()->addMenu(QStringLiteral("&Help"));
     mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
-    mnuAboutGrayCode = mnuHelp->addAction(QStringLiteral("&About Gillham Grey Code"));
-    mnuAboutGrayCode->setObjectName(QStringLiteral("mnuAboutGrayCode"));
-    connect(mnuAboutGrayCode, &QAction::triggered, this, [] { auxwindows::ShowHelpDialog(); });
-    mnuDeveloped = mnuHelp->addAction(QStringLiteral("&Developed By"));
-    mnuDeveloped->setObjectName(QStringLiteral("mnuDeveloped"));
-    connect(mnuDeveloped, &QAction::triggered, this, [] { auxwindows::ShowAboutBox(); });
+    mnuAboutGrayCode =
+        addWindowEntry(mnuHelp, "mnuAboutGrayCode", QStringLiteral("&About Gillham Grey Code"),
+                       auxwindows::ShowHelpDialog);
+    mnuDeveloped = addWindowEntry(mnuHelp, "mnuDeveloped", QStringLiteral("&Developed By"),
+                                  auxwindows::ShowAboutBox);
+}
+
+// The windows behind these entries are built on their first opening, raised
+// when opened again while shown, and deleted when closed (ShowSingleWindow).
+QAction* frmGryDec::addWindowEntry(QMenu* menu, const char* name, const QString& caption,
+                                   const std::function<void()>& open) {
+    QAction* entry = menu->addAction(caption);
+    entry->setObjectName(QString::fromLatin1(name));
+    connect(entry, &QAction::triggered, this, open);
+    return entry;
 }
 
 void frmGryDec::placeWindow() {

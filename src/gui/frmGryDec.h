@@ -23,8 +23,11 @@
 // - cmdReQuery hands the boxes to conversion::RunConversionRequest through a
 //   WindowConversionView, which writes through the toolkit boxes so their
 //   change handlers run, and shows the request's messages.
-// - The Help and File menus open the auxiliary windows, each modeless and
-//   without an owner, so they may outlive this window.
+// - The File, Tools and Help menus open the auxiliary windows, each modeless
+//   and without an owner, so they may outlive this window. Each entry comes
+//   from addWindowEntry with a toolkit::ShowSingleWindow opener: the window
+//   is built on its first opening, raised when opened again, and deleted with
+//   its resources when closed.
 
 #include "chartload.h"
 #include "chartstore.h"
@@ -35,6 +38,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -74,6 +78,9 @@ private:
 
     void buildControls();
     void buildMenus();
+    // A menu entry that opens a modeless single-instance window through `open`.
+    QAction* addWindowEntry(QMenu* menu, const char* name, const QString& caption,
+                            const std::function<void()>& open);
     void placeWindow();
     void centreOnScreen();
 

@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 
 #include <filesystem>
@@ -57,6 +58,8 @@ private slots:
     void quietLoad();
     void auxiliaryWindowsOutliveIt_data();
     void auxiliaryWindowsOutliveIt();
+    void auxiliaryWindowsBuiltOnFirstOpening_data();
+    void auxiliaryWindowsBuiltOnFirstOpening();
     void updateRecAppendsAChart();
     void updateRecWithoutADatabase();
 
@@ -264,6 +267,57 @@ void TestLifecycle::auxiliaryWindowsOutliveIt() {
     QVERIFY(aux->isVisible());
     QVERIFY(!QApplication::topLevelWidgets().isEmpty());
     aux->close();
+}
+
+void TestLifecycle::auxiliaryWindowsBuiltOnFirstOpening_data() {
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("window");
+    QTest::newRow("About box") << "mnuDeveloped"
+                               << "frmAbout";
+    QTest::newRow("help dialog") << "mnuAboutGrayCode"
+                                 << "frmAboutDialog";
+    QTest::newRow("line check") << "mnuLineCheck"
+                                << "frmLineCheck";
+}
+
+// None of them exists before its entry is chosen; a second choice while it
+// is shown raises the same one; closing it deletes it, and the next choice
+// builds it anew.
+void TestLifecycle::auxiliaryWindowsBuiltOnFirstOpening() {
+    QFETCH(QString, entry);
+    QFETCH(QString, window);
+
+    const auto find = [&window] {
+        QList<QWidget*> found;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == window)
+                found << w;
+        return found;
+    };
+    auto main = fixture::showWindow(appDir_);
+    QVERIFY(main);
+    // Windows closed by earlier tests go at the next deferred deletion.
+    QTRY_VERIFY(find().isEmpty());
+
+    action(*main, entry)->trigger();
+    QCOMPARE(find().size(), 1);
+    const QPointer<QWidget> first = find().first();
+    QVERIFY(first->isVisible());
+    main->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(main.get()));
+    action(*main, entry)->trigger();
+    QCOMPARE(find().size(), 1);
+    QCOMPARE(find().first(), first.data());
+    QVERIFY(QTest::qWaitForWindowActive(first.data()));
+
+    QVERIFY(first->close());
+    QTRY_VERIFY(first.isNull());
+    QVERIFY(find().isEmpty());
+    action(*main, entry)->trigger();
+    QCOMPARE(find().size(), 1);
+    QVERIFY(find().first()->isVisible());
+    find().first()->close();
+    QTRY_VERIFY(find().isEmpty());
 }
 
 void TestLifecycle::updateRecAppendsAChart() {
