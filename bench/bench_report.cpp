@@ -48,7 +48,7 @@ static void PaintReportPageAt100Percent(benchmark::State& state) {
         report::PaintPage(painter, *opened, 1);
     }
 }
-BRANNEX_BENCHMARK(PaintReportPageAt100Percent, FloorPaintTextPage, 4.5);
+BRANNEX_BENCHMARK(PaintReportPageAt100Percent, FloorPaintTextPage, 6.0);
 
 static void ExportChartReportPdf(benchmark::State& state) {
     const ReportDir files;

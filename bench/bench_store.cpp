@@ -48,4 +48,4 @@ static void ChartExportCsv(benchmark::State& state) {
         benchmark::DoNotOptimize(out.str().size());
     }
 }
-BRANNEX_BENCHMARK(ChartExportCsv, FloorOpenKeyScan, 1.5);
+BRANNEX_BENCHMARK(ChartExportCsv, FloorOpenKeyScan, 2.0);

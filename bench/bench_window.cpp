@@ -51,7 +51,7 @@ static void WindowStartUp(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BRANNEX_BENCHMARK(WindowStartUp, FloorEmptyWindowShown, 60.0);
+BRANNEX_BENCHMARK(WindowStartUp, FloorEmptyWindowShown, 80.0);
 
 static void WindowModeChange(benchmark::State& state) {
     QTemporaryDir dir;

@@ -15,15 +15,24 @@ target_ratio=1.5
 xsession_start_app=false
 source scripts/xsession.sh
 
+# Milliseconds from the start of a program to its window titled $1 mapped.
+map_ms() {
+    local title=$1 out
+    shift
+    out=$("$build/bin/startup_map" --name "$title" --hold 100 -- "$@" 2>"$appdir/startup.err") || {
+        echo "startup: $* did not show its window:" >&2
+        cat "$appdir/startup.err" >&2
+        return 1
+    }
+    out=${out%% *}
+    echo "${out#map_ms=}"
+}
+
 brannex_ms=()
 empty_ms=()
 for _ in $(seq "$runs"); do
-    read -r map _ < <("$build/bin/startup_map" --name 'Empty Window' --hold 100 -- \
-        "$build/bin/brannex_empty_window" 2>/dev/null)
-    empty_ms+=("${map#map_ms=}")
-    read -r map _ < <("$build/bin/startup_map" --name 'Gillham / Altitude Conversions' --hold 100 -- \
-        "$appdir/brannex" 2>/dev/null)
-    brannex_ms+=("${map#map_ms=}")
+    empty_ms+=("$(map_ms 'Empty Window' "$build/bin/brannex_empty_window")")
+    brannex_ms+=("$(map_ms 'Gillham / Altitude Conversions' "$appdir/brannex")")
 done
 # Every run closed its window: the marker it claimed was given back.
 marker=$("$appdir/gillham" marker --dir "$appdir" 2>/dev/null)
