@@ -23,6 +23,10 @@ ChartLoad::ChartLoad(store::AppDirectory appDir) : appDir_(std::move(appDir)) {
 ChartLoad::~ChartLoad() {
     if (worker_.joinable())
         worker_.join();
+    // A window that never took its load over (its construction failed)
+    // still gives back a marker the load claimed for it.
+    if (!takenOver_)
+        (void)store::ReleaseInUseMarker(state_);
 }
 
 void ChartLoad::run(store::ChartWindowState& state, const store::AppDirectory& appDir) noexcept {

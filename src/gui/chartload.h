@@ -14,7 +14,8 @@ public:
     // Starts the load on a worker thread; runs it here when the chart
     // library cannot hand a connection between threads or no thread starts.
     explicit ChartLoad(store::AppDirectory appDir);
-    // Waits for a load that was never taken over.
+    // Waits for a load that was never taken over, and gives back the marker
+    // it claimed.
     ~ChartLoad();
 
     ChartLoad(const ChartLoad&) = delete;

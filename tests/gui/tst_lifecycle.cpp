@@ -52,6 +52,7 @@ private slots:
     void markerHeldElsewhereStaysHeld();
     void loadBesideTheWindow_data();
     void loadBesideTheWindow();
+    void loadNeverTakenOver();
     void closeBeforeTheLoadEnds_data();
     void closeBeforeTheLoadEnds();
     void quietLoad_data();
@@ -191,6 +192,23 @@ void TestLifecycle::closeBeforeTheLoadEnds() {
     QVERIFY(!fixture::markerIsSet(appDir_));
     // Nothing of the load is left running to store the marker later.
     QTest::qWait(300);
+    QVERIFY(!fixture::markerIsSet(appDir_));
+}
+
+// A load whose window was never built whole gives back what it claimed; one
+// taken over hands the claim to the window.
+void TestLifecycle::loadNeverTakenOver() {
+    { const ChartLoad load(appDir_); }
+    QVERIFY(!fixture::markerIsSet(appDir_));
+
+    ChartLoad load(appDir_);
+    store::ChartWindowState state;
+    load.takeOver(state);
+    QVERIFY(load.takenOver());
+    QVERIFY(state.cnChart);
+    QVERIFY(state.bolMarkerOwner);
+    QVERIFY(fixture::markerIsSet(appDir_));
+    QCOMPARE(store::ReleaseInUseMarker(state), std::nullopt);
     QVERIFY(!fixture::markerIsSet(appDir_));
 }
 
