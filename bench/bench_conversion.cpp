@@ -47,12 +47,12 @@ void runRequest(benchmark::State& state, std::uint8_t mode,
 static void RequestAltitudeToCode(benchmark::State& state) {
     runRequest(state, conversion::kModeAltitudeToCode, {{conversion::Box::Altitude, "23049"}});
 }
-BRANNEX_BENCHMARK(RequestAltitudeToCode, 1.0);
+BRANNEX_BENCHMARK(RequestAltitudeToCode, FloorChartScan, 1.5);
 
 static void RequestSquawkToAltitude(benchmark::State& state) {
     runRequest(state, conversion::kModeSquawkToAltitude, {{conversion::Box::Squawk, "5020"}});
 }
-BRANNEX_BENCHMARK(RequestSquawkToAltitude, 1.0);
+BRANNEX_BENCHMARK(RequestSquawkToAltitude, FloorChartScan, 1.5);
 
 static void RequestCodeToAltitude(benchmark::State& state) {
     // 23000 ft: A1, A4 and C2 set; the other boxes read "0".
@@ -60,4 +60,4 @@ static void RequestCodeToAltitude(benchmark::State& state) {
     runRequest(state, conversion::kModeCodeToAltitude,
                {{Box::A1, "1"}, {Box::A4, "1"}, {Box::C2, "1"}});
 }
-BRANNEX_BENCHMARK(RequestCodeToAltitude, 1.0);
+BRANNEX_BENCHMARK(RequestCodeToAltitude, FloorChartScan, 1.5);

@@ -1,5 +1,5 @@
-// Runs every benchmark and prints each median against its target. Exits 1
-// when a median is over its target.
+// Runs every benchmark, then prints each median beside its floor's median,
+// their ratio and the target ratio. Exits 1 when a ratio misses its target.
 
 #include "benchtargets.h"
 
@@ -8,6 +8,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <map>
+#include <string>
 #include <vector>
 
 namespace {
@@ -16,21 +18,38 @@ class TargetReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Aggregate || run.aggregate_name != "median")
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                medians[run.run_name.function_name] =
+                    run.GetAdjustedRealTime() * multiplier(run.time_unit);
+    }
+
+    // Prints every figure against its floor; false when a ratio misses.
+    bool reportRatios() const {
+        bool allWithinTarget = true;
+        for (const auto& [name, target] : bench::targets()) {
+            const auto figure = medians.find(name);
+            if (figure == medians.end())
                 continue;
-            const std::string name = run.run_name.function_name;
-            const auto target = bench::targets().find(name);
-            if (target == bench::targets().end())
+            const auto floor = medians.find(target.floor);
+            if (floor == medians.end() || floor->second <= 0) {
+                std::printf("  %-30s %9.3f ms   floor %s not run: no ratio\n", name.c_str(),
+                            figure->second, target.floor.c_str());
+                allWithinTarget = false;
                 continue;
-            const double ms = run.GetAdjustedRealTime() * multiplier(run.time_unit);
-            const bool ok = ms < target->second;
-            std::printf("  %-34s median %9.3f ms   target < %7.1f ms   %s\n", name.c_str(), ms,
-                        target->second, ok ? "ok" : "OVER");
+            }
+            const double ratio = figure->second / floor->second;
+            const bool ok = ratio <= target.maxRatio;
+            std::printf("  %-30s %9.3f ms   floor %-26s %9.3f ms   ratio %6.2f   target <= %5.2f   "
+                        "%s\n",
+                        name.c_str(), figure->second, target.floor.c_str(), floor->second, ratio,
+                        target.maxRatio, ok ? "ok" : "MISS");
             allWithinTarget = allWithinTarget && ok;
         }
+        return allWithinTarget;
     }
-    bool allWithinTarget = true;
+
+    std::map<std::string, double> medians;
 
 private:
     static double multiplier(benchmark::TimeUnit unit) {
@@ -55,5 +74,6 @@ int main(int argc, char** argv) {
     TargetReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    return reporter.allWithinTarget ? 0 : 1;
+    std::printf("\nEach median against its floor's, measured in this run:\n");
+    return reporter.reportRatios() ? 0 : 1;
 }

@@ -34,7 +34,7 @@ static void OpenChartReport(benchmark::State& state) {
     for (auto _ : state)
         benchmark::DoNotOptimize(engine.OpenReport(files.reportPath().toStdString())->pageCount());
 }
-BRANNEX_BENCHMARK(OpenChartReport, 200);
+BRANNEX_BENCHMARK(OpenChartReport, FloorOpenKeyScan, 1.5);
 
 static void PaintReportPageAt100Percent(benchmark::State& state) {
     const ReportDir files;
@@ -48,7 +48,7 @@ static void PaintReportPageAt100Percent(benchmark::State& state) {
         report::PaintPage(painter, *opened, 1);
     }
 }
-BRANNEX_BENCHMARK(PaintReportPageAt100Percent, 50);
+BRANNEX_BENCHMARK(PaintReportPageAt100Percent, FloorPaintTextPage, 6.0);
 
 static void ExportChartReportPdf(benchmark::State& state) {
     const ReportDir files;
@@ -56,4 +56,4 @@ static void ExportChartReportPdf(benchmark::State& state) {
     for (auto _ : state)
         report::ExportPdf(files.reportPath().toStdString(), pdf);
 }
-BRANNEX_BENCHMARK(ExportChartReportPdf, 1000);
+BRANNEX_BENCHMARK(ExportChartReportPdf, FloorPdfTextPages, 6.0);

@@ -24,7 +24,7 @@ static void FetchWholeChart(benchmark::State& state) {
         rs.Close();
     }
 }
-BRANNEX_BENCHMARK(FetchWholeChart, 1.0);
+BRANNEX_BENCHMARK(FetchWholeChart, FloorChartScan, 1.5);
 
 static void GeneratorRun(benchmark::State& state) {
     QTemporaryDir dir;
@@ -36,7 +36,7 @@ static void GeneratorRun(benchmark::State& state) {
         store::GenerateChart(appDir);
     }
 }
-BRANNEX_BENCHMARK(GeneratorRun, 500.0)->Iterations(3);
+BRANNEX_BENCHMARK(GeneratorRun, FloorDurableAppends, 1.5)->Iterations(3);
 
 static void ChartExportCsv(benchmark::State& state) {
     QTemporaryDir dir;
@@ -48,4 +48,4 @@ static void ChartExportCsv(benchmark::State& state) {
         benchmark::DoNotOptimize(out.str().size());
     }
 }
-BRANNEX_BENCHMARK(ChartExportCsv, 1000.0);
+BRANNEX_BENCHMARK(ChartExportCsv, FloorOpenKeyScan, 2.0);

@@ -1,5 +1,5 @@
-// The conversion window: start-up until it is shown with its chart database
-// open, and one mode change.
+// The conversion window: start-up until it is shown (its chart database opens
+// beside it), and one mode change.
 
 #include "benchtargets.h"
 #include "chartfixture.h"
@@ -41,13 +41,17 @@ static void WindowStartUp(benchmark::State& state) {
         if (!waitUntilShown(*window))
             state.SkipWithError("the window was never shown");
         state.PauseTiming();
-        if (!fixture::markerIsSet(appDir))
+        // The chart opens beside the window; it must be claimed soon after.
+        bool claimed = false;
+        for (int i = 0; i < 100 && !claimed; ++i)
+            claimed = fixture::markerIsSet(appDir);
+        if (!claimed)
             state.SkipWithError("the window did not open its chart database");
         window.reset();
         state.ResumeTiming();
     }
 }
-BRANNEX_BENCHMARK(WindowStartUp, 300.0);
+BRANNEX_BENCHMARK(WindowStartUp, FloorEmptyWindowShown, 80.0);
 
 static void WindowModeChange(benchmark::State& state) {
     QTemporaryDir dir;
@@ -66,4 +70,4 @@ static void WindowModeChange(benchmark::State& state) {
     if (window.mode() == 0)
         state.SkipWithError("no mode was set");
 }
-BRANNEX_BENCHMARK(WindowModeChange, 5.0);
+BRANNEX_BENCHMARK(WindowModeChange, FloorBoxesRestyled, 1.5);

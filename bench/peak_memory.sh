@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
-# Peak memory of the desktop program through a typical use: brannex starts
-# under Xvfb on a throwaway application directory with a full chart,
-# converts once in each mode, and opens the About box, the help dialog and
-# the line check. Its peak resident set (VmHWM) is then printed against the
-# target. Exits 1 when it is over.
-# Usage: bench/peak_memory.sh BUILD_DIR   (a build with brannex and gillham in bin/)
+# Peak memory of the desktop program through a typical use, against its floor:
+# brannex starts under Xvfb on a throwaway application directory with a full
+# chart, converts once in each mode, and opens the About box, the help dialog
+# and the line check. Its peak resident set (VmHWM) is then set beside that of
+# an empty Qt Widgets window (bench/empty_window.cpp) shown under the same
+# display, median of three, and the ratio printed against the target. Exits 1
+# when the ratio misses.
+# Usage: bench/peak_memory.sh BUILD_DIR   (a benchmark build, see scripts/bench.sh)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:?usage: bench/peak_memory.sh BUILD_DIR}
-target_mb=80
+target_ratio=1.5
 
 source scripts/xsession.sh
 
@@ -40,9 +42,17 @@ wait_for_windows 4
 sleep 1
 
 peak_kb=$(awk '/^VmHWM:/ {print $2}' "/proc/$app_pid/status")
-awk -v kb="$peak_kb" -v target="$target_mb" 'BEGIN {
-    mb = kb / 1024
-    printf "  %-34s peak   %9.1f MB   target < %7.1f MB   %s\n", "PeakMemoryBrannex", mb, target,
-           mb < target ? "ok" : "OVER"
-    exit mb < target ? 0 : 1
+floor_kb=()
+for _ in 1 2 3; do
+    read -r _ hwm < <("$build/bin/startup_map" --name 'Empty Window' --hold 1000 -- \
+        "$build/bin/brannex_empty_window" 2>/dev/null)
+    floor_kb+=("${hwm#hwm_kb=}")
+done
+floor=$(printf '%s\n' "${floor_kb[@]}" | sort -n | sed -n 2p)
+awk -v kb="$peak_kb" -v floor="$floor" -v target="$target_ratio" 'BEGIN {
+    ratio = kb / floor
+    printf "  %-26s %9.1f MB   floor %-22s %9.1f MB   ratio %5.2f   target <= %4.2f   %s\n",
+           "PeakMemoryBrannex", kb / 1024, "(empty Qt window)", floor / 1024, ratio, target,
+           ratio <= target ? "ok" : "MISS"
+    exit ratio <= target ? 0 : 1
 }'

@@ -9,7 +9,8 @@ build=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-svg-dev qt6
        libsqlcipher-dev libgl-dev fonts-liberation)
 test_extra=(xvfb xauth poppler-utils dpkg-dev strace)
 screenshot_extra=(xvfb xauth xdotool imagemagick poppler-utils socat)
-dev_extra=(libbenchmark-dev clang clang-format clang-tidy libclang-rt-14-dev python3 xdotool socat)
+dev_extra=(libbenchmark-dev clang clang-format clang-tidy libclang-rt-14-dev python3 xdotool socat
+           libxcb1-dev)
 
 case "$profile" in
 run) wanted=("${build[@]}") ;;

@@ -2,7 +2,8 @@
 # throwaway application directory with a full chart beside copies of the
 # programs, starts Xvfb and brannex, and gives keys/typed for driving the
 # conversion window. Needs $build (a build with bin/brannex and bin/gillham).
-# Sets: appdir, app_pid, main (the conversion window), DISPLAY.
+# Sets: appdir, app_pid, main (the conversion window), DISPLAY; with
+# xsession_start_app=false only appdir and DISPLAY.
 
 appdir=$(mktemp -d)
 xvfb_pid=""
@@ -25,9 +26,12 @@ xvfb_pid=$!
 for _ in $(seq 100); do [[ -s "$appdir/display" ]] && break; sleep 0.1; done
 export DISPLAY=":$(cat "$appdir/display")"
 
-"$appdir/brannex" 2>/dev/null &
-app_pid=$!
-main=$(xdotool search --sync --onlyvisible --name '^Gillham / Altitude Conversions$' | head -n 1)
+# A script that starts the programs itself sets xsession_start_app=false.
+if [[ "${xsession_start_app:-true}" == true ]]; then
+    "$appdir/brannex" 2>/dev/null &
+    app_pid=$!
+    main=$(xdotool search --sync --onlyvisible --name '^Gillham / Altitude Conversions$' | head -n 1)
+fi
 
 # No window manager: give the window the keyboard before each key.
 keys() {

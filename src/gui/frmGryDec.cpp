@@ -91,7 +91,7 @@ toolkit::TextBox* makeTextBox(QWidget* parent, const QString& name, const QStrin
 } // namespace
 
 frmGryDec::frmGryDec(store::AppDirectory appDir)
-    : appDir_(std::move(appDir)),
+    : appDir_(std::move(appDir)), chartLoad_(std::make_unique<ChartLoad>(appDir_)),
       tabOrder_(std::make_unique<toolkit::TabOrderModel>(kDesignTabOrder)) {
     setObjectName(QStringLiteral("frmGryDec"));
     setWindowTitle(QStringLiteral("Gillham / Altitude Conversions"));
@@ -185,10 +185,13 @@ void frmGryDec::buildControls() {
 void frmGryDec::buildMenus() {
     QMenu* mnuFile = menuBar()->addMenu(QStringLiteral("&File"));
     mnuFile->setObjectName(QStringLiteral("mnuFile"));
-    mnuPrintPreview = mnuFile->addAction(QStringLiteral("Print Pre&view"));
-    mnuPrintPreview->setObjectName(QStringLiteral("mnuPrintPreview"));
+    // The report reads the chart: the load finishes first.
+    mnuPrintPreview =
+        addWindowEntry(mnuFile, "mnuPrintPreview", QStringLiteral("Print Pre&view"), [this] {
+            takeOverChart();
+            auxwindows::ShowReportPreview();
+        });
     mnuPrintPreview->setEnabled(false);
-    connect(mnuPrintPreview, &QAction::triggered, this, [] { auxwindows::ShowReportPreview(); });
     mnuPrint = mnuFile->addAction(QStringLiteral("&Print"));
     mnuPrint->setObjectName(QStringLiteral("mnuPrint"));
     mnuPrint->setEnabled(false);
@@ -212,24 +215,30 @@ void frmGryDec::buildMenus() {
 
     QMenu* mnuTools = menuBar()->addMenu(QStringLiteral("&Tools"));
     mnuTools->setObjectName(QStringLiteral("mnuTools"));
-    mnuLineCheck = mnuTools->addAction(QStringLiteral("Encoder &Line Check"));
-    mnuLineCheck->setObjectName(QStringLiteral("mnuLineCheck"));
-    connect(mnuLineCheck, &QAction::triggered, this, [] { linecheckwindow::ShowLineCheck(); });
-    mnuModeS = mnuTools->addAction(QStringLiteral("Mode S &Altitude"));
-    mnuModeS->setObjectName(QStringLiteral("mnuModeS"));
-    connect(mnuModeS, &QAction::triggered, this, [] { modeswindow::ShowModeS(); });
-    QAction* mnuSerialEncoder = mnuTools->addAction(QStringLiteral("Serial &Encoder"));
-    mnuSerialEncoder->setObjectName(QStringLiteral("mnuSerialEncoder"));
-    connect(mnuSerialEncoder, &QAction::triggered, this, [] { serialwindow::ShowSerialEncoder(); });
+    mnuLineCheck = addWindowEntry(mnuTools, "mnuLineCheck", QStringLiteral("Encoder &Line Check"),
+                                  linecheckwindow::ShowLineCheck);
+    mnuModeS = addWindowEntry(mnuTools, "mnuModeS", QStringLiteral("Mode S &Altitude"),
+                              modeswindow::ShowModeS);
+    addWindowEntry(mnuTools, "mnuSerialEncoder", QStringLiteral("Serial &Encoder"),
+                   serialwindow::ShowSerialEncoder);
 
     QMenu* mnuHelp = menuBar()->addMenu(QStringLiteral("&Help"));
     mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
-    mnuAboutGrayCode = mnuHelp->addAction(QStringLiteral("&About Gillham Grey Code"));
-    mnuAboutGrayCode->setObjectName(QStringLiteral("mnuAboutGrayCode"));
-    connect(mnuAboutGrayCode, &QAction::triggered, this, [] { auxwindows::ShowHelpDialog(); });
-    mnuDeveloped = mnuHelp->addAction(QStringLiteral("&Developed By"));
-    mnuDeveloped->setObjectName(QStringLiteral("mnuDeveloped"));
-    connect(mnuDeveloped, &QAction::triggered, this, [] { auxwindows::ShowAboutBox(); });
+    mnuAboutGrayCode =
+        addWindowEntry(mnuHelp, "mnuAboutGrayCode", QStringLiteral("&About Gillham Grey Code"),
+                       auxwindows::ShowHelpDialog);
+    mnuDeveloped = addWindowEntry(mnuHelp, "mnuDeveloped", QStringLiteral("&Developed By"),
+                                  auxwindows::ShowAboutBox);
+}
+
+// The windows behind these entries are built on their first opening, raised
+// when opened again while shown, and deleted when closed (ShowSingleWindow).
+QAction* frmGryDec::addWindowEntry(QMenu* menu, const char* name, const QString& caption,
+                                   const std::function<void()>& open) {
+    QAction* entry = menu->addAction(caption);
+    entry->setObjectName(QString::fromLatin1(name));
+    connect(entry, &QAction::triggered, this, open);
+    return entry;
 }
 
 void frmGryDec::placeWindow() {
@@ -268,18 +277,23 @@ void frmGryDec::closeEvent(QCloseEvent* event) {
 }
 
 void frmGryDec::Form_Load() {
-    // Whatever fails here, the window opens quietly in the state reached.
+    // Whatever fails here, the window opens quietly in the state reached. The
+    // claim, the load's second step, is already under way in chartLoad_.
     try {
         mnuAltCode_Click();
-        store::ClaimInUseMarker(chart_, appDir_);
     } catch (...) {
     }
+}
+
+void frmGryDec::takeOverChart() {
+    chartLoad_->takeOver(chart_);
 }
 
 void frmGryDec::Form_Unload() {
     if (unloaded_)
         return;
     unloaded_ = true;
+    takeOverChart();
     // A marker that cannot be cleared stays set; the window closes anyway.
     (void)store::ReleaseInUseMarker(chart_);
 }
@@ -407,11 +421,14 @@ void frmGryDec::cmdReQuery_Click() {
     for (std::size_t i = 0; i < kRow.size(); ++i)
         boxes[static_cast<std::size_t>(kRow[i])] = bitRow_[i];
     WindowConversionView view(boxes);
+    takeOverChart();
     // A request that fails ends quietly: the window shows nothing of it.
     (void)conversion::RunConversionRequest(chart_, bytMode, view);
 }
 
 void frmGryDec::cmdUpdate_Click() {
+    // The load's marker store comes before any write of the window's own.
+    takeOverChart();
     try {
         store::GenerateChart(appDir_);
     } catch (...) {

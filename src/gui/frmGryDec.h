@@ -7,6 +7,11 @@
 //   window's database state `store::ChartWindowState` (cnChart, rsChart,
 //   bolMarkerOwner). Its load runs the "Altitude To Code" mode and claims the
 //   in-use marker; its unload gives the marker back.
+// - The claim (opening and keying cnChart, then the marker) runs in a
+//   ChartLoad, on a worker thread started before the controls are built, so
+//   the key derivation does not hold up the first paint. The window takes the
+//   result over the first time it needs the chart: a request, the chart
+//   filling, the report preview or the unload. Until then nothing reads it.
 // - The three mode procedures set the menus, titles and button caption, run
 //   ResetFields, set `bytMode` and give every box its colour, lock, tab stop
 //   and tab position. Tab positions live in a toolkit::TabOrderModel over all
@@ -18,9 +23,13 @@
 // - cmdReQuery hands the boxes to conversion::RunConversionRequest through a
 //   WindowConversionView, which writes through the toolkit boxes so their
 //   change handlers run, and shows the request's messages.
-// - The Help and File menus open the auxiliary windows, each modeless and
-//   without an owner, so they may outlive this window.
+// - The File, Tools and Help menus open the auxiliary windows, each modeless
+//   and without an owner, so they may outlive this window. Each entry comes
+//   from addWindowEntry with a toolkit::ShowSingleWindow opener: the window
+//   is built on its first opening, raised when opened again, and deleted with
+//   its resources when closed.
 
+#include "chartload.h"
 #include "chartstore.h"
 
 #include "appinfo.h"
@@ -29,6 +38,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -51,6 +61,8 @@ public:
     ~frmGryDec() override;
 
     std::uint8_t mode() const { return bytMode; }
+    // Whether the chart's load has been handed to the window yet.
+    bool chartTakenOver() const { return chartLoad_->takenOver(); }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -66,10 +78,16 @@ private:
 
     void buildControls();
     void buildMenus();
+    // A menu entry that opens a modeless single-instance window through `open`.
+    QAction* addWindowEntry(QMenu* menu, const char* name, const QString& caption,
+                            const std::function<void()>& open);
     void placeWindow();
     void centreOnScreen();
 
     void Form_Load();
+    // Waits for the chart's load and takes its state over; the first use of
+    // the chart calls this, later calls return at once.
+    void takeOverChart();
     void Form_Unload();
     void mnuAltCode_Click();
     void mnuSquawk_Click();
@@ -90,6 +108,8 @@ private:
 
     const store::AppDirectory appDir_;
     store::ChartWindowState chart_;
+    // Started first of all, so the chart opens while the window is built.
+    std::unique_ptr<ChartLoad> chartLoad_;
     std::uint8_t bytMode = 0;
     bool unloaded_ = false;
     bool shownBefore_ = false;

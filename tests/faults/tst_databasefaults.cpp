@@ -149,7 +149,7 @@ void TestDatabaseFaults::windowOnADamagedDatabase() {
     QCOMPARE(window->findChild<QLabel*>("lblTitle")->text(), "Altitude To Squawk Conversion");
     QCOMPARE(fixture::focusName(), "txtAltitude");
     if (claims)
-        QVERIFY2(fixture::markerIsSet(appDir), "the window did not claim a free marker");
+        QTRY_VERIFY2(fixture::markerIsSet(appDir), "the window did not claim a free marker");
 
     const auto results = faults::convertInEveryMode(*window);
     const auto& expected = converts ? faults::kConverted : faults::kNothingConverted;

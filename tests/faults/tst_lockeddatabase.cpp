@@ -1,7 +1,7 @@
 // The conversion window while another process holds a write transaction on
-// the chart: its load waits a bounded time for the marker and then goes on
-// quietly, its requests read the chart without waiting, its close is bounded
-// too, and the marker in the file never shows anything but a finished store.
+// the chart: it shows at once, its load waits a bounded time for the marker
+// and then goes on quietly, its requests read the chart without waiting, its
+// close is bounded too, and the marker in the file never shows anything but a finished store.
 
 #include "faultfixture.h"
 #include "messagecatcher.h"
@@ -48,27 +48,34 @@ void TestLockedDatabase::loadWhileAnotherProcessWrites() {
     QCOMPARE(writer.readLine(), "holding");
 
     fixture::MessageCatcher catcher;
-    QElapsedTimer load;
-    load.start();
+    QElapsedTimer shown;
+    shown.start();
     auto window = std::make_unique<frmGryDec>(appDir_);
-    const qint64 loadMs = load.elapsed();
     window->show();
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    const qint64 shownMs = shown.elapsed();
+    // The window shows at once; its load waits for the marker beside it.
+    QVERIFY2(shownMs < store::kBusyTimeoutMs - 100,
+             qPrintable(QStringLiteral("the window took %1 ms to show").arg(shownMs)));
+    QCOMPARE(window->mode(), 1);
+    QCOMPARE(window->findChild<QLabel*>("lblTitle")->text(), "Altitude To Squawk Conversion");
+    QCOMPARE(fixture::focusName(), "txtAltitude");
+
+    // The first request waits for the load, which waits a bounded time and
+    // goes on quietly; readers never wait for the writer.
+    const auto results = faults::convertInEveryMode(*window);
+    const qint64 loadMs = shown.elapsed() - results[1].requestMs - results[2].requestMs;
     QVERIFY2(
         loadMs >= store::kBusyTimeoutMs - 100,
         qPrintable(QStringLiteral("the load gave up after %1 ms, without waiting").arg(loadMs)));
     QVERIFY2(loadMs < store::kBusyTimeoutMs + kSlackMs,
              qPrintable(QStringLiteral("the load took %1 ms").arg(loadMs)));
-    QCOMPARE(window->mode(), 1);
-    QCOMPARE(window->findChild<QLabel*>("lblTitle")->text(), "Altitude To Squawk Conversion");
-    QCOMPARE(fixture::focusName(), "txtAltitude");
-
-    // Readers never wait for the writer.
-    const auto results = faults::convertInEveryMode(*window);
     for (std::size_t mode = 0; mode < results.size(); ++mode) {
         QCOMPARE(results[mode], faults::kConverted[mode]);
-        QVERIFY2(results[mode].requestMs < store::kBusyTimeoutMs,
-                 qPrintable(QStringLiteral("a request took %1 ms").arg(results[mode].requestMs)));
+        if (mode > 0)
+            QVERIFY2(
+                results[mode].requestMs < store::kBusyTimeoutMs,
+                qPrintable(QStringLiteral("a request took %1 ms").arg(results[mode].requestMs)));
     }
     // The writer's marker is not stored yet, and this window claimed nothing.
     QCOMPARE(faults::readFileState(appDir_).marker, 0);
@@ -90,7 +97,7 @@ void TestLockedDatabase::loadWhileAnotherProcessWrites() {
     // With the writer gone the next window claims the marker as usual.
     auto next = fixture::showWindow(appDir_);
     QVERIFY(next);
-    QCOMPARE(faults::readFileState(appDir_).marker, 1);
+    QTRY_COMPARE(faults::readFileState(appDir_).marker, 1);
     QVERIFY(next->close());
     QCOMPARE(faults::readFileState(appDir_).marker, 0);
 }
@@ -99,7 +106,7 @@ void TestLockedDatabase::closeWhileAnotherProcessWrites() {
     fixture::MessageCatcher catcher;
     auto window = fixture::showWindow(appDir_);
     QVERIFY(window);
-    QCOMPARE(faults::readFileState(appDir_).marker, 1);
+    QTRY_COMPARE(faults::readFileState(appDir_).marker, 1);
 
     faults::Peer writer(FAULTPEER_PATH, {"hold-write", dir_->path()});
     QCOMPARE(writer.readLine(), "holding");

@@ -245,7 +245,7 @@ void TestProcessFaults::killWhileOwningTheMarker() {
     // Freed, the marker goes to the next window again.
     auto window = fixture::showWindow(appDir_);
     QVERIFY(window);
-    QCOMPARE(faults::readFileState(appDir_).marker, 1);
+    QTRY_COMPARE(faults::readFileState(appDir_).marker, 1);
     QVERIFY(window->close());
     QCOMPARE(faults::readFileState(appDir_).marker, 0);
 }

@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 
 #include <filesystem>
@@ -49,10 +50,17 @@ private slots:
     void markerCycle_data();
     void markerCycle();
     void markerHeldElsewhereStaysHeld();
+    void loadBesideTheWindow_data();
+    void loadBesideTheWindow();
+    void loadNeverTakenOver();
+    void closeBeforeTheLoadEnds_data();
+    void closeBeforeTheLoadEnds();
     void quietLoad_data();
     void quietLoad();
     void auxiliaryWindowsOutliveIt_data();
     void auxiliaryWindowsOutliveIt();
+    void auxiliaryWindowsBuiltOnFirstOpening_data();
+    void auxiliaryWindowsBuiltOnFirstOpening();
     void updateRecAppendsAChart();
     void updateRecWithoutADatabase();
 
@@ -81,7 +89,8 @@ void TestLifecycle::markerCycle() {
 
     auto window = fixture::showWindow(appDir_);
     QVERIFY(window);
-    QVERIFY(fixture::markerIsSet(appDir_));
+    // The claim runs beside the window, and is stored soon after it shows.
+    QTRY_VERIFY(fixture::markerIsSet(appDir_));
     if (how == "exit")
         action(*window, "mnuExit")->trigger();
     else if (how == "close")
@@ -108,6 +117,99 @@ void TestLifecycle::markerHeldElsewhereStaysHeld() {
     QVERIFY(window->close());
     QVERIFY(fixture::markerIsSet(appDir_));
     QCOMPARE(catcher.messages.size(), 0);
+}
+
+// Used at once, before the event loop ever ran: the request waits for the
+// load, finds the marker claimed and the connection open, or fails as
+// quietly as a window that loaded in place.
+void TestLifecycle::loadBesideTheWindow_data() {
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<bool>("converts");
+    QTest::addColumn<bool>("claims");
+
+    QTest::newRow("sound chart") << "none" << true << true;
+    QTest::newRow("marker held elsewhere") << "marker held" << true << false;
+    QTest::newRow("no option table") << "no option table" << true << false;
+    QTest::newRow("no database file") << "no database" << false << false;
+    QTest::newRow("wrong password") << "wrong password" << false << false;
+}
+
+void TestLifecycle::loadBesideTheWindow() {
+    QFETCH(QString, damage);
+    QFETCH(bool, converts);
+    QFETCH(bool, claims);
+
+    QTemporaryDir dir;
+    const auto appDir = fixture::appDir(dir);
+    if (damage != "no database")
+        fixture::makeChart(dir);
+    if (damage == "marker held")
+        fixture::execute(appDir, "UPDATE tblOption SET bolLoaded = 1");
+    else if (damage == "no option table")
+        fixture::execute(appDir, "DROP TABLE tblOption");
+    else if (damage == "wrong password")
+        store::WriteChartDatabasePassword(appDir, "zzzzzz");
+
+    fixture::MessageCatcher catcher;
+    frmGryDec window(appDir);
+    // The key derivation alone outlasts building the window.
+    QVERIFY(!window.chartTakenOver());
+    window.show();
+    QCOMPARE(window.mode(), 1);
+    QCOMPARE(window.findChild<QLabel*>("lblTitle")->text(), "Altitude To Squawk Conversion");
+    convert23049(window);
+    QVERIFY(window.chartTakenOver());
+    QCOMPARE(box(window, "txtSquawk")->text(), converts ? "5020" : "");
+    QCOMPARE(box(window, "txtAltitude")->text(), converts ? "23000" : "23049");
+    if (damage == "none")
+        QVERIFY2(fixture::markerIsSet(appDir), "the request ran before the marker was claimed");
+    QVERIFY(window.close());
+    QCOMPARE(catcher.messages.size(), 0);
+    if (claims)
+        QVERIFY(!fixture::markerIsSet(appDir));
+    else if (damage == "marker held")
+        QVERIFY(fixture::markerIsSet(appDir));
+}
+
+// A window closed or destroyed while its load still runs waits for it and
+// gives back the marker it claimed; the marker is never left set.
+void TestLifecycle::closeBeforeTheLoadEnds_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("close box") << "close";
+    QTest::newRow("window destroyed unclosed") << "destroy";
+}
+
+void TestLifecycle::closeBeforeTheLoadEnds() {
+    QFETCH(QString, how);
+
+    auto window = std::make_unique<frmGryDec>(appDir_);
+    QVERIFY(!window->chartTakenOver());
+    if (how == "close") {
+        QVERIFY(window->close());
+        QVERIFY(window->chartTakenOver());
+    }
+    window.reset();
+    QVERIFY(!fixture::markerIsSet(appDir_));
+    // Nothing of the load is left running to store the marker later.
+    QTest::qWait(300);
+    QVERIFY(!fixture::markerIsSet(appDir_));
+}
+
+// A load whose window was never built whole gives back what it claimed; one
+// taken over hands the claim to the window.
+void TestLifecycle::loadNeverTakenOver() {
+    { const ChartLoad load(appDir_); }
+    QVERIFY(!fixture::markerIsSet(appDir_));
+
+    ChartLoad load(appDir_);
+    store::ChartWindowState state;
+    load.takeOver(state);
+    QVERIFY(load.takenOver());
+    QVERIFY(state.cnChart);
+    QVERIFY(state.bolMarkerOwner);
+    QVERIFY(fixture::markerIsSet(appDir_));
+    QCOMPARE(store::ReleaseInUseMarker(state), std::nullopt);
+    QVERIFY(!fixture::markerIsSet(appDir_));
 }
 
 void TestLifecycle::quietLoad_data() {
@@ -185,6 +287,57 @@ void TestLifecycle::auxiliaryWindowsOutliveIt() {
     QVERIFY(aux->isVisible());
     QVERIFY(!QApplication::topLevelWidgets().isEmpty());
     aux->close();
+}
+
+void TestLifecycle::auxiliaryWindowsBuiltOnFirstOpening_data() {
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("window");
+    QTest::newRow("About box") << "mnuDeveloped"
+                               << "frmAbout";
+    QTest::newRow("help dialog") << "mnuAboutGrayCode"
+                                 << "frmAboutDialog";
+    QTest::newRow("line check") << "mnuLineCheck"
+                                << "frmLineCheck";
+}
+
+// None of them exists before its entry is chosen; a second choice while it
+// is shown raises the same one; closing it deletes it, and the next choice
+// builds it anew.
+void TestLifecycle::auxiliaryWindowsBuiltOnFirstOpening() {
+    QFETCH(QString, entry);
+    QFETCH(QString, window);
+
+    const auto find = [&window] {
+        QList<QWidget*> found;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == window)
+                found << w;
+        return found;
+    };
+    auto main = fixture::showWindow(appDir_);
+    QVERIFY(main);
+    // Windows closed by earlier tests go at the next deferred deletion.
+    QTRY_VERIFY(find().isEmpty());
+
+    action(*main, entry)->trigger();
+    QCOMPARE(find().size(), 1);
+    const QPointer<QWidget> first = find().first();
+    QVERIFY(first->isVisible());
+    main->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(main.get()));
+    action(*main, entry)->trigger();
+    QCOMPARE(find().size(), 1);
+    QCOMPARE(find().first(), first.data());
+    QVERIFY(QTest::qWaitForWindowActive(first.data()));
+
+    QVERIFY(first->close());
+    QTRY_VERIFY(first.isNull());
+    QVERIFY(find().isEmpty());
+    action(*main, entry)->trigger();
+    QCOMPARE(find().size(), 1);
+    QVERIFY(find().first()->isVisible());
+    find().first()->close();
+    QTRY_VERIFY(find().isEmpty());
 }
 
 void TestLifecycle::updateRecAppendsAChart() {
