@@ -25,7 +25,7 @@ public:
                 continue;
             const double ms = run.GetAdjustedRealTime() * multiplier(run.time_unit);
             const bool ok = ms < target->second;
-            std::printf("  %-34s median %9.3f ms   target < %7.1f ms   %s\n", name.c_str(), ms,
+            std::printf("  %-34s median %9.3f ms   target < %7.2f ms   %s\n", name.c_str(), ms,
                         target->second, ok ? "ok" : "OVER");
             allWithinTarget = allWithinTarget && ok;
         }

@@ -4,6 +4,8 @@
 
 #include "command.h"
 #include "conversionrequest.h"
+#include "resultmessages.h"
+#include "textview.h"
 
 #include <QJsonObject>
 
@@ -17,39 +19,6 @@ namespace {
 
 using conversion::Box;
 
-// The window's boxes as plain texts; the one message a request may show is
-// kept to be told on stderr.
-class ToolView : public conversion::ConversionView {
-public:
-    ToolView() {
-        for (const auto& bit : conversion::kCodeBits)
-            texts_[bit.box] = "0";
-        texts_[Box::D1] = "0";
-    }
-    std::string text(Box box) const override {
-        const auto it = texts_.find(box);
-        return it == texts_.end() ? std::string() : it->second;
-    }
-    void setText(Box box, const std::string& text) override { texts_[box] = text; }
-    void setFocus(Box) override {}
-    void selectAll(Box) override {}
-    void showMessage(const std::string& prompt, int, const std::string&) override {
-        if (message.empty())
-            message = prompt;
-    }
-
-    std::string code() const {
-        std::string bits;
-        for (const auto& bit : conversion::kCodeBits)
-            bits += text(bit.box);
-        return bits;
-    }
-    std::string message;
-
-private:
-    std::map<Box, std::string> texts_;
-};
-
 struct Conversion {
     std::uint8_t mode;
     Box input;
@@ -58,20 +27,21 @@ struct Conversion {
 // Reads the value into the view; a refusal the window never needs (its bit
 // boxes hold only 0 or 1) is told here.
 std::optional<std::string> loadInput(const Conversion& kind, const std::string& value,
-                                     ToolView& view) {
+                                     conversion::TextView& view) {
     if (kind.mode != conversion::kModeCodeToAltitude) {
         view.setText(kind.input, value);
         return std::nullopt;
     }
     if (value.size() != conversion::kCodeBits.size() ||
         value.find_first_not_of("01") != std::string::npos)
-        return "code must be eleven 0/1 digits in the order D2 D4 A1 A2 A4 B1 B2 B4 C1 C2 C4";
-    for (std::size_t i = 0; i < value.size(); ++i)
-        view.setText(conversion::kCodeBits[i].box, std::string(1, value[i]));
+        return conversion::ToolTextFor(
+            {conversion::ResultCode::NotBits, conversion::kModeCodeToAltitude, value, {}});
+    view.setCode(value);
     return std::nullopt;
 }
 
-void printResult(const Invocation& call, const std::string& input, const ToolView& view) {
+void printResult(const Invocation& call, const std::string& input,
+                 const conversion::TextView& view) {
     // The altitude box may keep the entry as typed ("+1200"); the result shows its value.
     const long altitude = std::stol(view.text(Box::Altitude));
     const std::string squawk = view.text(Box::Squawk);
@@ -107,22 +77,15 @@ void printResult(const Invocation& call, const std::string& input, const ToolVie
 // Runs one value; returns the reason it gave no result.
 std::optional<std::string> convertOne(Invocation& call, store::ChartWindowState& window,
                                       const Conversion& kind, const std::string& value) {
-    ToolView view;
+    conversion::TextView view;
     if (auto refused = loadInput(kind, value, view))
         return refused;
     const auto result = conversion::RunConversionRequest(window, kind.mode, view);
-    switch (result.outcome) {
-    case conversion::Outcome::Found:
+    if (result.code == conversion::ResultCode::Found) {
         printResult(call, value, view);
         return std::nullopt;
-    case conversion::Outcome::NotFound:
-    case conversion::Outcome::Refused:
-        return view.message;
-    case conversion::Outcome::Failed:
-    case conversion::Outcome::NoLookup:
-        break;
     }
-    return result.reason;
+    return conversion::ToolTextFor(result);
 }
 
 int runConversions(Invocation& call, const Conversion& kind, const char* usage) {

@@ -185,12 +185,9 @@ void ClearInUseMarker(const AppDirectory& appDir) {
 std::unique_ptr<Connection> OpenChartConnection(const AppDirectory& appDir,
                                                 Connection::Access access) {
     auto connection = std::make_unique<Connection>();
-    connection->SetCursorLocation(adUseClient);
-    const std::string path = ChartDatabasePath(appDir);
-    connection->SetProvider(kSqlCipherProvider);
     connection->SetDatabasePassword(ReadChartDatabasePassword(appDir));
     connection->SetAccess(access);
-    connection->Open(path, "", "", adCmdUnspecified);
+    connection->Open(ChartDatabasePath(appDir));
     return connection;
 }
 
@@ -208,10 +205,12 @@ void CreateChartDatabase(const AppDirectory& appDir) {
     try {
         {
             auto connection = OpenChartConnection(appDir, Connection::Access::CreateNew);
-            connection->Execute("PRAGMA journal_mode = WAL");
-            connection->Execute("BEGIN");
-            connection->Execute(kChartSchema);
-            connection->Execute("COMMIT");
+            Database& db = connection->database();
+            if (db.pragma("PRAGMA journal_mode = WAL") != "wal")
+                throw Error(ErrorKind::Engine, "cannot set the write-ahead journal on " + dbPath);
+            Transaction schema(db);
+            db.exec(kChartSchema);
+            schema.commit();
         }
         GenerateChart(appDir);
     } catch (...) {
@@ -225,8 +224,7 @@ void CreateChartDatabase(const AppDirectory& appDir) {
 void ClaimInUseMarker(ChartWindowState& window, const AppDirectory& appDir) {
     window.cnChart = OpenChartConnection(appDir);
     auto rs = std::make_unique<Recordset>();
-    rs->SetCursorLocation(adUseClient);
-    rs->Open(kOptionRowQuery, *window.cnChart, adOpenDynamic, adLockOptimistic, adCmdUnspecified);
+    rs->Open(kOptionRowQuery, *window.cnChart);
     if (!rs->Fields("bolLoaded").toBool()) {
         rs->Collect("bolLoaded") = true;
         rs->Update();
@@ -244,9 +242,7 @@ std::optional<std::string> ReleaseInUseMarker(ChartWindowState& window) noexcept
         if (!window.cnChart)
             return "the window has no connection";
         auto rs = std::make_unique<Recordset>();
-        rs->SetCursorLocation(adUseClient);
-        rs->Open(kOptionRowQuery, *window.cnChart, adOpenDynamic, adLockOptimistic,
-                 adCmdUnspecified);
+        rs->Open(kOptionRowQuery, *window.cnChart);
         rs->Collect("bolLoaded") = false;
         rs->Update();
         rs->Close();

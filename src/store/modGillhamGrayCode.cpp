@@ -64,9 +64,7 @@ std::string BitsToOctalDigit(const std::string& bits) {
 void GenerateChart(const AppDirectory& appDir) {
     auto connection = OpenChartConnection(appDir);
     Recordset rs;
-    rs.SetCursorLocation(adUseClient);
-    rs.Open(std::string(kChartFieldList) + "FROM tblGillhamChart  " + "ORDER BY lngAltitude ",
-            *connection, adOpenDynamic, adLockOptimistic, adCmdUnspecified);
+    rs.Open(kChartRows, *connection);
 
     std::int32_t altitude = kChartBottomAltitude - 100;
     auto p = startPulses();

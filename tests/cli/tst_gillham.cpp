@@ -230,7 +230,10 @@ void TestGillham::checkNamesTamperedRow() {
     {
         auto c = store::OpenChartConnection(appDir);
         store::Recordset rs;
-        rs.Open("SELECT txtGillham FROM tblGillhamChart WHERE lngAltitude = 23000", *c);
+        rs.Open(store::TableQuery{"tblGillhamChart", "rowid",
+                                  "SELECT rowid, txtGillham FROM tblGillhamChart "
+                                  "WHERE lngAltitude = 23000"},
+                *c);
         rs.Collect("txtGillham") = std::string("00101000110");
         rs.Update();
     }
