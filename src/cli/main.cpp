@@ -112,6 +112,9 @@ int main(int argc, char* argv[]) {
         {"pdf", "With report: write the report to <FILE>.", "FILE"},
         {"preview", "With report: open the report preview window."},
         {"range", "With linecheck: suggest test altitudes within <FROM:TO> ft only.", "FROM:TO"},
+        {"line-buffered", "With alt, squawk or code -: write each result as soon as it is made."},
+        {"per-request", "With alt, squawk or code -: answer each line through its own chart "
+                        "request, as the window does (slower)."},
     });
     parser.addPositionalArgument("command", "One of the commands below.", "<command> [args]");
     parser.process(*app);
