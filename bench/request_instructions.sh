@@ -1,24 +1,26 @@
 #!/usr/bin/env bash
-# Instructions per conversion request and per walk of the whole chart,
-# counted by callgrind inside the request alone (chart set-up and key
-# derivation excluded). Usage: bench/request_instructions.sh BUILD_DIR
+# Instructions per conversion request (fresh recordset, full scan), counted
+# by callgrind inside the request alone: the tool answers N lines per mode
+# through one request each, and the count of RunConversionRequest's calls,
+# chart set-up and key derivation excluded, is divided by N.
+# Usage: bench/request_instructions.sh [BUILD_DIR] [N]
 set -euo pipefail
 build=${1:-build-bench}
-bench="$build/bin/brannex_bench"
-count() { # benchmark name, function whose calls are counted
-    local out log
-    out=$(mktemp -d)
-    log="$out/run.txt"
-    QT_QPA_PLATFORM=offscreen valgrind --tool=callgrind --callgrind-out-file="$out/cg" \
-        --toggle-collect="$2" "$bench" --benchmark_filter="^$1/" --benchmark_repetitions=1 \
-        --benchmark_min_time=0.2 --benchmark_color=false >"$log" 2>/dev/null
-    local iterations total
-    iterations=$(grep -E "^$1/" "$log" | awk '{print $NF}' | tail -1)
-    total=$(grep -E '^summary:' "$out/cg" | awk '{print $2}')
-    printf '  %-34s %9d instructions per call (%s calls)\n' "$1" \
-        $((total / iterations)) "$iterations"
-    rm -rf "$out"
+lines=${2:-200}
+gillham="$build/bin/gillham"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+"$gillham" init --dir "$work/app" >/dev/null
+count() { # mode, one entry
+    for _ in $(seq "$lines"); do echo "$2"; done >"$work/in.txt"
+    valgrind --tool=callgrind --callgrind-out-file="$work/cg" \
+        --toggle-collect='conversion::RunConversionRequest*' \
+        "$gillham" "$1" - --per-request --dir "$work/app" <"$work/in.txt" >/dev/null 2>&1
+    local total
+    total=$(awk '/^summary:/ {print $2}' "$work/cg")
+    printf '  request %-8s %9d instructions per request (%d requests)\n' "$1" \
+        $((total / lines)) "$lines"
 }
-count RequestAltitudeToCode 'conversion::RunConversionRequest*'
-count RequestSquawkToAltitude 'conversion::RunConversionRequest*'
-count RequestCodeToAltitude 'conversion::RunConversionRequest*'
+count alt 23049
+count squawk 5020
+count code 00101000010

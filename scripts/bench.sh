@@ -12,4 +12,6 @@ cmake --build build-bench --parallel --target brannex_bench brannex gillham
 status=0
 QT_QPA_PLATFORM=offscreen build-bench/bin/brannex_bench "$@" || status=1
 bench/peak_memory.sh build-bench || status=1
+bench/batch_throughput.sh build-bench || status=1
+if command -v valgrind >/dev/null; then bench/request_instructions.sh build-bench; fi
 exit $status

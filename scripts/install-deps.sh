@@ -9,7 +9,7 @@ build=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-svg-dev
        libsqlcipher-dev libgl-dev fonts-liberation)
 test_extra=(xvfb xauth poppler-utils dpkg-dev)
 screenshot_extra=(xvfb xauth xdotool imagemagick poppler-utils)
-dev_extra=(libbenchmark-dev clang clang-format clang-tidy libclang-rt-14-dev python3 xdotool)
+dev_extra=(libbenchmark-dev clang clang-format clang-tidy libclang-rt-14-dev python3 xdotool valgrind)
 
 case "$profile" in
 run) wanted=("${build[@]}") ;;
