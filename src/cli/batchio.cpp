@@ -15,7 +15,7 @@
 namespace cli {
 
 namespace {
-constexpr std::size_t kBlock = 64 * 1024;
+constexpr std::size_t kBlock = std::size_t{64} * 1024;
 }
 
 Flushing FlushingFor(bool lineBuffered) {

@@ -57,10 +57,11 @@ ErrorKind kindOf(int rc, const char* message) {
 
 // The file name as an SQLite URI, every byte outside the plain set escaped.
 std::string fileUri(const fs::path& path, const char* query) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
+    static constexpr std::string_view kHex = "0123456789ABCDEF";
     std::string uri = "file:";
-    for (const char c : path.generic_u8string()) {
-        const auto byte = static_cast<unsigned char>(c);
+    for (const char8_t unit : path.generic_u8string()) {
+        const auto byte = static_cast<unsigned char>(unit);
+        const auto c = static_cast<char>(byte);
         if (std::isalnum(byte) || std::strchr("/-._~", c))
             uri += c;
         else

@@ -40,9 +40,9 @@ std::vector<std::string> squawkEntries() {
     std::vector<std::string> entries = {"",      "7",     "123",  "12a4", "8000", "0009", "12345",
                                         "00428", "77777", " 123", "123 ", "-123", "+123", "5020x"};
     for (int s = 0; s < 4096; ++s) {
-        char text[5];
-        std::snprintf(text, sizeof text, "%04o", s);
-        entries.emplace_back(text);
+        std::array<char, 8> text{};
+        std::snprintf(text.data(), text.size(), "%04o", s);
+        entries.emplace_back(text.data());
     }
     return entries;
 }
