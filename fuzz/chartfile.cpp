@@ -58,15 +58,9 @@ using FixedEntries = conversion::TextView;
 
 // The marker claim of the window's load, over a connection opened without a key.
 void claimWithoutKey(store::ChartWindowState& window, const std::string& path) {
-    window.cnChart = std::make_unique<store::Connection>();
-    window.cnChart->Open(path);
-    store::Recordset rs;
-    rs.Open(store::kOptionRowQuery, *window.cnChart);
-    if (!rs.Fields("bolLoaded").toBool()) {
-        rs.Collect("bolLoaded") = true;
-        rs.Update();
-        window.bolMarkerOwner = true;
-    }
+    auto connection = std::make_unique<store::Connection>();
+    connection->Open(path);
+    store::ClaimInUseMarker(window, std::move(connection));
 }
 
 void runRequests(store::ChartWindowState& window) {

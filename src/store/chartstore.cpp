@@ -222,7 +222,11 @@ void CreateChartDatabase(const AppDirectory& appDir) {
 }
 
 void ClaimInUseMarker(ChartWindowState& window, const AppDirectory& appDir) {
-    window.cnChart = OpenChartConnection(appDir);
+    ClaimInUseMarker(window, OpenChartConnection(appDir));
+}
+
+void ClaimInUseMarker(ChartWindowState& window, std::unique_ptr<Connection> connection) {
+    window.cnChart = std::move(connection);
     auto rs = std::make_unique<Recordset>();
     rs->Open(kOptionRowQuery, *window.cnChart);
     if (!rs->Fields("bolLoaded").toBool()) {

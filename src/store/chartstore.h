@@ -94,6 +94,8 @@ struct ChartWindowState {
 // Opens the window's connection and claims the marker when it is free.
 // Raises at the first failing step; the caller decides how quiet to be.
 void ClaimInUseMarker(ChartWindowState& window, const AppDirectory& appDir);
+// The same over a connection the caller opened; the window keeps it.
+void ClaimInUseMarker(ChartWindowState& window, std::unique_ptr<Connection> connection);
 
 // Gives the marker back if this window set it. Never raises: a window must
 // always be able to close. Returns the reason when the marker stays set.

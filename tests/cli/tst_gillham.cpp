@@ -173,8 +173,10 @@ void TestGillham::batchMatchesPerRequest_data() {
     QTest::addColumn<QString>("mode");
     QTest::addColumn<bool>("json");
     QTest::addColumn<QByteArray>("input");
-    QByteArray bad = "\n\r\n \nabc\n-\n\t\n1e3\n99999999999\n0x10\n" + QByteArray(10000, '7') +
-                     "\nnul\0line\n\xff\xfe\n12 34\n23000";
+    // Blank, garbage, an overlong line, a NUL byte, bytes that are no UTF-8.
+    const QByteArray bad = "\n\r\n \nabc\n-\n\t\n1e3\n99999999999\n0x10\n12 34\n" +
+                           QByteArray(10000, '7') + "\n" + QByteArray("nul\0line\n", 9) +
+                           "\xff\xfe\n";
     QByteArray altitudes = bad + "\n";
     for (int feet = -1500; feet <= 127200; feet += 100)
         for (const char* form : {"%d\n", "+%d\n", " %d \n", "%d.5\r\n", "%d.49\n"})
@@ -188,6 +190,10 @@ void TestGillham::batchMatchesPerRequest_data() {
             codes += (c >> b) & 1 ? '1' : '0';
         codes += '\n';
     }
+    // Each ends on a line without its newline.
+    altitudes += "23000";
+    squawks += "5020";
+    codes += "00101000010";
     for (const bool json : {false, true}) {
         const char* suffix = json ? ", json" : "";
         QTest::addRow("altitude forms and bad lines%s", suffix) << "alt" << json << altitudes;
