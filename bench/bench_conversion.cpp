@@ -4,6 +4,8 @@
 #include "benchtargets.h"
 #include "chartfixture.h"
 #include "conversionrequest.h"
+#include "instructioncount.h"
+#include "textview.h"
 
 #include <QTemporaryDir>
 
@@ -13,33 +15,22 @@
 
 namespace {
 
-class PlainView : public conversion::ConversionView {
-public:
-    std::string text(conversion::Box box) const override {
-        const auto it = texts.find(box);
-        return it == texts.end() ? "0" : it->second;
-    }
-    void setText(conversion::Box box, const std::string& text) override { texts[box] = text; }
-    void setFocus(conversion::Box) override {}
-    void selectAll(conversion::Box) override {}
-    void showMessage(const std::string&, int, const std::string&) override {}
-    std::map<conversion::Box, std::string> texts;
-};
-
 void runRequest(benchmark::State& state, std::uint8_t mode,
                 const std::map<conversion::Box, std::string>& entries) {
     QTemporaryDir dir;
     const auto appDir = fixture::makeChart(dir);
     store::ChartWindowState window;
     window.cnChart = store::OpenChartConnection(appDir);
-    PlainView view;
+    conversion::TextView view;
+    const bench::InstructionCounter instructions;
     for (auto _ : state) {
         for (const auto& [box, text] : entries)
             view.texts[box] = text;
         const auto result = conversion::RunConversionRequest(window, mode, view);
-        if (result.outcome != conversion::Outcome::Found)
+        if (result.code != conversion::ResultCode::Found)
             state.SkipWithError("the request found nothing");
     }
+    instructions.report(state);
 }
 
 } // namespace
@@ -47,12 +38,12 @@ void runRequest(benchmark::State& state, std::uint8_t mode,
 static void RequestAltitudeToCode(benchmark::State& state) {
     runRequest(state, conversion::kModeAltitudeToCode, {{conversion::Box::Altitude, "23049"}});
 }
-BRANNEX_BENCHMARK(RequestAltitudeToCode, FloorChartScan, 1.5);
+BRANNEX_BENCHMARK(RequestAltitudeToCode, FloorChartScan, 0.3);
 
 static void RequestSquawkToAltitude(benchmark::State& state) {
     runRequest(state, conversion::kModeSquawkToAltitude, {{conversion::Box::Squawk, "5020"}});
 }
-BRANNEX_BENCHMARK(RequestSquawkToAltitude, FloorChartScan, 1.5);
+BRANNEX_BENCHMARK(RequestSquawkToAltitude, FloorChartScan, 0.3);
 
 static void RequestCodeToAltitude(benchmark::State& state) {
     // 23000 ft: A1, A4 and C2 set; the other boxes read "0".
@@ -60,4 +51,4 @@ static void RequestCodeToAltitude(benchmark::State& state) {
     runRequest(state, conversion::kModeCodeToAltitude,
                {{Box::A1, "1"}, {Box::A4, "1"}, {Box::C2, "1"}});
 }
-BRANNEX_BENCHMARK(RequestCodeToAltitude, FloorChartScan, 1.5);
+BRANNEX_BENCHMARK(RequestCodeToAltitude, FloorChartScan, 0.3);

@@ -1,9 +1,10 @@
-// The chart store: a full fetch through a fresh recordset, a whole generator
-// run of durable appends, and the chart export a user runs.
+// The chart store: a walk of the whole chart through a fresh recordset, a
+// whole generator run of durable appends, and the chart export a user runs.
 
 #include "benchtargets.h"
 #include "chartexport.h"
 #include "chartfixture.h"
+#include "instructioncount.h"
 #include "modGillhamGrayCode.h"
 
 #include <QTemporaryDir>
@@ -16,15 +17,20 @@ static void FetchWholeChart(benchmark::State& state) {
     QTemporaryDir dir;
     const auto appDir = fixture::makeChart(dir);
     auto connection = store::OpenChartConnection(appDir);
+    const bench::InstructionCounter instructions;
     for (auto _ : state) {
         store::Recordset rs;
-        rs.SetCursorLocation(store::adUseClient);
         rs.Open(store::kChartQuery, *connection);
-        benchmark::DoNotOptimize(rs.RecordCount());
+        std::size_t rows = 0;
+        for (; !rs.Eof(); rs.MoveNext())
+            ++rows;
+        if (rows != static_cast<std::size_t>(store::kChartRowCount))
+            state.SkipWithError("the walk missed rows");
         rs.Close();
     }
+    instructions.report(state);
 }
-BRANNEX_BENCHMARK(FetchWholeChart, FloorChartScan, 1.5);
+BRANNEX_BENCHMARK(FetchWholeChart, FloorChartScan, 0.2);
 
 static void GeneratorRun(benchmark::State& state) {
     QTemporaryDir dir;

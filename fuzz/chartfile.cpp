@@ -2,6 +2,7 @@
 
 #include "chartstore.h"
 #include "conversionrequest.h"
+#include "textview.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -53,34 +54,13 @@ private:
     store::AppDirectory path_;
 };
 
-class FixedEntries : public conversion::ConversionView {
-public:
-    explicit FixedEntries(std::map<conversion::Box, std::string> entries)
-        : texts_(std::move(entries)) {}
-    std::string text(conversion::Box box) const override {
-        const auto it = texts_.find(box);
-        return it == texts_.end() ? "0" : it->second;
-    }
-    void setText(conversion::Box box, const std::string& text) override { texts_[box] = text; }
-    void setFocus(conversion::Box) override {}
-    void selectAll(conversion::Box) override {}
-    void showMessage(const std::string&, int, const std::string&) override {}
-
-private:
-    std::map<conversion::Box, std::string> texts_;
-};
+using FixedEntries = conversion::TextView;
 
 // The marker claim of the window's load, over a connection opened without a key.
 void claimWithoutKey(store::ChartWindowState& window, const std::string& path) {
-    window.cnChart = std::make_unique<store::Connection>();
-    window.cnChart->Open(path);
-    store::Recordset rs;
-    rs.Open(store::kOptionRowQuery, *window.cnChart);
-    if (!rs.Fields("bolLoaded").toBool()) {
-        rs.Collect("bolLoaded") = true;
-        rs.Update();
-        window.bolMarkerOwner = true;
-    }
+    auto connection = std::make_unique<store::Connection>();
+    connection->Open(path);
+    store::ClaimInUseMarker(window, std::move(connection));
 }
 
 void runRequests(store::ChartWindowState& window) {

@@ -28,7 +28,7 @@ void makeChart(const fs::path& file, const std::string& password, const char* da
         c.Execute("PRAGMA journal_mode = WAL");
     c.Execute(store::kChartSchema);
     store::Recordset rs;
-    rs.Open(store::kChartQuery, c);
+    rs.Open(store::kChartRows, c);
     static const char* const kFields[] = {"bytD2", "bytD4", "bytA1", "bytA2", "bytA4", "bytB1",
                                           "bytB2", "bytB4", "bytC1", "bytC2", "bytC4"};
     for (int altitude : {-1000, -900, 0, 100, 22900, 23000, 23100, 126700}) {

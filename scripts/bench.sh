@@ -30,4 +30,5 @@ bench/startup.sh build-bench || status=1
 bench/peak_memory.sh build-bench || status=1
 bench/modes_batch.sh build-bench || status=1
 bench/batch_throughput.sh build-bench "$lines" || status=1
+if command -v valgrind >/dev/null; then bench/request_instructions.sh build-bench; fi
 exit $status

@@ -10,7 +10,7 @@ build=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-svg-dev qt6
 test_extra=(xvfb xauth poppler-utils dpkg-dev strace)
 screenshot_extra=(xvfb xauth xdotool imagemagick poppler-utils socat)
 dev_extra=(libbenchmark-dev clang clang-format clang-tidy libclang-rt-14-dev python3 xdotool socat
-           libxcb1-dev)
+           libxcb1-dev valgrind)
 
 case "$profile" in
 run) wanted=("${build[@]}") ;;

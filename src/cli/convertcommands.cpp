@@ -1,13 +1,20 @@
-// One conversion per value through the very request the conversion window
-// runs, with its rounding, checks and messages; a value from the command line
-// or one per line from standard input.
+// One conversion per value: a value from the command line through the very
+// request the conversion window runs, with its rounding, checks and messages;
+// or one value per line from standard input, answered from the chart read
+// once (or, with --per-request, each through its own request).
 
+#include "batchio.h"
+#include "chartsnapshot.h"
 #include "command.h"
 #include "conversionrequest.h"
+#include "resultmessages.h"
+#include "textview.h"
 
+#include <QJsonDocument>
 #include <QJsonObject>
 
 #include <array>
+#include <charconv>
 #include <iostream>
 #include <map>
 
@@ -17,112 +24,198 @@ namespace {
 
 using conversion::Box;
 
-// The window's boxes as plain texts; the one message a request may show is
-// kept to be told on stderr.
-class ToolView : public conversion::ConversionView {
-public:
-    ToolView() {
-        for (const auto& bit : conversion::kCodeBits)
-            texts_[bit.box] = "0";
-        texts_[Box::D1] = "0";
-    }
-    std::string text(Box box) const override {
-        const auto it = texts_.find(box);
-        return it == texts_.end() ? std::string() : it->second;
-    }
-    void setText(Box box, const std::string& text) override { texts_[box] = text; }
-    void setFocus(Box) override {}
-    void selectAll(Box) override {}
-    void showMessage(const std::string& prompt, int, const std::string&) override {
-        if (message.empty())
-            message = prompt;
-    }
-
-    std::string code() const {
-        std::string bits;
-        for (const auto& bit : conversion::kCodeBits)
-            bits += text(bit.box);
-        return bits;
-    }
-    std::string message;
-
-private:
-    std::map<Box, std::string> texts_;
-};
-
 struct Conversion {
     std::uint8_t mode;
     Box input;
 };
 
-// Reads the value into the view; a refusal the window never needs (its bit
-// boxes hold only 0 or 1) is told here.
-std::optional<std::string> loadInput(const Conversion& kind, const std::string& value,
-                                     ToolView& view) {
-    if (kind.mode != conversion::kModeCodeToAltitude) {
-        view.setText(kind.input, value);
+// A refusal the window never needs (its bit boxes hold only 0 or 1), told here.
+std::optional<std::string> refusedCode(const Conversion& kind, std::string_view value) {
+    if (kind.mode != conversion::kModeCodeToAltitude)
         return std::nullopt;
-    }
-    if (value.size() != conversion::kCodeBits.size() ||
-        value.find_first_not_of("01") != std::string::npos)
-        return "code must be eleven 0/1 digits in the order D2 D4 A1 A2 A4 B1 B2 B4 C1 C2 C4";
-    for (std::size_t i = 0; i < value.size(); ++i)
-        view.setText(conversion::kCodeBits[i].box, std::string(1, value[i]));
-    return std::nullopt;
+    if (value.size() == conversion::kCodeBits.size() &&
+        value.find_first_not_of("01") == std::string_view::npos)
+        return std::nullopt;
+    return conversion::ToolTextFor(
+        {conversion::ResultCode::NotBits, conversion::kModeCodeToAltitude, std::string(value), {}});
 }
 
-void printResult(const Invocation& call, const std::string& input, const ToolView& view) {
+// Reads the value into the view.
+void loadInput(const Conversion& kind, const std::string& value, conversion::TextView& view) {
+    if (kind.mode == conversion::kModeCodeToAltitude)
+        view.setCode(value);
+    else
+        view.setText(kind.input, value);
+}
+
+constexpr std::array<std::pair<const char*, Box>, 12> kPulses = {{{"A1", Box::A1},
+                                                                  {"A2", Box::A2},
+                                                                  {"A4", Box::A4},
+                                                                  {"B1", Box::B1},
+                                                                  {"B2", Box::B2},
+                                                                  {"B4", Box::B4},
+                                                                  {"C1", Box::C1},
+                                                                  {"C2", Box::C2},
+                                                                  {"C4", Box::C4},
+                                                                  {"D1", Box::D1},
+                                                                  {"D2", Box::D2},
+                                                                  {"D4", Box::D4}}};
+
+// The result line (with its '\n') for the boxes after a found conversion.
+std::string resultLine(bool json, const std::string& input, const conversion::TextView& view) {
     // The altitude box may keep the entry as typed ("+1200"); the result shows its value.
     const long altitude = std::stol(view.text(Box::Altitude));
     const std::string squawk = view.text(Box::Squawk);
-    static const std::array<std::pair<const char*, Box>, 12> kPulses = {{{"A1", Box::A1},
-                                                                         {"A2", Box::A2},
-                                                                         {"A4", Box::A4},
-                                                                         {"B1", Box::B1},
-                                                                         {"B2", Box::B2},
-                                                                         {"B4", Box::B4},
-                                                                         {"C1", Box::C1},
-                                                                         {"C2", Box::C2},
-                                                                         {"C4", Box::C4},
-                                                                         {"D1", Box::D1},
-                                                                         {"D2", Box::D2},
-                                                                         {"D4", Box::D4}}};
-    if (call.json) {
+    if (json) {
         QJsonObject pulses;
         for (const auto& [name, box] : kPulses)
             pulses[name] = view.text(box) == "1" ? 1 : 0;
-        PrintJson({{"input", QString::fromStdString(input)},
-                   {"altitude", static_cast<qint64>(altitude)},
-                   {"pulses", pulses},
-                   {"code", QString::fromStdString(view.code())},
-                   {"squawk", QString::fromStdString(squawk)}});
-        return;
+        const QJsonObject object{{"input", QString::fromStdString(input)},
+                                 {"altitude", static_cast<qint64>(altitude)},
+                                 {"pulses", pulses},
+                                 {"code", QString::fromStdString(view.code())},
+                                 {"squawk", QString::fromStdString(squawk)}};
+        return QJsonDocument(object).toJson(QJsonDocument::Compact).toStdString() + '\n';
     }
-    std::cout << "altitude " << altitude << " ft  pulses";
+    std::string line = "altitude " + std::to_string(altitude) + " ft  pulses";
     for (const auto& [name, box] : kPulses)
-        std::cout << ' ' << name << '=' << view.text(box);
-    std::cout << "  code " << view.code() << "  squawk " << squawk << '\n';
+        line += std::string(" ") + name + '=' + view.text(box);
+    return line + "  code " + view.code() + "  squawk " + squawk + '\n';
 }
 
-// Runs one value; returns the reason it gave no result.
-std::optional<std::string> convertOne(Invocation& call, store::ChartWindowState& window,
-                                      const Conversion& kind, const std::string& value) {
-    ToolView view;
-    if (auto refused = loadInput(kind, value, view))
-        return refused;
+// Runs one value through its own request; the result line, or the reason it
+// gave none.
+struct OneResult {
+    std::string line;
+    std::optional<std::string> refused;
+};
+OneResult convertOne(const Invocation& call, store::ChartWindowState& window,
+                     const Conversion& kind, const std::string& value) {
+    if (auto refused = refusedCode(kind, value))
+        return {{}, refused};
+    conversion::TextView view;
+    loadInput(kind, value, view);
     const auto result = conversion::RunConversionRequest(window, kind.mode, view);
-    switch (result.outcome) {
-    case conversion::Outcome::Found:
-        printResult(call, value, view);
-        return std::nullopt;
-    case conversion::Outcome::NotFound:
-    case conversion::Outcome::Refused:
-        return view.message;
-    case conversion::Outcome::Failed:
-    case conversion::Outcome::NoLookup:
-        break;
+    if (result.code == conversion::ResultCode::Found)
+        return {resultLine(call.json, value, view), std::nullopt};
+    return {{}, conversion::ToolTextFor(result)};
+}
+
+// Both outputs of a batch: results on stdout, refusals on stderr, each
+// through its own buffer.
+struct BatchOutput {
+    ResultWriter out;
+    ResultWriter err;
+    explicit BatchOutput(Flushing flushing) : out(flushing, 1), err(flushing, 2) {}
+    // The tool's error line for input line `number`.
+    void refuse(std::size_t number, std::string_view line, const std::string& reason) {
+        err.append("gillham: line " + std::to_string(number) + " (");
+        err.append(line);
+        err.append("): " + reason + "\n");
+        err.endResult();
     }
-    return result.reason;
+    bool failed() const { return out.failed(); }
+};
+
+// Each line through its own request, as the window would answer it.
+int convertEachByRequest(const Invocation& call, store::ChartWindowState& window,
+                         const Conversion& kind, BatchOutput& output) {
+    ResultWriter& out = output.out;
+    int exitCode = kExitOk;
+    LineReader in;
+    std::string_view line;
+    while (in.next(line)) {
+        const std::string value(line);
+        const OneResult one = convertOne(call, window, kind, value);
+        if (one.refused) {
+            output.refuse(in.number(), line, *one.refused);
+            exitCode = kExitFailure;
+            continue;
+        }
+        out.append(one.line);
+        out.endResult();
+        if (output.failed())
+            break;
+    }
+    return exitCode;
+}
+
+// The plain result line of a found row from its altitude on: it depends on
+// the row only, so it is made once per row.
+std::vector<std::string> lineTails(const conversion::ChartSnapshot& snapshot,
+                                   const Conversion& kind) {
+    std::vector<std::string> tails;
+    tails.reserve(snapshot.rows().size());
+    for (const auto& row : snapshot.rows()) {
+        conversion::ChartSnapshot::Answer answer;
+        answer.row = &row;
+        answer.altitudeBox = "0";
+        conversion::TextView view;
+        const std::string entry = kind.mode == conversion::kModeSquawkToAltitude ? row.squawk
+                                  : kind.mode == conversion::kModeCodeToAltitude ? row.code
+                                                                                 : std::string();
+        conversion::ChartSnapshot::Fill(kind.mode, entry, answer, view);
+        view.setText(Box::Altitude, "0");
+        const std::string line = resultLine(false, entry, view);
+        tails.push_back(line.substr(line.find(" ft  pulses")));
+    }
+    return tails;
+}
+
+// Every line answered from the chart read once.
+int convertEachFromSnapshot(const Invocation& call, const conversion::ChartSnapshot& snapshot,
+                            const Conversion& kind, BatchOutput& output) {
+    ResultWriter& out = output.out;
+    const std::vector<std::string> tails =
+        call.json ? std::vector<std::string>() : lineTails(snapshot, kind);
+    int exitCode = kExitOk;
+    LineReader in;
+    std::string_view line;
+    while (in.next(line)) {
+        conversion::ChartSnapshot::Answer answer;
+        if (auto refused = refusedCode(kind, line)) {
+            output.refuse(in.number(), line, *refused);
+            exitCode = kExitFailure;
+            continue;
+        }
+        switch (kind.mode) {
+        case conversion::kModeAltitudeToCode:
+            answer = snapshot.altitude(line);
+            break;
+        case conversion::kModeSquawkToAltitude:
+            answer = snapshot.squawk(line);
+            break;
+        default:
+            answer = snapshot.code(line);
+            break;
+        }
+        if (answer.result.code != conversion::ResultCode::Found) {
+            output.refuse(in.number(), line, conversion::ToolTextFor(answer.result));
+            exitCode = kExitFailure;
+            continue;
+        }
+        if (call.json) {
+            conversion::TextView view;
+            conversion::ChartSnapshot::Fill(kind.mode, line, answer, view);
+            out.append(resultLine(true, std::string(line), view));
+        } else {
+            const std::string& box = kind.mode == conversion::kModeAltitudeToCode
+                                         ? answer.altitudeBox
+                                         : answer.row->altitudeText;
+            std::array<char, 24> number{};
+            const long altitude = std::stol(box);
+            const auto end =
+                std::to_chars(number.data(), number.data() + number.size(), altitude).ptr;
+            out.append("altitude ");
+            out.append(
+                std::string_view(number.data(), static_cast<std::size_t>(end - number.data())));
+            out.append(tails[static_cast<std::size_t>(answer.row - snapshot.rows().data())]);
+        }
+        out.endResult();
+        if (output.failed())
+            break;
+    }
+    return exitCode;
 }
 
 int runConversions(Invocation& call, const Conversion& kind, const char* usage) {
@@ -135,21 +228,24 @@ int runConversions(Invocation& call, const Conversion& kind, const char* usage) 
 
     const std::string argument = call.arguments.first().toStdString();
     if (argument != "-") {
-        if (auto reason = convertOne(call, window, kind, argument)) {
-            PrintError(argument + ": " + *reason);
+        const OneResult one = convertOne(call, window, kind, argument);
+        if (one.refused) {
+            PrintError(argument + ": " + *one.refused);
             return kExitFailure;
         }
+        std::cout << one.line;
         return kExitOk;
     }
-    int exitCode = kExitOk;
-    std::string line;
-    for (int number = 1; std::getline(std::cin, line); ++number) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (auto reason = convertOne(call, window, kind, line)) {
-            PrintError("line " + std::to_string(number) + " (" + line + "): " + *reason);
-            exitCode = kExitFailure;
-        }
+    BatchOutput output(FlushingFor(call.parser.isSet("line-buffered")));
+    std::optional<conversion::ChartSnapshot> snapshot;
+    if (!call.parser.isSet("per-request"))
+        snapshot = conversion::ChartSnapshot::Read(*window.cnChart);
+    const int exitCode = snapshot ? convertEachFromSnapshot(call, *snapshot, kind, output)
+                                  : convertEachByRequest(call, window, kind, output);
+    output.err.flush();
+    if (!output.out.flush()) {
+        PrintError("cannot write the results to standard output");
+        return kExitFailure;
     }
     return exitCode;
 }

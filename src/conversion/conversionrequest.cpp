@@ -8,9 +8,9 @@ namespace conversion {
 
 namespace {
 
-// Ends a request quietly, carrying the reason for callers that may tell it.
-struct QuietFailure {
-    std::string reason;
+// Ends a request with a result the window does not show.
+struct QuietEnd {
+    ResultCode code;
 };
 
 // A chart row is shown only when its code is its altitude's own.
@@ -23,10 +23,16 @@ void writeBits(const store::Recordset& rs, ConversionView& view) {
         view.setText(bit.box, rs.Fields(bit.field).toText());
 }
 
-Outcome altitudeLookup(store::Recordset& rs, ConversionView& view) {
+RequestResult told(ConversionView& view, ResultCode code, std::uint8_t mode, std::string value) {
+    RequestResult result{code, mode, std::move(value), {}};
+    view.tell(result);
+    return result;
+}
+
+RequestResult altitudeLookup(store::Recordset& rs, ConversionView& view) {
     const auto entry = ReadAltitudeEntry(view.text(Box::Altitude));
     if (!entry)
-        throw QuietFailure{"not a number of feet"};
+        throw QuietEnd{ResultCode::NotANumber};
     if (entry->boxText)
         view.setText(Box::Altitude, *entry->boxText);
 
@@ -42,39 +48,35 @@ Outcome altitudeLookup(store::Recordset& rs, ConversionView& view) {
         }
         rs.Close();
     }
+    RequestResult result{ResultCode::Found, kModeAltitudeToCode, view.text(Box::Altitude), {}};
     if (!found) {
-        view.showMessage("There is no Gillham Grey Code representing " + view.text(Box::Altitude) +
-                             " feet",
-                         kMessageOk, "Error!");
+        result = told(view, ResultCode::NotFound, kModeAltitudeToCode, view.text(Box::Altitude));
         if (entry->keptAsTyped && !view.text(Box::Altitude).empty())
             view.selectAll(Box::Altitude);
     }
     view.setFocus(Box::Altitude);
-    return found ? Outcome::Found : Outcome::NotFound;
+    return result;
 }
 
-Outcome squawkLookup(store::Recordset& rs, ConversionView& view) {
+RequestResult squawkLookup(store::Recordset& rs, ConversionView& view) {
     const std::string squawk = view.text(Box::Squawk);
     switch (CheckSquawkEntry(squawk)) {
     case SquawkCheck::NotANumber:
-        throw QuietFailure{"squawk must be four octal digits"};
+        throw QuietEnd{ResultCode::NotANumber};
     case SquawkCheck::NotOctal:
-        view.showMessage(
-            "The squawk codes represent Octal Numbers and cannot exceed the value of 7",
-            kMessageOkCancel, "Error Invalid Squawk");
-        return Outcome::Refused;
-    case SquawkCheck::TooLong:
-        view.showMessage("The squawk code can only consist of 4 digits", kMessageOk,
-                         "Error value is too great!");
+        return told(view, ResultCode::NotOctal, kModeSquawkToAltitude, squawk);
+    case SquawkCheck::TooLong: {
+        auto result = told(view, ResultCode::TooLong, kModeSquawkToAltitude, squawk);
         view.selectAll(Box::Squawk);
-        return Outcome::Refused;
+        return result;
+    }
     case SquawkCheck::Ok:
         break;
     }
 
     bool found = false;
     for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
-        if (rs.Fields("txtSquawk").toText() == squawk && showable(rs)) {
+        if (rs.Fields("txtSquawk").isText(squawk) && showable(rs)) {
             view.setText(Box::Altitude, rs.Fields("lngAltitude").toText());
             view.setText(Box::D1, "0");
             writeBits(rs, view);
@@ -83,34 +85,31 @@ Outcome squawkLookup(store::Recordset& rs, ConversionView& view) {
     }
     rs.Close();
     if (!found)
-        view.showMessage("The selected squawk code " + view.text(Box::Squawk) +
-                             " does not exist in the Gillham Gray Code scale, please try again.",
-                         kMessageOk, "Error Not Found");
-    return found ? Outcome::Found : Outcome::NotFound;
+        return told(view, ResultCode::NotFound, kModeSquawkToAltitude, view.text(Box::Squawk));
+    return {ResultCode::Found, kModeSquawkToAltitude, squawk, {}};
 }
 
-Outcome codeLookup(store::Recordset& rs, ConversionView& view) {
+RequestResult codeLookup(store::Recordset& rs, ConversionView& view) {
     std::string code;
     for (const BitField& bit : kCodeBits)
         code += view.text(bit.box);
 
     bool found = false;
     for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
-        if (rs.Fields("txtGillham").toText() == code && showable(rs)) {
+        if (rs.Fields("txtGillham").isText(code) && showable(rs)) {
             view.setText(Box::Altitude, rs.Fields("lngAltitude").toText());
             view.setText(Box::Squawk, rs.Fields("txtSquawk").toText());
             found = true;
         }
     }
     rs.Close();
+    RequestResult result{ResultCode::Found, kModeCodeToAltitude, code, {}};
     if (!found) {
-        view.showMessage(
-            "The Code selection does not correspond to a known Gillham Gray Code Value", kMessageOk,
-            "Error!");
+        result = told(view, ResultCode::NotFound, kModeCodeToAltitude, code);
         view.setFocus(Box::D4);
     }
     view.setFocus(Box::D4);
-    return found ? Outcome::Found : Outcome::NotFound;
+    return result;
 }
 
 // Releases the window's recordset however the request ends.
@@ -126,25 +125,23 @@ RequestResult RunConversionRequest(store::ChartWindowState& window, std::uint8_t
     RecordsetRelease release{window.rsChart};
     try {
         if (!window.cnChart || !window.cnChart->IsOpen())
-            return {Outcome::Failed, "the chart database is not open"};
+            return {ResultCode::ChartUnreadable, bytMode, {}, "the chart database is not open"};
         window.rsChart = std::make_unique<store::Recordset>();
-        window.rsChart->SetCursorLocation(store::adUseClient);
-        window.rsChart->Open(store::kChartQuery, *window.cnChart, store::adOpenDynamic,
-                             store::adLockOptimistic, store::adCmdUnspecified);
+        window.rsChart->Open(store::kChartQuery, *window.cnChart);
         switch (bytMode) {
         case kModeAltitudeToCode:
-            return {altitudeLookup(*window.rsChart, view), {}};
+            return altitudeLookup(*window.rsChart, view);
         case kModeSquawkToAltitude:
-            return {squawkLookup(*window.rsChart, view), {}};
+            return squawkLookup(*window.rsChart, view);
         case kModeCodeToAltitude:
-            return {codeLookup(*window.rsChart, view), {}};
+            return codeLookup(*window.rsChart, view);
         default:
-            return {Outcome::NoLookup, {}};
+            return {ResultCode::NoLookup, bytMode, {}, {}};
         }
-    } catch (const QuietFailure& failure) {
-        return {Outcome::Failed, failure.reason};
+    } catch (const QuietEnd& end) {
+        return {end.code, bytMode, {}, {}};
     } catch (const std::exception& e) {
-        return {Outcome::Failed, e.what()};
+        return {ResultCode::ChartUnreadable, bytMode, {}, e.what()};
     }
 }
 

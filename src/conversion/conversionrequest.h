@@ -50,8 +50,26 @@ inline constexpr std::array<BitField, 11> kCodeBits = {{
 // repeat lower codes and are never shown.
 inline constexpr std::int32_t kTopOfCode = 126700;
 
-inline constexpr int kMessageOk = 64;       // information icon, OK
-inline constexpr int kMessageOkCancel = 65; // information icon, OK and Cancel
+// What a request came to; only the callers turn it into words (resultmessages.h).
+enum class ResultCode {
+    Found,           // a row was shown
+    NotFound,        // no chart row matches the entry; the window says so
+    NotANumber,      // the entry is no number of feet, or no four-digit squawk; quiet
+    NotOctal,        // an 8 or 9 among the squawk's digits; the window refuses it
+    TooLong,         // more than four squawk digits; the window refuses it
+    NotBits,         // a code that is not eleven 0/1 digits (the tool's own refusal)
+    ChartUnreadable, // the chart could not be read; quiet
+    NoLookup,        // no mode was set
+};
+
+struct RequestResult {
+    ResultCode code = ResultCode::NoLookup;
+    std::uint8_t mode = kModeNone;
+    // The entry the code concerns, as its box showed it then.
+    std::string value;
+    // For ChartUnreadable, what the store said; the window never shows it.
+    std::string detail;
+};
 
 class ConversionView {
 public:
@@ -62,22 +80,9 @@ public:
     virtual void setFocus(Box box) = 0;
     // SetFocus, then selection start 0 and length the whole text.
     virtual void selectAll(Box box) = 0;
-    // Modal; the answer is never read.
-    virtual void showMessage(const std::string& prompt, int flags, const std::string& title) = 0;
-};
-
-enum class Outcome {
-    Found,    // a row was shown
-    NotFound, // a message said nothing matches
-    Refused,  // a check of the entry showed its message
-    Failed,   // ended quietly; `reason` says why
-    NoLookup, // no mode was set
-};
-
-struct RequestResult {
-    Outcome outcome = Outcome::NoLookup;
-    // For Failed, a short reason a person can read; the window never shows it.
-    std::string reason;
+    // The window's modal message for a result that has one, at the moment
+    // the request reaches it; the answer is never read.
+    virtual void tell(const RequestResult& result) = 0;
 };
 
 RequestResult RunConversionRequest(store::ChartWindowState& window, std::uint8_t bytMode,

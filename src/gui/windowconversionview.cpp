@@ -1,6 +1,7 @@
 #include "windowconversionview.h"
 
 #include "messagebox.h"
+#include "resultmessages.h"
 #include "textbox.h"
 
 std::string WindowConversionView::text(conversion::Box b) const {
@@ -22,9 +23,10 @@ void WindowConversionView::selectAll(conversion::Box b) {
     target->setSelLength(static_cast<int>(target->text().size()));
 }
 
-void WindowConversionView::showMessage(const std::string& prompt, int flags,
-                                       const std::string& title) {
-    toolkit::ShowMessageBox(QString::fromStdString(prompt), flags, QString::fromStdString(title));
+void WindowConversionView::tell(const conversion::RequestResult& result) {
+    if (const auto message = conversion::WindowMessageFor(result))
+        toolkit::ShowMessageBox(QString::fromStdString(message->prompt), message->flags,
+                                QString::fromStdString(message->title));
 }
 
 toolkit::TextBox* WindowConversionView::box(conversion::Box b) const {

@@ -23,7 +23,7 @@ public:
     void setText(conversion::Box box, const std::string& text) override;
     void setFocus(conversion::Box box) override;
     void selectAll(conversion::Box box) override;
-    void showMessage(const std::string& prompt, int flags, const std::string& title) override;
+    void tell(const conversion::RequestResult& result) override;
 
 private:
     toolkit::TextBox* box(conversion::Box box) const;

@@ -64,7 +64,6 @@ std::optional<std::int32_t> Chart::altitudeOf(CodeBits code) const {
 Chart LoadChart(const store::AppDirectory& appDir) {
     auto connection = store::OpenChartConnection(appDir, store::Connection::Access::ReadOnly);
     store::Recordset rs;
-    rs.SetCursorLocation(store::adUseClient);
     rs.Open(store::kChartQuery, *connection);
     std::map<std::int32_t, std::string> codes;
     for (; !rs.Eof(); rs.MoveNext()) {

@@ -44,7 +44,6 @@ ReportTable BindChartData(const ReportDefinition& definition,
     try {
         auto connection = store::OpenChartConnection(dataDir, store::Connection::Access::ReadOnly);
         store::Recordset rs;
-        rs.SetCursorLocation(store::adUseClient);
         rs.Open(store::kChartQuery, *connection);
         bound.reserve(rs.RecordCount());
         for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {

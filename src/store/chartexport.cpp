@@ -54,7 +54,6 @@ std::optional<Format> formatFromName(const std::string& name) {
 
 void WriteChart(store::Connection& connection, Format format, std::ostream& out) {
     store::Recordset rs;
-    rs.SetCursorLocation(store::adUseClient);
     rs.Open(store::kChartQuery, connection);
     if (format == Format::Json) {
         out << "[\n";

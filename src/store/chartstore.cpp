@@ -156,11 +156,9 @@ void removePending(const AppDirectory& appDir) {
 std::unique_ptr<Connection> openDatabaseFile(const std::string& path, std::string password,
                                              Connection::Access access) {
     auto connection = std::make_unique<Connection>();
-    connection->SetCursorLocation(adUseClient);
-    connection->SetProvider(kSqlCipherProvider);
     connection->SetDatabasePassword(std::move(password));
     connection->SetAccess(access);
-    connection->Open(path, "", "", adCmdUnspecified);
+    connection->Open(path);
     return connection;
 }
 
@@ -378,11 +376,13 @@ void CreateChartDatabase(const AppDirectory& appDir) {
         {
             auto connection = openDatabaseFile(temp, ReadChartDatabasePassword(appDir),
                                                Connection::Access::CreateNew);
-            connection->Execute("PRAGMA journal_mode = WAL");
-            connection->Execute("BEGIN");
-            connection->Execute(kChartSchema);
+            Database& db = connection->database();
+            if (db.pragma("PRAGMA journal_mode = WAL") != "wal")
+                throw Error(ErrorKind::Engine, "cannot set the write-ahead journal on " + temp);
+            Transaction build(db);
+            db.exec(kChartSchema);
             AppendGeneratorRun(*connection);
-            connection->Execute("COMMIT");
+            build.commit();
         }
         // Closed, the chart is whole in its own file; it goes into place only now.
         {
@@ -403,19 +403,13 @@ void CreateChartDatabase(const AppDirectory& appDir) {
     }
 }
 
-void ClaimInUseMarker(ChartWindowState& window, const AppDirectory& appDir) {
-    // A chart this process cannot write still converts; its marker stays as it is.
-    if (ChartCannotBeWritten(ChartDatabasePath(appDir))) {
-        window.cnChart = OpenChartConnection(appDir, Connection::Access::ReadOnly);
-        window.bolMarkerOwner = false;
-        return;
-    }
-    window.cnChart = OpenChartConnection(appDir);
-    const auto writer = LockChartForWriting(appDir, std::chrono::milliseconds(kBusyTimeoutMs));
-    auto ownership = HoldMarkerOwnership(appDir);
+namespace {
+
+// Sets the marker when it is free; the window then owns it, with `ownership`
+// held for as long as it does.
+void claimMarker(ChartWindowState& window, std::unique_ptr<ChartLock> ownership) {
     auto rs = std::make_unique<Recordset>();
-    rs->SetCursorLocation(adUseClient);
-    rs->Open(kOptionRowQuery, *window.cnChart, adOpenDynamic, adLockOptimistic, adCmdUnspecified);
+    rs->Open(kOptionRowQuery, *window.cnChart);
     if (!rs->Fields("bolLoaded").toBool()) {
         rs->Collect("bolLoaded") = true;
         rs->Update();
@@ -427,6 +421,26 @@ void ClaimInUseMarker(ChartWindowState& window, const AppDirectory& appDir) {
     }
 }
 
+} // namespace
+
+void ClaimInUseMarker(ChartWindowState& window, const AppDirectory& appDir) {
+    // A chart this process cannot write still converts; its marker stays as it is.
+    if (ChartCannotBeWritten(ChartDatabasePath(appDir))) {
+        window.cnChart = OpenChartConnection(appDir, Connection::Access::ReadOnly);
+        window.bolMarkerOwner = false;
+        return;
+    }
+    window.cnChart = OpenChartConnection(appDir);
+    const auto writer = LockChartForWriting(appDir, std::chrono::milliseconds(kBusyTimeoutMs));
+    claimMarker(window, HoldMarkerOwnership(appDir));
+}
+
+void ClaimInUseMarker(ChartWindowState& window, std::unique_ptr<Connection> connection) {
+    window.cnChart = std::move(connection);
+    claimMarker(window, nullptr);
+}
+
+
 std::optional<std::string> ReleaseInUseMarker(ChartWindowState& window) noexcept {
     if (!window.bolMarkerOwner)
         return std::nullopt;
@@ -434,9 +448,7 @@ std::optional<std::string> ReleaseInUseMarker(ChartWindowState& window) noexcept
         if (!window.cnChart)
             return "the window has no connection";
         auto rs = std::make_unique<Recordset>();
-        rs->SetCursorLocation(adUseClient);
-        rs->Open(kOptionRowQuery, *window.cnChart, adOpenDynamic, adLockOptimistic,
-                 adCmdUnspecified);
+        rs->Open(kOptionRowQuery, *window.cnChart);
         rs->Collect("bolLoaded") = false;
         rs->Update();
         rs->Close();

@@ -18,17 +18,23 @@ inline constexpr const char* kDatabaseFileName = "MSGRYDAT.vbx";
 inline constexpr const char* kSettingsFileName = "brannex.conf";
 inline constexpr const char* kPasswordSettingName = "ChartDatabasePassword";
 
-// Field lists and query texts, exactly as every caller reads the chart.
-inline constexpr const char* kChartFieldList =
-    "SELECT lngAltitude, txtGillham, bytD2, bytD4, bytA1, bytA2, bytA4, bytB1, bytB2, bytB4, "
-    "bytC1, bytC2, bytC4, txtSquawk ";
+// The chart as every reader sees it, in ascending altitude.
 inline constexpr const char* kChartQuery =
     "SELECT lngAltitude, txtGillham, bytD2, bytD4, bytA1, bytA2, bytA4, bytB1, bytB2, bytB4, "
     "bytC1, bytC2, bytC4, txtSquawk "
     "FROM tblGillhamChart "
     "ORDER BY lngAltitude ";
-inline constexpr const char* kOptionRowQuery =
-    "SELECT bolLoaded FROM tblOption WHERE bytKeyField = 1";
+// The same rows for the generator and others that add or change them.
+inline constexpr TableQuery kChartRows{
+    "tblGillhamChart", "rowid",
+    "SELECT rowid, lngAltitude, txtGillham, bytD2, bytD4, bytA1, bytA2, bytA4, bytB1, bytB2, "
+    "bytB4, bytC1, bytC2, bytC4, txtSquawk "
+    "FROM tblGillhamChart "
+    "ORDER BY lngAltitude "};
+// The option row with the in-use marker.
+inline constexpr TableQuery kOptionRowQuery{
+    "tblOption", "bytKeyField",
+    "SELECT bytKeyField, bolLoaded FROM tblOption WHERE bytKeyField = 1"};
 
 // Both tables and the free option row. The index covers every field the
 // chart query reads, so a request never leaves the index for the table.
@@ -100,6 +106,8 @@ struct ChartWindowState {
 // Opens the window's connection and claims the marker when it is free.
 // Raises at the first failing step; the caller decides how quiet to be.
 void ClaimInUseMarker(ChartWindowState& window, const AppDirectory& appDir);
+// The same over a connection the caller opened; the window keeps it.
+void ClaimInUseMarker(ChartWindowState& window, std::unique_ptr<Connection> connection);
 
 // Gives the marker back if this window set it. Never raises: a window must
 // always be able to close. Returns the reason when the marker stays set.

@@ -87,9 +87,7 @@ std::vector<GeneratorRow> GeneratorRun() {
 
 void AppendGeneratorRun(Connection& connection) {
     Recordset rs;
-    rs.SetCursorLocation(adUseClient);
-    rs.Open(std::string(kChartFieldList) + "FROM tblGillhamChart  " + "ORDER BY lngAltitude ",
-            connection, adOpenDynamic, adLockOptimistic, adCmdUnspecified);
+    rs.Open(kChartRows, connection);
     for (const GeneratorRow& row : GeneratorRun()) {
         rs.AddNew();
         rs.Collect("lngAltitude") = row.altitude;

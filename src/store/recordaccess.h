@@ -1,36 +1,24 @@
 #pragma once
 
-// Record access over SQLCipher: a Connection to one password-protected
-// database file and a client-side Recordset that holds every row of its query,
-// can be walked forward, changed and appended to. Every failure is raised as
-// store::Error carrying the engine's own message.
+// Record access as the windows and the tool use it: a Connection to one
+// password-protected database file and a client-side Recordset over a fixed
+// query, walked forward; one on a table query can change and append that
+// table's rows. Fresh read-only recordsets over unchanged data share the rows
+// read last instead of copying them again.
 
-#include "storeerror.h"
+#include "database.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
 
-struct sqlite3;
-struct sqlite3_stmt;
-
 namespace store {
 
-inline constexpr int adUseClient = 3;
-inline constexpr int adOpenDynamic = 2;
-inline constexpr int adLockOptimistic = 3;
-inline constexpr int adCmdUnspecified = -1;
-
-// The only provider this layer speaks.
-inline constexpr const char* kSqlCipherProvider = "SQLCipher";
-
-// How long a statement waits for another process's write lock before it fails.
-inline constexpr int kBusyTimeoutMs = 2000;
-
-// One field value as the engine hands it over.
+// One field value as the engine hands it over, or as a caller stores it.
 class Value {
 public:
     Value() = default;
@@ -43,6 +31,8 @@ public:
     Value(const char* s) : data_(std::string(s)) {}
 
     bool isNull() const { return std::holds_alternative<std::monostate>(data_); }
+    // True when the value is this text, compared without a copy.
+    bool isText(std::string_view text) const;
     // Conversions raise TypeMismatch when the value has no such reading.
     std::int32_t toInt32() const;
     bool toBool() const;
@@ -50,28 +40,35 @@ public:
 
     friend bool operator==(const Value&, const Value&) = default;
 
+    using Data = std::variant<std::monostate, std::int64_t, double, std::string>;
+    const Data& data() const { return data_; }
+
 private:
-    friend class Recordset;
-    std::variant<std::monostate, std::int64_t, double, std::string> data_;
+    Data data_;
+};
+
+// A fixed query of this program on one table, with the column that names
+// each row (selected by the query itself), so its rows can be changed.
+struct TableQuery {
+    std::string_view table;
+    std::string_view keyColumn;
+    std::string_view sql;
 };
 
 namespace detail {
-struct Row {
-    std::int64_t rowid = 0; // 0 for a row not yet stored
-    std::vector<Value> values;
-};
-// Rows of closed recordsets, kept by their connection for the next fetch so a
-// request costs no allocation per row.
-struct RowPool {
-    std::vector<Row> spare;
+// The rows of one query as read: the column names and every row's values,
+// row after row.
+struct ResultRows {
+    std::vector<std::string> columns;
+    std::vector<bool> updatable; // the column reads the table's own column unchanged
+    std::vector<Value> cells;
+    std::size_t count() const { return columns.empty() ? 0 : cells.size() / columns.size(); }
 };
 } // namespace detail
 
 class Connection {
 public:
-    // Immutable reads a file nobody can be changing without locks or side
-    // files, for a chart this process cannot write.
-    enum class Access { ReadWrite, ReadOnly, CreateNew, Immutable };
+    enum class Access { ReadWrite, ReadOnly, Immutable, CreateNew };
 
     Connection();
     ~Connection();
@@ -79,17 +76,12 @@ public:
     Connection& operator=(const Connection&) = delete;
 
     // Set before Open.
-    void SetCursorLocation(int location);
-    void SetProvider(std::string_view provider);
     void SetDatabasePassword(std::string password);
     void SetAccess(Access access);
 
-    // The connection string is the full path of the database file; user name
-    // and password are accepted for the caller's sake and must be empty.
-    void Open(const std::string& connectionString, std::string_view userName = {},
-              std::string_view password = {}, int options = adCmdUnspecified);
+    void Open(const std::filesystem::path& path);
     bool IsOpen() const { return db_ != nullptr; }
-    const std::string& path() const { return path_; }
+    std::string path() const { return db_ ? db_->path().string() : std::string(); }
 
     // Runs fixed statement texts of this program (schema set-up, pragmas);
     // never text that came from outside.
@@ -98,25 +90,24 @@ public:
     // Re-keys the open database with a new password.
     void ChangePassword(const std::string& newPassword);
 
+    // The core under this connection, for transactions and statements.
+    Database& database() const;
+
 private:
     friend class Recordset;
-    struct Closer {
-        void operator()(sqlite3* db) const noexcept;
-    };
-    [[noreturn]] void raise(int rc, std::string_view doing) const;
-    sqlite3* handle() const;
-    struct StatementCloser {
-        void operator()(sqlite3_stmt* stmt) const noexcept;
-    };
+    // The rows of a read-only query: those read last while the database
+    // still holds the same data, or read now.
+    std::shared_ptr<const detail::ResultRows> read(std::string_view sql);
 
-    std::unique_ptr<sqlite3, Closer> dbOwner_;
-    std::shared_ptr<detail::RowPool> rowPool_ = std::make_shared<detail::RowPool>();
-    sqlite3* db_ = nullptr;
-    int cursorLocation_ = adUseClient;
-    std::string provider_ = kSqlCipherProvider;
+    struct CachedRead {
+        std::string sql;
+        Database::DataStamp stamp;
+        std::shared_ptr<const detail::ResultRows> rows;
+    };
+    std::shared_ptr<Database> db_;
+    std::vector<CachedRead> reads_;
     std::string password_;
     Access access_ = Access::ReadWrite;
-    std::string path_;
 };
 
 class Recordset {
@@ -137,12 +128,11 @@ public:
     Recordset(const Recordset&) = delete;
     Recordset& operator=(const Recordset&) = delete;
 
-    void SetCursorLocation(int location);
-    // Reads every row of the query at once, positioned on the first row.
-    void Open(const std::string& source, Connection& activeConnection,
-              int cursorType = adOpenDynamic, int lockType = adLockOptimistic,
-              int options = adCmdUnspecified);
-    bool IsOpen() const { return open_; }
+    // Every row of a fixed read-only query, positioned on the first row.
+    void Open(std::string_view query, Connection& activeConnection);
+    // The same for a query on one table whose rows may be changed and added.
+    void Open(const TableQuery& query, Connection& activeConnection);
+    bool IsOpen() const { return rows_ != nullptr; }
 
     void MoveFirst();
     void MoveNext();
@@ -153,42 +143,37 @@ public:
     const Value& Fields(std::string_view name) const;
     FieldWriter Collect(std::string_view name);
     void AddNew();
-    // Stores the current row, new or changed, before it returns.
+    // Stores the current row, new or changed, before it returns. A changed
+    // row is stored only while the database still holds the values it was
+    // read with (optimistic locking), or it raises Conflict.
     void Update();
     void Close();
 
 private:
-    using Statement = std::unique_ptr<sqlite3_stmt, Connection::StatementCloser>;
-
     void requireOpen(std::string_view doing) const;
     void requireCurrentRow(std::string_view doing) const;
     std::size_t columnIndex(std::string_view name) const;
-    using Row = detail::Row;
-    void releaseRows() noexcept;
-    Value& cell(std::size_t row, std::size_t column) { return rows_[row].values[column]; }
-    const Value& cell(std::size_t row, std::size_t column) const {
-        return rows_[row].values[column];
+    Value& cell(std::size_t column) {
+        return own_->cells[position_ * own_->columns.size() + column];
     }
-    void insertRow();
-    void updateRow();
-    Statement prepare(const std::string& sql) const;
+    Database& database(std::string_view doing) const;
+    void insertRow(Database& db);
+    void updateRow(Database& db);
+    void forgetWrites();
 
-    Connection* connection_ = nullptr;
-    bool open_ = false;
-    std::string table_; // the one table every column came from; empty if not updatable
-    std::vector<std::string> columns_;
-    std::vector<Row> rows_;
-    std::weak_ptr<detail::RowPool> rowPool_;
+    std::weak_ptr<Database> db_;
+    // Rows of a read-only query may be shared with other recordsets; those of
+    // a table query are this recordset's own, and it has a key column.
+    std::shared_ptr<const detail::ResultRows> rows_;
+    std::shared_ptr<detail::ResultRows> own_;
+    std::string table_;
+    std::size_t keyColumn_ = 0;
     std::size_t position_ = 0;
-    // The columns written since the current row was last stored.
-    std::vector<bool> dirty_;
-    std::size_t dirtyRow_ = SIZE_MAX;
-    // Each written column's value as read or last stored. An update applies
-    // only while the database still holds these (optimistic locking), so two
-    // processes that read the same row cannot both store over it.
-    std::vector<Value> stored_;
-    std::string insertSql_;
-    Statement insertStmt_;
+    // Each written column's value as read or last stored. A change is stored
+    // only while the database still holds these, so two processes that read
+    // the same row cannot both store over it.
+    std::vector<std::optional<Value>> stored_;
+    bool written_ = false;
 };
 
 } // namespace store

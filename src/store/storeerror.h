@@ -21,6 +21,8 @@ enum class ErrorKind {
     UnknownField,
     TypeMismatch,
     NotUpdatable,
+    // The row to store was changed or removed by someone else since it was read.
+    Conflict,
     InvalidArgument,
     Engine,
 };

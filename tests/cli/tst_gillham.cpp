@@ -39,6 +39,8 @@ private slots:
     void refusals();
     void jsonResult();
     void batchGoesOnPastBadLines();
+    void batchMatchesPerRequest_data();
+    void batchMatchesPerRequest();
     void chartFormats_data();
     void chartFormats();
     void initRefusesExistingDatabase();
@@ -167,6 +169,55 @@ void TestGillham::batchGoesOnPastBadLines() {
             "gillham: line 4 (126800): There is no Gillham Grey Code representing 126800 feet\n"));
 }
 
+void TestGillham::batchMatchesPerRequest_data() {
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<bool>("json");
+    QTest::addColumn<QByteArray>("input");
+    // Blank, garbage, an overlong line, a NUL byte, bytes that are no UTF-8.
+    const QByteArray bad = "\n\r\n \nabc\n-\n\t\n1e3\n99999999999\n0x10\n12 34\n" +
+                           QByteArray(10000, '7') + "\n" + QByteArray("nul\0line\n", 9) +
+                           "\xff\xfe\n";
+    QByteArray altitudes = bad + "\n";
+    for (int feet = -1500; feet <= 127200; feet += 100)
+        for (const char* form : {"%d\n", "+%d\n", " %d \n", "%d.5\r\n", "%d.49\n"})
+            altitudes += QString::asprintf(form, feet).toLatin1();
+    QByteArray squawks = bad + "\n8000\n12345\n00428\n";
+    for (int s = 0; s < 4096; ++s)
+        squawks += QString::asprintf("%04o\n", s).toLatin1();
+    QByteArray codes = bad + "\n0010100001\n001010000100\n0010100001x\n";
+    for (int c = 0; c < 2048; ++c) {
+        for (int b = 10; b >= 0; --b)
+            codes += (c >> b) & 1 ? '1' : '0';
+        codes += '\n';
+    }
+    // Each ends on a line without its newline.
+    altitudes += "23000";
+    squawks += "5020";
+    codes += "00101000010";
+    for (const bool json : {false, true}) {
+        const char* suffix = json ? ", json" : "";
+        QTest::addRow("altitude forms and bad lines%s", suffix) << "alt" << json << altitudes;
+        QTest::addRow("every squawk and bad lines%s", suffix) << "squawk" << json << squawks;
+        QTest::addRow("every code and bad lines%s", suffix) << "code" << json << codes;
+    }
+}
+
+void TestGillham::batchMatchesPerRequest() {
+    QFETCH(QString, mode);
+    QFETCH(bool, json);
+    QFETCH(QByteArray, input);
+    QStringList arguments{mode, "-"};
+    if (json)
+        arguments << "--json";
+    const Run batch = gillham(appDir_, arguments, input);
+    const Run perRequest = gillham(appDir_, arguments + QStringList{"--per-request"}, input);
+    QCOMPARE(batch.exitCode, 1);
+    QCOMPARE(batch.exitCode, perRequest.exitCode);
+    QCOMPARE(batch.err, perRequest.err);
+    QCOMPARE(batch.out, perRequest.out);
+    QVERIFY(batch.out.count('\n') > 1000);
+}
+
 void TestGillham::chartFormats_data() {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("header");
@@ -230,7 +281,10 @@ void TestGillham::checkNamesTamperedRow() {
     {
         auto c = store::OpenChartConnection(appDir);
         store::Recordset rs;
-        rs.Open("SELECT txtGillham FROM tblGillhamChart WHERE lngAltitude = 23000", *c);
+        rs.Open(store::TableQuery{"tblGillhamChart", "rowid",
+                                  "SELECT rowid, txtGillham FROM tblGillhamChart "
+                                  "WHERE lngAltitude = 23000"},
+                *c);
         rs.Collect("txtGillham") = std::string("00101000110");
         rs.Update();
     }

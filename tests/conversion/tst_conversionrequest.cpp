@@ -5,6 +5,8 @@
 #include "chartfixture.h"
 #include "conversionrequest.h"
 #include "gillhamreference.h"
+#include "resultmessages.h"
+#include "textview.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -12,9 +14,9 @@
 #include <map>
 
 using conversion::Box;
-using conversion::Outcome;
+using conversion::ResultCode;
 
-Q_DECLARE_METATYPE(conversion::Outcome)
+Q_DECLARE_METATYPE(conversion::ResultCode)
 
 namespace {
 
@@ -34,20 +36,24 @@ const std::map<Box, QString> kBoxNames = {{Box::Altitude, "Altitude"},
                                           {Box::D4, "D4"}};
 
 // Boxes as plain texts; focus, selection and messages as a log of events.
-class RecordingView : public conversion::ConversionView {
+class RecordingView : public conversion::TextView {
 public:
     RecordingView() {
         for (const auto& [box, name] : kBoxNames)
             texts[box] = box == Box::Altitude || box == Box::Squawk ? "" : "0";
     }
-    std::string text(Box box) const override { return texts.at(box); }
-    void setText(Box box, const std::string& text) override { texts[box] = text; }
     void setFocus(Box box) override { events << "focus " + kBoxNames.at(box); }
     void selectAll(Box box) override { events << "select " + kBoxNames.at(box); }
-    void showMessage(const std::string& prompt, int flags, const std::string& title) override {
+    void tell(const conversion::RequestResult& result) override {
+        const auto message = conversion::WindowMessageFor(result);
+        if (!message) {
+            events << "told a quiet result";
+            return;
+        }
         events << QString("message %1 [%2] %3")
-                      .arg(flags)
-                      .arg(QString::fromStdString(title), QString::fromStdString(prompt));
+                      .arg(message->flags)
+                      .arg(QString::fromStdString(message->title),
+                           QString::fromStdString(message->prompt));
     }
 
     // The code string D2 D4 A1 A2 A4 B1 B2 B4 C1 C2 C4 of the bit boxes.
@@ -62,7 +68,6 @@ public:
             texts[conversion::kCodeBits[i].box] = std::string(1, bits[i]);
     }
 
-    std::map<Box, std::string> texts;
     QStringList events;
 };
 
@@ -235,11 +240,11 @@ void TestConversionRequest::altitudeLookups() {
     QCOMPARE(QString::fromStdString(view_.texts[Box::Altitude]), shown);
     QCOMPARE(view_.events, events);
     if (bits.isEmpty()) {
-        QCOMPARE(result.outcome, Outcome::NotFound);
+        QCOMPARE(result.code, ResultCode::NotFound);
         QCOMPARE(view_.bits(), QString("00000000000"));
         QCOMPARE(view_.texts[Box::Squawk], std::string());
     } else {
-        QCOMPARE(result.outcome, Outcome::Found);
+        QCOMPARE(result.code, ResultCode::Found);
         QCOMPARE(view_.bits(), bits);
         QCOMPARE(QString::fromStdString(view_.texts[Box::Squawk]),
                  squawk.isEmpty() ? squawkOf(bits.toStdString()) : squawk);
@@ -251,44 +256,44 @@ void TestConversionRequest::squawkLookups_data() {
     QTest::addColumn<QString>("entry");
     QTest::addColumn<QString>("altitude"); // "" when nothing was written
     QTest::addColumn<QString>("bits");
-    QTest::addColumn<Outcome>("outcome");
+    QTest::addColumn<ResultCode>("outcome");
     QTest::addColumn<QStringList>("events");
 
     QTest::newRow("0620") << "0620"
                           << "0"
-                          << "00000011010" << Outcome::Found << QStringList{};
+                          << "00000011010" << ResultCode::Found << QStringList{};
     QTest::newRow("5020") << "5020"
                           << "23000"
-                          << "00101000010" << Outcome::Found << QStringList{};
+                          << "00101000010" << ResultCode::Found << QStringList{};
     QTest::newRow("0042 is 126700") << "0042"
                                     << "126700"
-                                    << "10000000001" << Outcome::Found << QStringList{};
+                                    << "10000000001" << ResultCode::Found << QStringList{};
     QTest::newRow("0062 is 126600") << "0062"
                                     << "126600"
-                                    << "10000000011" << Outcome::Found << QStringList{};
+                                    << "10000000011" << ResultCode::Found << QStringList{};
     QTest::newRow("0022 is 126500") << "0022"
                                     << "126500"
-                                    << "10000000010" << Outcome::Found << QStringList{};
+                                    << "10000000010" << ResultCode::Found << QStringList{};
     QTest::newRow("7777 odd D digit")
         << "7777"
         << ""
-        << "" << Outcome::NotFound << QStringList{squawkMessage("7777")};
+        << "" << ResultCode::NotFound << QStringList{squawkMessage("7777")};
     QTest::newRow("1238") << "1238"
                           << ""
-                          << "" << Outcome::Refused << QStringList{kOctalMessage};
+                          << "" << ResultCode::NotOctal << QStringList{kOctalMessage};
     QTest::newRow("8") << "8"
                        << ""
-                       << "" << Outcome::Refused << QStringList{kOctalMessage};
+                       << "" << ResultCode::NotOctal << QStringList{kOctalMessage};
     QTest::newRow("long with a nine") << "12934"
                                       << ""
-                                      << "" << Outcome::Refused << QStringList{kOctalMessage};
+                                      << "" << ResultCode::NotOctal << QStringList{kOctalMessage};
     QTest::newRow("12345") << "12345"
                            << ""
-                           << "" << Outcome::Refused
+                           << "" << ResultCode::TooLong
                            << QStringList{kLengthMessage, "select Squawk"};
     QTest::newRow("00428") << "00428"
                            << ""
-                           << "" << Outcome::Refused
+                           << "" << ResultCode::TooLong
                            << QStringList{kLengthMessage, "select Squawk"};
 }
 
@@ -296,10 +301,10 @@ void TestConversionRequest::squawkLookups() {
     QFETCH(QString, entry);
     QFETCH(QString, altitude);
     QFETCH(QString, bits);
-    QFETCH(Outcome, outcome);
+    QFETCH(ResultCode, outcome);
     QFETCH(QStringList, events);
     view_.texts[Box::Squawk] = entry.toStdString();
-    QCOMPARE(run(conversion::kModeSquawkToAltitude).outcome, outcome);
+    QCOMPARE(run(conversion::kModeSquawkToAltitude).code, outcome);
     QCOMPARE(view_.events, events);
     QCOMPARE(QString::fromStdString(view_.texts[Box::Squawk]), entry);
     QCOMPARE(QString::fromStdString(view_.texts[Box::Altitude]), altitude);
@@ -349,13 +354,13 @@ void TestConversionRequest::codeLookups() {
 
 void TestConversionRequest::failedLookupKeepsPreviousResult() {
     view_.texts[Box::Altitude] = "23000";
-    QCOMPARE(run(conversion::kModeAltitudeToCode).outcome, Outcome::Found);
+    QCOMPARE(run(conversion::kModeAltitudeToCode).code, ResultCode::Found);
     view_.texts[Box::Altitude] = "200000";
-    QCOMPARE(run(conversion::kModeAltitudeToCode).outcome, Outcome::NotFound);
+    QCOMPARE(run(conversion::kModeAltitudeToCode).code, ResultCode::NotFound);
     QCOMPARE(view_.bits(), QString("00101000010"));
     QCOMPARE(view_.texts[Box::Squawk], std::string("5020"));
     view_.texts[Box::Altitude] = "abc";
-    QCOMPARE(run(conversion::kModeAltitudeToCode).outcome, Outcome::Failed);
+    QCOMPARE(run(conversion::kModeAltitudeToCode).code, ResultCode::NotANumber);
     QCOMPARE(view_.texts[Box::Squawk], std::string("5020"));
 }
 
@@ -387,15 +392,15 @@ void TestConversionRequest::quietFailures() {
     view_.texts[input] = entry.toStdString();
     const RecordingView before = view_;
     const auto result = run(static_cast<std::uint8_t>(mode));
-    QCOMPARE(result.outcome, Outcome::Failed);
-    QCOMPARE(QString::fromStdString(result.reason), reason);
+    QCOMPARE(result.code, ResultCode::NotANumber);
+    QCOMPARE(QString::fromStdString(conversion::ToolTextFor(result)), reason);
     QCOMPARE(view_.texts, before.texts);
     QCOMPARE(view_.events, QStringList());
 }
 
 void TestConversionRequest::noModeRunsNoLookup() {
     view_.texts[Box::Altitude] = "23000";
-    QCOMPARE(run(conversion::kModeNone).outcome, Outcome::NoLookup);
+    QCOMPARE(run(conversion::kModeNone).code, ResultCode::NoLookup);
     QCOMPARE(view_.events, QStringList());
     QCOMPARE(view_.texts[Box::Squawk], std::string());
 }
@@ -407,7 +412,7 @@ void TestConversionRequest::everyAltitudeGivesItsStandardCode() {
         const auto result = run(conversion::kModeAltitudeToCode);
         const auto standard = reference::encode(altitude);
         const QByteArray where = QByteArray::number(altitude) + " ft";
-        QVERIFY2(result.outcome == Outcome::Found, where);
+        QVERIFY2(result.code == ResultCode::Found, where);
         QVERIFY2(view_.bits().toStdString() == standard->bits, where);
         QVERIFY2(view_.texts[Box::Squawk] == standard->squawk, where);
     }
@@ -426,11 +431,11 @@ void TestConversionRequest::everyCodeGivesItsStandardAltitude() {
         const QByteArray where = QByteArray::fromStdString(bits);
         if (standard && *standard >= -1000) {
             ++found;
-            QVERIFY2(result.outcome == Outcome::Found, where);
+            QVERIFY2(result.code == ResultCode::Found, where);
             QVERIFY2(view_.texts[Box::Altitude] == std::to_string(*standard), where);
             QVERIFY2(view_.texts[Box::Squawk] == reference::encode(*standard)->squawk, where);
         } else {
-            QVERIFY2(result.outcome == Outcome::NotFound, where);
+            QVERIFY2(result.code == ResultCode::NotFound, where);
             QVERIFY2(view_.events.first() == kCodeMessage, where);
         }
     }
@@ -449,11 +454,11 @@ void TestConversionRequest::everySquawkGivesItsStandardAltitude() {
         const QByteArray where = squawk.toLatin1();
         if (standard && *standard >= -1000) {
             ++found;
-            QVERIFY2(result.outcome == Outcome::Found, where);
+            QVERIFY2(result.code == ResultCode::Found, where);
             QVERIFY2(view_.texts[Box::Altitude] == std::to_string(*standard), where);
             QVERIFY2(view_.bits().toStdString() == *bits, where);
         } else {
-            QVERIFY2(result.outcome == Outcome::NotFound, where);
+            QVERIFY2(result.code == ResultCode::NotFound, where);
             QVERIFY2(view_.events == QStringList{squawkMessage(squawk)}, where);
         }
     }

@@ -8,6 +8,7 @@
 #include "conversionrequest.h"
 #include "gillhamreference.h"
 #include "modGillhamGrayCode.h"
+#include "textview.h"
 #include "toolrun.h"
 
 #include <QFile>
@@ -106,24 +107,8 @@ inline void copyChart(const store::AppDirectory& from, const store::AppDirectory
                     fs::perm_options::replace);
 }
 
-// The boxes of a conversion request without a window: texts by box, and the
-// prompts of the messages it would show.
-class Boxes : public conversion::ConversionView {
-public:
-    std::string text(conversion::Box box) const override {
-        const auto it = texts.find(box);
-        return it == texts.end() ? std::string() : it->second;
-    }
-    void setText(conversion::Box box, const std::string& text) override { texts[box] = text; }
-    void setFocus(conversion::Box) override {}
-    void selectAll(conversion::Box) override {}
-    void showMessage(const std::string& prompt, int, const std::string&) override {
-        messages.push_back(prompt);
-    }
-
-    std::map<conversion::Box, std::string> texts;
-    std::vector<std::string> messages;
-};
+// The boxes of a conversion request without a window.
+using Boxes = conversion::TextView;
 
 // A process of the tests' own, driven one line at a time.
 class Peer {

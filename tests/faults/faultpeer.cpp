@@ -82,7 +82,7 @@ bool convertsCorrectly(store::ChartWindowState& window, int mode, int altitude, 
     }
     const auto result =
         conversion::RunConversionRequest(window, static_cast<std::uint8_t>(mode), boxes);
-    return result.outcome == conversion::Outcome::Found && boxes.messages.empty() &&
+    return result.code == conversion::ResultCode::Found && boxes.told.empty() &&
            boxes.text(conversion::Box::Altitude) == std::to_string(altitude) &&
            boxes.text(conversion::Box::Squawk) == expected->squawk &&
            codeOf(boxes) == expected->bits;

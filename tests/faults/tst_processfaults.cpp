@@ -190,7 +190,7 @@ void TestProcessFaults::killDuringGeneratorRun() {
         boxes.texts[conversion::Box::Altitude] = "23049";
         const auto result =
             conversion::RunConversionRequest(window, conversion::kModeAltitudeToCode, boxes);
-        QCOMPARE(int(result.outcome), int(conversion::Outcome::Found));
+        QCOMPARE(int(result.code), int(conversion::ResultCode::Found));
         QCOMPARE(boxes.text(conversion::Box::Squawk), "5020");
         QCOMPARE(store::ReleaseInUseMarker(window), std::nullopt);
         before = after;

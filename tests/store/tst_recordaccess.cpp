@@ -21,6 +21,13 @@ namespace {
 
 const char* const kPassword = "qwerty";
 
+// The sample table's queries that may change rows, keyed by rowid.
+constexpr store::TableQuery kSampleRow10{
+    "tblSample", "rowid", "SELECT rowid, txtName, bolFlag FROM tblSample WHERE lngValue = 10"};
+constexpr store::TableQuery kSampleByValue{
+    "tblSample", "rowid",
+    "SELECT rowid, lngValue, txtName, bolFlag FROM tblSample ORDER BY lngValue"};
+
 std::string dbPath(const QTemporaryDir& dir) {
     return (dir.path() + "/test.db").toStdString();
 }
@@ -71,6 +78,8 @@ private slots:
     void statementFailures_data();
     void statementFailures();
     void recordsetOutlivingItsConnection();
+    void immutableOpenReadsAndRefusesStores();
+    void freshRecordsetSeesEveryChange();
     void rowChangedSinceReadIsNotStoredOver();
 };
 
@@ -98,9 +107,7 @@ void TestRecordAccess::scanInQueryOrder() {
     createSample(dbPath(dir));
     auto c = open(dbPath(dir), kPassword);
     Recordset rs;
-    rs.SetCursorLocation(store::adUseClient);
-    rs.Open("SELECT lngValue, txtName, bolFlag FROM tblSample ORDER BY lngValue ", *c,
-            store::adOpenDynamic, store::adLockOptimistic, store::adCmdUnspecified);
+    rs.Open("SELECT lngValue, txtName, bolFlag FROM tblSample ORDER BY lngValue ", *c);
     QVERIFY(!rs.Eof());
     QStringList seen;
     for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext())
@@ -125,13 +132,13 @@ void TestRecordAccess::changedAndAddedRowsReachTheFile() {
     {
         auto c = open(dbPath(dir), kPassword);
         Recordset rs;
-        rs.Open("SELECT txtName, bolFlag FROM tblSample WHERE lngValue = 10", *c);
+        rs.Open(kSampleRow10, *c);
         rs.Collect("bolFlag") = true;
         rs.Update();
         rs.Close();
 
         Recordset add;
-        add.Open("SELECT lngValue, txtName, bolFlag FROM tblSample ORDER BY lngValue ", *c);
+        add.Open(kSampleByValue, *c);
         add.AddNew();
         add.Collect("lngValue") = 5;
         add.Collect("txtName") = std::string("five");
@@ -203,6 +210,8 @@ void TestRecordAccess::statementFailures_data() {
     QTest::newRow("read past the end") << "eof" << ErrorKind::NoCurrentRow;
     QTest::newRow("text read as integer") << "mismatch" << ErrorKind::TypeMismatch;
     QTest::newRow("change a computed column") << "computed" << ErrorKind::NotUpdatable;
+    QTest::newRow("add to a read-only query") << "readonlyquery" << ErrorKind::NotUpdatable;
+    QTest::newRow("table query without its key") << "nokey" << ErrorKind::InvalidArgument;
     QTest::newRow("recordset on a closed connection") << "closed" << ErrorKind::NotOpen;
     QTest::newRow("read after close") << "afterclose" << ErrorKind::NotOpen;
     QTest::newRow("refused by the database") << "constraint" << ErrorKind::Engine;
@@ -223,15 +232,24 @@ void TestRecordAccess::statementFailures() {
         if (action == "closed") {
             rs.Open("SELECT lngValue FROM tblSample", closed);
         } else if (action == "computed") {
-            rs.Open("SELECT lngValue + 1 AS lngNext FROM tblSample", *c);
+            rs.Open(store::TableQuery{"tblSample", "rowid",
+                                      "SELECT rowid, lngValue + 1 AS lngNext FROM tblSample"},
+                    *c);
+            rs.Collect("lngNext") = 12;
+        } else if (action == "readonlyquery") {
+            rs.Open("SELECT lngValue FROM tblSample", *c);
             rs.AddNew();
+        } else if (action == "nokey") {
+            rs.Open(store::TableQuery{"tblSample", "rowid", "SELECT lngValue FROM tblSample"}, *c);
         } else if (action == "constraint") {
-            rs.Open("SELECT lngValue FROM tblStrict", *c);
+            rs.Open(
+                store::TableQuery{"tblStrict", "rowid", "SELECT rowid, lngValue FROM tblStrict"},
+                *c);
             rs.AddNew();
             rs.Collect("lngValue") = store::Value();
             rs.Update();
         } else {
-            rs.Open("SELECT lngValue, txtName FROM tblSample ORDER BY lngValue ", *c);
+            rs.Open(kSampleByValue, *c);
             if (action == "readonly") {
                 rs.Collect("lngValue") = 11;
                 rs.Update();
@@ -254,9 +272,9 @@ void TestRecordAccess::statementFailures() {
     }
     // Nothing changed in the file through a failed store.
     if (action == "readonly") {
+        auto reopened = open(dbPath(dir), kPassword);
         Recordset check;
-        check.Open("SELECT lngValue FROM tblSample ORDER BY lngValue ",
-                   *open(dbPath(dir), kPassword));
+        check.Open("SELECT lngValue FROM tblSample ORDER BY lngValue ", *reopened);
         QCOMPARE(check.Fields("lngValue").toInt32(), 10);
     }
 }
@@ -267,13 +285,88 @@ void TestRecordAccess::recordsetOutlivingItsConnection() {
     auto rs = std::make_unique<Recordset>();
     {
         auto c = open(dbPath(dir), kPassword);
-        rs->Open("SELECT lngValue, txtName, bolFlag FROM tblSample", *c);
+        rs->Open(kSampleByValue, *c);
         rs->AddNew();
         rs->Collect("lngValue") = 40;
         rs->Update(); // leaves a prepared statement behind that outlives the connection
     }
     QCOMPARE(rs->RecordCount(), 4u);
+    // Its rows stay readable; a store has no connection to go through.
+    rs->Collect("txtName") = std::string("forty");
+    try {
+        rs->Update();
+        QFAIL("a row was stored through a closed connection");
+    } catch (const store::Error& e) {
+        QCOMPARE(e.kind(), ErrorKind::NotOpen);
+    }
     rs.reset(); // must neither crash nor leak
+}
+
+void TestRecordAccess::immutableOpenReadsAndRefusesStores() {
+    QTemporaryDir dir;
+    // URI syntax characters and a non-ASCII letter in the file name.
+    const std::string path = (dir.path() + QString::fromUtf8("/chart ?#%\u00fc.db")).toStdString();
+    createSample(path);
+    auto c = open(path, kPassword, Connection::Access::Immutable);
+    Recordset rs;
+    rs.Open("SELECT lngValue FROM tblSample ORDER BY lngValue", *c);
+    QCOMPARE(rs.Fields("lngValue").toInt32(), 10);
+    QCOMPARE(rs.RecordCount(), 3u);
+    Recordset change;
+    change.Open(kSampleRow10, *c);
+    change.Collect("bolFlag") = true;
+    try {
+        change.Update();
+        QFAIL("a store went through an immutable open");
+    } catch (const store::Error& e) {
+        QCOMPARE(e.kind(), ErrorKind::ReadOnly);
+    }
+}
+
+void TestRecordAccess::freshRecordsetSeesEveryChange() {
+    QTemporaryDir dir;
+    createSample(dbPath(dir));
+    auto reader = open(dbPath(dir), kPassword);
+    auto writer = open(dbPath(dir), kPassword);
+    const char* const query = "SELECT lngValue, txtName FROM tblSample ORDER BY lngValue";
+    auto names = [&] {
+        Recordset rs;
+        rs.Open(query, *reader);
+        QStringList seen;
+        for (; !rs.Eof(); rs.MoveNext())
+            seen << QString::fromStdString(rs.Fields("txtName").toText());
+        return seen;
+    };
+    QCOMPARE(names(), QStringList({"ten", "twenty", "thirty"}));
+    // A row changed through another connection.
+    {
+        Recordset rs;
+        rs.Open(kSampleRow10, *writer);
+        rs.Collect("txtName") = std::string("TEN");
+        rs.Update();
+    }
+    QCOMPARE(names(), QStringList({"TEN", "twenty", "thirty"}));
+    // A row added through the reader's own connection.
+    {
+        Recordset rs;
+        rs.Open(kSampleByValue, *reader);
+        rs.AddNew();
+        rs.Collect("lngValue") = 15;
+        rs.Collect("txtName") = std::string("fifteen");
+        rs.Update();
+    }
+    QCOMPARE(names(), QStringList({"TEN", "fifteen", "twenty", "thirty"}));
+    // A fixed statement on the reader's connection, rolled back or not.
+    reader->Execute("BEGIN; DELETE FROM tblSample WHERE lngValue = 20;");
+    QCOMPARE(names(), QStringList({"TEN", "fifteen", "thirty"}));
+    reader->Execute("ROLLBACK");
+    QCOMPARE(names(), QStringList({"TEN", "fifteen", "twenty", "thirty"}));
+    // A recordset opened earlier keeps the rows it was opened on.
+    Recordset early;
+    early.Open(query, *reader);
+    writer->Execute("DELETE FROM tblSample WHERE lngValue = 30");
+    QCOMPARE(early.RecordCount(), 4u);
+    QCOMPARE(names(), QStringList({"TEN", "fifteen", "twenty"}));
 }
 
 void TestRecordAccess::rowChangedSinceReadIsNotStoredOver() {
@@ -283,19 +376,25 @@ void TestRecordAccess::rowChangedSinceReadIsNotStoredOver() {
     auto second = open(dbPath(dir), kPassword);
     // Both read the flag of row 10 as 0, as two windows read a free marker.
     Recordset a;
-    a.Open("SELECT bolFlag FROM tblSample WHERE lngValue = 10", *first);
+    a.Open(kSampleRow10, *first);
     Recordset b;
-    b.Open("SELECT bolFlag FROM tblSample WHERE lngValue = 10", *second);
+    b.Open(kSampleRow10, *second);
     a.Collect("bolFlag") = true;
     a.Update();
     b.Collect("bolFlag") = true;
-    QVERIFY_THROWS_EXCEPTION(store::Error, b.Update());
+    try {
+        b.Update();
+        QFAIL("the second store went over the first");
+    } catch (const store::Error& e) {
+        QCOMPARE(e.kind(), ErrorKind::Conflict);
+    }
 
     // The same recordset may go on changing what it stored itself.
     a.Collect("bolFlag") = false;
     a.Update();
+    auto reopened = open(dbPath(dir), kPassword);
     Recordset check;
-    check.Open("SELECT bolFlag FROM tblSample WHERE lngValue = 10", *open(dbPath(dir), kPassword));
+    check.Open("SELECT bolFlag FROM tblSample WHERE lngValue = 10", *reopened);
     QCOMPARE(check.Fields("bolFlag").toBool(), false);
 }
 

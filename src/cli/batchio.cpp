@@ -1,0 +1,103 @@
+#include "batchio.h"
+
+#include <cerrno>
+#include <cstring>
+
+#ifdef _WIN32
+#include <io.h>
+#define isatty _isatty
+#define read _read
+#define write _write
+#else
+#include <unistd.h>
+#endif
+
+namespace cli {
+
+namespace {
+constexpr std::size_t kBlock = std::size_t{64} * 1024;
+}
+
+Flushing FlushingFor(bool lineBuffered) {
+    return lineBuffered || isatty(1) ? Flushing::PerLine : Flushing::Buffered;
+}
+
+LineReader::LineReader(int fd) : fd_(fd), buffer_(kBlock) {}
+
+bool LineReader::fill() {
+    if (begin_ > 0) {
+        std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+        end_ -= begin_;
+        begin_ = 0;
+    }
+    if (end_ == buffer_.size())
+        buffer_.resize(buffer_.size() * 2); // a line longer than the buffer
+    for (;;) {
+        const auto got =
+            read(fd_, buffer_.data() + end_, static_cast<unsigned>(buffer_.size() - end_));
+        if (got > 0) {
+            end_ += static_cast<std::size_t>(got);
+            return true;
+        }
+        if (got < 0 && errno == EINTR)
+            continue;
+        atEnd_ = true;
+        return false;
+    }
+}
+
+bool LineReader::next(std::string_view& line) {
+    for (;;) {
+        const char* start = buffer_.data() + begin_;
+        const auto* newline = static_cast<const char*>(std::memchr(start, '\n', end_ - begin_));
+        std::size_t length = 0;
+        if (newline) {
+            length = static_cast<std::size_t>(newline - start);
+            begin_ += length + 1;
+        } else if (atEnd_ || !fill()) {
+            if (begin_ == end_)
+                return false;
+            length = end_ - begin_; // the last line has no '\n'
+            start = buffer_.data() + begin_;
+            begin_ = end_;
+        } else {
+            continue;
+        }
+        if (length > 0 && start[length - 1] == '\r')
+            --length;
+        line = std::string_view(start, length);
+        ++number_;
+        return true;
+    }
+}
+
+ResultWriter::ResultWriter(Flushing flushing, int fd) : flushing_(flushing), fd_(fd) {
+    buffer_.reserve(kBlock + 1024);
+}
+
+ResultWriter::~ResultWriter() {
+    flush();
+}
+
+void ResultWriter::endResult() {
+    if (flushing_ == Flushing::PerLine || buffer_.size() >= kBlock)
+        flush();
+}
+
+bool ResultWriter::flush() {
+    std::size_t done = 0;
+    while (!failed_ && done < buffer_.size()) {
+        const auto wrote =
+            write(fd_, buffer_.data() + done, static_cast<unsigned>(buffer_.size() - done));
+        if (wrote > 0)
+            done += static_cast<std::size_t>(wrote);
+        else if (wrote < 0 && errno == EINTR)
+            continue;
+        else
+            failed_ = true;
+    }
+    buffer_.clear();
+    return !failed_;
+}
+
+} // namespace cli

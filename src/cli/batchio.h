@@ -1,0 +1,63 @@
+#pragma once
+
+// The line reading and result writing of a batch command (a value per line
+// on standard input): lines read in large blocks, results written through
+// one buffer that is flushed per line on a terminal or when asked, and
+// otherwise when full, as grep and sed do.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace cli {
+
+enum class Flushing { Buffered, PerLine };
+
+// Per line when `lineBuffered` was asked for or standard output is a terminal.
+Flushing FlushingFor(bool lineBuffered);
+
+class LineReader {
+public:
+    explicit LineReader(int fd = 0);
+    // The next line, without its '\n' and one '\r' before it; false at the
+    // end of the input. The text stays valid until the next call.
+    bool next(std::string_view& line);
+    // The number of the line last read, from 1.
+    std::size_t number() const { return number_; }
+
+private:
+    bool fill();
+
+    int fd_;
+    std::vector<char> buffer_;
+    std::size_t begin_ = 0;
+    std::size_t end_ = 0;
+    bool atEnd_ = false;
+    std::size_t number_ = 0;
+};
+
+class ResultWriter {
+public:
+    explicit ResultWriter(Flushing flushing, int fd = 1);
+    ~ResultWriter();
+    ResultWriter(const ResultWriter&) = delete;
+    ResultWriter& operator=(const ResultWriter&) = delete;
+
+    void append(std::string_view text) { buffer_.append(text); }
+    // Ends one result: written now when flushing per line, else once the
+    // buffer is full.
+    void endResult();
+    // Writes what is buffered; false once the output has refused bytes.
+    bool flush();
+    bool failed() const { return failed_; }
+    Flushing flushing() const { return flushing_; }
+
+private:
+    Flushing flushing_;
+    int fd_;
+    std::string buffer_;
+    bool failed_ = false;
+};
+
+} // namespace cli

@@ -1,0 +1,386 @@
+#include "database.h"
+
+#define SQLITE_HAS_CODEC 1
+#include <sqlcipher/sqlite3.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstring>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace store {
+
+namespace {
+
+// SQLCipher answers both a wrong key and a file of garbage with SQLITE_NOTADB.
+// An encrypted database is whole pages of noise; anything else is not one.
+bool looksLikeEncryptedDatabase(const fs::path& path) {
+    constexpr std::uintmax_t kPageSize = 1024;
+    std::error_code ec;
+    const auto size = fs::file_size(path, ec);
+    if (ec || size < kPageSize || size % kPageSize != 0)
+        return false;
+    std::ifstream in(path, std::ios::binary);
+    std::array<char, 16> header{};
+    in.read(header.data(), header.size());
+    if (std::memcmp(header.data(), "SQLite format 3", 16) == 0)
+        return false; // a plain, unencrypted SQLite file
+    std::array<unsigned char, kPageSize> page{};
+    in.seekg(0);
+    in.read(reinterpret_cast<char*>(page.data()), page.size());
+    const auto printable = std::count_if(page.begin(), page.end(), [](unsigned char c) {
+        return c == '\n' || c == '\r' || c == '\t' || (c >= 0x20 && c < 0x7f);
+    });
+    return printable < static_cast<long>(kPageSize * 9 / 10);
+}
+
+ErrorKind kindOf(int rc, const char* message) {
+    switch (rc & 0xff) {
+    case SQLITE_READONLY:
+        return ErrorKind::ReadOnly;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return ErrorKind::Busy;
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+        return ErrorKind::NotADatabase;
+    default:
+        break;
+    }
+    if (message && std::strncmp(message, "no such table", 13) == 0)
+        return ErrorKind::MissingTable;
+    return ErrorKind::Engine;
+}
+
+// The file name as an SQLite URI, every byte outside the plain set escaped.
+std::string fileUri(const fs::path& path, const char* query) {
+    static constexpr std::string_view kHex = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (const char8_t unit : path.generic_u8string()) {
+        const auto byte = static_cast<unsigned char>(unit);
+        const auto c = static_cast<char>(byte);
+        if (std::isalnum(byte) || std::strchr("/-._~", c))
+            uri += c;
+        else
+            uri += {'%', kHex[byte >> 4], kHex[byte & 0xf]};
+    }
+    return uri + '?' + query;
+}
+
+std::string utf8(const fs::path& path) {
+    const auto text = path.u8string();
+    return {text.begin(), text.end()};
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- Statement
+
+Statement::Statement(Database& db, std::string_view sql) : db_(db), sql_(sql) {
+    const int rc = sqlite3_prepare_v2(db.handle(), sql_.c_str(), static_cast<int>(sql_.size()),
+                                      &stmt_, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(stmt_);
+        stmt_ = nullptr;
+        db.raise(rc, "cannot prepare query");
+    }
+    const int count = sqlite3_column_count(stmt_);
+    for (int i = 0; i < count; ++i) {
+        const char* table = sqlite3_column_table_name(stmt_, i);
+        const char* origin = sqlite3_column_origin_name(stmt_, i);
+        names_.emplace_back(sqlite3_column_name(stmt_, i));
+        originTables_.emplace_back(table ? table : "");
+        originColumns_.emplace_back(origin ? origin : "");
+    }
+}
+
+Statement::~Statement() {
+    // Finalizing after the database closed completes its deferred close.
+    sqlite3_finalize(stmt_);
+}
+
+bool Statement::step() {
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    const int code = sqlite3_errcode(db_.handle());
+    sqlite3_reset(stmt_);
+    db_.raise(code != SQLITE_OK ? code : rc, "cannot read query result");
+}
+
+void Statement::reset() noexcept {
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+}
+
+void Statement::bind(int index, std::int64_t value) {
+    if (const int rc = sqlite3_bind_int64(stmt_, index, value); rc != SQLITE_OK)
+        db_.raise(rc, "cannot bind a value");
+}
+
+void Statement::bind(int index, double value) {
+    if (const int rc = sqlite3_bind_double(stmt_, index, value); rc != SQLITE_OK)
+        db_.raise(rc, "cannot bind a value");
+}
+
+void Statement::bind(int index, std::string_view text) {
+    if (const int rc = sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()),
+                                         SQLITE_TRANSIENT);
+        rc != SQLITE_OK)
+        db_.raise(rc, "cannot bind a value");
+}
+
+void Statement::bindNull(int index) {
+    if (const int rc = sqlite3_bind_null(stmt_, index); rc != SQLITE_OK)
+        db_.raise(rc, "cannot bind a value");
+}
+
+bool Statement::readsTableColumn(int column, std::string_view table) const {
+    return !table.empty() && originTables_[column] == table &&
+           originColumns_[column] == names_[column];
+}
+
+Statement::Type Statement::columnType(int column) const {
+    switch (sqlite3_column_type(stmt_, column)) {
+    case SQLITE_INTEGER:
+        return Type::Integer;
+    case SQLITE_FLOAT:
+        return Type::Float;
+    case SQLITE_NULL:
+        return Type::Null;
+    default:
+        return Type::Text;
+    }
+}
+
+std::int64_t Statement::columnInt64(int column) const {
+    return sqlite3_column_int64(stmt_, column);
+}
+
+double Statement::columnDouble(int column) const {
+    return sqlite3_column_double(stmt_, column);
+}
+
+std::string_view Statement::columnText(int column) const {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+    return text ? std::string_view(text,
+                                   static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column)))
+                : std::string_view();
+}
+
+// ---------------------------------------------------------------- Database
+
+Database::Database(const fs::path& path, OpenMode mode, const std::string& key)
+    : path_(path), mode_(mode) {
+    const std::string name = path.string();
+    std::error_code ec;
+    const bool exists = fs::exists(path, ec);
+    if (mode == OpenMode::CreateNew && exists)
+        throw Error(ErrorKind::AlreadyExists, "the database " + name + " already exists");
+    if (mode != OpenMode::CreateNew && !exists)
+        throw Error(ErrorKind::FileMissing, "the database " + name + " does not exist");
+
+    int flags = SQLITE_OPEN_NOMUTEX;
+    std::string target = utf8(path);
+    switch (mode) {
+    case OpenMode::ReadWrite:
+        flags |= SQLITE_OPEN_READWRITE;
+        break;
+    case OpenMode::ReadOnly:
+        flags |= SQLITE_OPEN_READONLY;
+        break;
+    case OpenMode::Immutable:
+        flags |= SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
+        target = fileUri(path, "immutable=1");
+        break;
+    case OpenMode::CreateNew:
+        flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+        break;
+    }
+    const int rc = sqlite3_open_v2(target.c_str(), &db_, flags, nullptr);
+    // From here on the destructor does not run, so every failure closes first.
+    auto fail = [this](ErrorKind kind, const std::string& message, int code) {
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+        throw Error(kind, message, code);
+    };
+    if (rc != SQLITE_OK) {
+        const std::string message = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+        fail(kindOf(rc, message.c_str()), "cannot open " + name + ": " + message, rc);
+    }
+    // The key must come before any other statement, or the engine writes a
+    // plain header.
+    if (!key.empty() && sqlite3_key(db_, key.data(), static_cast<int>(key.size())) != SQLITE_OK)
+        fail(ErrorKind::Engine, "cannot key " + name + ": " + sqlite3_errmsg(db_), 0);
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    sqlite3_extended_result_codes(db_, 1);
+
+    try {
+        // A wrong key only shows at the first read.
+        char* err = nullptr;
+        const int probe =
+            sqlite3_exec(db_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, &err);
+        const std::string probeMessage = err ? err : "";
+        sqlite3_free(err);
+        if ((probe & 0xff) == SQLITE_NOTADB) {
+            if (looksLikeEncryptedDatabase(path))
+                throw Error(ErrorKind::WrongPassword,
+                            "the password does not open " + name + " (" + probeMessage + ")",
+                            probe);
+            throw Error(ErrorKind::NotADatabase,
+                        name + " is not a chart database (" + probeMessage + ")", probe);
+        }
+        if (probe != SQLITE_OK)
+            throw Error(kindOf(probe, probeMessage.c_str()),
+                        "cannot read " + name + ": " + probeMessage, probe);
+
+        // This engine's page and record readers can crash on some damaged
+        // files, so a file that fails the full check is refused before
+        // anything reads it.
+        exec("PRAGMA cell_size_check = ON");
+        std::string verdict;
+        try {
+            verdict = pragma("PRAGMA integrity_check(1)");
+        } catch (const Error& e) {
+            const ErrorKind kind =
+                e.kind() == ErrorKind::Engine ? ErrorKind::NotADatabase : e.kind();
+            throw Error(kind, "cannot check " + name + ": " + sqlite3_errmsg(db_), e.engineCode());
+        }
+        if (verdict != "ok")
+            throw Error(ErrorKind::NotADatabase,
+                        name + " is damaged (" + (verdict.empty() ? "no verdict" : verdict) + ")",
+                        SQLITE_CORRUPT);
+        // Every change is its own durable commit.
+        if (mode == OpenMode::ReadWrite || mode == OpenMode::CreateNew)
+            check("PRAGMA synchronous = FULL", "2", "cannot make commits durable on " + name);
+    } catch (const Error& e) {
+        fail(e.kind(), e.what(), e.engineCode());
+    }
+}
+
+Database::~Database() {
+    spare_.clear();
+    // Deferred until a statement still held elsewhere is finalized.
+    sqlite3_close_v2(db_);
+}
+
+void Database::raise(int rc, std::string_view doing) const {
+    const char* message = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+    throw Error(kindOf(rc, message), std::string(doing) + ": " + message, rc);
+}
+
+void Database::exec(const char* fixedSql) {
+    ++fixedStatements_;
+    char* err = nullptr;
+    const int rc = sqlite3_exec(db_, fixedSql, nullptr, nullptr, &err);
+    if (rc != SQLITE_OK) {
+        const std::string message = err ? err : sqlite3_errmsg(db_);
+        sqlite3_free(err);
+        throw Error(kindOf(rc, message.c_str()), "cannot run statement: " + message, rc);
+    }
+}
+
+std::string Database::pragma(const char* fixedSql) {
+    Statement statement(*this, fixedSql);
+    if (!statement.step())
+        return {};
+    return std::string(statement.columnText(0));
+}
+
+void Database::check(const char* fixedSql, std::string_view expected, std::string_view doing) {
+    exec(fixedSql);
+    std::string query(fixedSql);
+    query = query.substr(0, query.find('='));
+    const std::string now = pragma(query.c_str());
+    if (now != expected)
+        throw Error(ErrorKind::Engine, std::string(doing) + " (the setting reads '" + now + "')");
+}
+
+std::unique_ptr<Statement> Database::acquire(std::string_view sql) {
+    for (auto it = spare_.begin(); it != spare_.end(); ++it) {
+        if ((*it)->sql() == sql) {
+            auto statement = std::move(*it);
+            spare_.erase(it);
+            return statement;
+        }
+    }
+    return std::make_unique<Statement>(*this, sql);
+}
+
+void Database::release(std::unique_ptr<Statement> statement) noexcept {
+    constexpr std::size_t kMaxSpare = 16;
+    if (!statement)
+        return;
+    statement->reset();
+    if (spare_.size() < kMaxSpare) {
+        try {
+            spare_.push_back(std::move(statement));
+        } catch (const std::bad_alloc&) {
+            // the statement is simply finalized
+        }
+    }
+}
+
+void Database::rekey(const std::string& key) {
+    ++fixedStatements_;
+    const int rc = sqlite3_rekey(db_, key.data(), static_cast<int>(key.size()));
+    if (rc != SQLITE_OK)
+        raise(rc, "cannot change the database password");
+}
+
+Database::DataStamp Database::dataStamp() {
+    auto statement = acquire("PRAGMA data_version");
+    DataStamp stamp;
+    try {
+        if (statement->step())
+            stamp.dataVersion = statement->columnInt64(0);
+    } catch (...) {
+        release(std::move(statement));
+        throw;
+    }
+    release(std::move(statement));
+    stamp.ownChanges = sqlite3_total_changes(db_);
+    stamp.fixedStatements = fixedStatements_;
+    return stamp;
+}
+
+void Database::rollback() noexcept {
+    ++fixedStatements_;
+    if (inTransaction())
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+std::int64_t Database::lastInsertRowid() const {
+    return sqlite3_last_insert_rowid(db_);
+}
+
+int Database::changes() const {
+    return sqlite3_changes(db_);
+}
+
+bool Database::inTransaction() const {
+    return sqlite3_get_autocommit(db_) == 0;
+}
+
+// ---------------------------------------------------------------- Transaction
+
+Transaction::Transaction(Database& db, bool immediate) : db_(db) {
+    db_.exec(immediate ? "BEGIN IMMEDIATE" : "BEGIN");
+}
+
+Transaction::~Transaction() {
+    if (!done_)
+        db_.rollback();
+}
+
+void Transaction::commit() {
+    db_.exec("COMMIT");
+    done_ = true;
+}
+
+} // namespace store

@@ -1,0 +1,142 @@
+#pragma once
+
+// The thin core over SQLCipher: a Database keyed and checked when it opens, a
+// Statement prepared once and reset for each use, and a Transaction that
+// commits or rolls back. Every failure is raised as store::Error carrying the
+// engine's own message.
+
+#include "storeerror.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace store {
+
+// How long a statement waits for another process's write lock before it fails.
+inline constexpr int kBusyTimeoutMs = 2000;
+
+enum class OpenMode {
+    ReadWrite,
+    ReadOnly,
+    // Read-only, and the file is taken as unchanging: no locks, no journal
+    // look-up (a chart on read-only media).
+    Immutable,
+    CreateNew,
+};
+
+class Database;
+
+class Statement {
+public:
+    enum class Type { Integer, Float, Text, Null };
+
+    Statement(Database& db, std::string_view sql);
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    const std::string& sql() const { return sql_; }
+    // True on a row, false when done; raises on any failure.
+    bool step();
+    void reset() noexcept;
+
+    void bind(int index, std::int64_t value);
+    void bind(int index, double value);
+    void bind(int index, std::string_view text);
+    void bindNull(int index);
+
+    int columnCount() const { return static_cast<int>(names_.size()); }
+    const std::string& columnName(int column) const { return names_[column]; }
+    // The table column a result column reads, when it reads one unchanged.
+    bool readsTableColumn(int column, std::string_view table) const;
+    Type columnType(int column) const;
+    std::int64_t columnInt64(int column) const;
+    double columnDouble(int column) const;
+    std::string_view columnText(int column) const;
+
+private:
+    Database& db_;
+    sqlite3_stmt* stmt_ = nullptr;
+    std::string sql_;
+    std::vector<std::string> names_;
+    std::vector<std::string> originTables_;
+    std::vector<std::string> originColumns_;
+};
+
+class Database {
+public:
+    // Opens the file, keys it with `key` (none when empty), and refuses a file
+    // that is missing (or present, for CreateNew), not a database, keyed
+    // otherwise or damaged.
+    Database(const std::filesystem::path& path, OpenMode mode, const std::string& key);
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    OpenMode mode() const { return mode_; }
+
+    // Runs fixed statement texts of this program (schema set-up, pragmas);
+    // never text that came from outside.
+    void exec(const char* fixedSql);
+    // Runs a fixed pragma and returns the text of its first row (empty if none).
+    std::string pragma(const char* fixedSql);
+
+    // A statement of this text prepared earlier on this database and reset,
+    // or a new one. Give it back with release() so the next use skips the
+    // prepare.
+    std::unique_ptr<Statement> acquire(std::string_view sql);
+    void release(std::unique_ptr<Statement> statement) noexcept;
+
+    void rekey(const std::string& key);
+
+    // What tells one state of the data from another: the file's change count
+    // as other connections commit, this connection's own row changes, and
+    // every statement text run here (schema changes, rollbacks).
+    struct DataStamp {
+        std::int64_t dataVersion = 0;
+        std::int64_t ownChanges = 0;
+        std::uint64_t fixedStatements = 0;
+        friend bool operator==(const DataStamp&, const DataStamp&) = default;
+    };
+    DataStamp dataStamp();
+    // Rolls back an open transaction; never raises.
+    void rollback() noexcept;
+    std::int64_t lastInsertRowid() const;
+    int changes() const;
+    bool inTransaction() const;
+
+    [[noreturn]] void raise(int rc, std::string_view doing) const;
+    sqlite3* handle() const { return db_; }
+
+private:
+    void check(const char* fixedSql, std::string_view expected, std::string_view doing);
+    std::filesystem::path path_;
+    OpenMode mode_;
+    sqlite3* db_ = nullptr;
+    std::vector<std::unique_ptr<Statement>> spare_;
+    std::uint64_t fixedStatements_ = 0;
+};
+
+// Begins at construction; rolls back at destruction unless committed.
+class Transaction {
+public:
+    explicit Transaction(Database& db, bool immediate = false);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void commit();
+
+private:
+    Database& db_;
+    bool done_ = false;
+};
+
+} // namespace store
