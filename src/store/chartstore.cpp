@@ -440,7 +440,6 @@ void ClaimInUseMarker(ChartWindowState& window, std::unique_ptr<Connection> conn
     claimMarker(window, nullptr);
 }
 
-
 std::optional<std::string> ReleaseInUseMarker(ChartWindowState& window) noexcept {
     if (!window.bolMarkerOwner)
         return std::nullopt;

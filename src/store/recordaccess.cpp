@@ -1,5 +1,7 @@
 #include "recordaccess.h"
 
+#include "chartfiles.h"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -82,13 +84,11 @@ bool Value::isText(std::string_view text) const {
 Connection::Connection() = default;
 
 Connection::~Connection() {
-    if (!password_.empty())
-        explicit_bzero(password_.data(), password_.size());
+    WipeSecret(password_);
 }
 
 void Connection::SetDatabasePassword(std::string password) {
-    if (!password_.empty())
-        explicit_bzero(password_.data(), password_.size());
+    WipeSecret(password_);
     password_ = std::move(password);
 }
 
