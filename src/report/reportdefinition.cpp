@@ -239,7 +239,8 @@ ReportDefinition ParseReportDefinition(const QByteArray& json) {
 ReportDefinition ReadReportDefinition(const std::filesystem::path& reportPath) {
     QFile file(QString::fromStdString(reportPath.string()));
     if (!file.open(QIODevice::ReadOnly))
-        fail(QStringLiteral("cannot open the report file: %1").arg(file.errorString()));
+        fail(QStringLiteral("cannot open the report definition %1: %2")
+                 .arg(file.fileName(), file.errorString()));
     // Read one byte past the limit so an oversized file is told apart from a full one.
     return ParseReportDefinition(file.read(kMaxDefinitionBytes + 1));
 }

@@ -133,10 +133,11 @@ void TestFrmReportPreview::quietFailures_data() {
     QTest::addColumn<QString>("failure");
 
     QTest::newRow("report file missing")
-        << true << QByteArray() << "cannot open the report file: No such file or directory";
+        << true << QByteArray()
+        << "cannot open the report definition %1/rptGreyCode.rpt: No such file or directory";
     QTest::newRow("report path is a directory")
         << true << QByteArray("directory")
-        << "cannot open the report file: file to open is a directory";
+        << "cannot open the report definition %1/rptGreyCode.rpt: file to open is a directory";
     QTest::newRow("malformed definition")
         << true << QByteArray(R"({"format": "brannex-report", "version": 1,)")
         << "report definition is not valid JSON: unterminated object at offset 42";

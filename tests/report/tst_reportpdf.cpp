@@ -92,8 +92,9 @@ void TestReportPdf::exportFailures_data() {
     QTest::addColumn<QByteArray>("definition");
     QTest::addColumn<QString>("pdfName");
     QTest::addColumn<QString>("message");
-    QTest::newRow("no report file") << "absent.rpt" << QByteArray() << "out.pdf"
-                                    << "cannot open the report file: No such file or directory";
+    QTest::newRow("no report file")
+        << "absent.rpt" << QByteArray() << "out.pdf"
+        << "cannot open the report definition %1/absent.rpt: No such file or directory";
     QTest::newRow("malformed report") << "bad.rpt" << QByteArray("{\"format\": ") << "out.pdf"
                                       << "report definition is not valid JSON: unterminated object "
                                          "at offset 11";
@@ -120,7 +121,7 @@ void TestReportPdf::exportFailures() {
         report::ExportPdf((appDir_.path() + "/" + reportName).toStdString(), pdf.toStdString());
         QFAIL("the export succeeded");
     } catch (const report::Error& e) {
-        QCOMPARE(QString::fromUtf8(e.what()), message);
+        QCOMPARE(QString::fromUtf8(e.what()), message.replace("%1", appDir_.path()));
     }
     QVERIFY(!QFile::exists(pdf));
 }
