@@ -34,7 +34,12 @@ public:
 
     enum Column { ColAltitude = 0, ColReading = 1, ColReadAs = 2 };
 
+protected:
+    // The first show centres the window on its screen, frame included.
+    void showEvent(QShowEvent* event) override;
+
 private:
+    bool shownBefore_ = false;
     void BuildWindow();
     void Form_Load();
     void Recalculate();
