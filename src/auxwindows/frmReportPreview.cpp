@@ -1,5 +1,7 @@
 #include "frmReportPreview.h"
 
+#include "appdirectory.h"
+#include "appinfo.h"
 #include "formcontrols.h"
 #include "modWinDir.h"
 #include "report.h"
@@ -28,7 +30,10 @@ frmReportPreview::~frmReportPreview() = default;
 
 void frmReportPreview::Form_Load() {
     try {
-        const std::string path = auxwindows::ReportFilePath(appDir_.string());
+        const std::string path =
+            toolkit::FileInApplicationDirectory(appDir_, toolkit::ProgramDirectoryPath(),
+                                                auxwindows::kReportFileName)
+                .string();
         toolkit::SetMousePointer(toolkit::MousePointer::Hourglass);
         appReport = std::make_unique<report::Engine>();
         rptChart = appReport->OpenReport(path);

@@ -2,6 +2,8 @@
 // an application directory (its own, or --dir DIR) through the same chart
 // store and the same conversion request as the window.
 
+#include "appdirectory.h"
+#include "appinfo.h"
 #include "command.h"
 #include "linecheckcommand.h"
 
@@ -244,10 +246,14 @@ int main(int argc, char* argv[]) {
         return usageError("unknown command '" + positional.first() + "'");
     if (parser.isSet("dir") && parser.value("dir").isEmpty())
         return usageError("--dir needs a directory name");
-    const QString dir =
-        parser.isSet("dir") ? parser.value("dir") : QCoreApplication::applicationDirPath();
-    Invocation call{parser, store::AppDirectory(QDir(dir).absolutePath().toStdString()),
-                    positional.mid(1), parser.isSet("json")};
+    // Without --dir, the tool's own directory, or for an installed copy the per-user one.
+    const store::AppDirectory appDir =
+        parser.isSet("dir")
+            ? store::AppDirectory(QDir(parser.value("dir")).absolutePath().toStdString())
+            : toolkit::ChooseApplicationDirectory(toolkit::ProgramDirectoryPath(),
+                                                  store::kDatabaseFileName,
+                                                  toolkit::PerUserDirectory());
+    Invocation call{parser, appDir, positional.mid(1), parser.isSet("json")};
     try {
         return command->run(call);
     } catch (const std::exception& e) {
