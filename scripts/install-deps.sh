@@ -7,7 +7,7 @@ profile=${1:-run}
 
 build=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-svg-dev
        libsqlcipher-dev libgl-dev fonts-liberation help2man librsvg2-bin)
-test_extra=(xvfb xauth poppler-utils dpkg-dev desktop-file-utils appstream lintian)
+test_extra=(xvfb xauth poppler-utils dpkg-dev desktop-file-utils appstream lintian bash-completion file)
 screenshot_extra=(xvfb xauth xdotool imagemagick poppler-utils)
 dev_extra=(libbenchmark-dev clang clang-format clang-tidy libclang-rt-14-dev python3 xdotool)
 
