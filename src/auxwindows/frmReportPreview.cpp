@@ -36,7 +36,7 @@ void frmReportPreview::Form_Load() {
                 .string();
         toolkit::SetMousePointer(toolkit::MousePointer::Hourglass);
         appReport = std::make_unique<report::Engine>();
-        rptChart = appReport->OpenReport(path);
+        rptChart = appReport->OpenReport(path, appDir_);
         CRViewer1->setReportSource(rptChart);
         CRViewer1->viewReport();
         toolkit::SetMousePointer(toolkit::MousePointer::Default);

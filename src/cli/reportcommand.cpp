@@ -34,7 +34,7 @@ int RunReport(Invocation& call) {
     }
     const std::string pdfPath = call.parser.value("pdf").toStdString();
     try {
-        report::ExportPdf(reportPath, pdfPath);
+        report::ExportPdf(reportPath, pdfPath, call.appDir);
     } catch (const report::Error& e) {
         PrintError(e.what());
         return kExitFailure;

@@ -59,6 +59,7 @@ private slots:
     void markerLeftByAKilledWindow();
     void passwordChange();
     void passwordNeverLeaks();
+    void reportBesideTheProgram();
 
 private:
     QTemporaryDir dir_;
@@ -441,6 +442,23 @@ void TestGillham::passwordNeverLeaks() {
         }
     }
     QCOMPARE(store::ReadChartDatabasePassword(fixture::appDir(dir)), std::string("mnbvcx"));
+}
+
+void TestGillham::reportBesideTheProgram() {
+    // A directory with a chart and no report definition: the one beside the
+    // program is read, over the directory's chart.
+    QTemporaryDir dir;
+    fixture::makeChart(dir);
+    const QString own = QFileInfo(GILLHAM_PATH).absolutePath() + "/rptGreyCode.rpt";
+    QVERIFY(QFile::exists(own));
+    QVERIFY(!QFile::exists(dir.path() + "/rptGreyCode.rpt"));
+    const QString pdf = dir.path() + "/chart.pdf";
+    const Run run = gillham(dir.path(), {"report", "--pdf", pdf});
+    QCOMPARE(run.out, "wrote " + pdf + " from " + own + "\n");
+    QCOMPARE(run.exitCode, 0);
+    QFile file(pdf);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.read(5), QByteArray("%PDF-"));
 }
 
 QTEST_GUILESS_MAIN(TestGillham)
