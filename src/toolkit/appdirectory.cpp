@@ -50,7 +50,7 @@ fs::path ChooseApplicationDirectory(const fs::path& programDir, const char* char
 fs::path FileInApplicationDirectory(const fs::path& appDir, const fs::path& programDir,
                                     const char* fileName) {
     std::error_code ec;
-    const fs::path own = appDir / fileName;
+    fs::path own = appDir / fileName;
     if (fs::exists(own, ec) || !fs::exists(programDir / fileName, ec))
         return own;
     return programDir / fileName;
