@@ -70,7 +70,9 @@ if command -v appstreamcli >/dev/null; then
 fi
 if command -v lintian >/dev/null; then
     # Keeping the programs under /opt is the package's choice; nothing else may be an error.
-    errors=$(lintian --allow-root "$deb" 2>/dev/null | grep '^E: ' | grep -v ' dir-or-file-in-opt ' || true)
+    report=$(lintian --allow-root "$deb" 2>&1 || true)
+    [[ $report == *"E: brannex: dir-or-file-in-opt"* ]] || fail "lintian did not check the package: $report"
+    errors=$(grep '^E: ' <<<"$report" | grep -v ' dir-or-file-in-opt ' || true)
     [[ -z $errors ]] || fail "lintian: $errors"
 fi
 
