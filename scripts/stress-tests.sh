@@ -20,6 +20,7 @@ stop_hogs() {
     done
 }
 trap stop_hogs EXIT
+trap 'exit 130' INT TERM
 for ((i = 0; i < cores; ++i)); do
     (while :; do :; done) &
     hogs+=($!)
