@@ -2,21 +2,94 @@
 
 #include "frmGryDec.h"
 
+#include "appdirectory.h"
 #include "appinfo.h"
 #include "chartfiles.h"
+#include "chartstore.h"
+#include "messagebox.h"
 
 #include <QApplication>
+
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+
+namespace {
+
+constexpr const char* kHelp =
+    "Usage: brannex [options]\n"
+    "\n"
+    "The Gillham / Altitude Conversions window: Mode C pressure altitude, Gillham\n"
+    "code and four-digit squawk, each converted to the others by a lookup in the\n"
+    "chart database of the application directory.\n"
+    "\n"
+    "The application directory is the program's own directory. An installed copy\n"
+    "whose directory holds no chart and is not the user's to write uses\n"
+    "$XDG_DATA_HOME/brannex (by default ~/.local/share/brannex) instead, and\n"
+    "creates its chart there on the first start.\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help       Displays this help.\n"
+    "  -v, --version    Displays version information.\n"
+    "\n"
+    "Files:\n"
+    "  MSGRYDAT.vbx     the chart database, in the application directory\n"
+    "  brannex.conf     the chart database's password, readable by its owner only\n"
+    "  rptGreyCode.rpt  the chart report definition; the one beside the program\n"
+    "                   is read when the application directory has none\n"
+    "\n"
+    "The command-line tool gillham works on the same chart.\n";
+
+// --help and --version answer without a display, for scripts and the manual.
+bool isArgument(int argc, char** argv, const char* shortName, const char* longName) {
+    return argc == 2 &&
+           (std::strcmp(argv[1], shortName) == 0 || std::strcmp(argv[1], longName) == 0);
+}
+
+// An installed copy's per-user directory gets its chart on the first start;
+// only a failure shows anything.
+void prepareApplicationDirectory(const std::filesystem::path& appDir) {
+    std::error_code ec;
+    if (appDir == toolkit::ProgramDirectoryPath() ||
+        std::filesystem::exists(store::ChartDatabasePath(appDir), ec))
+        return;
+    try {
+        std::filesystem::create_directories(appDir);
+        store::CreateChartDatabase(appDir);
+    } catch (const std::exception& e) {
+        toolkit::ShowMessageBox(
+            QStringLiteral("The chart database could not be created in %1: %2\n\n"
+                           "The conversions need it; run 'gillham init' to create it.")
+                .arg(QString::fromStdString(appDir.string()), QString::fromUtf8(e.what())),
+            16, toolkit::ApplicationTitle());
+    }
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     // The process holds the chart password: no core file, no ptrace by others.
     store::ProtectProcessSecrets();
+    const QString version = QStringLiteral("%1.%2.%3")
+                                .arg(toolkit::VersionMajor())
+                                .arg(toolkit::VersionMinor())
+                                .arg(toolkit::VersionRevision());
+    if (isArgument(argc, argv, "-h", "--help")) {
+        std::cout << kHelp;
+        return 0;
+    }
+    if (isArgument(argc, argv, "-v", "--version")) {
+        std::cout << "brannex " << version.toStdString() << '\n';
+        return 0;
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(toolkit::ApplicationTitle());
-    QApplication::setApplicationVersion(QStringLiteral("%1.%2.%3")
-                                            .arg(toolkit::VersionMajor())
-                                            .arg(toolkit::VersionMinor())
-                                            .arg(toolkit::VersionRevision()));
+    QApplication::setApplicationVersion(version);
     QApplication::setWindowIcon(toolkit::ApplicationIcon());
+    const std::filesystem::path appDir = toolkit::ChooseApplicationDirectory(
+        toolkit::ProgramDirectoryPath(), store::kDatabaseFileName, toolkit::PerUserDirectory());
+    toolkit::SetApplicationDirectory(appDir);
+    prepareApplicationDirectory(appDir);
     // The program ends when its last window closes, whichever that is.
     QApplication::setQuitOnLastWindowClosed(true);
     // Held for the program's life: a password change refuses while it runs.

@@ -1,5 +1,7 @@
 #include "frmReportPreview.h"
 
+#include "appdirectory.h"
+#include "appinfo.h"
 #include "formcontrols.h"
 #include "modWinDir.h"
 #include "report.h"
@@ -28,10 +30,13 @@ frmReportPreview::~frmReportPreview() = default;
 
 void frmReportPreview::Form_Load() {
     try {
-        const std::string path = auxwindows::ReportFilePath(appDir_.string());
+        const std::string path =
+            toolkit::FileInApplicationDirectory(appDir_, toolkit::ProgramDirectoryPath(),
+                                                auxwindows::kReportFileName)
+                .string();
         toolkit::SetMousePointer(toolkit::MousePointer::Hourglass);
         appReport = std::make_unique<report::Engine>();
-        rptChart = appReport->OpenReport(path);
+        rptChart = appReport->OpenReport(path, appDir_);
         CRViewer1->setReportSource(rptChart);
         CRViewer1->viewReport();
         toolkit::SetMousePointer(toolkit::MousePointer::Default);

@@ -6,6 +6,7 @@
 
 #include "linecheck.h"
 #include "linecheckerror.h"
+#include "observation.h"
 
 #include <QJsonArray>
 
@@ -68,6 +69,27 @@ const char* kindName(linecheck::FaultKind kind) {
 
 QString faultName(const linecheck::Fault& fault) {
     return QString::fromStdString(linecheck::FaultName(fault));
+}
+
+// "5000 ft set, read as squawk 5000", and for four digits that could also
+// be an altitude in range, how to write them as one.
+void printReadings(const linecheck::Chart& chart, const linecheck::LineCheck& check,
+                   const std::vector<linecheck::Observation>& observations) {
+    for (const linecheck::Observation& observation : observations) {
+        std::cout << observation.setAltitude << " ft set, read as "
+                  << linecheck::DescribeReading(observation.reading);
+        if (observation.reading.form == linecheck::ReadingForm::Squawk) {
+            const std::string feet = observation.reading.text + "ft";
+            try {
+                const linecheck::Reading altitude = linecheck::ParseReading(chart, feet);
+                if (altitude.altitude >= check.range.from && altitude.altitude <= check.range.to)
+                    std::cout << " (write " << feet << " if the display showed feet)";
+            } catch (const linecheck::Error&) {
+                // Not a chart altitude: the four digits can only be a squawk.
+            }
+        }
+        std::cout << '\n';
+    }
 }
 
 void printText(const linecheck::LineCheck& check) {
@@ -147,8 +169,10 @@ int RunLineCheck(Invocation& call) {
                                                  range.value_or(linecheck::WholeChart(chart)));
         if (call.json)
             printJson(check, observations.size());
-        else
+        else {
+            printReadings(chart, check, observations);
             printText(check);
+        }
         return check.explained() ? kExitOk : kExitUnexplained;
     } catch (const linecheck::Error& e) {
         PrintError(e.what());

@@ -2,6 +2,8 @@
 // an application directory (its own, or --dir DIR) through the same chart
 // store and the same conversion request as the window.
 
+#include "appdirectory.h"
+#include "appinfo.h"
 #include "command.h"
 #include "linecheckcommand.h"
 #include "outputcheck.h"
@@ -14,6 +16,8 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QJsonDocument>
+
+#include <QList>
 
 #include <cstring>
 #include <iostream>
@@ -78,12 +82,114 @@ const std::vector<Command>& commands() {
     return table;
 }
 
-QString commandSummary() {
-    QString text = "Commands (TEXT - reads one value per line from standard input):\n";
+// Marks a negative number so the option parser takes it for a value ("alt
+// -500"), not for a run of one-letter options; taken off after parsing.
+const QChar kValueMark(0xE000);
+
+bool isNegativeNumber(const QString& argument) {
+    return argument.size() >= 2 && argument[0] == '-' && argument[1].isDigit();
+}
+
+// Marks every negative number that is not the value of the option before it;
+// after "--" the parser already takes everything for a value.
+QStringList markNegativeNumbers(const QStringList& arguments,
+                                const QList<QCommandLineOption>& options) {
+    QStringList valued;
+    for (const QCommandLineOption& option : options)
+        if (!option.valueName().isEmpty())
+            valued += option.names();
+    QStringList marked;
+    bool optionValue = false;
+    bool rest = false;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (i == 0 || rest || optionValue) {
+            marked << argument;
+            optionValue = false;
+            continue;
+        }
+        if (isNegativeNumber(argument)) {
+            marked << kValueMark + argument;
+            continue;
+        }
+        if (argument == QLatin1String("--"))
+            rest = true;
+        else if (argument.startsWith(QLatin1String("--")))
+            optionValue = !argument.contains('=') && valued.contains(argument.mid(2));
+        else if (argument.size() == 2 && argument[0] == '-')
+            optionValue = valued.contains(argument.mid(1));
+        marked << argument;
+    }
+    return marked;
+}
+
+QStringList unmarked(QStringList arguments) {
+    for (QString& argument : arguments)
+        if (argument.startsWith(kValueMark))
+            argument.remove(0, 1);
+    return arguments;
+}
+
+// `text` broken into lines of at most 79 columns, each after the first
+// indented to `column`.
+QString wrapped(const QString& text, qsizetype column) {
+    constexpr qsizetype kWidth = 79;
+    QString result;
+    qsizetype used = column;
+    for (const QString& word : text.split(' ', Qt::SkipEmptyParts)) {
+        if (used > column && used + 1 + word.size() > kWidth) {
+            result += '\n' + QString(column, ' ');
+            used = column;
+        } else if (used > column) {
+            result += ' ';
+            ++used;
+        }
+        result += word;
+        used += word.size();
+    }
+    return result;
+}
+
+// The help: a usage line, the commands with what each does, the options as
+// the parser lists them, then examples and exit codes.
+QString helpText(const QCommandLineParser& parser) {
+    constexpr qsizetype kColumn = 34;
+    QString text = "Usage: gillham [options] <command> [arguments]\n\n"
+                   "Mode C altitude, Gillham code and squawk conversions, the chart database\n"
+                   "and the encoder line check. The tool works on its application directory:\n"
+                   "its own, or the one --dir names.\n\n"
+                   "Commands:\n";
+    for (const Command& command : commands()) {
+        QString line = QString("  %1").arg(command.usage);
+        line += line.size() < kColumn - 1 ? QString(kColumn - line.size(), ' ')
+                                          : '\n' + QString(kColumn, ' ');
+        text += line + wrapped(command.summary, kColumn) + '\n';
+    }
+    text += "\nA value given as - is read from standard input, one per line.\n\n";
+    const QString qtHelp = parser.helpText();
+    const qsizetype options = qtHelp.indexOf(QLatin1String("Options:"));
+    text += options >= 0 ? qtHelp.mid(options) : qtHelp;
+    text += "\nExamples:\n";
     for (const Command& command : commands())
-        text += QString("  %1\n      %2\n      e.g. %3\n")
-                    .arg(command.usage, command.summary, command.example);
+        text += QString("  %1\n").arg(command.example);
+    text += "\nExit status:\n"
+            "  0  success\n"
+            "  1  the conversion, the chart or the report failed\n"
+            "  2  usage error\n"
+            "  3  linecheck: no single harness fault explains the readings\n";
     return text;
+}
+
+QString versionText() {
+    return QString("gillham %1.%2.%3\n")
+        .arg(brannex::kVersionMajor)
+        .arg(brannex::kVersionMinor)
+        .arg(brannex::kVersionRevision);
+}
+
+int usageError(const QString& message) {
+    PrintError(message.toStdString() + " (see gillham --help)");
+    return kExitUsage;
 }
 
 bool hasArgument(int argc, char** argv, const char* wanted) {
@@ -117,14 +223,12 @@ int main(int argc, char* argv[]) {
     store::SetNoticeHandler(PrintError);
     auto app = makeApplication(argc, argv);
     QCoreApplication::setApplicationName("gillham");
-    QCoreApplication::setApplicationVersion(brannex::kVersionString);
+    QCoreApplication::setApplicationVersion(versionText().trimmed().section(' ', 1));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription("Mode C altitude, Gillham code and squawk tool.\n\n" +
-                                     commandSummary());
-    parser.addHelpOption();
-    parser.addVersionOption();
-    parser.addOptions({
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
+    const QList<QCommandLineOption> options = {
         {"dir", "Act on the application directory <DIR> instead of the tool's own.", "DIR"},
         {"json", "One JSON object per result."},
         {"format", "Chart output format: csv, tsv or json.", "FORMAT", "csv"},
@@ -146,28 +250,44 @@ int main(int argc, char* argv[]) {
         {"line-buffered", "With alt, squawk or code -: write each result as soon as it is made."},
         {"per-request", "With alt, squawk or code -: answer each line through its own chart "
                         "request, as the window does (slower)."},
-    });
-    parser.addPositionalArgument("command", "One of the commands below.", "<command> [args]");
-    parser.process(*app);
-
-    const QStringList positional = parser.positionalArguments();
-    if (positional.isEmpty()) {
-        PrintError("no command given (see gillham --help)");
-        return kExitUsage;
+    };
+    parser.addOptions(options);
+    if (!parser.parse(markNegativeNumbers(QCoreApplication::arguments(), options))) {
+        QString message = parser.errorText();
+        if (message.endsWith('.'))
+            message.chop(1);
+        if (!message.isEmpty())
+            message[0] = message[0].toLower();
+        return usageError(message);
     }
+    if (parser.isSet(help) || parser.isSet("help-all")) {
+        std::cout << helpText(parser).toStdString();
+        return kExitOk;
+    }
+    if (parser.isSet(version)) {
+        std::cout << versionText().toStdString();
+        return kExitOk;
+    }
+
+    const QStringList positional = unmarked(parser.positionalArguments());
+    if (positional.isEmpty())
+        return usageError("no command given");
     const Command* command = nullptr;
     for (const Command& c : commands())
         if (positional.first() == c.name)
             command = &c;
-    if (!command) {
-        PrintError("unknown command '" + positional.first().toStdString() +
-                   "' (see gillham --help)");
-        return kExitUsage;
-    }
-    const QString dir =
-        parser.isSet("dir") ? parser.value("dir") : QCoreApplication::applicationDirPath();
-    Invocation call{parser, store::AppDirectory(QDir(dir).absolutePath().toStdString()),
-                    positional.mid(1), parser.isSet("json")};
+    if (!command)
+        return usageError("unknown command '" + positional.first() + "'");
+    if (parser.isSet("dir") && parser.value("dir").isEmpty())
+        return usageError("--dir needs a directory name");
+    // Without --dir, the tool's own directory, or for an installed copy the per-user one.
+    const store::AppDirectory appDir =
+        parser.isSet("dir")
+            ? store::AppDirectory(QDir(parser.value("dir")).absolutePath().toStdString())
+            : toolkit::ChooseApplicationDirectory(toolkit::ProgramDirectoryPath(),
+                                                  store::kDatabaseFileName,
+                                                  toolkit::PerUserDirectory());
+    Invocation call{parser, appDir, positional.mid(1), parser.isSet("json")};
     try {
         return command->run(call);
     } catch (const std::exception& e) {

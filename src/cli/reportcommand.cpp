@@ -1,6 +1,8 @@
 // The chart report: rendered to PDF through the report engine, or shown in
 // the preview window that the conversion window's disabled entry cannot reach.
 
+#include "appdirectory.h"
+#include "appinfo.h"
 #include "command.h"
 #include "frmReportPreview.h"
 #include "modWinDir.h"
@@ -20,7 +22,10 @@ int RunReport(Invocation& call) {
         PrintError("usage: gillham report --pdf FILE | --preview");
         return kExitUsage;
     }
-    const std::string reportPath = auxwindows::ReportFilePath(call.appDir.string());
+    const std::string reportPath =
+        toolkit::FileInApplicationDirectory(call.appDir, toolkit::ProgramDirectoryPath(),
+                                            auxwindows::kReportFileName)
+            .string();
     if (preview) {
         auto* window = new frmReportPreview(call.appDir);
         window->setAttribute(Qt::WA_DeleteOnClose);
@@ -30,7 +35,7 @@ int RunReport(Invocation& call) {
     const std::string pdfPath = call.parser.value("pdf").toStdString();
     store::RefuseProgramFile(call.appDir, pdfPath, {reportPath});
     try {
-        report::ExportPdf(reportPath, pdfPath);
+        report::ExportPdf(reportPath, pdfPath, call.appDir);
     } catch (const report::Error& e) {
         PrintError(e.what());
         return kExitFailure;

@@ -3,6 +3,9 @@
 #include "appinfo.h"
 #include "linecheckerror.h"
 #include "linediagram.h"
+#include "windowgeometry.h"
+
+#include "formcontrols.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -14,6 +17,8 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 
@@ -104,6 +109,10 @@ void frmLineCheck::BuildWindow() {
     lblStatus->setWordWrap(true);
 
     picLines = new LineDiagram(this);
+    auto* lblLegend = new QLabel(QStringLiteral("0 stuck open, 1 stuck active, x swapped"), this);
+    lblLegend->setObjectName(QStringLiteral("lblLegend"));
+    lblLegend->setAlignment(Qt::AlignCenter);
+    toolkit::SetForeColor(lblLegend, QColor(200, 0, 0));
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(cmdUseNext);
@@ -130,10 +139,21 @@ void frmLineCheck::BuildWindow() {
 
     auto* grid = new QGridLayout(this);
     grid->addLayout(left, 0, 0);
-    grid->addWidget(picLines, 0, 1, Qt::AlignTop);
+    auto* right = new QVBoxLayout;
+    right->addWidget(picLines);
+    right->addWidget(lblLegend);
+    right->addStretch();
+    grid->addLayout(right, 0, 1);
     grid->addWidget(lblStatus, 1, 0, 1, 2);
     grid->setColumnStretch(0, 1);
     resize(820, 560);
+}
+
+void frmLineCheck::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (std::exchange(shownBefore_, true))
+        return;
+    auxwindows::CentreOnScreen(this);
 }
 
 void frmLineCheck::Form_Load() {

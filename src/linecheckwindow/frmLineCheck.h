@@ -36,8 +36,12 @@ public:
 
     // Fills the empty last row with a test another window noted, and checks again.
     void AddObservation(std::int32_t setAltitude, const QString& reading);
+protected:
+    // The first show centres the window on its screen, frame included.
+    void showEvent(QShowEvent* event) override;
 
 private:
+    bool shownBefore_ = false;
     void BuildWindow();
     void Form_Load();
     void Recalculate();

@@ -2,12 +2,13 @@
 
 namespace report {
 
-std::shared_ptr<const Report> Report::Open(const std::filesystem::path& reportPath) {
+std::shared_ptr<const Report> Report::Open(const std::filesystem::path& reportPath,
+                                           const std::filesystem::path& dataDir) {
     ReportDefinition definition = ReadReportDefinition(reportPath);
-    std::filesystem::path dataDir = reportPath.parent_path();
-    if (dataDir.empty())
-        dataDir = ".";
-    ReportTable table = BindChartData(definition, dataDir);
+    std::filesystem::path chartDir = dataDir.empty() ? reportPath.parent_path() : dataDir;
+    if (chartDir.empty())
+        chartDir = ".";
+    ReportTable table = BindChartData(definition, chartDir);
     return std::make_shared<const Report>(std::move(definition), std::move(table));
 }
 
@@ -15,8 +16,9 @@ Report::Report(ReportDefinition definition, ReportTable table)
     : definition_(std::move(definition)), table_(std::move(table)),
       layout_(Paginate(definition_, table_.rows.size())) {}
 
-std::shared_ptr<const Report> Engine::OpenReport(const std::filesystem::path& reportPath) const {
-    return Report::Open(reportPath);
+std::shared_ptr<const Report> Engine::OpenReport(const std::filesystem::path& reportPath,
+                                                 const std::filesystem::path& dataDir) const {
+    return Report::Open(reportPath, dataDir);
 }
 
 } // namespace report

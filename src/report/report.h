@@ -1,8 +1,9 @@
 #pragma once
 
 // An opened report: its definition, its rows and their pages. Opening reads
-// the definition at the path and the chart database beside it; the result is
-// immutable, so a viewer and a printer can share it.
+// the definition at the path and the chart database of the data directory,
+// by default the one beside the definition; the result is immutable, so a
+// viewer and a printer can share it.
 
 #include "reportdata.h"
 #include "reportdefinition.h"
@@ -16,7 +17,8 @@ namespace report {
 class Report {
 public:
     // Raises report::Error for any definition or data it cannot use.
-    static std::shared_ptr<const Report> Open(const std::filesystem::path& reportPath);
+    static std::shared_ptr<const Report> Open(const std::filesystem::path& reportPath,
+                                              const std::filesystem::path& dataDir = {});
     Report(ReportDefinition definition, ReportTable table);
 
     const ReportDefinition& definition() const { return definition_; }
@@ -30,11 +32,12 @@ private:
     ReportLayout layout_;
 };
 
-// The report engine the windows create and ask for reports; it is handed
-// nothing but a report file's path.
+// The report engine the windows create and ask for reports; it is handed a
+// report file's path and, when the chart is not beside it, the chart's directory.
 class Engine {
 public:
-    std::shared_ptr<const Report> OpenReport(const std::filesystem::path& reportPath) const;
+    std::shared_ptr<const Report> OpenReport(const std::filesystem::path& reportPath,
+                                             const std::filesystem::path& dataDir = {}) const;
 };
 
 } // namespace report

@@ -242,21 +242,24 @@ ReportDefinition ParseReportDefinition(const QByteArray& json) {
 
 ReportDefinition ReadReportDefinition(const std::filesystem::path& reportPath) {
     // Only a regular file: a FIFO or a device in its place must not hang the reader.
+    const QString shown = QString::fromStdString(reportPath.string());
     store::FileHandle file;
     try {
-        file = store::OpenRegularFile(reportPath.string(), O_RDONLY, "the report file");
+        file = store::OpenRegularFile(reportPath.string(), O_RDONLY, "the report definition");
     } catch (const store::Error& e) {
         std::error_code ec;
         if (e.kind() == store::ErrorKind::FileMissing)
-            fail(QStringLiteral("cannot open the report file: No such file or directory"));
+            fail(QStringLiteral("cannot open the report definition %1: No such file or directory")
+                     .arg(shown));
         if (std::filesystem::is_directory(reportPath, ec))
-            fail(QStringLiteral("cannot open the report file: file to open is a directory"));
-        fail(QStringLiteral("cannot open the report file: %1")
-                 .arg(QString::fromStdString(e.what())));
+            fail(QStringLiteral("cannot open the report definition %1: file to open is a directory")
+                     .arg(shown));
+        fail(QString::fromStdString(e.what()));
     }
     QFile reader;
     if (!reader.open(file.get(), QIODevice::ReadOnly))
-        fail(QStringLiteral("cannot open the report file: %1").arg(reader.errorString()));
+        fail(QStringLiteral("cannot open the report definition %1: %2")
+                 .arg(shown, reader.errorString()));
     // Read one byte past the limit so an oversized file is told apart from a full one.
     return ParseReportDefinition(reader.read(kMaxDefinitionBytes + 1));
 }

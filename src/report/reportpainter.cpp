@@ -173,8 +173,9 @@ void WritePdf(const Report& report, const std::filesystem::path& pdfPath) {
     }
 }
 
-void ExportPdf(const std::filesystem::path& reportPath, const std::filesystem::path& pdfPath) {
-    WritePdf(*Report::Open(reportPath), pdfPath);
+void ExportPdf(const std::filesystem::path& reportPath, const std::filesystem::path& pdfPath,
+               const std::filesystem::path& dataDir) {
+    WritePdf(*Report::Open(reportPath, dataDir), pdfPath);
 }
 
 } // namespace report

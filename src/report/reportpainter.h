@@ -24,8 +24,9 @@ void RenderReport(const Report& report, QPagedPaintDevice& device, int fromPage 
 // Writes every page to a PDF file with the report's own page size.
 void WritePdf(const Report& report, const std::filesystem::path& pdfPath);
 
-// Opens the report at `reportPath` (and the chart beside it) and writes it as
-// a PDF file. Raises report::Error.
-void ExportPdf(const std::filesystem::path& reportPath, const std::filesystem::path& pdfPath);
+// Opens the report at `reportPath` with the chart of `dataDir` (by default the
+// one beside the report) and writes it as a PDF file. Raises report::Error.
+void ExportPdf(const std::filesystem::path& reportPath, const std::filesystem::path& pdfPath,
+               const std::filesystem::path& dataDir = {});
 
 } // namespace report

@@ -8,8 +8,20 @@
 
 namespace toolkit {
 
+namespace {
+QString chosenDirectory;
+}
+
 QString ApplicationDirectory() {
-    return QCoreApplication::applicationDirPath();
+    return chosenDirectory.isEmpty() ? QCoreApplication::applicationDirPath() : chosenDirectory;
+}
+
+void SetApplicationDirectory(const std::filesystem::path& dir) {
+    chosenDirectory = QString::fromStdString(dir.string());
+}
+
+std::filesystem::path ProgramDirectoryPath() {
+    return {QCoreApplication::applicationDirPath().toStdString()};
 }
 
 std::filesystem::path ApplicationDirectoryPath() {

@@ -12,10 +12,13 @@
 
 namespace toolkit {
 
-// The directory of the program file; the chart database, its settings and the
-// report file are found there.
+// The application directory: the chart database and its settings are found
+// there. The directory of the program file unless the program chose another.
 QString ApplicationDirectory();
 std::filesystem::path ApplicationDirectoryPath();
+void SetApplicationDirectory(const std::filesystem::path& dir);
+// The directory of the program file.
+std::filesystem::path ProgramDirectoryPath();
 
 QString ApplicationTitle();
 int VersionMajor();

@@ -1,6 +1,7 @@
 #include "textbox.h"
 
 #include <QFocusEvent>
+#include <QMouseEvent>
 
 #include <algorithm>
 #include <utility>
@@ -58,6 +59,7 @@ int TextBox::selLength() const {
 
 void TextBox::focusInEvent(QFocusEvent* event) {
     QLineEdit::focusInEvent(event);
+    clickSelStart_ = -1;
     const bool requested = std::exchange(focusRequested_, false);
     switch (event->reason()) {
     case Qt::ActiveWindowFocusReason:
@@ -72,6 +74,17 @@ void TextBox::focusInEvent(QFocusEvent* event) {
         break;
     }
     emit gotFocus();
+    if (event->reason() == Qt::MouseFocusReason && hasSelectedText()) {
+        clickSelStart_ = selectionStart();
+        clickSelLength_ = selectionLength();
+    }
+}
+
+void TextBox::mousePressEvent(QMouseEvent* event) {
+    const int start = std::exchange(clickSelStart_, -1);
+    QLineEdit::mousePressEvent(event);
+    if (start >= 0 && event->button() == Qt::LeftButton)
+        setSelection(start, clickSelLength_);
 }
 
 } // namespace toolkit

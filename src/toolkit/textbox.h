@@ -48,9 +48,14 @@ signals:
 
 protected:
     void focusInEvent(QFocusEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     bool focusRequested_ = false;
+    // The selection the focus event left when a click brought the focus; the
+    // press that follows places the caret, so it is put back after it.
+    int clickSelStart_ = -1;
+    int clickSelLength_ = 0;
 };
 
 } // namespace toolkit

@@ -62,6 +62,7 @@ private slots:
     void loadShowsTheReport();
     void quietFailures_data();
     void quietFailures();
+    void reportBesideTheProgram();
     void viewerFillsAfterResize_data();
     void viewerFillsAfterResize();
     void windowStateIsKept();
@@ -132,11 +133,9 @@ void TestFrmReportPreview::quietFailures_data() {
     QTest::addColumn<QByteArray>("report");
     QTest::addColumn<QString>("failure");
 
-    QTest::newRow("report file missing")
-        << true << QByteArray() << "cannot open the report file: No such file or directory";
     QTest::newRow("report path is a directory")
         << true << QByteArray("directory")
-        << "cannot open the report file: file to open is a directory";
+        << "cannot open the report definition %1/rptGreyCode.rpt: file to open is a directory";
     QTest::newRow("malformed definition")
         << true << QByteArray(R"({"format": "brannex-report", "version": 1,)")
         << "report definition is not valid JSON: unterminated object at offset 42";
@@ -154,6 +153,17 @@ void TestFrmReportPreview::quietFailures_data() {
         << false << reportfiles::installedText()
         << "cannot read the chart: the settings file %1/brannex.conf does not exist (run "
            "'gillham init')";
+}
+
+void TestFrmReportPreview::reportBesideTheProgram() {
+    // A directory with a chart and no report reads the one beside the program.
+    const auto dir = appDirWith(&chart_, QByteArray());
+    QVERIFY(QFile::exists(QCoreApplication::applicationDirPath() + "/rptGreyCode.rpt"));
+    preview_ = std::make_unique<frmReportPreview>(dir->path().toStdString());
+    preview_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(preview_.get()));
+    QCOMPARE(preview_->loadFailure(), QString());
+    QCOMPARE(preview_->viewer()->pageCount(), 26);
 }
 
 void TestFrmReportPreview::quietFailures() {

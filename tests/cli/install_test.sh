@@ -1,16 +1,24 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix and runs the installed programs
-# there: the tool sets up its own application directory and converts.
+# there: the tool sets up its own application directory, which its owner may
+# write, and converts.
 set -euo pipefail
 build_dir=$1
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build_dir" --prefix "$prefix" >/dev/null
 for file in bin/brannex bin/gillham bin/rptGreyCode.rpt share/applications/brannex.desktop \
-            share/icons/hicolor/scalable/apps/brannex.svg; do
+            share/icons/hicolor/scalable/apps/brannex.svg share/icons/hicolor/48x48/apps/brannex.png \
+            share/icons/hicolor/256x256/apps/brannex.png share/metainfo/brannex.metainfo.xml \
+            share/man/man1/brannex.1.gz share/man/man1/gillham.1.gz \
+            share/bash-completion/completions/gillham; do
     [[ -e "$prefix/$file" ]] || { echo "missing after install: $file" >&2; exit 1; }
 done
-"$prefix/bin/gillham" --version | grep -q '^gillham 1.0.0.0$'
+"$prefix/bin/gillham" --version | grep -q '^gillham 1.0.0$'
+"$prefix/bin/brannex" --version | grep -q '^brannex 1.0.0$'
+# Outside /opt the desktop entry and the rest stay under the prefix, naming the program there.
+grep -qx "Exec=$prefix/bin/brannex" "$prefix/share/applications/brannex.desktop"
+[[ ! -e "$prefix/usr" ]]
 "$prefix/bin/gillham" init >/dev/null
 [[ -e "$prefix/bin/MSGRYDAT.vbx" ]]
 "$prefix/bin/gillham" alt 23049 | grep -q 'squawk 5020'

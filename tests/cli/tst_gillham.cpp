@@ -10,12 +10,19 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
 
 using Run = fixture::ToolRun;
+
+// The arguments as given, "DIR" standing for the application directory.
+Run gillhamAsGiven(const QString& appDir, QStringList arguments) {
+    arguments.replaceInStrings(QRegularExpression("^DIR$"), appDir);
+    return fixture::runTool(GILLHAM_PATH, arguments);
+}
 
 Run gillham(const QString& appDir, QStringList arguments, const QByteArray& input = {}) {
     arguments << "--dir" << appDir;
@@ -37,6 +44,11 @@ private slots:
     void conversions();
     void refusals_data();
     void refusals();
+    void argumentForms_data();
+    void argumentForms();
+    void usageErrors_data();
+    void usageErrors();
+    void helpAndVersion();
     void jsonResult();
     void batchGoesOnPastBadLines();
     void batchMatchesPerRequest_data();
@@ -49,6 +61,7 @@ private slots:
     void markerLeftByAKilledWindow();
     void passwordChange();
     void passwordNeverLeaks();
+    void reportBesideTheProgram();
 
 private:
     QTemporaryDir dir_;
@@ -141,6 +154,122 @@ void TestGillham::refusals() {
     QCOMPARE(run.err, err);
     QCOMPARE(run.out, QString());
     QCOMPARE(run.exitCode, exitCode);
+}
+
+void TestGillham::argumentForms_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("out");
+
+    // -500 ft: seven 100-ft steps above -1200 ft, one 500-ft step (B4) and
+    // the second C step counted backwards (C2); squawk A0 B4 C2 D0.
+    const QString minus500 = "altitude -500 ft  pulses A1=0 A2=0 A4=0 B1=0 B2=0 B4=1 C1=0 C2=1 "
+                             "C4=0 D1=0 D2=0 D4=0  code 00000001010  squawk 0420\n";
+    QTest::newRow("negative altitude")
+        << QStringList{"--dir", "DIR", "alt", "-500"} << 0 << minus500;
+    QTest::newRow("negative altitude after --")
+        << QStringList{"--dir", "DIR", "alt", "--", "-500"} << 0 << minus500;
+    QTest::newRow("negative altitude before an option")
+        << QStringList{"alt", "-500", "--dir", "DIR"} << 0 << minus500;
+
+    // At -800 ft only C1 is set, so C1 open leaves no valid code: no reply. At
+    // 5000 ft (A4 B2 C2, squawk 4220) C1 is 0 and so is every line swapped
+    // with it in this list.
+    const QString c1Open = "-800 ft set, read as no reply / invalid\n"
+                           "5000 ft set, read as squawk 4220\n"
+                           "C1 stuck at 0\n"
+                           "A1 and C1 swapped\n"
+                           "A2 and C1 swapped\n"
+                           "B1 and C1 swapped\n"
+                           "B4 and C1 swapped\n"
+                           "C1 and C4 swapped\n"
+                           "C1 and D2 swapped\n"
+                           "C1 and D4 swapped\n";
+    QTest::newRow("line check at a negative altitude")
+        << QStringList{"--dir", "DIR", "linecheck", "-800=none", "5000=4220"} << 0 << c1Open;
+    QTest::newRow("line check with a negative range")
+        << QStringList{"--dir",       "DIR",       "linecheck", "--range",
+                       "-1000:50000", "-800=none", "5000=4220"}
+        << 0 << c1Open;
+    QTest::newRow("line check after --")
+        << QStringList{"--dir", "DIR", "linecheck", "--", "-800=none", "5000=4220"} << 0 << c1Open;
+    QTest::newRow("four digits that could be feet")
+        << QStringList{"--dir", "DIR", "linecheck", "5000=5000"} << 3
+        << "5000 ft set, read as squawk 5000 (write 5000ft if the display showed feet)\n"
+           "no single-line fault explains these readings\n";
+    QTest::newRow("four digits beyond the range")
+        << QStringList{"--dir", "DIR", "linecheck", "--range", "0:999", "5000=1000"} << 3
+        << "5000 ft set, read as squawk 1000\n"
+           "no single-line fault explains these readings\n";
+    // 0620 is 4220 with A4 and B4 traded; 620 ft is no chart altitude.
+    QTest::newRow("four digits no chart altitude has")
+        << QStringList{"--dir", "DIR", "linecheck", "5000=0620"} << 0
+        << "5000 ft set, read as squawk 0620\n"
+           "A4 and B4 swapped\n";
+}
+
+void TestGillham::argumentForms() {
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, out);
+    const Run run = gillhamAsGiven(appDir_, arguments);
+    QCOMPARE(run.err, QString());
+    // The line check's next test altitude is checked with the line check.
+    QCOMPARE(run.out.left(out.size()), out);
+    QCOMPARE(run.exitCode, exitCode);
+}
+
+void TestGillham::usageErrors_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("err");
+    QTest::newRow("unknown option") << QStringList{"--dir", "DIR", "--bogus", "alt", "1"}
+                                    << "gillham: unknown option 'bogus' (see gillham --help)\n";
+    QTest::newRow("--dir without a value")
+        << QStringList{"alt", "1", "--dir"}
+        << "gillham: missing value after '--dir' (see gillham --help)\n";
+    QTest::newRow("empty --dir") << QStringList{"--dir", "", "alt", "1"}
+                                 << "gillham: --dir needs a directory name (see gillham --help)\n";
+    QTest::newRow("a value for a switch")
+        << QStringList{"--dir", "DIR", "--json=yes", "alt", "1"}
+        << "gillham: unexpected value after '--json' (see gillham --help)\n";
+    QTest::newRow("no command") << QStringList{"--dir", "DIR"}
+                                << "gillham: no command given (see gillham --help)\n";
+    QTest::newRow("a negative number for a range")
+        << QStringList{"--dir", "DIR", "linecheck", "--range", "-1000", "5000=4220"}
+        << "gillham: --range -1000: expected FROM:TO in feet, e.g. -1000:50000\n";
+}
+
+void TestGillham::usageErrors() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, err);
+    const Run run = gillhamAsGiven(appDir_, arguments);
+    QCOMPARE(run.err, err);
+    QCOMPARE(run.out, QString());
+    QCOMPARE(run.exitCode, 2);
+}
+
+void TestGillham::helpAndVersion() {
+    const Run version = fixture::runTool(GILLHAM_PATH, {"--version"});
+    QCOMPARE(version.out, QString("gillham 1.0.0\n"));
+    QCOMPARE(version.exitCode, 0);
+
+    const Run help = fixture::runTool(GILLHAM_PATH, {"--help"});
+    QCOMPARE(help.exitCode, 0);
+    QCOMPARE(help.err, QString());
+    QVERIFY(help.out.startsWith("Usage: gillham [options] <command> [arguments]\n"));
+    const qsizetype commands = help.out.indexOf("\nCommands:\n");
+    const qsizetype options = help.out.indexOf("\nOptions:\n");
+    QVERIFY(commands > 0 && options > commands);
+    // Each command on a line of its own with what it does, before the options.
+    const QString commandList = help.out.mid(commands, options - commands);
+    for (const char* name : {"init", "check", "marker", "generate", "alt", "squawk", "code",
+                             "chart", "report", "password", "linecheck"})
+        QVERIFY2(commandList.contains(QRegularExpression(QString("\n  %1( |\n)").arg(name))), name);
+    QVERIFY(commandList.contains("  alt TEXT|-                      altitude in feet to code and "
+                                 "squawk\n"));
+    QVERIFY(help.out.mid(options).contains("\n  --dir <DIR>"));
+    for (const QString& line : help.out.split('\n'))
+        QVERIFY2(line.size() < 80, qPrintable(line));
 }
 
 void TestGillham::jsonResult() {
@@ -367,6 +496,23 @@ void TestGillham::passwordNeverLeaks() {
         }
     }
     QCOMPARE(store::ReadChartDatabasePassword(fixture::appDir(dir)), std::string("mnbvcx"));
+}
+
+void TestGillham::reportBesideTheProgram() {
+    // A directory with a chart and no report definition: the one beside the
+    // program is read, over the directory's chart.
+    QTemporaryDir dir;
+    fixture::makeChart(dir);
+    const QString own = QFileInfo(GILLHAM_PATH).absolutePath() + "/rptGreyCode.rpt";
+    QVERIFY(QFile::exists(own));
+    QVERIFY(!QFile::exists(dir.path() + "/rptGreyCode.rpt"));
+    const QString pdf = dir.path() + "/chart.pdf";
+    const Run run = gillham(dir.path(), {"report", "--pdf", pdf});
+    QCOMPARE(run.out, "wrote " + pdf + " from " + own + "\n");
+    QCOMPARE(run.exitCode, 0);
+    QFile file(pdf);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.read(5), QByteArray("%PDF-"));
 }
 
 QTEST_GUILESS_MAIN(TestGillham)

@@ -210,8 +210,7 @@ void TestFileFaults::onlyRegularFiles_data() {
     QTest::newRow("report definition is a FIFO")
         << "rptGreyCode.rpt"
         << "fifo" << QStringList{"report", "--pdf", "@/chart.pdf"}
-        << "gillham: cannot open the report file: the report file %1 is a FIFO, not a regular "
-           "file\n";
+        << "gillham: the report definition %1 is a FIFO, not a regular file\n";
 }
 
 void TestFileFaults::onlyRegularFiles() {

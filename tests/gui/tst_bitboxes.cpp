@@ -17,6 +17,8 @@ private slots:
     void cleanup();
     void typing_data();
     void typing();
+    void clickSelectsTheDigit_data();
+    void clickSelectsTheDigit();
     void writesFromCode_data();
     void writesFromCode();
     void resetMovesNeitherFocusNorSelection();
@@ -141,6 +143,51 @@ void TestBitBoxes::typing() {
     QCOMPARE(b->text(), text);
     QCOMPARE(fixture::wholeTextSelected(b), selected);
     QCOMPARE(focusName(), target);
+}
+
+void TestBitBoxes::clickSelectsTheDigit_data() {
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("before"); // the digit the box shows when it is clicked
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("after");
+
+    // Typing a digit into an unselected box leaves "10" or "01", which reads
+    // as 1 either way: only a selected digit lets 0 replace a 1.
+    QTest::newRow("click into a 1 and type 0") << "txtB4"
+                                               << "1"
+                                               << "0"
+                                               << "0";
+    QTest::newRow("click into a 0 and type 1") << "txtC2"
+                                               << "0"
+                                               << "1"
+                                               << "1";
+    QTest::newRow("click into a 1 and type 1") << "txtD2"
+                                               << "1"
+                                               << "1"
+                                               << "1";
+}
+
+void TestBitBoxes::clickSelectsTheDigit() {
+    QFETCH(QString, target);
+    QFETCH(QString, before);
+    QFETCH(QString, typed);
+    QFETCH(QString, after);
+
+    action(*window_, "mnuCodeAlt")->trigger();
+    toolkit::TextBox* b = box(*window_, target);
+    b->setText(before);
+    // Writing the digit took the focus to the box; the click must bring it back.
+    QTest::mouseClick(box(*window_, "txtA1"), Qt::LeftButton);
+    QCOMPARE(focusName(), "txtA1");
+    QCOMPARE(b->text(), before);
+
+    // A click off the middle of the box, where the caret would land beside the digit.
+    QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(b->width() - 4, b->height() / 2));
+    QCOMPARE(focusName(), target);
+    QVERIFY(fixture::wholeTextSelected(b));
+    QTest::keyClicks(b, typed);
+    QCOMPARE(b->text(), after);
+    QVERIFY(fixture::wholeTextSelected(b));
 }
 
 void TestBitBoxes::writesFromCode_data() {

@@ -55,19 +55,25 @@ void TestLineCheckCommand::results_data() {
     QTest::addColumn<QString>("out");
     const QString aloneA1 = "A1 stuck at 1\nnext test altitude: none (one candidate left)\n";
     // A1 stuck active reads 5000 ft as 24500 ft: nothing else does that.
-    QTest::newRow("isolated by one altitude")
-        << QStringList{"5000=24500"} << QByteArray() << 0 << aloneA1;
+    // Each observation first, as the line check read it.
+    QTest::newRow("isolated by one altitude") << QStringList{"5000=24500"} << QByteArray() << 0
+                                              << "5000 ft set, read as 24500 ft\n" + aloneA1;
     QTest::newRow("same from standard input")
-        << QStringList{"-"} << QByteArray("# at the bench\n\n  5000=24500\r\n") << 0 << aloneA1;
-    QTest::newRow("by squawk") << QStringList{"5000=5220"} << QByteArray() << 0 << aloneA1;
-    QTest::newRow("by code") << QStringList{"5000=00101010010"} << QByteArray() << 0 << aloneA1;
+        << QStringList{"-"} << QByteArray("# at the bench\n\n  5000=24500\r\n") << 0
+        << "5000 ft set, read as 24500 ft\n" + aloneA1;
+    QTest::newRow("by squawk") << QStringList{"5000=5220"} << QByteArray() << 0
+                               << "5000 ft set, read as squawk 5220\n" + aloneA1;
+    QTest::newRow("by code") << QStringList{"5000=00101010010"} << QByteArray() << 0
+                             << "5000 ft set, read as code 00101010010\n" + aloneA1;
     // The readings a sound harness gives at the suggested altitudes, on a
     // tester that stops below 62800 ft, where D2 first goes on.
     QTest::newRow("sound harness on a low tester")
         << QStringList{"--range",   "-1000:50000", "1400=0730",
                        "7600=6460", "31800=1644",  "15100=3030"}
         << QByteArray() << 0
-        << "no fault\nD2 stuck at 0\n"
+        << "1400 ft set, read as squawk 0730\n7600 ft set, read as squawk 6460\n"
+           "31800 ft set, read as squawk 1644\n15100 ft set, read as squawk 3030\n"
+           "no fault\nD2 stuck at 0\n"
            "cannot be told apart within -1000 to 50000 ft: no fault, D2 stuck at 0\n"
            "next test altitude: none (no reading within -1000 to 50000 ft tells the candidates "
            "apart)\n";
@@ -75,10 +81,15 @@ void TestLineCheckCommand::results_data() {
     // a line that is off at 5000 and 23000 ft, leaves no valid chart code.
     QTest::newRow("negative set altitude after --")
         << QStringList{"--", "-800=none", "5000=4220", "23000=5020"} << QByteArray() << 0
-        << "C1 stuck at 0\nA2 and C1 swapped\nB1 and C1 swapped\nB4 and C1 swapped\nC1 and C4 "
+        << "-800 ft set, read as no reply / invalid\n5000 ft set, read as squawk 4220\n"
+           "23000 ft set, read as squawk 5020\n"
+           "C1 stuck at 0\nA2 and C1 swapped\nB1 and C1 swapped\nB4 and C1 swapped\nC1 and C4 "
            "swapped\nC1 and D2 swapped\nC1 and D4 swapped\nnext test altitude: -900 ft\n";
-    QTest::newRow("two faults at once") << QStringList{"5000=24500", "23000=22800"} << QByteArray()
-                                        << 3 << "no single-line fault explains these readings\n";
+    QTest::newRow("two faults at once")
+        << QStringList{"5000=24500", "23000=22800"} << QByteArray() << 3
+        << "5000 ft set, read as 24500 ft\n"
+           "23000 ft set, read as 22800 ft\n"
+           "no single-line fault explains these readings\n";
 }
 
 void TestLineCheckCommand::results() {

@@ -79,6 +79,7 @@ private slots:
     void emptyRangeIsSaid();
     void removeAndClearRows();
     void oneModelessInstanceWithTheIcon();
+    void centredWithALegendUnderTheDiagram();
 
 private:
     template <class T> T* child(const char* name) const {
@@ -307,6 +308,20 @@ void TestFrmLineCheck::oneModelessInstanceWithTheIcon() {
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(openWindows().isEmpty());
+}
+
+void TestFrmLineCheck::centredWithALegendUnderTheDiagram() {
+    const QPoint screenCentre = window_->screen()->availableGeometry().center();
+    QVERIFY2((window_->frameGeometry().center() - screenCentre).manhattanLength() <= 2,
+             "the window is not centred on the screen");
+    auto* legend = child<QLabel>("lblLegend");
+    QCOMPARE(legend->text(), QStringLiteral("0 stuck open, 1 stuck active, x swapped"));
+    QVERIFY(legend->isVisible());
+    const QRect diagram = child<LineDiagram>("picLines")->geometry();
+    QVERIFY(legend->geometry().top() > diagram.bottom());
+    // The legend, on one line, no wider than the diagram's column and not cut.
+    QVERIFY(legend->sizeHint().width() <= legend->width());
+    QVERIFY(legend->height() < 2 * legend->fontMetrics().height());
 }
 
 QTEST_MAIN(TestFrmLineCheck)

@@ -214,10 +214,12 @@ void TestReportDefinition::badDefinitions() {
 void TestReportDefinition::unreadableFiles_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("message");
-    QTest::newRow("missing") << "absent.rpt"
-                             << "cannot open the report file: No such file or directory";
-    QTest::newRow("a directory") << "folder.rpt"
-                                 << "cannot open the report file: file to open is a directory";
+    QTest::newRow("missing")
+        << "absent.rpt"
+        << "cannot open the report definition %1/absent.rpt: No such file or directory";
+    QTest::newRow("a directory")
+        << "folder.rpt"
+        << "cannot open the report definition %1/folder.rpt: file to open is a directory";
 }
 
 void TestReportDefinition::unreadableFiles() {
@@ -229,7 +231,7 @@ void TestReportDefinition::unreadableFiles() {
         report::ReadReportDefinition((dir.path() + QLatin1Char('/') + name).toStdString());
         QFAIL("the file was read");
     } catch (const report::Error& e) {
-        QCOMPARE(QString::fromUtf8(e.what()), message);
+        QCOMPARE(QString::fromUtf8(e.what()), message.arg(dir.path()));
     }
 }
 

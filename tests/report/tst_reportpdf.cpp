@@ -92,8 +92,9 @@ void TestReportPdf::exportFailures_data() {
     QTest::addColumn<QByteArray>("definition");
     QTest::addColumn<QString>("pdfName");
     QTest::addColumn<QString>("message");
-    QTest::newRow("no report file") << "absent.rpt" << QByteArray() << "out.pdf"
-                                    << "cannot open the report file: No such file or directory";
+    QTest::newRow("no report file")
+        << "absent.rpt" << QByteArray() << "out.pdf"
+        << "cannot open the report definition {appDir}/absent.rpt: No such file or directory";
     QTest::newRow("malformed report") << "bad.rpt" << QByteArray("{\"format\": ") << "out.pdf"
                                       << "report definition is not valid JSON: unterminated object "
                                          "at offset 11";
@@ -102,7 +103,7 @@ void TestReportPdf::exportFailures_data() {
         << "unknown field 'pwd' in column 1";
     QTest::newRow("pdf in a missing folder")
         << "rptGreyCode.rpt" << QByteArray() << "missing/out.pdf"
-        << "cannot write %1: No such file or directory";
+        << "cannot write {pdf}: No such file or directory";
 }
 
 void TestReportPdf::exportFailures() {
@@ -118,7 +119,8 @@ void TestReportPdf::exportFailures() {
         report::ExportPdf((appDir_.path() + "/" + reportName).toStdString(), pdf.toStdString());
         QFAIL("the export succeeded");
     } catch (const report::Error& e) {
-        QCOMPARE(QString::fromUtf8(e.what()), message.contains("%1") ? message.arg(pdf) : message);
+        QCOMPARE(QString::fromUtf8(e.what()),
+                 message.replace("{appDir}", appDir_.path()).replace("{pdf}", pdf));
     }
     QVERIFY(!QFile::exists(pdf));
     // Nothing of a failed export is left beside where it would have gone.
