@@ -93,8 +93,10 @@ bool ResultWriter::flush() {
             done += static_cast<std::size_t>(wrote);
         else if (wrote < 0 && errno == EINTR)
             continue;
-        else
+        else {
             failed_ = true;
+            error_ = wrote < 0 ? errno : 0;
+        }
     }
     buffer_.clear();
     return !failed_;

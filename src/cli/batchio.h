@@ -51,6 +51,8 @@ public:
     // Writes what is buffered; false once the output has refused bytes.
     bool flush();
     bool failed() const { return failed_; }
+    // The cause of the refused write (errno), 0 when none was given.
+    int error() const { return error_; }
     Flushing flushing() const { return flushing_; }
 
 private:
@@ -58,6 +60,7 @@ private:
     int fd_;
     std::string buffer_;
     bool failed_ = false;
+    int error_ = 0;
 };
 
 } // namespace cli

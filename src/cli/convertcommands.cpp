@@ -15,6 +15,7 @@
 
 #include <array>
 #include <charconv>
+#include <cstring>
 #include <iostream>
 #include <map>
 
@@ -244,7 +245,10 @@ int runConversions(Invocation& call, const Conversion& kind, const char* usage) 
                                   : convertEachByRequest(call, window, kind, output);
     output.err.flush();
     if (!output.out.flush()) {
-        PrintError("cannot write the results to standard output");
+        const int error = output.out.error();
+        PrintError(error != 0
+                       ? "cannot write to standard output: " + std::string(std::strerror(error))
+                       : std::string("cannot write to standard output"));
         return kExitFailure;
     }
     return exitCode;
