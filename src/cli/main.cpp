@@ -71,12 +71,9 @@ const std::vector<Command>& commands() {
         {"field", "field ac13|ac12|id13 VALUE | --encode ALTITUDE|SQUAWK [--q 0|1]",
          "decode a Mode S altitude or identity field (0/1 digits or 0x hex), or encode one",
          "gillham field ac13 --encode 38000", RunField},
-        {"serial",
-         "serial read PORT --format F [--baud N] [--count N] [--timeout S] | serial decode "
-         "[--format F] - | serial send PORT --format F --altitude ALT|--profile FROM:TO:FPM|"
-         "--status heater|fault|range [--temperature T] [--rate HZ] [--count N]",
-         "read a serial altitude encoder (formats icarus, garmin, magellan, shadin), decode "
-         "logged lines, or send messages as an encoder",
+        {"serial", "serial read|decode|send PORT|- --format F",
+         "read a serial altitude encoder (icarus, garmin, magellan or shadin), decode logged "
+         "lines, or send messages as an encoder; see the options that start with \"With serial\"",
          "gillham serial read /dev/ttyUSB0 --format garmin", RunSerial},
     };
     return table;
@@ -231,7 +228,8 @@ int main(int argc, char* argv[]) {
     const QList<QCommandLineOption> options = {
         {"dir", "Act on the application directory <DIR> instead of the tool's own.", "DIR"},
         {"json", "One JSON object per result."},
-        {"format", "Chart output format: csv, tsv or json.", "FORMAT", "csv"},
+        {"format", "With chart: csv, tsv or json; with serial: icarus, garmin, magellan or shadin.",
+         "FORMAT", "csv"},
         {"clear", "With marker: set the in-use marker back to free."},
         {"pdf", "With report: write the report to <FILE>.", "FILE"},
         {"preview", "With report: open the report preview window."},
