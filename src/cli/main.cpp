@@ -245,7 +245,7 @@ int main(int argc, char* argv[]) {
         {"profile", "With serial send: climb or descend from FROM to TO ft at FPM ft a minute.",
          "FROM:TO:FPM"},
         {"status", "With serial send: send a status code: heater, fault or range.", "STATUS"},
-        {"line-buffered", "With alt, squawk or code -: write each result as soon as it is made."},
+        {"line-buffered", "With a batch (-): write each result as soon as it is made."},
         {"per-request", "With alt, squawk or code -: answer each line through its own chart "
                         "request, as the window does (slower)."},
     };

@@ -1,9 +1,10 @@
 // gillham modes and gillham field: Mode S messages decoded to altitude,
 // address or identity, one from the command line or one per line from
 // standard input; and the AC13, AC12 and ID13 fields decoded or encoded.
-// The batch reads stdin in large blocks and writes through one buffer, so a
+// The batch goes through the tool's shared batch reader and writer, so a
 // receiver's whole capture goes through quickly.
 
+#include "batchio.h"
 #include "command.h"
 
 #include "modeserror.h"
@@ -15,6 +16,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <iostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,107 +30,8 @@ constexpr const char* kFieldUsage =
     "field ac13|ac12|id13 VALUE | field ac13|ac12 --encode ALTITUDE [--q 0|1] | "
     "field id13 --encode SQUAWK";
 
-// Standard input in large blocks, split into lines without copying them.
-class LineReader {
-public:
-    explicit LineReader(std::FILE* input, std::size_t blockSize = std::size_t{1} << 20)
-        : input_(input), buffer_(blockSize) {}
-
-    // The next line without its end of line; false at the end of input. A
-    // line longer than a block comes back cut, with `tooLong` set.
-    bool next(std::string_view& line, bool& tooLong) {
-        tooLong = false;
-        for (;;) {
-            const char* begin = buffer_.data() + start_;
-            const auto* newline = static_cast<const char*>(std::memchr(begin, '\n', end_ - start_));
-            if (newline) {
-                line = std::string_view(begin, static_cast<std::size_t>(newline - begin));
-                start_ += line.size() + 1;
-                return finish(line);
-            }
-            if (eof_) {
-                if (start_ == end_)
-                    return false;
-                line = std::string_view(begin, end_ - start_);
-                start_ = end_;
-                return finish(line);
-            }
-            if (start_ == 0 && end_ == buffer_.size() && skipping_) {
-                end_ = 0; // still inside the line already told
-            } else if (start_ == 0 && end_ == buffer_.size()) {
-                // No end of line in a whole block: give what there is, drop the rest.
-                line = std::string_view(buffer_.data(), end_);
-                start_ = end_;
-                skipping_ = true;
-                tooLong = true;
-                return true;
-            }
-            fill();
-        }
-    }
-
-private:
-    bool finish(std::string_view& line) {
-        if (skipping_) {
-            skipping_ = false;
-            bool ignored = false;
-            return next(line, ignored);
-        }
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        return true;
-    }
-
-    void fill() {
-        if (start_ > 0) {
-            std::memmove(buffer_.data(), buffer_.data() + start_, end_ - start_);
-            end_ -= start_;
-            start_ = 0;
-        }
-        const std::size_t got = std::fread(buffer_.data() + end_, 1, buffer_.size() - end_, input_);
-        end_ += got;
-        if (got == 0)
-            eof_ = true;
-    }
-
-    std::FILE* input_;
-    std::vector<char> buffer_;
-    std::size_t start_ = 0;
-    std::size_t end_ = 0;
-    bool eof_ = false;
-    bool skipping_ = false;
-};
-
-// Standard output through one large buffer.
-class LineWriter {
-public:
-    explicit LineWriter(std::FILE* output, std::size_t blockSize = std::size_t{1} << 20)
-        : output_(output), blockSize_(blockSize) {
-        text_.reserve(blockSize + 4096);
-    }
-    ~LineWriter() { flush(); }
-    LineWriter(const LineWriter&) = delete;
-    LineWriter& operator=(const LineWriter&) = delete;
-
-    // The text of the line being written; endLine() closes it.
-    std::string& text() { return text_; }
-    void endLine() {
-        text_ += '\n';
-        if (text_.size() >= blockSize_)
-            flush();
-    }
-    void flush() {
-        if (!text_.empty())
-            std::fwrite(text_.data(), 1, text_.size(), output_);
-        text_.clear();
-        std::fflush(output_);
-    }
-
-private:
-    std::FILE* output_;
-    std::size_t blockSize_;
-    std::string text_;
-};
+// A refused line is named with its text; a line this long is no message.
+constexpr std::size_t kLongestLine = std::size_t{1} << 20;
 
 void appendNumber(std::string& out, long value) {
     std::array<char, 24> digits{};
@@ -276,44 +179,50 @@ std::string_view withoutComment(std::string_view line) {
     return line;
 }
 
-int decodeOne(const Invocation& call, std::string_view text, LineWriter& writer,
-              std::string& error) {
+// One message as its result line in `out` (cleared first); the error text
+// when it is refused, with a JSON line for it under --json.
+int decodeOne(const Invocation& call, std::string_view text, std::string& out, std::string& error) {
+    out.clear();
     try {
         const modes::Message message = modes::DecodeMessage(text);
         if (call.json)
-            appendMessageJson(writer.text(), &message, {});
+            appendMessageJson(out, &message, {});
         else
-            appendMessageText(writer.text(), message);
-        writer.endLine();
+            appendMessageText(out, message);
+        out += '\n';
         return kExitOk;
     } catch (const modes::Error& e) {
         error = e.what();
         if (call.json) {
-            appendMessageJson(writer.text(), nullptr, error);
-            writer.endLine();
+            appendMessageJson(out, nullptr, error);
+            out += '\n';
         }
         return kExitFailure;
     }
 }
 
 // Every line of `reader`; bad ones are told on stderr with their number.
-int decodeBatch(const Invocation& call, LineReader& reader, LineWriter& writer) {
+int decodeBatch(const Invocation& call, LineReader& reader, ResultWriter& writer) {
     int exitCode = kExitOk;
     std::string_view line;
+    std::string out;
     std::string error;
-    bool tooLong = false;
-    for (long number = 1; reader.next(line, tooLong); ++number) {
-        if (tooLong) {
+    while (reader.next(line)) {
+        const auto number = static_cast<unsigned long>(reader.number());
+        if (line.size() > kLongestLine) {
             writer.flush();
-            std::fprintf(stderr, "gillham: line %ld: longer than a message line can be\n", number);
+            std::fprintf(stderr, "gillham: line %lu: longer than a message line can be\n", number);
             exitCode = kExitFailure;
             continue;
         }
         const std::string_view text = withoutComment(line);
         if (text.empty())
             continue;
-        if (decodeOne(call, text, writer, error) != kExitOk) {
-            std::fprintf(stderr, "gillham: line %ld (%.*s): %s\n", number,
+        const int verdict = decodeOne(call, text, out, error);
+        writer.append(out);
+        writer.endResult();
+        if (verdict != kExitOk) {
+            std::fprintf(stderr, "gillham: line %lu (%.*s): %s\n", number,
                          static_cast<int>(text.size()), text.data(), error.c_str());
             exitCode = kExitFailure;
         }
@@ -346,8 +255,7 @@ std::optional<int> wholeFeet(const std::string& text) {
 }
 
 void printField(const Invocation& call, modes::FieldKind kind, std::uint16_t field) {
-    LineWriter writer(stdout);
-    std::string& out = writer.text();
+    std::string out;
     const std::string bits = modes::FieldBits(kind, field);
     const std::string hex = modes::FieldHex(field);
     std::optional<modes::Altitude> altitude;
@@ -373,7 +281,8 @@ void printField(const Invocation& call, modes::FieldKind kind, std::uint16_t fie
         if (kind == modes::FieldKind::Id13)
             appendJsonText(out, "squawk", identity);
         out += '}';
-        writer.endLine();
+        out += '\n';
+        std::cout << out;
         return;
     }
     const auto& labels = modes::FieldLabels(kind);
@@ -382,14 +291,14 @@ void printField(const Invocation& call, modes::FieldKind kind, std::uint16_t fie
         const std::string label = labels[static_cast<std::size_t>(i)];
         out += std::string(3 - label.size(), ' ') + label;
     }
-    writer.endLine();
+    out += '\n';
     out += "    ";
     for (char bit : bits) {
         out += "  ";
         out += bit;
     }
     out += "  hex " + hex;
-    writer.endLine();
+    out += '\n';
     if (altitude) {
         appendAltitudeText(out, *altitude);
     } else {
@@ -397,7 +306,8 @@ void printField(const Invocation& call, modes::FieldKind kind, std::uint16_t fie
         if (field & (1u << 6))
             out += " (X=1)";
     }
-    writer.endLine();
+    out += '\n';
+    std::cout << out;
 }
 
 int fieldUsage() {
@@ -413,18 +323,28 @@ int RunModes(Invocation& call) {
         return kExitUsage;
     }
     const std::string argument = call.arguments.first().toStdString();
-    LineWriter writer(stdout);
+    std::string out;
+    std::string error;
     if (argument != "-") {
-        std::string error;
-        if (decodeOne(call, argument, writer, error) != kExitOk) {
-            writer.flush();
+        if (decodeOne(call, argument, out, error) != kExitOk) {
+            std::cout << out << std::flush;
             PrintError(argument + ": " + error);
             return kExitFailure;
         }
+        std::cout << out;
         return kExitOk;
     }
-    LineReader reader(stdin);
-    return decodeBatch(call, reader, writer);
+    LineReader reader;
+    ResultWriter writer(FlushingFor(call.parser.isSet("line-buffered")));
+    const int exitCode = decodeBatch(call, reader, writer);
+    if (!writer.flush()) {
+        const int cause = writer.error();
+        PrintError(cause != 0
+                       ? "cannot write to standard output: " + std::string(std::strerror(cause))
+                       : std::string("cannot write to standard output"));
+        return kExitFailure;
+    }
+    return exitCode;
 }
 
 int RunField(Invocation& call) {

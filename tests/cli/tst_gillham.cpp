@@ -7,6 +7,7 @@
 #include "toolrun.h"
 
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -53,6 +54,8 @@ private slots:
     void batchGoesOnPastBadLines();
     void batchMatchesPerRequest_data();
     void batchMatchesPerRequest();
+    void batchAsCoprocess_data();
+    void batchAsCoprocess();
     void chartFormats_data();
     void chartFormats();
     void initRefusesExistingDatabase();
@@ -296,6 +299,60 @@ void TestGillham::batchGoesOnPastBadLines() {
             "gillham: line 2 (abc): not a number of feet\n"
             "gillham: line 3 (): not a number of feet\n"
             "gillham: line 4 (126800): There is no Gillham Grey Code representing 126800 feet\n"));
+}
+
+void TestGillham::batchAsCoprocess_data() {
+    QTest::addColumn<QStringList>("command");
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QByteArray>("answer");
+    QTest::newRow("alt") << QStringList{"alt", "-"} << QByteArray("23049\n")
+                         << QByteArray(kLine23000);
+    QTest::newRow("squawk") << QStringList{"squawk", "-"} << QByteArray("5020\n")
+                            << QByteArray(kLine23000);
+    QTest::newRow("code") << QStringList{"code", "-"} << QByteArray("00101000010\n")
+                          << QByteArray(kLine23000);
+    QTest::newRow("modes") << QStringList{"modes", "-"}
+                           << QByteArray("8D40621D58C382D690C8AC2863A7\n")
+                           << QByteArray("DF17  address 40621D  altitude 38000 ft (25 ft, Q=1)  "
+                                         "CRC ok\n");
+}
+
+// With --line-buffered each answer comes while standard input is still open,
+// so another program can ask one line at a time; without it, on a pipe, the
+// answers wait in the buffer until the input ends.
+void TestGillham::batchAsCoprocess() {
+    QFETCH(QStringList, command);
+    QFETCH(QByteArray, line);
+    QFETCH(QByteArray, answer);
+    for (const bool lineBuffered : {true, false}) {
+        QProcess tool;
+        QStringList arguments = command;
+        arguments << "--dir" << appDir_;
+        if (lineBuffered)
+            arguments << "--line-buffered";
+        tool.start(GILLHAM_PATH, arguments);
+        QVERIFY(tool.waitForStarted());
+        for (int ask = 0; ask < 2; ++ask) {
+            tool.write(line);
+            if (!lineBuffered)
+                break;
+            QByteArray got;
+            QElapsedTimer waited;
+            waited.start();
+            while (got.size() < answer.size() && waited.elapsed() < 10000 &&
+                   (tool.bytesAvailable() > 0 || tool.waitForReadyRead(10000)))
+                got += tool.readAllStandardOutput();
+            QCOMPARE(got, answer);
+        }
+        if (!lineBuffered) {
+            QVERIFY(!tool.waitForReadyRead(500));
+            QCOMPARE(tool.bytesAvailable(), qint64(0));
+        }
+        tool.closeWriteChannel();
+        QVERIFY(tool.waitForFinished(10000));
+        QCOMPARE(tool.exitCode(), 0);
+        QCOMPARE(tool.readAllStandardOutput(), lineBuffered ? QByteArray() : answer);
+    }
 }
 
 void TestGillham::batchMatchesPerRequest_data() {
