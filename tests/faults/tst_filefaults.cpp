@@ -242,7 +242,9 @@ void TestFileFaults::onlyRegularFiles() {
         QVERIFY2(run.out.endsWith(expected), qPrintable(run.out));
     else
         QCOMPARE(run.err, expected);
-    QVERIFY2(ms < 1000, qPrintable(QStringLiteral("answered after %1 ms").arg(ms)));
+    // A reader blocked on the FIFO would never answer; a loaded or sanitized
+    // build takes well over its usual few hundred milliseconds to start.
+    QVERIFY2(ms < 15000, qPrintable(QStringLiteral("answered after %1 ms").arg(ms)));
 }
 
 void TestFileFaults::readOnlyEpisode() {
