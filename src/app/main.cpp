@@ -1,5 +1,6 @@
 // brannex: the conversion window, on its own.
 
+#include "fontwarmup.h"
 #include "frmGryDec.h"
 
 #include "appdirectory.h"
@@ -82,6 +83,8 @@ int main(int argc, char** argv) {
         std::cout << "brannex " << version.toStdString() << '\n';
         return 0;
     }
+    // Begun before the application: the font configuration is read meanwhile.
+    const FontWarmUp fontWarmUp;
     QApplication app(argc, argv);
     QApplication::setApplicationName(toolkit::ApplicationTitle());
     QApplication::setApplicationVersion(version);

@@ -6,8 +6,7 @@
 
 #include <QFile>
 #include <QImage>
-#include <QPainter>
-#include <QSvgRenderer>
+#include <QImageReader>
 #include <QTextBrowser>
 #include <QUrl>
 
@@ -17,15 +16,12 @@ const char* const kDocument = ":/auxwindows/helpdocument.html";
 const char* const kPulseTrain = "qrc:/auxwindows/pulsetrain.svg";
 
 // The page names the picture at its drawn size; rendering it here at the
-// screen's pixel ratio keeps its fine lines sharp.
+// screen's pixel ratio keeps its fine lines sharp. The SVG image plugin draws
+// it, so the SVG library loads only when this page is first opened.
 QImage renderPulseTrain(qreal pixelRatio) {
-    QSvgRenderer renderer(QStringLiteral(":/auxwindows/pulsetrain.svg"));
-    const QSize size = renderer.defaultSize();
-    QImage image(size * pixelRatio, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    renderer.render(&painter);
-    painter.end();
+    QImageReader reader(QStringLiteral(":/auxwindows/pulsetrain.svg"), "svg");
+    reader.setScaledSize(reader.size() * pixelRatio);
+    QImage image = reader.read();
     image.setDevicePixelRatio(pixelRatio);
     return image;
 }

@@ -43,7 +43,13 @@ int VersionRevision() {
 }
 
 QIcon ApplicationIcon() {
-    static const QIcon icon(QStringLiteral(":/brannex/brannex.svg"));
+    // Drawn from the PNG files rendered from the SVG icon at build time.
+    static const QIcon icon = [] {
+        QIcon drawn;
+        for (const int size : {16, 32, 48, 64, 128})
+            drawn.addFile(QStringLiteral(":/brannex/brannex-%1.png").arg(size), QSize(size, size));
+        return drawn;
+    }();
     return icon;
 }
 
