@@ -281,7 +281,7 @@ int main(int argc, char* argv[]) {
     // Without --dir, the tool's own directory, or for an installed copy the per-user one.
     const store::AppDirectory appDir =
         parser.isSet("dir")
-            ? store::AppDirectory(QDir(parser.value("dir")).absolutePath().toStdString())
+            ? toolkit::PathFromQString(QDir(parser.value("dir")).absolutePath())
             : toolkit::ChooseApplicationDirectory(toolkit::ProgramDirectoryPath(),
                                                   store::kDatabaseFileName,
                                                   toolkit::PerUserDirectory());

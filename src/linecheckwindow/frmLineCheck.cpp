@@ -153,7 +153,7 @@ void frmLineCheck::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (std::exchange(shownBefore_, true))
         return;
-    auxwindows::CentreOnScreen(this);
+    toolkit::CentreOnScreen(this);
 }
 
 void frmLineCheck::Form_Load() {

@@ -23,17 +23,15 @@ frmReportPreview::frmReportPreview(std::filesystem::path appDir, QWidget* parent
     toolkit::SetPlace(CRViewer1, {0, 0, 9165, 7005});
 
     Form_Load();
-    auxwindows::CentreOnScreen(this);
+    toolkit::CentreOnScreen(this);
 }
 
 frmReportPreview::~frmReportPreview() = default;
 
 void frmReportPreview::Form_Load() {
     try {
-        const std::string path =
-            toolkit::FileInApplicationDirectory(appDir_, toolkit::ProgramDirectoryPath(),
-                                                auxwindows::kReportFileName)
-                .string();
+        const std::filesystem::path path = toolkit::FileInApplicationDirectory(
+            appDir_, toolkit::ProgramDirectoryPath(), report::kReportFileName);
         toolkit::SetMousePointer(toolkit::MousePointer::Hourglass);
         appReport = std::make_unique<report::Engine>();
         rptChart = appReport->OpenReport(path, appDir_);
