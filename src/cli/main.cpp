@@ -280,11 +280,10 @@ int main(int argc, char* argv[]) {
         return usageError("--dir needs a directory name");
     // Without --dir, the tool's own directory, or for an installed copy the per-user one.
     const store::AppDirectory appDir =
-        parser.isSet("dir")
-            ? toolkit::PathFromQString(QDir(parser.value("dir")).absolutePath())
-            : toolkit::ChooseApplicationDirectory(toolkit::ProgramDirectoryPath(),
-                                                  store::kDatabaseFileName,
-                                                  toolkit::PerUserDirectory());
+        parser.isSet("dir") ? toolkit::PathFromQString(QDir(parser.value("dir")).absolutePath())
+                            : toolkit::ChooseApplicationDirectory(toolkit::ProgramDirectoryPath(),
+                                                                  store::kDatabaseFileName,
+                                                                  toolkit::PerUserDirectory());
     Invocation call{parser, appDir, positional.mid(1), parser.isSet("json")};
     try {
         return command->run(call);

@@ -246,7 +246,8 @@ ReportDefinition ReadReportDefinition(const std::filesystem::path& reportPath) {
     const QString shown = QString::fromStdU16String(reportPath.u16string());
     store::FileHandle file;
     try {
-        file = store::OpenRegularFile(store::Utf8Path(reportPath), O_RDONLY, "the report definition");
+        file =
+            store::OpenRegularFile(store::Utf8Path(reportPath), O_RDONLY, "the report definition");
     } catch (const store::Error& e) {
         std::error_code ec;
         if (e.kind() == store::ErrorKind::FileMissing)
