@@ -9,6 +9,7 @@
 #include "windowgeometry.h"
 
 #include <QResizeEvent>
+#include <QScopeGuard>
 
 frmReportPreview::frmReportPreview(std::filesystem::path appDir, QWidget* parent)
     : QWidget(parent, Qt::Window), appDir_(std::move(appDir)) {
@@ -29,6 +30,9 @@ frmReportPreview::frmReportPreview(std::filesystem::path appDir, QWidget* parent
 frmReportPreview::~frmReportPreview() = default;
 
 void frmReportPreview::Form_Load() {
+    // The pointer is back to normal however the load ends.
+    const auto resetPointer =
+        qScopeGuard([] { toolkit::SetMousePointer(toolkit::MousePointer::Default); });
     try {
         const std::filesystem::path path = toolkit::FileInApplicationDirectory(
             appDir_, toolkit::ProgramDirectoryPath(), report::kReportFileName);
@@ -37,13 +41,10 @@ void frmReportPreview::Form_Load() {
         rptChart = appReport->OpenReport(path, appDir_);
         CRViewer1->setReportSource(rptChart);
         CRViewer1->viewReport();
-        toolkit::SetMousePointer(toolkit::MousePointer::Default);
     } catch (const std::exception& e) {
         loadFailure_ = QString::fromUtf8(e.what());
-        toolkit::SetMousePointer(toolkit::MousePointer::Default);
     } catch (...) {
         loadFailure_ = QStringLiteral("unknown failure");
-        toolkit::SetMousePointer(toolkit::MousePointer::Default);
     }
 }
 
