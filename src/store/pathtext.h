@@ -15,7 +15,7 @@ inline std::string Utf8Path(const std::filesystem::path& path) {
 }
 
 inline std::filesystem::path PathFromUtf8(std::string_view text) {
-    return std::filesystem::path(std::u8string(text.begin(), text.end()));
+    return {std::u8string(text.begin(), text.end())};
 }
 
 // The file `fileName` in `directory`, as UTF-8 text.

@@ -16,7 +16,7 @@ inline QString PathToQString(const std::filesystem::path& path) {
     return QString::fromStdU16String(path.u16string());
 }
 inline std::filesystem::path PathFromQString(const QString& text) {
-    return std::filesystem::path(text.toStdU16String());
+    return {text.toStdU16String()};
 }
 
 // $XDG_DATA_HOME/brannex, by default ~/.local/share/brannex; on Windows
