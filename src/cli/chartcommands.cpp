@@ -49,8 +49,7 @@ int RunInit(Invocation& call) {
     store::CreateChartDatabase(call.appDir);
     // An application directory of its own also gets the report beside its chart.
     namespace fs = std::filesystem;
-    const fs::path ownReport =
-        toolkit::ProgramDirectoryPath() / kReportFileName;
+    const fs::path ownReport = toolkit::ProgramDirectoryPath() / kReportFileName;
     const fs::path reportCopy = call.appDir / kReportFileName;
     std::error_code ec;
     if (!fs::exists(reportCopy, ec) && fs::exists(ownReport, ec))
