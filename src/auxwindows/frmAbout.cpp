@@ -63,7 +63,7 @@ frmAbout::frmAbout(QWidget* parent)
         toolkit::SetForeColor(label, Qt::black);
 
     Form_Load();
-    auxwindows::CentreOnScreen(this);
+    toolkit::CentreOnScreen(this);
 }
 
 void frmAbout::Form_Load() {

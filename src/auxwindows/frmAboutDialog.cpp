@@ -53,5 +53,5 @@ frmAboutDialog::frmAboutDialog(QWidget* parent)
                                   QUrl(QString::fromLatin1(kPulseTrain)),
                                   renderPulseTrain(devicePixelRatioF()));
 
-    auxwindows::CentreOnScreen(this);
+    toolkit::CentreOnScreen(this);
 }

@@ -29,5 +29,5 @@ frmModeSHelp::frmModeSHelp(QWidget* parent)
     QFile document(QStringLiteral(":/auxwindows/modeshelp.html"));
     if (document.open(QIODevice::ReadOnly))
         txtPage->setHtml(QString::fromUtf8(document.readAll()).trimmed());
-    auxwindows::CentreOnScreen(this);
+    toolkit::CentreOnScreen(this);
 }

@@ -1,5 +1,6 @@
 // Setting up, filling, exporting, checking and repairing a chart database.
 
+#include "appinfo.h"
 #include "chartexport.h"
 #include "chartrepair.h"
 #include "command.h"
@@ -21,7 +22,7 @@ namespace cli {
 
 namespace {
 
-using auxwindows::kReportFileName;
+using report::kReportFileName;
 
 int expectNoArguments(const Invocation& call, const char* usage) {
     if (!call.arguments.isEmpty()) {
@@ -48,8 +49,7 @@ int RunInit(Invocation& call) {
     store::CreateChartDatabase(call.appDir);
     // An application directory of its own also gets the report beside its chart.
     namespace fs = std::filesystem;
-    const fs::path ownReport =
-        fs::path(QCoreApplication::applicationDirPath().toStdString()) / kReportFileName;
+    const fs::path ownReport = toolkit::ProgramDirectoryPath() / kReportFileName;
     const fs::path reportCopy = call.appDir / kReportFileName;
     std::error_code ec;
     if (!fs::exists(reportCopy, ec) && fs::exists(ownReport, ec))

@@ -7,6 +7,7 @@
 #include "chartsnapshot.h"
 #include "command.h"
 #include "conversionrequest.h"
+#include "entrytext.h"
 #include "resultmessages.h"
 #include "textview.h"
 
@@ -65,7 +66,7 @@ constexpr std::array<std::pair<const char*, Box>, 12> kPulses = {{{"A1", Box::A1
 // The result line (with its '\n') for the boxes after a found conversion.
 std::string resultLine(bool json, const std::string& input, const conversion::TextView& view) {
     // The altitude box may keep the entry as typed ("+1200"); the result shows its value.
-    const long altitude = std::stol(view.text(Box::Altitude));
+    const long altitude = conversion::LeadingWholeNumber(view.text(Box::Altitude));
     const std::string squawk = view.text(Box::Squawk);
     if (json) {
         QJsonObject pulses;
@@ -204,7 +205,7 @@ int convertEachFromSnapshot(const Invocation& call, const conversion::ChartSnaps
                                          ? answer.altitudeBox
                                          : answer.row->altitudeText;
             std::array<char, 24> number{};
-            const long altitude = std::stol(box);
+            const long altitude = conversion::LeadingWholeNumber(box);
             const auto end =
                 std::to_chars(number.data(), number.data() + number.size(), altitude).ptr;
             out.append("altitude ");

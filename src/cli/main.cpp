@@ -278,15 +278,15 @@ int main(int argc, char* argv[]) {
         return usageError("unknown command '" + positional.first() + "'");
     if (parser.isSet("dir") && parser.value("dir").isEmpty())
         return usageError("--dir needs a directory name");
-    // Without --dir, the tool's own directory, or for an installed copy the per-user one.
-    const store::AppDirectory appDir =
-        parser.isSet("dir")
-            ? store::AppDirectory(QDir(parser.value("dir")).absolutePath().toStdString())
-            : toolkit::ChooseApplicationDirectory(toolkit::ProgramDirectoryPath(),
-                                                  store::kDatabaseFileName,
-                                                  toolkit::PerUserDirectory());
-    Invocation call{parser, appDir, positional.mid(1), parser.isSet("json")};
     try {
+        // Without --dir, the tool's own directory, or for an installed copy the per-user one.
+        const store::AppDirectory appDir =
+            parser.isSet("dir")
+                ? toolkit::PathFromQString(QDir(parser.value("dir")).absolutePath())
+                : toolkit::ChooseApplicationDirectory(toolkit::ProgramDirectoryPath(),
+                                                      store::kDatabaseFileName,
+                                                      toolkit::PerUserDirectory());
+        Invocation call{parser, appDir, positional.mid(1), parser.isSet("json")};
         return command->run(call);
     } catch (const std::exception& e) {
         PrintError(e.what());

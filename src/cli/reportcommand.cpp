@@ -6,6 +6,7 @@
 #include "command.h"
 #include "frmReportPreview.h"
 #include "modWinDir.h"
+#include "pathtext.h"
 #include "reporterror.h"
 #include "reportpainter.h"
 
@@ -22,20 +23,20 @@ int RunReport(Invocation& call) {
         PrintError("usage: gillham report --pdf FILE | --preview");
         return kExitUsage;
     }
-    const std::string reportPath =
-        toolkit::FileInApplicationDirectory(call.appDir, toolkit::ProgramDirectoryPath(),
-                                            auxwindows::kReportFileName)
-            .string();
+    const std::filesystem::path reportFile = toolkit::FileInApplicationDirectory(
+        call.appDir, toolkit::ProgramDirectoryPath(), report::kReportFileName);
+    const std::string reportPath = store::Utf8Path(reportFile);
     if (preview) {
         auto* window = new frmReportPreview(call.appDir);
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->show();
         return QApplication::exec();
     }
-    const std::string pdfPath = call.parser.value("pdf").toStdString();
+    const std::filesystem::path pdfFile = toolkit::PathFromQString(call.parser.value("pdf"));
+    const std::string pdfPath = store::Utf8Path(pdfFile);
     store::RefuseProgramFile(call.appDir, pdfPath, {reportPath});
     try {
-        report::ExportPdf(reportPath, pdfPath, call.appDir);
+        report::ExportPdf(reportFile, pdfFile, call.appDir);
     } catch (const report::Error& e) {
         PrintError(e.what());
         return kExitFailure;

@@ -1,5 +1,7 @@
 #include "entrytext.h"
 
+#include <cctype>
+#include <charconv>
 #include <cstdlib>
 
 namespace conversion {
@@ -70,11 +72,6 @@ std::optional<std::int32_t> toInt32(const NumberText& n) {
     return static_cast<std::int32_t>(n.negative ? -*m : *m);
 }
 
-std::int32_t parseLeadingInt(std::string_view text) {
-    // Only called on texts already known to be blanks, a sign and digits.
-    return static_cast<std::int32_t>(std::strtol(std::string(text).c_str(), nullptr, 10));
-}
-
 std::optional<AltitudeEntry> readWholeNumber(std::string_view text, std::int32_t v) {
     AltitudeEntry entry;
     std::string working(text);
@@ -88,11 +85,11 @@ std::optional<AltitudeEntry> readWholeNumber(std::string_view text, std::int32_t
         working = "0";
     }
     if (working.size() >= 2 && working.compare(working.size() - 2, 2, "00") == 0) {
-        entry.target = parseLeadingInt(working);
+        entry.target = LeadingWholeNumber(working);
         entry.keptAsTyped = !entry.boxText;
         return entry;
     }
-    if (parseLeadingInt(working) == 0) {
+    if (LeadingWholeNumber(working) == 0) {
         entry.target = 0;
         entry.boxText = "0";
         return entry;
@@ -100,8 +97,8 @@ std::optional<AltitudeEntry> readWholeNumber(std::string_view text, std::int32_t
     // Round by the characters: the last two are the tens and units, the rest
     // carries the sign and the hundreds.
     const std::size_t length = working.size();
-    const std::int64_t r = parseLeadingInt(std::string_view(working).substr(length - 2));
-    const std::int64_t h = parseLeadingInt(std::string_view(working).substr(0, length - 2));
+    const std::int64_t r = LeadingWholeNumber(std::string_view(working).substr(length - 2));
+    const std::int64_t h = LeadingWholeNumber(std::string_view(working).substr(0, length - 2));
     std::int64_t target = h * 100;
     if (r >= 50)
         target += target >= 0 ? 100 : -100;
@@ -111,6 +108,19 @@ std::optional<AltitudeEntry> readWholeNumber(std::string_view text, std::int32_t
 }
 
 } // namespace
+
+std::int32_t LeadingWholeNumber(std::string_view text) {
+    std::size_t at = 0;
+    while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at])))
+        ++at;
+    const bool negative = at < text.size() && text[at] == '-';
+    if (at < text.size() && (text[at] == '-' || text[at] == '+'))
+        ++at;
+    // No digits leave the value at 0.
+    std::int64_t value = 0;
+    std::from_chars(text.data() + at, text.data() + text.size(), value);
+    return static_cast<std::int32_t>(negative ? -value : value);
+}
 
 std::optional<AltitudeEntry> ReadAltitudeEntry(std::string_view text) {
     const auto number = scanNumber(text);

@@ -12,13 +12,13 @@
 #include "serialwindow.h"
 #include "taborder.h"
 #include "textbox.h"
+#include "windowgeometry.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QScreen>
 
 namespace {
 
@@ -248,18 +248,13 @@ void frmGryDec::placeWindow() {
     resize(width, height + menuBar()->heightForWidth(width));
 }
 
-void frmGryDec::centreOnScreen() {
-    // The frame is known only once the window has a platform window.
-    if (const QScreen* s = screen())
-        move(s->availableGeometry().center() - frameGeometry().center() + pos());
-}
-
 void frmGryDec::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (shownBefore_)
         return;
     shownBefore_ = true;
-    centreOnScreen();
+    // The frame is known only once the window has a platform window.
+    toolkit::CentreOnScreen(this);
     // The first show puts the focus in the first tab stop.
     for (const std::string& name : tabOrder_->Controls()) {
         auto* control = findChild<QWidget*>(QString::fromStdString(name));

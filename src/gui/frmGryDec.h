@@ -82,7 +82,6 @@ private:
     QAction* addWindowEntry(QMenu* menu, const char* name, const QString& caption,
                             const std::function<void()>& open);
     void placeWindow();
-    void centreOnScreen();
 
     void Form_Load();
     // Waits for the chart's load and takes its state over; the first use of

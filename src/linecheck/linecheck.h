@@ -15,7 +15,7 @@
 
 namespace linecheck {
 
-// The system's own words for readings that no candidate explains.
+// The words shown for readings that no candidate explains.
 inline constexpr const char* kNoSingleFault = "no single-line fault explains these readings";
 
 // The test altitudes a tester reaches; only chart altitudes inside count.

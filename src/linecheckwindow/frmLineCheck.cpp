@@ -39,7 +39,7 @@ QTableWidgetItem* readAsItem() {
 } // namespace
 
 frmLineCheck::frmLineCheck(QWidget* parent) : QWidget(parent, Qt::Window) {
-    BuildWindow();
+    buildWindow();
     try {
         chart_ = linecheck::LoadChart(toolkit::ApplicationDirectoryPath());
     } catch (const std::exception& e) {
@@ -51,11 +51,11 @@ frmLineCheck::frmLineCheck(QWidget* parent) : QWidget(parent, Qt::Window) {
 
 frmLineCheck::frmLineCheck(linecheck::Chart chart, QWidget* parent)
     : QWidget(parent, Qt::Window), chart_(std::move(chart)) {
-    BuildWindow();
+    buildWindow();
     Form_Load();
 }
 
-void frmLineCheck::BuildWindow() {
+void frmLineCheck::buildWindow() {
     setObjectName(QStringLiteral("frmLineCheck"));
     setWindowTitle(QStringLiteral("Encoder Line Check"));
     setWindowIcon(toolkit::ApplicationIcon());
@@ -153,7 +153,7 @@ void frmLineCheck::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (std::exchange(shownBefore_, true))
         return;
-    auxwindows::CentreOnScreen(this);
+    toolkit::CentreOnScreen(this);
 }
 
 void frmLineCheck::Form_Load() {
@@ -167,30 +167,30 @@ void frmLineCheck::Form_Load() {
         spnFrom->setValue(lowest);
         spnTo->setValue(highest);
     }
-    connect(spnFrom, &QSpinBox::valueChanged, this, &frmLineCheck::Recalculate);
-    connect(spnTo, &QSpinBox::valueChanged, this, &frmLineCheck::Recalculate);
-    KeepEmptyLastRow();
+    connect(spnFrom, &QSpinBox::valueChanged, this, &frmLineCheck::recalculate);
+    connect(spnTo, &QSpinBox::valueChanged, this, &frmLineCheck::recalculate);
+    keepEmptyLastRow();
     if (!chart_) {
         for (QWidget* control : std::initializer_list<QWidget*>{
                  grdObservations, cmdUseNext, cmdRemove, cmdClear, spnFrom, spnTo})
             control->setEnabled(false);
     }
-    Recalculate();
+    recalculate();
 }
 
-QString frmLineCheck::CellText(int row, int column) const {
+QString frmLineCheck::cellText(int row, int column) const {
     const QTableWidgetItem* item = grdObservations->item(row, column);
     return item ? item->text().trimmed() : QString();
 }
 
-bool frmLineCheck::RowIsEmpty(int row) const {
-    return CellText(row, ColAltitude).isEmpty() && CellText(row, ColReading).isEmpty();
+bool frmLineCheck::rowIsEmpty(int row) const {
+    return cellText(row, ColAltitude).isEmpty() && cellText(row, ColReading).isEmpty();
 }
 
-void frmLineCheck::KeepEmptyLastRow() {
+void frmLineCheck::keepEmptyLastRow() {
     const QSignalBlocker blocker(grdObservations);
     const int rows = grdObservations->rowCount();
-    if (rows > 0 && RowIsEmpty(rows - 1))
+    if (rows > 0 && rowIsEmpty(rows - 1))
         return;
     grdObservations->insertRow(rows);
     grdObservations->setItem(rows, ColAltitude, new QTableWidgetItem);
@@ -198,9 +198,9 @@ void frmLineCheck::KeepEmptyLastRow() {
     grdObservations->setItem(rows, ColReadAs, readAsItem());
 }
 
-void frmLineCheck::Recalculate() {
+void frmLineCheck::recalculate() {
     if (!chart_) {
-        ShowNoCheck(chartError_);
+        showNoCheck(chartError_);
         return;
     }
     // Rows are numbered as the table shows them; a row missing either cell is
@@ -212,8 +212,8 @@ void frmLineCheck::Recalculate() {
         for (int row = 0; row < grdObservations->rowCount(); ++row) {
             QTableWidgetItem* readAs = grdObservations->item(row, ColReadAs);
             readAs->setForeground(palette().color(QPalette::Text));
-            const QString altitude = CellText(row, ColAltitude);
-            const QString reading = CellText(row, ColReading);
+            const QString altitude = cellText(row, ColAltitude);
+            const QString reading = cellText(row, ColReading);
             if (altitude.isEmpty() || reading.isEmpty()) {
                 readAs->setText(QString());
                 continue;
@@ -235,14 +235,14 @@ void frmLineCheck::Recalculate() {
     try {
         const auto check =
             linecheck::CheckLines(*chart_, observations, {spnFrom->value(), spnTo->value()});
-        ShowCheck(check);
+        showCheck(check);
         lblStatus->setText(firstError);
     } catch (const linecheck::Error& e) {
-        ShowNoCheck(QString::fromStdString(e.what()));
+        showNoCheck(QString::fromStdString(e.what()));
     }
 }
 
-void frmLineCheck::ShowCheck(const linecheck::LineCheck& check) {
+void frmLineCheck::showCheck(const linecheck::LineCheck& check) {
     nextAltitude_ = check.nextAltitude;
     cmdUseNext->setEnabled(nextAltitude_.has_value());
     lblNext->setText(QStringLiteral("Next test altitude: ") +
@@ -266,7 +266,7 @@ void frmLineCheck::ShowCheck(const linecheck::LineCheck& check) {
     picLines->setCandidates(check.candidates);
 }
 
-void frmLineCheck::ShowNoCheck(const QString& reason) {
+void frmLineCheck::showNoCheck(const QString& reason) {
     nextAltitude_.reset();
     cmdUseNext->setEnabled(false);
     lblNext->setText(QStringLiteral("Next test altitude: none"));
@@ -277,30 +277,30 @@ void frmLineCheck::ShowNoCheck(const QString& reason) {
 }
 
 void frmLineCheck::grdObservations_ItemChanged(QTableWidgetItem*) {
-    KeepEmptyLastRow();
-    Recalculate();
+    keepEmptyLastRow();
+    recalculate();
 }
 
 void frmLineCheck::cmdUseNext_Click() {
     if (!nextAltitude_)
         return;
-    KeepEmptyLastRow();
+    keepEmptyLastRow();
     const int row = grdObservations->rowCount() - 1;
     grdObservations->item(row, ColAltitude)->setText(QString::number(*nextAltitude_));
     grdObservations->setCurrentCell(row, ColReading);
     grdObservations->editItem(grdObservations->item(row, ColReading));
 }
 
-void frmLineCheck::AddObservation(std::int32_t setAltitude, const QString& reading) {
-    KeepEmptyLastRow();
+void frmLineCheck::addObservation(std::int32_t setAltitude, const QString& reading) {
+    keepEmptyLastRow();
     const int row = grdObservations->rowCount() - 1;
     {
         const QSignalBlocker blocker(grdObservations);
         grdObservations->item(row, ColAltitude)->setText(QString::number(setAltitude));
         grdObservations->item(row, ColReading)->setText(reading);
     }
-    KeepEmptyLastRow();
-    Recalculate();
+    keepEmptyLastRow();
+    recalculate();
 }
 
 void frmLineCheck::cmdRemove_Click() {
@@ -308,7 +308,7 @@ void frmLineCheck::cmdRemove_Click() {
     if (row < 0 || row == grdObservations->rowCount() - 1)
         return;
     grdObservations->removeRow(row);
-    Recalculate();
+    recalculate();
 }
 
 void frmLineCheck::cmdClear_Click() {
@@ -316,6 +316,6 @@ void frmLineCheck::cmdClear_Click() {
         const QSignalBlocker blocker(grdObservations);
         grdObservations->setRowCount(0);
     }
-    KeepEmptyLastRow();
-    Recalculate();
+    keepEmptyLastRow();
+    recalculate();
 }

@@ -35,23 +35,24 @@ public:
     enum Column { ColAltitude = 0, ColReading = 1, ColReadAs = 2 };
 
     // Fills the empty last row with a test another window noted, and checks again.
-    void AddObservation(std::int32_t setAltitude, const QString& reading);
+    void addObservation(std::int32_t setAltitude, const QString& reading);
+
 protected:
     // The first show centres the window on its screen, frame included.
     void showEvent(QShowEvent* event) override;
 
 private:
     bool shownBefore_ = false;
-    void BuildWindow();
+    void buildWindow();
     void Form_Load();
-    void Recalculate();
-    void ShowCheck(const linecheck::LineCheck& check);
+    void recalculate();
+    void showCheck(const linecheck::LineCheck& check);
     // No check to show: no chart, or a test range without chart altitudes.
-    void ShowNoCheck(const QString& reason);
+    void showNoCheck(const QString& reason);
     // The table always ends in one empty row to type the next test into.
-    void KeepEmptyLastRow();
-    bool RowIsEmpty(int row) const;
-    QString CellText(int row, int column) const;
+    void keepEmptyLastRow();
+    bool rowIsEmpty(int row) const;
+    QString cellText(int row, int column) const;
 
     void grdObservations_ItemChanged(QTableWidgetItem* item);
     void cmdUseNext_Click();

@@ -82,12 +82,12 @@ std::optional<int> wholeFeet(const QString& text) {
 } // namespace
 
 frmModeS::frmModeS(QWidget* parent) : QWidget(parent, Qt::Window) {
-    BuildWindow();
+    buildWindow();
     txtAltitude->setText(QStringLiteral("38000"));
     txtMessage->setText(QStringLiteral("8D40621D58C382D690C8AC2863A7"));
 }
 
-void frmModeS::BuildWindow() {
+void frmModeS::buildWindow() {
     setObjectName(QStringLiteral("frmModeS"));
     setWindowTitle(QStringLiteral("Mode S Altitude"));
     setWindowIcon(toolkit::ApplicationIcon());
@@ -130,7 +130,7 @@ void frmModeS::BuildWindow() {
         BitCells* source = cells;
         QLabel* target = label;
         connect(cells, &BitCells::fieldToggled, this,
-                [this, source, target] { ShowFieldDecode(source, target); });
+                [this, source, target] { showFieldDecode(source, target); });
         ++row;
     }
     altitudeGrid->setColumnStretch(2, 1);
@@ -179,7 +179,7 @@ void frmModeS::BuildWindow() {
     layout->addStretch();
 }
 
-void frmModeS::ShowFieldDecode(const BitCells* row, QLabel* label) {
+void frmModeS::showFieldDecode(const BitCells* row, QLabel* label) {
     label->setText(describeField(row->kind(), row->value()));
 }
 

@@ -22,11 +22,11 @@ public:
     explicit frmModeS(QWidget* parent = nullptr);
 
 private:
-    void BuildWindow();
+    void buildWindow();
     void txtAltitude_Change();
     void txtMessage_Change();
     void bitsMessage_Toggled(std::uint16_t value);
-    void ShowFieldDecode(const BitCells* row, QLabel* label);
+    void showFieldDecode(const BitCells* row, QLabel* label);
 
     QLineEdit* txtAltitude = nullptr;
     QLabel* lblAltitudeStatus = nullptr;

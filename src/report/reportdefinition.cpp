@@ -6,6 +6,7 @@
 #include <QFile>
 
 #include "chartfiles.h"
+#include "pathtext.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -242,10 +243,11 @@ ReportDefinition ParseReportDefinition(const QByteArray& json) {
 
 ReportDefinition ReadReportDefinition(const std::filesystem::path& reportPath) {
     // Only a regular file: a FIFO or a device in its place must not hang the reader.
-    const QString shown = QString::fromStdString(reportPath.string());
+    const QString shown = QString::fromStdU16String(reportPath.u16string());
     store::FileHandle file;
     try {
-        file = store::OpenRegularFile(reportPath.string(), O_RDONLY, "the report definition");
+        file =
+            store::OpenRegularFile(store::Utf8Path(reportPath), O_RDONLY, "the report definition");
     } catch (const store::Error& e) {
         std::error_code ec;
         if (e.kind() == store::ErrorKind::FileMissing)

@@ -4,6 +4,7 @@
 #include "reporterror.h"
 
 #include "chartfiles.h"
+#include "pathtext.h"
 
 #include <sys/stat.h>
 
@@ -165,7 +166,7 @@ void WritePdf(const Report& report, const std::filesystem::path& pdfPath) {
     ::umask(mask);
     try {
         store::ReplaceFileDurably(
-            pdfPath.string(),
+            store::Utf8Path(pdfPath),
             std::string_view(pdf.data().constData(), static_cast<std::size_t>(pdf.data().size())),
             0666 & ~mask);
     } catch (const store::Error& e) {

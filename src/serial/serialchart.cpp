@@ -1,6 +1,7 @@
 #include "serialchart.h"
 
 #include "conversionrequest.h"
+#include "entrytext.h"
 #include "resultmessages.h"
 #include "serialerror.h"
 #include "textview.h"
@@ -22,7 +23,7 @@ std::optional<ChartCode> ChartLookup::lookup(std::int32_t altitude) {
     if (result.code != conversion::ResultCode::Found)
         return std::nullopt;
     // The altitude box may keep the entry as typed ("+1200"); the row is its value.
-    return ChartCode{static_cast<std::int32_t>(std::stol(view.text(Box::Altitude))), view.code(),
+    return ChartCode{conversion::LeadingWholeNumber(view.text(Box::Altitude)), view.code(),
                      view.text(Box::Squawk)};
 }
 

@@ -63,19 +63,19 @@ QString describeCode(const serial::ChartCode& code) {
 } // namespace
 
 frmSerialEncoder::frmSerialEncoder(QWidget* parent) : QWidget(parent, Qt::Window) {
-    BuildWindow();
-    LoadChart(toolkit::ApplicationDirectoryPath());
+    buildWindow();
+    loadChart(toolkit::ApplicationDirectoryPath());
 }
 
 frmSerialEncoder::frmSerialEncoder(const store::AppDirectory& appDir, QWidget* parent)
     : QWidget(parent, Qt::Window) {
-    BuildWindow();
-    LoadChart(appDir);
+    buildWindow();
+    loadChart(appDir);
 }
 
 frmSerialEncoder::~frmSerialEncoder() = default;
 
-void frmSerialEncoder::LoadChart(const store::AppDirectory& appDir) {
+void frmSerialEncoder::loadChart(const store::AppDirectory& appDir) {
     try {
         lookup_ = std::make_unique<serial::ChartLookup>(appDir);
         chart_ = linecheck::LoadChart(appDir);
@@ -88,7 +88,7 @@ void frmSerialEncoder::LoadChart(const store::AppDirectory& appDir) {
     }
 }
 
-void frmSerialEncoder::BuildWindow() {
+void frmSerialEncoder::buildWindow() {
     setObjectName(QStringLiteral("frmSerialEncoder"));
     setWindowTitle(QStringLiteral("Serial Encoder"));
     setWindowIcon(toolkit::ApplicationIcon());
@@ -132,8 +132,8 @@ void frmSerialEncoder::BuildWindow() {
 
     tabPages = new QTabWidget(this);
     tabPages->setObjectName(QStringLiteral("tabPages"));
-    tabPages->addTab(BuildMonitorTab(), QStringLiteral("&Monitor"));
-    tabPages->addTab(BuildSimulateTab(), QStringLiteral("S&imulate"));
+    tabPages->addTab(buildMonitorTab(), QStringLiteral("&Monitor"));
+    tabPages->addTab(buildSimulateTab(), QStringLiteral("S&imulate"));
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(line);
@@ -141,15 +141,15 @@ void frmSerialEncoder::BuildWindow() {
     layout->addWidget(tabPages, 1);
 
     connect(cboFormat, &QComboBox::currentIndexChanged, this, &frmSerialEncoder::cboFormat_Changed);
-    connect(cmdRefresh, &QPushButton::clicked, this, &frmSerialEncoder::FillPorts);
+    connect(cmdRefresh, &QPushButton::clicked, this, &frmSerialEncoder::fillPorts);
     connect(cmdOpen, &QPushButton::clicked, this, &frmSerialEncoder::cmdOpen_Click);
-    FillPorts();
+    fillPorts();
     cboFormat->setCurrentIndex(1);
     cboFormat_Changed();
     resize(820, 560);
 }
 
-QWidget* frmSerialEncoder::BuildMonitorTab() {
+QWidget* frmSerialEncoder::buildMonitorTab() {
     auto* page = new QWidget(this);
     page->setObjectName(QStringLiteral("pgMonitor"));
     lblAltitude = new QLabel(QStringLiteral("---- ft"), page);
@@ -214,13 +214,13 @@ QWidget* frmSerialEncoder::BuildMonitorTab() {
     tmrStale = new QTimer(this);
     tmrStale->setSingleShot(true);
     tmrStale->setInterval(kStaleMs);
-    connect(tmrStale, &QTimer::timeout, this, &frmSerialEncoder::ShowStale);
-    connect(txtParallel, &QLineEdit::textChanged, this, &frmSerialEncoder::Compare);
+    connect(tmrStale, &QTimer::timeout, this, &frmSerialEncoder::showStale);
+    connect(txtParallel, &QLineEdit::textChanged, this, &frmSerialEncoder::compare);
     connect(cmdLineCheck, &QPushButton::clicked, this, &frmSerialEncoder::cmdLineCheck_Click);
     return page;
 }
 
-QWidget* frmSerialEncoder::BuildSimulateTab() {
+QWidget* frmSerialEncoder::buildSimulateTab() {
     auto* page = new QWidget(this);
     page->setObjectName(QStringLiteral("pgSimulate"));
     spnAltitude = new QSpinBox(page);
@@ -291,13 +291,13 @@ QWidget* frmSerialEncoder::BuildSimulateTab() {
 
     tmrSend = new QTimer(this);
     tmrSend->setTimerType(Qt::PreciseTimer);
-    connect(tmrSend, &QTimer::timeout, this, &frmSerialEncoder::SendNext);
+    connect(tmrSend, &QTimer::timeout, this, &frmSerialEncoder::sendNext);
     connect(cmdStart, &QPushButton::clicked, this, &frmSerialEncoder::cmdStart_Click);
     connect(cmdStop, &QPushButton::clicked, this, &frmSerialEncoder::cmdStop_Click);
     return page;
 }
 
-void frmSerialEncoder::FillPorts() {
+void frmSerialEncoder::fillPorts() {
     const QString typed = cboPort->currentText();
     cboPort->clear();
     for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
@@ -310,14 +310,14 @@ void frmSerialEncoder::FillPorts() {
         cboPort->setCurrentText(typed);
 }
 
-std::optional<serial::Format> frmSerialEncoder::SelectedFormat() const {
+std::optional<serial::Format> frmSerialEncoder::selectedFormat() const {
     if (cboFormat->currentIndex() < 0)
         return std::nullopt;
     return static_cast<serial::Format>(cboFormat->currentData().toInt());
 }
 
 void frmSerialEncoder::cboFormat_Changed() {
-    const auto format = SelectedFormat();
+    const auto format = selectedFormat();
     if (!format)
         return;
     spnBaud->setValue(serial::DefaultBaud(*format));
@@ -329,7 +329,7 @@ void frmSerialEncoder::cboFormat_Changed() {
 
 void frmSerialEncoder::cmdOpen_Click() {
     if (port_) {
-        ClosePort(QStringLiteral("Port closed."));
+        closePort(QStringLiteral("Port closed."));
         return;
     }
     // A port chosen from the list carries its device; a typed one is the text itself.
@@ -349,13 +349,13 @@ void frmSerialEncoder::cmdOpen_Click() {
         setColour(lblPortStatus, kBad);
         return;
     }
-    reader_ = std::make_unique<serial::MessageReader>(SelectedFormat());
+    reader_ = std::make_unique<serial::MessageReader>(selectedFormat());
     connect(&port_->device(), &QSerialPort::readyRead, this, &frmSerialEncoder::Port_ReadyRead);
     connect(&port_->device(), &QSerialPort::errorOccurred, this,
             [this](QSerialPort::SerialPortError error) {
                 if (error == QSerialPort::ResourceError)
                     QTimer::singleShot(0, this, [this] {
-                        ClosePort(QStringLiteral("The port went away (adapter unplugged?)."));
+                        closePort(QStringLiteral("The port went away (adapter unplugged?)."));
                     });
             });
     // The port keeps its baud rate: format and baud change only while it is closed.
@@ -370,7 +370,7 @@ void frmSerialEncoder::cmdOpen_Click() {
     Port_ReadyRead();
 }
 
-void frmSerialEncoder::ClosePort(const QString& why) {
+void frmSerialEncoder::closePort(const QString& why) {
     cmdStop_Click();
     tmrStale->stop();
     port_.reset();
@@ -387,10 +387,10 @@ void frmSerialEncoder::Port_ReadyRead() {
         return;
     const QByteArray bytes = port_->device().readAll();
     for (const serial::Message& message : reader_->feed(bytes.toStdString()))
-        ShowMessage(message);
+        showMessage(message);
 }
 
-void frmSerialEncoder::ShowMessage(const serial::Message& message) {
+void frmSerialEncoder::showMessage(const serial::Message& message) {
     tmrStale->start();
     const bool good = message.verdict == serial::Verdict::Good;
     lblAltitude->setText(message.altitude ? QStringLiteral("%1 ft").arg(*message.altitude)
@@ -433,10 +433,10 @@ void frmSerialEncoder::ShowMessage(const serial::Message& message) {
     while (lstMessages->count() > kLogLength)
         delete lstMessages->takeItem(0);
     lstMessages->scrollToBottom();
-    Compare();
+    compare();
 }
 
-void frmSerialEncoder::ShowStale() {
+void frmSerialEncoder::showStale() {
     if (!port_)
         return;
     lblVerdict->setText(
@@ -445,7 +445,7 @@ void frmSerialEncoder::ShowStale() {
     setColour(lblVerdict, kBad);
 }
 
-void frmSerialEncoder::Compare() {
+void frmSerialEncoder::compare() {
     cmdLineCheck->setEnabled(false);
     const QString typed = txtParallel->text().trimmed();
     if (typed.isEmpty() || !chart_) {
@@ -506,7 +506,7 @@ void frmSerialEncoder::cmdLineCheck_Click() {
 }
 
 void frmSerialEncoder::cmdStart_Click() {
-    const auto format = SelectedFormat();
+    const auto format = selectedFormat();
     if (!port_ || !format) {
         lblSent->setText(QStringLiteral("Open the port first."));
         setColour(lblSent, kBad);
@@ -538,7 +538,7 @@ void frmSerialEncoder::cmdStart_Click() {
     cmdStart->setEnabled(false);
     cmdStop->setEnabled(true);
     tmrSend->start(static_cast<int>(std::lround(1000.0 / plan.rate)));
-    SendNext();
+    sendNext();
 }
 
 void frmSerialEncoder::cmdStop_Click() {
@@ -548,7 +548,7 @@ void frmSerialEncoder::cmdStop_Click() {
     cmdStop->setEnabled(false);
 }
 
-void frmSerialEncoder::SendNext() {
+void frmSerialEncoder::sendNext() {
     if (!sending_ || !port_)
         return cmdStop_Click();
     Sending& plan = *sending_;

@@ -51,24 +51,24 @@ public:
     static constexpr int kStaleMs = 3000;
 
 private:
-    void BuildWindow();
-    QWidget* BuildMonitorTab();
-    QWidget* BuildSimulateTab();
-    void LoadChart(const store::AppDirectory& appDir);
-    void FillPorts();
-    std::optional<serial::Format> SelectedFormat() const;
+    void buildWindow();
+    QWidget* buildMonitorTab();
+    QWidget* buildSimulateTab();
+    void loadChart(const store::AppDirectory& appDir);
+    void fillPorts();
+    std::optional<serial::Format> selectedFormat() const;
 
     void cboFormat_Changed();
     void cmdOpen_Click();
-    void ClosePort(const QString& why);
+    void closePort(const QString& why);
     void Port_ReadyRead();
-    void ShowMessage(const serial::Message& message);
-    void ShowStale();
-    void Compare();
+    void showMessage(const serial::Message& message);
+    void showStale();
+    void compare();
     void cmdLineCheck_Click();
     void cmdStart_Click();
     void cmdStop_Click();
-    void SendNext();
+    void sendNext();
 
     std::unique_ptr<serial::ChartLookup> lookup_;
     std::optional<linecheck::Chart> chart_;

@@ -1,5 +1,7 @@
 #include "chartfiles.h"
 
+#include "pathtext.h"
+
 #include <fcntl.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -24,10 +26,7 @@ constexpr const char* kDatabaseName = "MSGRYDAT.vbx";
 constexpr const char* kSettingsName = "brannex.conf";
 
 std::string inDirectory(const AppDirectory& appDir, const std::string& name) {
-    std::string dir = appDir.string();
-    if (dir.empty() || dir.back() != '/')
-        dir += '/';
-    return dir + name;
+    return Utf8PathInDirectory(appDir, name);
 }
 
 std::string systemError(int error) {

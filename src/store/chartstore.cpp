@@ -1,6 +1,7 @@
 #include "chartstore.h"
 
 #include "modGillhamGrayCode.h"
+#include "pathtext.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -15,14 +16,6 @@ namespace fs = std::filesystem;
 namespace store {
 
 namespace {
-
-std::string pathInDirectory(const AppDirectory& appDir, const char* fileName) {
-    std::string dir = appDir.string();
-    const char separator = static_cast<char>(fs::path::preferred_separator);
-    if (dir.empty() || (dir.back() != separator && dir.back() != '/'))
-        dir += separator;
-    return dir + fileName;
-}
 
 std::string trimmed(const std::string& s) {
     const auto first = s.find_first_not_of(" \t\r");
@@ -52,11 +45,11 @@ void removeDatabaseFiles(const std::string& dbPath) {
 } // namespace
 
 std::string ChartDatabasePath(const AppDirectory& appDir) {
-    return pathInDirectory(appDir, kDatabaseFileName);
+    return Utf8PathInDirectory(appDir, kDatabaseFileName);
 }
 
 std::string SettingsFilePath(const AppDirectory& appDir) {
-    return pathInDirectory(appDir, kSettingsFileName);
+    return Utf8PathInDirectory(appDir, kSettingsFileName);
 }
 
 bool IsValidChartPassword(const std::string& password) {

@@ -1,5 +1,7 @@
 #include "database.h"
 
+#include "pathtext.h"
+
 #define SQLITE_HAS_CODEC 1
 #include <sqlcipher/sqlite3.h>
 
@@ -68,11 +70,6 @@ std::string fileUri(const fs::path& path, const char* query) {
             uri += {'%', kHex[byte >> 4], kHex[byte & 0xf]};
     }
     return uri + '?' + query;
-}
-
-std::string utf8(const fs::path& path) {
-    const auto text = path.u8string();
-    return {text.begin(), text.end()};
 }
 
 } // namespace
@@ -177,7 +174,7 @@ std::string_view Statement::columnText(int column) const {
 
 Database::Database(const fs::path& path, OpenMode mode, const std::string& key)
     : path_(path), mode_(mode) {
-    const std::string name = path.string();
+    const std::string name = Utf8Path(path);
     std::error_code ec;
     const bool exists = fs::exists(path, ec);
     if (mode == OpenMode::CreateNew && exists)
@@ -186,7 +183,7 @@ Database::Database(const fs::path& path, OpenMode mode, const std::string& key)
         throw Error(ErrorKind::FileMissing, "the database " + name + " does not exist");
 
     int flags = SQLITE_OPEN_NOMUTEX;
-    std::string target = utf8(path);
+    std::string target = Utf8Path(path);
     switch (mode) {
     case OpenMode::ReadWrite:
         flags |= SQLITE_OPEN_READWRITE;

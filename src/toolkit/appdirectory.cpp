@@ -18,7 +18,7 @@ namespace {
 
 bool userMayWrite(const fs::path& dir) {
 #ifdef Q_OS_WIN
-    return QFileInfo(QString::fromStdString(dir.string())).isWritable();
+    return QFileInfo(PathToQString(dir)).isWritable();
 #else
     // access() asks the kernel, which knows the user, the groups and root.
     return ::access(dir.c_str(), W_OK) == 0;
@@ -36,7 +36,7 @@ fs::path PerUserDirectory() {
     if (base.isEmpty() || QDir::isRelativePath(base))
         base = QDir::homePath() + QStringLiteral("/.local/share");
 #endif
-    return fs::path(base.toStdString()) / "brannex";
+    return PathFromQString(base) / "brannex";
 }
 
 fs::path ChooseApplicationDirectory(const fs::path& programDir, const char* chartFileName,

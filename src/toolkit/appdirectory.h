@@ -4,9 +4,20 @@
 // directory; an installed copy, whose directory holds no chart and is not the
 // user's to write, uses the per-user directory instead.
 
+#include <QString>
+
 #include <filesystem>
 
 namespace toolkit {
+
+// Paths to and from Qt's text through UTF-16, so no name is narrowed to a
+// code page on the way.
+inline QString PathToQString(const std::filesystem::path& path) {
+    return QString::fromStdU16String(path.u16string());
+}
+inline std::filesystem::path PathFromQString(const QString& text) {
+    return {text.toStdU16String()};
+}
 
 // $XDG_DATA_HOME/brannex, by default ~/.local/share/brannex; on Windows
 // brannex in the per-user application data folder.

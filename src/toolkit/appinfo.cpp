@@ -1,5 +1,6 @@
 #include "appinfo.h"
 
+#include "appdirectory.h"
 #include "brannex_version.h"
 
 #include <QCoreApplication>
@@ -17,15 +18,15 @@ QString ApplicationDirectory() {
 }
 
 void SetApplicationDirectory(const std::filesystem::path& dir) {
-    chosenDirectory = QString::fromStdString(dir.string());
+    chosenDirectory = PathToQString(dir);
 }
 
 std::filesystem::path ProgramDirectoryPath() {
-    return {QCoreApplication::applicationDirPath().toStdString()};
+    return PathFromQString(QCoreApplication::applicationDirPath());
 }
 
 std::filesystem::path ApplicationDirectoryPath() {
-    return {ApplicationDirectory().toStdString()};
+    return PathFromQString(ApplicationDirectory());
 }
 
 QString ApplicationTitle() {

@@ -3,7 +3,7 @@
 // Places and looks of a window's controls as the form designer gives them:
 // places in twips (1/1440 inch) turned into pixels through the screen's
 // logical resolution, background colours, opaque or transparent labels, and
-// the design's font faces with metric-compatible stand-ins where a face is
+// the windows' font faces with metric-compatible stand-ins where a face is
 // missing.
 
 #include <QColor>
@@ -42,8 +42,9 @@ void SetForeColor(QWidget* control, const QColor& colour);
 // wrapped at spaces, and cut off at the bottom edge.
 void SetLabelCaptionStyle(QLabel* label);
 
-// A font of the design. "Times New Roman" and "MS Sans Serif" fall back to
-// Liberation Serif and Liberation Sans when they are not installed.
+// A font the windows are laid out for. "Times New Roman" and "MS Sans Serif"
+// fall back to Liberation Serif and Liberation Sans when they are not installed,
+// which keep the same widths so captions still fit.
 QFont DesignFont(const QString& family, qreal pointSize, bool bold);
 
 } // namespace toolkit

@@ -65,6 +65,7 @@ private slots:
     void passwordChange();
     void passwordNeverLeaks();
     void reportBesideTheProgram();
+    void nonAsciiApplicationDirectory();
 
 private:
     QTemporaryDir dir_;
@@ -567,6 +568,32 @@ void TestGillham::reportBesideTheProgram() {
     const Run run = gillham(dir.path(), {"report", "--pdf", pdf});
     QCOMPARE(run.out, "wrote " + pdf + " from " + own + "\n");
     QCOMPARE(run.exitCode, 0);
+    QFile file(pdf);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.read(5), QByteArray("%PDF-"));
+}
+
+void TestGillham::nonAsciiApplicationDirectory() {
+    // Every name the tool builds, prints and opens keeps the directory's
+    // umlaut and symbol as they are.
+    QTemporaryDir dir;
+    const QString appDir = dir.path() + QString::fromUtf8("/H\u00f6henmesser \u2708");
+    const Run init = gillham(appDir, {"init", "--json"});
+    QCOMPARE(init.err, QString());
+    QCOMPARE(init.exitCode, 0);
+    QCOMPARE(QJsonDocument::fromJson(init.out.toUtf8()).object().value("database").toString(),
+             appDir + "/MSGRYDAT.vbx");
+    QVERIFY(QFile::exists(appDir + "/MSGRYDAT.vbx"));
+    QVERIFY(QFile::exists(appDir + "/brannex.conf"));
+
+    const Run alt = gillham(appDir, {"alt", "23000"});
+    QCOMPARE(alt.err, QString());
+    QCOMPARE(alt.out, QString::fromUtf8(kLine23000));
+
+    const QString pdf = appDir + QString::fromUtf8("/Karte \u00fc.pdf");
+    const Run report = gillham(appDir, {"report", "--pdf", pdf});
+    QCOMPARE(report.out, "wrote " + pdf + " from " + appDir + "/rptGreyCode.rpt\n");
+    QCOMPARE(report.exitCode, 0);
     QFile file(pdf);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.read(5), QByteArray("%PDF-"));

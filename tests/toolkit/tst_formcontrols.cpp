@@ -1,4 +1,4 @@
-// Places in twips, label looks, the design's fonts, the message box with its
+// Places in twips, label looks, the windows' fonts, the message box with its
 // flags, and the application-wide pointer.
 
 #include "appinfo.h"

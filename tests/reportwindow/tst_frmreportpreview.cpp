@@ -104,7 +104,10 @@ void TestFrmReportPreview::reportFilePath_data() {
 void TestFrmReportPreview::reportFilePath() {
     QFETCH(QString, directory);
     QFETCH(QString, expected);
-    QCOMPARE(QString::fromStdString(auxwindows::ReportFilePath(directory.toStdString())), expected);
+    QCOMPARE(
+        QString::fromStdU16String(
+            report::ReportFilePath(std::filesystem::path(directory.toStdU16String())).u16string()),
+        expected);
 }
 
 void TestFrmReportPreview::loadShowsTheReport() {

@@ -149,7 +149,7 @@ std::optional<QString> ReportViewer::writePdf(const QString& path) const {
     if (!viewing_)
         return tr("There is no report to export.");
     try {
-        report::WritePdf(*source_, path.toStdString());
+        report::WritePdf(*source_, std::filesystem::path(path.toStdU16String()));
     } catch (const report::Error& e) {
         return QString::fromUtf8(e.what());
     }

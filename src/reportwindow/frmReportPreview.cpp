@@ -9,6 +9,7 @@
 #include "windowgeometry.h"
 
 #include <QResizeEvent>
+#include <QScopeGuard>
 
 frmReportPreview::frmReportPreview(std::filesystem::path appDir, QWidget* parent)
     : QWidget(parent, Qt::Window), appDir_(std::move(appDir)) {
@@ -23,29 +24,27 @@ frmReportPreview::frmReportPreview(std::filesystem::path appDir, QWidget* parent
     toolkit::SetPlace(CRViewer1, {0, 0, 9165, 7005});
 
     Form_Load();
-    auxwindows::CentreOnScreen(this);
+    toolkit::CentreOnScreen(this);
 }
 
 frmReportPreview::~frmReportPreview() = default;
 
 void frmReportPreview::Form_Load() {
+    // The pointer is back to normal however the load ends.
+    const auto resetPointer =
+        qScopeGuard([] { toolkit::SetMousePointer(toolkit::MousePointer::Default); });
     try {
-        const std::string path =
-            toolkit::FileInApplicationDirectory(appDir_, toolkit::ProgramDirectoryPath(),
-                                                auxwindows::kReportFileName)
-                .string();
+        const std::filesystem::path path = toolkit::FileInApplicationDirectory(
+            appDir_, toolkit::ProgramDirectoryPath(), report::kReportFileName);
         toolkit::SetMousePointer(toolkit::MousePointer::Hourglass);
         appReport = std::make_unique<report::Engine>();
         rptChart = appReport->OpenReport(path, appDir_);
         CRViewer1->setReportSource(rptChart);
         CRViewer1->viewReport();
-        toolkit::SetMousePointer(toolkit::MousePointer::Default);
     } catch (const std::exception& e) {
         loadFailure_ = QString::fromUtf8(e.what());
-        toolkit::SetMousePointer(toolkit::MousePointer::Default);
     } catch (...) {
         loadFailure_ = QStringLiteral("unknown failure");
-        toolkit::SetMousePointer(toolkit::MousePointer::Default);
     }
 }
 

@@ -3,7 +3,7 @@
 #include <QScreen>
 #include <QWidget>
 
-namespace auxwindows {
+namespace toolkit {
 
 void CentreOnScreen(QWidget* window) {
     if (const QScreen* screen = window->screen()) {
@@ -13,4 +13,4 @@ void CentreOnScreen(QWidget* window) {
     }
 }
 
-} // namespace auxwindows
+} // namespace toolkit
