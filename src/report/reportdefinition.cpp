@@ -155,6 +155,7 @@ Column readColumn(const QJsonValue& value, const QString& where) {
 const std::vector<ChartField>& KnownChartFields() {
     static const std::vector<ChartField> fields = [] {
         std::vector<ChartField> known;
+        known.reserve(store::kChartFields.size());
         for (const store::ChartField& field : store::kChartFields)
             known.push_back({field.name, field.type == store::FieldType::Text
                                              ? FieldKind::Text

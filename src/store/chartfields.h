@@ -65,7 +65,9 @@ template <std::size_t N> struct FixedText {
     constexpr const char* c_str() const { return chars.data(); }
 };
 
-template <std::size_t N> constexpr FixedText<N> literal(const char (&text)[N]) {
+// Takes the literal itself, so its length is part of the type.
+template <std::size_t N>
+constexpr FixedText<N> literal(const char (&text)[N]) { // NOLINT(modernize-avoid-c-arrays)
     FixedText<N> fixed;
     for (std::size_t i = 0; i < N; ++i)
         fixed.chars[i] = text[i];
