@@ -50,7 +50,7 @@ static void ChartExportCsv(benchmark::State& state) {
     for (auto _ : state) {
         auto connection = store::OpenChartConnection(appDir, store::Connection::Access::ReadOnly);
         std::ostringstream out;
-        chartexport::WriteChart(*connection, chartexport::Format::Csv, out);
+        store::WriteChart(*connection, store::ExportFormat::Csv, out);
         benchmark::DoNotOptimize(out.str().size());
     }
 }

@@ -29,15 +29,13 @@ void makeChart(const fs::path& file, const std::string& password, const char* da
     c.Execute(store::kChartSchema);
     store::Recordset rs;
     rs.Open(store::kChartRows, c);
-    static const char* const kFields[] = {"bytD2", "bytD4", "bytA1", "bytA2", "bytA4", "bytB1",
-                                          "bytB2", "bytB4", "bytC1", "bytC2", "bytC4"};
     for (int altitude : {-1000, -900, 0, 100, 22900, 23000, 23100, 126700}) {
         const auto code = reference::encode(altitude);
         rs.AddNew();
         rs.Collect("lngAltitude") = altitude;
         rs.Collect("txtGillham") = code->bits;
         for (std::size_t i = 0; i < 11; ++i)
-            rs.Collect(kFields[i]) = static_cast<std::uint8_t>(code->bits[i] - '0');
+            rs.Collect(store::kCodeFields[i].name) = static_cast<std::uint8_t>(code->bits[i] - '0');
         rs.Collect("txtSquawk") = code->squawk;
         rs.Update();
     }

@@ -75,13 +75,13 @@ int RunChart(Invocation& call) {
     if (int rc = expectNoArguments(call, "chart"))
         return rc;
     const QString format = call.json ? QString("json") : call.parser.value("format");
-    const auto kind = chartexport::formatFromName(format.toStdString());
+    const auto kind = store::ExportFormatFromName(format.toStdString());
     if (!kind) {
         PrintError("unknown chart format '" + format.toStdString() + "' (use csv, tsv or json)");
         return kExitUsage;
     }
     auto connection = store::OpenChartConnection(call.appDir, store::Connection::Access::ReadOnly);
-    chartexport::WriteChart(*connection, *kind, std::cout);
+    store::WriteChart(*connection, *kind, std::cout);
     return kExitOk;
 }
 
@@ -159,10 +159,6 @@ struct CheckLine {
     QStringList details; // rows that disagree
 };
 
-constexpr std::array<const char*, 11> kBitFields = {"bytD2", "bytD4", "bytA1", "bytA2",
-                                                    "bytA4", "bytB1", "bytB2", "bytB4",
-                                                    "bytC1", "bytC2", "bytC4"};
-
 // The generator's three rows above the code repeat the codes of these.
 const std::map<int, int> kRepeatedRows = {{126800, 126700}, {126900, 126600}, {127000, 126500}};
 
@@ -171,8 +167,8 @@ std::optional<std::string> rowProblem(const store::Recordset& rs) {
     const std::string code = rs.Fields("txtGillham").toText();
     const std::string squawk = rs.Fields("txtSquawk").toText();
     std::string bits;
-    for (const char* field : kBitFields)
-        bits += rs.Fields(field).toText();
+    for (const store::ChartField& field : store::kCodeFields)
+        bits += rs.Fields(field.name).toText();
     const auto repeated = kRepeatedRows.find(altitude);
     const auto standard =
         conversion::StandardCode(repeated == kRepeatedRows.end() ? altitude : repeated->second);

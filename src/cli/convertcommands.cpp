@@ -50,18 +50,9 @@ void loadInput(const Conversion& kind, const std::string& value, conversion::Tex
         view.setText(kind.input, value);
 }
 
-constexpr std::array<std::pair<const char*, Box>, 12> kPulses = {{{"A1", Box::A1},
-                                                                  {"A2", Box::A2},
-                                                                  {"A4", Box::A4},
-                                                                  {"B1", Box::B1},
-                                                                  {"B2", Box::B2},
-                                                                  {"B4", Box::B4},
-                                                                  {"C1", Box::C1},
-                                                                  {"C2", Box::C2},
-                                                                  {"C4", Box::C4},
-                                                                  {"D1", Box::D1},
-                                                                  {"D2", Box::D2},
-                                                                  {"D4", Box::D4}}};
+// The pulses as the window's bit row shows them, left to right.
+constexpr std::array<const char*, 12> kPulseRow = {"A1", "A2", "A4", "B1", "B2", "B4",
+                                                   "C1", "C2", "C4", "D1", "D2", "D4"};
 
 // The result line (with its '\n') for the boxes after a found conversion.
 std::string resultLine(bool json, const std::string& input, const conversion::TextView& view) {
@@ -70,8 +61,8 @@ std::string resultLine(bool json, const std::string& input, const conversion::Te
     const std::string squawk = view.text(Box::Squawk);
     if (json) {
         QJsonObject pulses;
-        for (const auto& [name, box] : kPulses)
-            pulses[name] = view.text(box) == "1" ? 1 : 0;
+        for (const char* pulse : kPulseRow)
+            pulses[pulse] = view.text(conversion::BoxOfPulse(pulse)) == "1" ? 1 : 0;
         const QJsonObject object{{"input", QString::fromStdString(input)},
                                  {"altitude", static_cast<qint64>(altitude)},
                                  {"pulses", pulses},
@@ -80,8 +71,8 @@ std::string resultLine(bool json, const std::string& input, const conversion::Te
         return QJsonDocument(object).toJson(QJsonDocument::Compact).toStdString() + '\n';
     }
     std::string line = "altitude " + std::to_string(altitude) + " ft  pulses";
-    for (const auto& [name, box] : kPulses)
-        line += std::string(" ") + name + '=' + view.text(box);
+    for (const char* pulse : kPulseRow)
+        line += std::string(" ") + pulse + '=' + view.text(conversion::BoxOfPulse(pulse));
     return line + "  code " + view.code() + "  squawk " + squawk + '\n';
 }
 

@@ -7,6 +7,7 @@
 // tool run the very same request.
 
 #include "chartstore.h"
+#include "pulseorder.h"
 
 #include <array>
 #include <cstdint>
@@ -20,31 +21,6 @@ enum Mode : std::uint8_t {
     kModeSquawkToAltitude = 2,
     kModeCodeToAltitude = 3,
 };
-
-enum class Box { Altitude, Squawk, A1, A2, A4, B1, B2, B4, C1, C2, C4, D1, D2, D4 };
-
-struct BitField {
-    Box box;
-    const char* field;
-    const char* pulse;
-};
-
-// The eleven bit boxes with their chart fields, in the order of the code
-// string (D2 D4 A1 A2 A4 B1 B2 B4 C1 C2 C4), which is also the order the
-// lookups write them.
-inline constexpr std::array<BitField, 11> kCodeBits = {{
-    {Box::D2, "bytD2", "D2"},
-    {Box::D4, "bytD4", "D4"},
-    {Box::A1, "bytA1", "A1"},
-    {Box::A2, "bytA2", "A2"},
-    {Box::A4, "bytA4", "A4"},
-    {Box::B1, "bytB1", "B1"},
-    {Box::B2, "bytB2", "B2"},
-    {Box::B4, "bytB4", "B4"},
-    {Box::C1, "bytC1", "C1"},
-    {Box::C2, "bytC2", "C2"},
-    {Box::C4, "bytC4", "C4"},
-}};
 
 // The code has no D1, so it ends at 126700 ft. The chart's three rows above
 // repeat lower codes and are never shown.

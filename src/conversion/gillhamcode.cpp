@@ -47,17 +47,4 @@ std::optional<int> StandardAltitude(const std::string& code) {
     return std::nullopt;
 }
 
-std::string SquawkOfCode(const std::string& code) {
-    if (!isCodeString(code))
-        return {};
-    auto bit = [&](int i) { return code[static_cast<std::size_t>(i)] - '0'; };
-    // Positions in D2 D4 A1 A2 A4 B1 B2 B4 C1 C2 C4.
-    const int a = bit(4) * 4 + bit(3) * 2 + bit(2);
-    const int b = bit(7) * 4 + bit(6) * 2 + bit(5);
-    const int c = bit(10) * 4 + bit(9) * 2 + bit(8);
-    const int d = bit(1) * 4 + bit(0) * 2;
-    return std::string{static_cast<char>('0' + a), static_cast<char>('0' + b),
-                       static_cast<char>('0' + c), static_cast<char>('0' + d)};
-}
-
 } // namespace conversion

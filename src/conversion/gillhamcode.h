@@ -5,6 +5,8 @@
 // the step (altitude + 1200) div 500, and C1 C2 C4 run through five states,
 // upward in even steps and downward in odd ones.
 
+#include "pulseorder.h"
+
 #include <optional>
 #include <string>
 
@@ -17,8 +19,5 @@ std::optional<std::string> StandardCode(int altitude);
 // The altitude of a code string, or nothing when its C pulses are no state
 // of the code or it is not eleven 0/1 characters.
 std::optional<int> StandardAltitude(const std::string& code);
-
-// The squawk (octal A B C D) a code string spells; D1 counts as 0.
-std::string SquawkOfCode(const std::string& code);
 
 } // namespace conversion

@@ -411,10 +411,8 @@ void frmGryDec::cmdReQuery_Click() {
     WindowConversionView::Boxes boxes{};
     boxes[static_cast<std::size_t>(Box::Altitude)] = txtAltitude;
     boxes[static_cast<std::size_t>(Box::Squawk)] = txtSquawk;
-    constexpr std::array<Box, 12> kRow = {Box::A1, Box::A2, Box::A4, Box::B1, Box::B2, Box::B4,
-                                          Box::C1, Box::C2, Box::C4, Box::D1, Box::D2, Box::D4};
-    for (std::size_t i = 0; i < kRow.size(); ++i)
-        boxes[static_cast<std::size_t>(kRow[i])] = bitRow_[i];
+    for (std::size_t i = 0; i < kPulseRow.size(); ++i)
+        boxes[static_cast<std::size_t>(conversion::BoxOfPulse(kPulseRow[i].pulse))] = bitRow_[i];
     WindowConversionView view(boxes);
     takeOverChart();
     // A request that fails ends quietly: the window shows nothing of it.

@@ -1,5 +1,7 @@
 #include "faultmodel.h"
 
+#include "pulseorder.h"
+
 namespace linecheck {
 
 namespace {
@@ -14,13 +16,6 @@ bool lineState(CodeBits code, int line) {
 
 CodeBits withLine(CodeBits code, int line, bool on) {
     return static_cast<CodeBits>(on ? code | lineMask(line) : code & ~lineMask(line));
-}
-
-// The octal digit of three lines, the first the most significant.
-char octalDigit(CodeBits code, int four, int two, int one) {
-    const int value = (lineState(code, four) ? 4 : 0) + (lineState(code, two) ? 2 : 0) +
-                      (one >= 0 && lineState(code, one) ? 1 : 0);
-    return static_cast<char>('0' + value);
 }
 
 std::vector<Fault> makeFaults() {
@@ -86,10 +81,7 @@ CodeBits ReceivedCode(const Fault& fault, CodeBits sent) {
 }
 
 std::string SquawkOf(CodeBits code) {
-    // Line indexes into kLineNames: A1 0, A2 1, A4 2, B1 3, B2 4, B4 5, C1 6, C2 7, C4 8, D2 9,
-    // D4 10.
-    return {octalDigit(code, 2, 1, 0), octalDigit(code, 5, 4, 3), octalDigit(code, 8, 7, 6),
-            octalDigit(code, 10, 9, -1)};
+    return conversion::SquawkOfCode(CodeString(code));
 }
 
 Reading CodeReading(CodeBits code) {

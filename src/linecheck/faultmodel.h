@@ -6,11 +6,13 @@
 // active) or at 1 (stuck active), or two lines swapped, each carrying the
 // other's state. D1 is never sent, so it cannot fail.
 
+#include "chartfields.h"
 #include "linechart.h"
 
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace linecheck {
@@ -19,8 +21,15 @@ namespace linecheck {
 inline constexpr std::size_t kLineCount = 11;
 inline constexpr std::array<const char*, kLineCount> kLineNames = {
     "A1", "A2", "A4", "B1", "B2", "B4", "C1", "C2", "C4", "D2", "D4"};
-// Where each line's state stands in the code string D2 D4 A1 A2 A4 B1 B2 B4 C1 C2 C4.
-inline constexpr std::array<int, kLineCount> kCodePosition = {2, 3, 4, 5, 6, 7, 8, 9, 10, 0, 1};
+// Where each line's state stands in the code string, from the chart's field table.
+inline constexpr std::array<int, kLineCount> kCodePosition = [] {
+    std::array<int, kLineCount> positions{};
+    for (std::size_t line = 0; line < kLineCount; ++line)
+        for (const store::ChartField& field : store::kCodeFields)
+            if (std::string_view(field.pulse) == kLineNames[line])
+                positions[line] = field.codePosition;
+    return positions;
+}();
 
 enum class FaultKind { None, StuckAt0, StuckAt1, Swapped };
 

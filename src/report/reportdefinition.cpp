@@ -154,15 +154,15 @@ Column readColumn(const QJsonValue& value, const QString& where) {
 } // namespace
 
 const std::vector<ChartField>& KnownChartFields() {
-    static const std::vector<ChartField> fields = {
-        {"lngAltitude", FieldKind::Integer}, {"txtGillham", FieldKind::Text},
-        {"bytD2", FieldKind::Integer},       {"bytD4", FieldKind::Integer},
-        {"bytA1", FieldKind::Integer},       {"bytA2", FieldKind::Integer},
-        {"bytA4", FieldKind::Integer},       {"bytB1", FieldKind::Integer},
-        {"bytB2", FieldKind::Integer},       {"bytB4", FieldKind::Integer},
-        {"bytC1", FieldKind::Integer},       {"bytC2", FieldKind::Integer},
-        {"bytC4", FieldKind::Integer},       {"txtSquawk", FieldKind::Text},
-    };
+    static const std::vector<ChartField> fields = [] {
+        std::vector<ChartField> known;
+        known.reserve(store::kChartFields.size());
+        for (const store::ChartField& field : store::kChartFields)
+            known.push_back({field.name, field.type == store::FieldType::Text
+                                             ? FieldKind::Text
+                                             : FieldKind::Integer});
+        return known;
+    }();
     return fields;
 }
 

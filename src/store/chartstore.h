@@ -4,6 +4,7 @@
 // the password setting, how it is created, and the in-use marker that a
 // conversion window claims at load and gives back at unload.
 
+#include "chartfields.h"
 #include "chartfiles.h"
 #include "recordaccess.h"
 
@@ -19,18 +20,15 @@ inline constexpr const char* kSettingsFileName = "brannex.conf";
 inline constexpr const char* kPasswordSettingName = "ChartDatabasePassword";
 
 // The chart as every reader sees it, in ascending altitude.
-inline constexpr const char* kChartQuery =
-    "SELECT lngAltitude, txtGillham, bytD2, bytD4, bytA1, bytA2, bytA4, bytB1, bytB2, bytB4, "
-    "bytC1, bytC2, bytC4, txtSquawk "
-    "FROM tblGillhamChart "
-    "ORDER BY lngAltitude ";
+inline constexpr auto kChartQueryText =
+    detail::concat(detail::literal("SELECT "), detail::fieldList<false>(),
+                   detail::literal(" FROM tblGillhamChart ORDER BY lngAltitude "));
+inline constexpr const char* kChartQuery = kChartQueryText.c_str();
 // The same rows for the generator and others that add or change them.
-inline constexpr TableQuery kChartRows{
-    "tblGillhamChart", "rowid",
-    "SELECT rowid, lngAltitude, txtGillham, bytD2, bytD4, bytA1, bytA2, bytA4, bytB1, bytB2, "
-    "bytB4, bytC1, bytC2, bytC4, txtSquawk "
-    "FROM tblGillhamChart "
-    "ORDER BY lngAltitude "};
+inline constexpr auto kChartRowsText =
+    detail::concat(detail::literal("SELECT rowid, "), detail::fieldList<false>(),
+                   detail::literal(" FROM tblGillhamChart ORDER BY lngAltitude "));
+inline constexpr TableQuery kChartRows{"tblGillhamChart", "rowid", kChartRowsText.c_str()};
 // The option row with the in-use marker.
 inline constexpr TableQuery kOptionRowQuery{
     "tblOption", "bytKeyField",
@@ -38,18 +36,15 @@ inline constexpr TableQuery kOptionRowQuery{
 
 // Both tables and the free option row. The index covers every field the
 // chart query reads, so a request never leaves the index for the table.
-inline constexpr const char* kChartSchema =
-    "CREATE TABLE tblGillhamChart ("
-    " lngAltitude INTEGER NOT NULL, txtGillham TEXT NOT NULL,"
-    " bytD2 INTEGER NOT NULL, bytD4 INTEGER NOT NULL,"
-    " bytA1 INTEGER NOT NULL, bytA2 INTEGER NOT NULL, bytA4 INTEGER NOT NULL,"
-    " bytB1 INTEGER NOT NULL, bytB2 INTEGER NOT NULL, bytB4 INTEGER NOT NULL,"
-    " bytC1 INTEGER NOT NULL, bytC2 INTEGER NOT NULL, bytC4 INTEGER NOT NULL,"
-    " txtSquawk TEXT NOT NULL);"
-    "CREATE INDEX ixGillhamAltitude ON tblGillhamChart (lngAltitude, txtGillham, bytD2, bytD4,"
-    " bytA1, bytA2, bytA4, bytB1, bytB2, bytB4, bytC1, bytC2, bytC4, txtSquawk);"
-    "CREATE TABLE tblOption (bytKeyField INTEGER PRIMARY KEY, bolLoaded INTEGER NOT NULL);"
-    "INSERT INTO tblOption (bytKeyField, bolLoaded) VALUES (1, 0);";
+inline constexpr auto kChartSchemaText = detail::concat(
+    detail::literal("CREATE TABLE tblGillhamChart ("), detail::fieldList<true>(),
+    detail::literal(");CREATE INDEX ixGillhamAltitude ON tblGillhamChart ("),
+    detail::fieldList<false>(),
+    detail::literal(");"
+                    "CREATE TABLE tblOption (bytKeyField INTEGER PRIMARY KEY, bolLoaded INTEGER "
+                    "NOT NULL);"
+                    "INSERT INTO tblOption (bytKeyField, bolLoaded) VALUES (1, 0);"));
+inline constexpr const char* kChartSchema = kChartSchemaText.c_str();
 
 // The application directory (AppDirectory): where the program file is, and
 // so where the database, its settings and the report live.

@@ -25,12 +25,16 @@ void GenerateChart(const AppDirectory& appDir);
 struct GeneratorRow {
     std::int32_t altitude = 0;
     std::string gillham;
-    std::array<std::uint8_t, 11> bits{};
+    std::array<std::uint8_t, kCodeLength> bits{};
     std::string squawk;
 };
-inline constexpr std::array<const char*, 11> kPulseFields = {"bytC4", "bytC2", "bytC1", "bytB4",
-                                                             "bytB2", "bytB1", "bytA4", "bytA2",
-                                                             "bytA1", "bytD4", "bytD2"};
+// The generator's update order, C4 first: the code string backwards.
+inline constexpr std::array<const char*, kCodeLength> kPulseFields = [] {
+    std::array<const char*, kCodeLength> names{};
+    for (std::size_t i = 0; i < kCodeLength; ++i)
+        names[i] = kCodeFields[kCodeLength - 1 - i].name;
+    return names;
+}();
 
 // The kChartRowCount rows of one generator run, from the bottom up.
 std::vector<GeneratorRow> GeneratorRun();

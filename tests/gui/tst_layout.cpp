@@ -84,39 +84,54 @@ void TestLayout::startState() {
 
 void TestLayout::places_data() {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QRect>("twips"); // left, top, width, height
+    QTest::addColumn<QRect>("pixels"); // left, top, width, height at 96 dpi
 
-    const QStringList pulses = {"A1", "A2", "A4", "B1", "B2", "B4",
-                                "C1", "C2", "C4", "D1", "D2", "D4"};
-    const std::array<int, 12> boxLefts = {600,  1080, 1560, 2280, 2760, 3240,
-                                          3960, 4440, 4920, 5640, 6120, 6600};
-    for (int i = 0; i < pulses.size(); ++i) {
-        QTest::addRow("lbl%s", qPrintable(pulses[i]))
-            << "lbl" + pulses[i] << QRect(boxLefts[i] + 120, 1200, 375, 255);
-        QTest::addRow("txt%s", qPrintable(pulses[i]))
-            << "txt" + pulses[i] << QRect(boxLefts[i], 1560, 495, 375);
-    }
-    QTest::newRow("lblTitle") << "lblTitle" << QRect(600, 360, 4695, 375);
-    QTest::newRow("lblTitle02") << "lblTitle02" << QRect(590, 345, 4695, 375);
-    QTest::newRow("cmdReQuery") << "cmdReQuery" << QRect(2640, 2760, 2415, 375);
-    QTest::newRow("lblAltTitle") << "lblAltTitle" << QRect(720, 3720, 855, 255);
-    QTest::newRow("txtAltitude") << "txtAltitude" << QRect(1800, 3720, 1335, 375);
-    QTest::newRow("lblSquawk") << "lblSquawk" << QRect(4800, 3720, 855, 255);
-    QTest::newRow("txtSquawk") << "txtSquawk" << QRect(5880, 3720, 1215, 375);
-    QTest::newRow("cmdUpdate") << "cmdUpdate" << QRect(6600, 0, 1335, 495);
+    // Each bit box is 33 x 25 px at 104 px down; its label 25 x 17 px sits
+    // 8 px right of the box and 24 px above it. The groups of three stand
+    // 32 px apart, 48 px between groups.
+    QTest::newRow("lblA1") << "lblA1" << QRect(48, 80, 25, 17);
+    QTest::newRow("txtA1") << "txtA1" << QRect(40, 104, 33, 25);
+    QTest::newRow("lblA2") << "lblA2" << QRect(80, 80, 25, 17);
+    QTest::newRow("txtA2") << "txtA2" << QRect(72, 104, 33, 25);
+    QTest::newRow("lblA4") << "lblA4" << QRect(112, 80, 25, 17);
+    QTest::newRow("txtA4") << "txtA4" << QRect(104, 104, 33, 25);
+    QTest::newRow("lblB1") << "lblB1" << QRect(160, 80, 25, 17);
+    QTest::newRow("txtB1") << "txtB1" << QRect(152, 104, 33, 25);
+    QTest::newRow("lblB2") << "lblB2" << QRect(192, 80, 25, 17);
+    QTest::newRow("txtB2") << "txtB2" << QRect(184, 104, 33, 25);
+    QTest::newRow("lblB4") << "lblB4" << QRect(224, 80, 25, 17);
+    QTest::newRow("txtB4") << "txtB4" << QRect(216, 104, 33, 25);
+    QTest::newRow("lblC1") << "lblC1" << QRect(272, 80, 25, 17);
+    QTest::newRow("txtC1") << "txtC1" << QRect(264, 104, 33, 25);
+    QTest::newRow("lblC2") << "lblC2" << QRect(304, 80, 25, 17);
+    QTest::newRow("txtC2") << "txtC2" << QRect(296, 104, 33, 25);
+    QTest::newRow("lblC4") << "lblC4" << QRect(336, 80, 25, 17);
+    QTest::newRow("txtC4") << "txtC4" << QRect(328, 104, 33, 25);
+    QTest::newRow("lblD1") << "lblD1" << QRect(384, 80, 25, 17);
+    QTest::newRow("txtD1") << "txtD1" << QRect(376, 104, 33, 25);
+    QTest::newRow("lblD2") << "lblD2" << QRect(416, 80, 25, 17);
+    QTest::newRow("txtD2") << "txtD2" << QRect(408, 104, 33, 25);
+    QTest::newRow("lblD4") << "lblD4" << QRect(448, 80, 25, 17);
+    QTest::newRow("txtD4") << "txtD4" << QRect(440, 104, 33, 25);
+    QTest::newRow("lblTitle") << "lblTitle" << QRect(40, 24, 313, 25);
+    QTest::newRow("lblTitle02") << "lblTitle02" << QRect(39, 23, 313, 25);
+    QTest::newRow("cmdReQuery") << "cmdReQuery" << QRect(176, 184, 161, 25);
+    QTest::newRow("lblAltTitle") << "lblAltTitle" << QRect(48, 248, 57, 17);
+    QTest::newRow("txtAltitude") << "txtAltitude" << QRect(120, 248, 89, 25);
+    QTest::newRow("lblSquawk") << "lblSquawk" << QRect(320, 248, 57, 17);
+    QTest::newRow("txtSquawk") << "txtSquawk" << QRect(392, 248, 81, 25);
+    QTest::newRow("cmdUpdate") << "cmdUpdate" << QRect(440, 0, 89, 33);
 }
 
 void TestLayout::places() {
     QFETCH(QString, name);
-    QFETCH(QRect, twips);
+    QFETCH(QRect, pixels);
 
     auto* control = window_->findChild<QWidget*>(name);
     QVERIFY(control);
     QCOMPARE(control->parentWidget(), window_->centralWidget());
-    const int dpi = control->logicalDpiX();
-    auto px = [dpi](int t) { return qRound(t * dpi / 1440.0); };
-    QCOMPARE(control->geometry(),
-             QRect(px(twips.x()), px(twips.y()), px(twips.width()), px(twips.height())));
+    QCOMPARE(control->logicalDpiX(), 96);
+    QCOMPARE(control->geometry(), pixels);
 }
 
 void TestLayout::fonts_data() {

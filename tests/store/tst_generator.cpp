@@ -54,6 +54,8 @@ private slots:
     void failedRunKeepsStoredRows();
     void octalDigits_data();
     void octalDigits();
+    void notOctalDigits_data();
+    void notOctalDigits();
 
 private:
     QTemporaryDir dir_;
@@ -181,21 +183,37 @@ void TestGenerator::failedRunKeepsStoredRows() {
 void TestGenerator::octalDigits_data() {
     QTest::addColumn<QString>("bits");
     QTest::addColumn<QString>("digit");
-    const std::array<const char*, 8> patterns = {"000", "001", "010", "011",
-                                                 "100", "101", "110", "111"};
-    for (int d = 0; d < 8; ++d)
-        QTest::newRow(patterns[static_cast<std::size_t>(d)])
-            << patterns[static_cast<std::size_t>(d)] << QString::number(d);
-    QTest::newRow("empty") << ""
-                           << "";
-    QTest::newRow("four characters") << "0010"
-                                     << "";
-    QTest::newRow("two characters") << "01"
-                                    << "";
-    QTest::newRow("not binary") << "012"
-                                << "";
-    QTest::newRow("blank inside") << "0 1"
-                                  << "";
+    // Three pulses 4 2 1, the first the most significant: 4*b0 + 2*b1 + b2.
+    QTest::newRow("none") << "000"
+                          << "0";
+    QTest::newRow("one") << "001"
+                         << "1";
+    QTest::newRow("two") << "010"
+                         << "2";
+    QTest::newRow("two and one") << "011"
+                                 << "3";
+    QTest::newRow("four") << "100"
+                          << "4";
+    QTest::newRow("four and one") << "101"
+                                  << "5";
+    QTest::newRow("four and two") << "110"
+                                  << "6";
+    QTest::newRow("all three") << "111"
+                               << "7";
+}
+
+void TestGenerator::notOctalDigits_data() {
+    QTest::addColumn<QString>("bits");
+    QTest::newRow("empty") << "";
+    QTest::newRow("four characters") << "0010";
+    QTest::newRow("two characters") << "01";
+    QTest::newRow("not binary") << "012";
+    QTest::newRow("blank inside") << "0 1";
+}
+
+void TestGenerator::notOctalDigits() {
+    QFETCH(QString, bits);
+    QCOMPARE(QString::fromStdString(store::BitsToOctalDigit(bits.toStdString())), QString());
 }
 
 void TestGenerator::octalDigits() {
