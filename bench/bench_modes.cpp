@@ -2,11 +2,13 @@
 // iteration, so the figure in milliseconds is also microseconds per message.
 
 #include "benchtargets.h"
+#include "crc24.h"
 #include "modesmessage.h"
 
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <cstdint>
 #include <string_view>
 
 namespace {
@@ -28,7 +30,37 @@ constexpr std::array<std::string_view, 12> kMessages = {
     "8127B8387CFECBABD563DD4BCB1A",
 };
 
+// The hex digits of a message, without its receiver framing, as bytes.
+std::size_t hexBytes(std::string_view text, std::array<std::uint8_t, 14>& bytes) {
+    if (!text.empty() && text.front() == '*')
+        text = text.substr(1, text.size() - 2);
+    const auto nibble = [](char c) {
+        return static_cast<std::uint8_t>(c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10);
+    };
+    const std::size_t count = text.size() / 2;
+    for (std::size_t i = 0; i < count; ++i)
+        bytes[i] = static_cast<std::uint8_t>(nibble(text[2 * i]) << 4 | nibble(text[2 * i + 1]));
+    return count;
+}
+
 } // namespace
+
+// The least any checking decoder does: read the hex and divide by the
+// generator.
+static void FloorModesParity(benchmark::State& state) {
+    std::uint32_t sum = 0;
+    std::array<std::uint8_t, 14> bytes{};
+    for (auto _ : state) {
+        for (int i = 0; i < 1000; ++i) {
+            const std::size_t count =
+                hexBytes(kMessages[static_cast<std::size_t>(i) % kMessages.size()], bytes);
+            sum += modes::Crc24(bytes.data(), count - 3);
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * 1000);
+}
+BRANNEX_FLOOR(FloorModesParity);
 
 static void ModesDecodeThousandMessages(benchmark::State& state) {
     long feet = 0;
@@ -42,5 +74,4 @@ static void ModesDecodeThousandMessages(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * 1000);
 }
-// 1 ms per thousand is one million messages a second.
-BRANNEX_BENCHMARK(ModesDecodeThousandMessages, 1.0);
+BRANNEX_BENCHMARK(ModesDecodeThousandMessages, FloorModesParity, 4.0);
