@@ -7,7 +7,7 @@
 #
 # A tool too slow to finish LINES lines within BATCH_TIME_BUDGET seconds (60
 # unless set) runs, with its floor, on as many lines as a timed sample of
-# 2000 says fit in the budget; the line count used is printed beside each
+# 20000 says fit in the budget; the line count used is printed beside each
 # figure.
 # Usage: bench/batch_throughput.sh BUILD_DIR [LINES]   (LINES 1000000 unless given)
 set -euo pipefail
@@ -17,7 +17,7 @@ lines=${2:-1000000}
 budget=${BATCH_TIME_BUDGET:-60}
 target_rate=1000000
 target_ratio=3
-sample=2000
+sample=20000
 runs=3
 
 work=$(mktemp -d)
