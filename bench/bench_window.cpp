@@ -31,7 +31,7 @@ bool waitUntilShown(QWidget& window) {
 
 } // namespace
 
-static void WindowStartUp(benchmark::State& state) {
+static void WindowConstruction(benchmark::State& state) {
     QTemporaryDir dir;
     const auto appDir = fixture::makeChart(dir);
     std::optional<frmGryDec> window;
@@ -51,7 +51,7 @@ static void WindowStartUp(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BRANNEX_BENCHMARK(WindowStartUp, FloorEmptyWindowShown, 80.0);
+BRANNEX_BENCHMARK(WindowConstruction, FloorEmptyWindowShown, 80.0);
 
 static void WindowModeChange(benchmark::State& state) {
     QTemporaryDir dir;
