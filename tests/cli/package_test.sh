@@ -102,7 +102,10 @@ user "$home/xdg" env XDG_DATA_HOME="$home/xdg/data" "$app/gillham" init >/dev/nu
 [[ -e $home/xdg/data/brannex/MSGRYDAT.vbx ]] || fail "gillham init ignored XDG_DATA_HOME"
 
 # The window, on its first start for a user, creates the chart there and opens it.
-user "$home/second" "$app/brannex" >"$work/brannex.log" 2>&1 &
+# Started directly, not through the shell function, so that $! is brannex
+# itself (setpriv and env exec into it) and the kill below reaches it.
+"${as_user[@]}" HOME="$home/second" XDG_DATA_HOME= QT_QPA_PLATFORM=offscreen "$app/brannex" \
+    >"$work/brannex.log" 2>&1 &
 brannex_pid=$!
 marker=
 for ((i = 0; i < 1200; ++i)); do
