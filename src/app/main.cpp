@@ -7,6 +7,7 @@
 #include "appinfo.h"
 #include "chartfiles.h"
 #include "chartstore.h"
+#include "deferredicons.h"
 #include "messagebox.h"
 
 #include <QApplication>
@@ -89,6 +90,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(toolkit::ApplicationTitle());
     QApplication::setApplicationVersion(version);
     QApplication::setWindowIcon(toolkit::ApplicationIcon());
+    toolkit::DeferStandardIcons();
     const std::filesystem::path appDir = toolkit::ChooseApplicationDirectory(
         toolkit::ProgramDirectoryPath(), store::kDatabaseFileName, toolkit::PerUserDirectory());
     toolkit::SetApplicationDirectory(appDir);

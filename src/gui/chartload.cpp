@@ -6,21 +6,27 @@
 #include <utility>
 
 ChartLoad::ChartLoad(store::AppDirectory appDir) : appDir_(std::move(appDir)) {
-    // A connection opened on the worker is used on the window's thread after
-    // the hand-over: the library must be built for use from several threads.
-    if (sqlite3_threadsafe() != 0) {
-        try {
-            worker_ = std::thread([this] { run(state_, appDir_); });
-            threaded_ = true;
-            return;
-        } catch (const std::system_error&) {
-            // No thread to be had: load here, as a window always did.
-        }
+    try {
+        worker_ = std::thread([this] {
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                beginSignal_.wait(lock, [this] { return begun_; });
+            }
+            // A connection opened here is used on the window's thread after
+            // the hand-over: the library must be built for use from several
+            // threads. Otherwise the window's thread loads at the take-over.
+            if (sqlite3_threadsafe() != 0) {
+                run(state_, appDir_);
+                ranOnWorker_ = true;
+            }
+        });
+    } catch (const std::system_error&) {
+        // No thread to be had: the take-over loads, as a window always did.
     }
-    run(state_, appDir_);
 }
 
 ChartLoad::~ChartLoad() {
+    begin();
     if (worker_.joinable())
         worker_.join();
     // A window that never took its load over (its construction failed)
@@ -38,11 +44,30 @@ void ChartLoad::run(store::ChartWindowState& state, const store::AppDirectory& a
     }
 }
 
+void ChartLoad::begin() {
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (begun_)
+            return;
+        begun_ = true;
+    }
+    beginSignal_.notify_one();
+}
+
+bool ChartLoad::begun() const {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return begun_;
+}
+
 void ChartLoad::takeOver(store::ChartWindowState& window) {
     if (takenOver_)
         return;
+    begin();
     if (worker_.joinable())
         worker_.join();
+    // The join orders the worker's writes before these reads.
+    if (!ranOnWorker_)
+        run(state_, appDir_);
     takenOver_ = true;
     window = std::move(state_);
 }

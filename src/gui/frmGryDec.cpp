@@ -18,7 +18,9 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPaintEvent>
 #include <QPushButton>
+#include <QTimer>
 
 namespace {
 
@@ -31,6 +33,9 @@ const QColor kTitleYellow(255, 255, 0);
 
 constexpr int kClientWidthTwips = 8025;
 constexpr int kClientHeightTwips = 4830;
+// The chart's load begins when the window is first drawn, or this long after
+// the window was built, whichever comes first.
+constexpr int kChartLoadLatestBeginMs = 250;
 
 // Every control in its designed tab position, 0 first.
 const std::vector<std::string> kDesignTabOrder = {
@@ -100,6 +105,8 @@ frmGryDec::frmGryDec(store::AppDirectory appDir)
     buildMenus();
     placeWindow();
     Form_Load();
+    // A window not drawn by then (hidden, minimised) lets its load go anyway.
+    QTimer::singleShot(kChartLoadLatestBeginMs, this, [this] { chartLoad_->begin(); });
 }
 
 frmGryDec::~frmGryDec() {
@@ -264,6 +271,15 @@ void frmGryDec::showEvent(QShowEvent* event) {
             break;
         }
     }
+}
+
+void frmGryDec::paintEvent(QPaintEvent* event) {
+    QMainWindow::paintEvent(event);
+    if (paintedBefore_)
+        return;
+    paintedBefore_ = true;
+    // Let go once this first paint has been put on the screen.
+    QTimer::singleShot(0, this, [this] { chartLoad_->begin(); });
 }
 
 void frmGryDec::closeEvent(QCloseEvent* event) {

@@ -8,10 +8,11 @@
 //   bolMarkerOwner). Its load runs the "Altitude To Code" mode and claims the
 //   in-use marker; its unload gives the marker back.
 // - The claim (opening and keying cnChart, then the marker) runs in a
-//   ChartLoad, on a worker thread started before the controls are built, so
-//   the key derivation does not hold up the first paint. The window takes the
-//   result over the first time it needs the chart: a request, the chart
-//   filling, the report preview or the unload. Until then nothing reads it.
+//   ChartLoad, on a worker thread started before the controls are built and
+//   let go once the window has been drawn, so the key derivation does not
+//   hold up the first paint. The window takes the result over the first time
+//   it needs the chart: a request, the chart filling, the report preview or
+//   the unload. Until then nothing reads it.
 // - The three mode procedures set the menus, titles and button caption, run
 //   ResetFields, set `bytMode` and give every box its colour, lock, tab stop
 //   and tab position. Tab positions live in a toolkit::TabOrderModel over all
@@ -63,9 +64,12 @@ public:
     std::uint8_t mode() const { return bytMode; }
     // Whether the chart's load has been handed to the window yet.
     bool chartTakenOver() const { return chartLoad_->takenOver(); }
+    // Whether the chart's load has been let go (see ChartLoad).
+    bool chartLoadBegun() const { return chartLoad_->begun(); }
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -112,6 +116,7 @@ private:
     std::uint8_t bytMode = 0;
     bool unloaded_ = false;
     bool shownBefore_ = false;
+    bool paintedBefore_ = false;
     std::unique_ptr<toolkit::TabOrderModel> tabOrder_;
 
     QLabel* lblTitle = nullptr;

@@ -53,6 +53,8 @@ private slots:
     void loadBesideTheWindow_data();
     void loadBesideTheWindow();
     void loadNeverTakenOver();
+    void loadBeginsOnceTheWindowIsDrawn_data();
+    void loadBeginsOnceTheWindowIsDrawn();
     void closeBeforeTheLoadEnds_data();
     void closeBeforeTheLoadEnds();
     void quietLoad_data();
@@ -209,6 +211,33 @@ void TestLifecycle::loadNeverTakenOver() {
     QVERIFY(state.bolMarkerOwner);
     QVERIFY(fixture::markerIsSet(appDir_));
     QCOMPARE(store::ReleaseInUseMarker(state), std::nullopt);
+    QVERIFY(!fixture::markerIsSet(appDir_));
+}
+
+// The key derivation does not run while the window is built and shown: the
+// load begins once the window is drawn, or a moment later for one never
+// shown.
+void TestLifecycle::loadBeginsOnceTheWindowIsDrawn_data() {
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("window shown") << true;
+    QTest::newRow("window never shown") << false;
+}
+
+void TestLifecycle::loadBeginsOnceTheWindowIsDrawn() {
+    QFETCH(bool, shown);
+
+    auto window = std::make_unique<frmGryDec>(appDir_);
+    // Built, and the worker has been waiting all along: nothing is claimed.
+    QVERIFY(!window->chartLoadBegun());
+    QVERIFY(!fixture::markerIsSet(appDir_));
+    if (shown) {
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(window->chartLoadBegun(), 2000);
+    QTRY_VERIFY(fixture::markerIsSet(appDir_));
+    QVERIFY(!window->chartTakenOver());
+    window.reset();
     QVERIFY(!fixture::markerIsSet(appDir_));
 }
 

@@ -605,6 +605,9 @@ void TestRequestCases::unreadableChartFailsQuietly() {
     QVERIFY(window_);
     if (!mode.isEmpty())
         action(*window_, mode)->trigger();
+    // The window's connection is open (its load claimed the marker) before
+    // the chart changes under it.
+    QTRY_VERIFY(fixture::markerIsSet(chart));
 
     const std::string password = store::ReadChartDatabasePassword(chart);
     if (rekeyed) {

@@ -1,13 +1,18 @@
-// Build step: renders the application's SVG icon to PNG files at the sizes a
-// window icon is drawn at, with the same renderer the icon engine would use
-// at run time, so the program starts without loading the SVG libraries.
+// Build step: renders the application's SVG icon at the sizes a window icon
+// is drawn at, with the same renderer the icon engine would use at run time,
+// as raw premultiplied ARGB32 pixels (row by row, in this machine's byte
+// order). The program makes its icon from them without decoding an image:
+// no SVG library, and none of the image format plugins an image file's
+// reader loads to learn its format.
 // Usage: brannex_render_icon ICON.svg OUT_DIR SIZE...
-// Writes OUT_DIR/brannex-SIZE.png for each size; exits 1 on any failure.
+// Writes OUT_DIR/brannex-SIZE.argb for each size; exits 1 on any failure.
 
 #include <QImage>
 #include <QPainter>
 #include <QString>
 #include <QSvgRenderer>
+
+#include <QFile>
 
 #include <cstdio>
 #include <cstdlib>
@@ -36,9 +41,13 @@ int main(int argc, char** argv) {
         QPainter painter(&image);
         renderer.render(&painter, QRectF(0, 0, size, size));
         painter.end();
-        const QString file = QStringLiteral("%1/brannex-%2.png").arg(outDir).arg(size);
-        if (!image.save(file, "PNG")) {
-            std::fprintf(stderr, "brannex_render_icon: cannot write %s\n", qPrintable(file));
+        const QString name = QStringLiteral("%1/brannex-%2.argb").arg(outDir).arg(size);
+        QFile file(name);
+        const auto bytes = static_cast<qint64>(image.sizeInBytes());
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            file.write(reinterpret_cast<const char*>(image.constBits()), bytes) != bytes ||
+            !file.flush()) {
+            std::fprintf(stderr, "brannex_render_icon: cannot write %s\n", qPrintable(name));
             return 1;
         }
     }
