@@ -5,6 +5,20 @@
 #include <system_error>
 #include <utility>
 
+namespace {
+
+// Asking loads the library; one that cannot be loaded fails the load on the
+// window's thread, as any other failure to open.
+bool libraryIsThreadSafe() noexcept {
+    try {
+        return sqlite3_threadsafe() != 0;
+    } catch (...) {
+        return false;
+    }
+}
+
+} // namespace
+
 ChartLoad::ChartLoad(store::AppDirectory appDir) : appDir_(std::move(appDir)) {
     try {
         worker_ = std::thread([this] {
@@ -15,7 +29,7 @@ ChartLoad::ChartLoad(store::AppDirectory appDir) : appDir_(std::move(appDir)) {
             // A connection opened here is used on the window's thread after
             // the hand-over: the library must be built for use from several
             // threads. Otherwise the window's thread loads at the take-over.
-            if (sqlite3_threadsafe() != 0) {
+            if (libraryIsThreadSafe()) {
                 run(state_, appDir_);
                 ranOnWorker_ = true;
             }
