@@ -5,7 +5,8 @@
 # and the line check. Its peak resident set (VmHWM) is then set beside that of
 # an empty Qt Widgets window (bench/empty_window.cpp) shown under the same
 # display, median of three, and the ratio printed against the target. Exits 1
-# when the ratio misses.
+# when the ratio misses. The same empty window opening the chart (its key
+# derivation and encryption library) is printed beside it for context.
 # Usage: bench/peak_memory.sh BUILD_DIR   (a benchmark build, see scripts/bench.sh)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -49,10 +50,20 @@ for _ in 1 2 3; do
     floor_kb+=("${hwm#hwm_kb=}")
 done
 floor=$(printf '%s\n' "${floor_kb[@]}" | sort -n | sed -n 2p)
-awk -v kb="$peak_kb" -v floor="$floor" -v target="$target_ratio" 'BEGIN {
+# For context, not a target: the empty window that also opens the chart.
+chart_kb=()
+for _ in 1 2 3; do
+    read -r _ hwm < <("$build/bin/startup_map" --name 'Empty Window' --hold 1000 -- \
+        "$build/bin/brannex_empty_window_chart" --chart "$appdir" 2>/dev/null)
+    chart_kb+=("${hwm#hwm_kb=}")
+done
+chart=$(printf '%s\n' "${chart_kb[@]}" | sort -n | sed -n 2p)
+awk -v kb="$peak_kb" -v floor="$floor" -v chart="$chart" -v target="$target_ratio" 'BEGIN {
     ratio = kb / floor
     printf "  %-26s %9.1f MB   floor %-22s %9.1f MB   ratio %5.2f   target <= %4.2f   %s\n",
            "PeakMemoryBrannex", kb / 1024, "(empty Qt window)", floor / 1024, ratio, target,
            ratio <= target ? "ok" : "MISS"
+    printf "    context: the empty window that also opens the chart, %.1f MB (%.2f of the floor)\n",
+           chart / 1024, chart / floor
     exit ratio <= target ? 0 : 1
 }'

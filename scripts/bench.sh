@@ -21,7 +21,7 @@ scripts/install-deps.sh dev
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
       -DBRANNEX_BUILD_BENCHMARKS=ON >/dev/null
 cmake --build build-bench --parallel --target brannex_bench brannex gillham \
-      brannex_empty_window bare_batch_loop startup_map
+      brannex_empty_window brannex_empty_window_chart bare_batch_loop startup_map
 status=0
 QT_QPA_PLATFORM=offscreen build-bench/bin/brannex_bench "$@" || status=1
 echo
