@@ -1,5 +1,6 @@
-// The conversion window: start-up until it is shown (its chart database opens
-// beside it), and one mode change.
+// The conversion window: start-up until it is shown and painted (its chart
+// database begins to open on a worker once the window is drawn), and one mode
+// change.
 
 #include "benchtargets.h"
 #include "chartfixture.h"
@@ -41,7 +42,8 @@ static void WindowConstruction(benchmark::State& state) {
         if (!waitUntilShown(*window))
             state.SkipWithError("the window was never shown");
         state.PauseTiming();
-        // The chart opens beside the window; it must be claimed soon after.
+        // The chart's load begins once the window is drawn; it must be claimed
+        // soon after.
         bool claimed = false;
         for (int i = 0; i < 100 && !claimed; ++i)
             claimed = fixture::markerIsSet(appDir);
