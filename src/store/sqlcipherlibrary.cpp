@@ -63,6 +63,8 @@ namespace store {
 namespace {
 
 struct Functions {
+// The argument is a declared name, which cannot be put in parentheses.
+// NOLINTNEXTLINE(bugprone-macro-parentheses)
 #define BRANNEX_SQLCIPHER_SLOT(name) decltype(&::name) name = nullptr;
     BRANNEX_SQLCIPHER_FUNCTIONS(BRANNEX_SQLCIPHER_SLOT)
 #undef BRANNEX_SQLCIPHER_SLOT
