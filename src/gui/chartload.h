@@ -9,7 +9,7 @@
 // once told to begin: the window says so when it has been drawn. The key
 // derivation is tens of milliseconds of hashing; run while the window is
 // still being built and shown, it slows that work down even on an idle core
-// of its own (on the virtual machines measured, a second busy core alone cost
+// of its own (on the machines measured, a second busy core alone cost
 // the window a fifth of its start-up). Taking the load over begins it too.
 
 #include "chartstore.h"
