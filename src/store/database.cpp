@@ -9,7 +9,6 @@
 #include <array>
 #include <cctype>
 #include <cstring>
-#include <fstream>
 
 namespace fs = std::filesystem;
 
@@ -19,20 +18,24 @@ namespace {
 
 // SQLCipher answers both a wrong key and a file of garbage with SQLITE_NOTADB.
 // An encrypted database is whole pages of noise; anything else is not one.
-bool looksLikeEncryptedDatabase(const fs::path& path) {
-    constexpr std::uintmax_t kPageSize = 1024;
-    std::error_code ec;
-    const auto size = fs::file_size(path, ec);
-    if (ec || size < kPageSize || size % kPageSize != 0)
+// The file is read through the connection's own open file: closing any other
+// descriptor of it would drop every POSIX lock this process holds on it,
+// those of its other connections included.
+bool looksLikeEncryptedDatabase(sqlite3* db) {
+    constexpr sqlite3_int64 kPageSize = 1024;
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK ||
+        file == nullptr || file->pMethods == nullptr)
         return false;
-    std::ifstream in(path, std::ios::binary);
-    std::array<char, 16> header{};
-    in.read(header.data(), header.size());
-    if (std::memcmp(header.data(), "SQLite format 3", 16) == 0)
-        return false; // a plain, unencrypted SQLite file
+    sqlite3_int64 size = 0;
+    if (file->pMethods->xFileSize(file, &size) != SQLITE_OK || size < kPageSize ||
+        size % kPageSize != 0)
+        return false;
     std::array<unsigned char, kPageSize> page{};
-    in.seekg(0);
-    in.read(reinterpret_cast<char*>(page.data()), page.size());
+    if (file->pMethods->xRead(file, page.data(), static_cast<int>(page.size()), 0) != SQLITE_OK)
+        return false;
+    if (std::memcmp(page.data(), "SQLite format 3", 16) == 0)
+        return false; // a plain, unencrypted SQLite file
     const auto printable = std::count_if(page.begin(), page.end(), [](unsigned char c) {
         return c == '\n' || c == '\r' || c == '\t' || (c >= 0x20 && c < 0x7f);
     });
@@ -225,7 +228,7 @@ Database::Database(const fs::path& path, OpenMode mode, const std::string& key)
         const std::string probeMessage = err ? err : "";
         sqlite3_free(err);
         if ((probe & 0xff) == SQLITE_NOTADB) {
-            if (looksLikeEncryptedDatabase(path))
+            if (looksLikeEncryptedDatabase(db_))
                 throw Error(ErrorKind::WrongPassword,
                             "the password does not open " + name + " (" + probeMessage + ")",
                             probe);

@@ -45,6 +45,7 @@
     X(sqlite3_errstr)                                                                              \
     X(sqlite3_exec)                                                                                \
     X(sqlite3_extended_result_codes)                                                               \
+    X(sqlite3_file_control)                                                                        \
     X(sqlite3_finalize)                                                                            \
     X(sqlite3_free)                                                                                \
     X(sqlite3_get_autocommit)                                                                      \
@@ -197,6 +198,9 @@ int sqlite3_exec(sqlite3* db, const char* sql, int (*callback)(void*, int, char*
 }
 int sqlite3_extended_result_codes(sqlite3* db, int on) {
     return functions().sqlite3_extended_result_codes(db, on);
+}
+int sqlite3_file_control(sqlite3* db, const char* name, int op, void* argument) {
+    return functions().sqlite3_file_control(db, name, op, argument);
 }
 int sqlite3_finalize(sqlite3_stmt* s) {
     return functions().sqlite3_finalize(s);

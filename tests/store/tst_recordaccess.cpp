@@ -3,11 +3,16 @@
 // way an open or a statement can fail as its own error.
 
 #include "chartfixture.h"
+#include "database.h"
 #include "recordaccess.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <fstream>
 
@@ -64,6 +69,26 @@ ErrorKind openError(const std::string& path, const std::string& password) {
     return ErrorKind::Engine; // reached only when nothing failed
 }
 
+// Whether another process sees a lock on the byte SQLite's unix files take for
+// a write transaction (RESERVED, one past the pending byte at 1 GiB). POSIX
+// locks are invisible to their own process, so a child asks.
+bool writeLockSeenByAnotherProcess(const std::string& path) {
+    const pid_t child = fork();
+    if (child == 0) {
+        const int fd = ::open(path.c_str(), O_RDWR);
+        struct flock probe {};
+        probe.l_type = F_WRLCK;
+        probe.l_whence = SEEK_SET;
+        probe.l_start = 0x40000001;
+        probe.l_len = 1;
+        const bool held = fd >= 0 && fcntl(fd, F_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+        _exit(held ? 0 : 1);
+    }
+    int status = 0;
+    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
+}
+
 } // namespace
 
 class TestRecordAccess : public QObject {
@@ -75,6 +100,7 @@ private slots:
     void changedAndAddedRowsReachTheFile();
     void openFailures_data();
     void openFailures();
+    void wrongPasswordLeavesOpenConnectionsLocks();
     void statementFailures_data();
     void statementFailures();
     void recordsetOutlivingItsConnection();
@@ -200,6 +226,23 @@ void TestRecordAccess::openFailures() {
         QVERIFY(!QString(e.what()).isEmpty());
         QVERIFY2(!QString(e.what()).contains(password), "the password leaked into the message");
     }
+}
+
+// Telling a wrong password from a damaged file reads the file. Closing any
+// descriptor of a file drops every POSIX lock the process holds on it, so a
+// read through a descriptor of its own would take the write lock from under
+// a connection this process has open, and let another process write into
+// its transaction.
+void TestRecordAccess::wrongPasswordLeavesOpenConnectionsLocks() {
+    QTemporaryDir dir;
+    createSample(dbPath(dir));
+    store::Database holder(dbPath(dir), store::OpenMode::ReadWrite, kPassword);
+    holder.exec("BEGIN IMMEDIATE");
+    QVERIFY(writeLockSeenByAnotherProcess(dbPath(dir)));
+
+    QCOMPARE(openError(dbPath(dir), "qwertz"), ErrorKind::WrongPassword);
+    QVERIFY2(writeLockSeenByAnotherProcess(dbPath(dir)), "the open connection lost its write lock");
+    holder.exec("ROLLBACK");
 }
 
 void TestRecordAccess::statementFailures_data() {
