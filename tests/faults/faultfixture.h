@@ -11,6 +11,7 @@
 #include "textview.h"
 #include "toolrun.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QString>
@@ -18,11 +19,14 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include <chrono>
 #include <csignal>
+#include <thread>
 #include <unistd.h>
 
 namespace faults {
@@ -163,6 +167,23 @@ inline fixture::ToolRun gillham(const store::AppDirectory& dir, QStringList argu
                                 const QByteArray& input = {}) {
     arguments << "--dir" << QString::fromStdString(dir.string());
     return fixture::runTool(GILLHAM_PATH, arguments, input);
+}
+#endif
+
+#ifdef BRANNEX_PATH
+// The desktop program started on the chart of `dir` (it finds its chart
+// beside its own file), once its load has claimed the in-use marker; the
+// caller checks readFileState(dir).marker, which is 1 unless 30 s passed.
+inline std::unique_ptr<Peer> startProgramHoldingMarker(const store::AppDirectory& dir) {
+    namespace fs = std::filesystem;
+    const fs::path program = fs::path(dir) / "brannex";
+    fs::copy_file(BRANNEX_PATH, program);
+    auto brannex = std::make_unique<Peer>(QString::fromStdString(program.string()), QStringList());
+    QElapsedTimer waiting;
+    waiting.start();
+    while (readFileState(dir).marker != 1 && waiting.elapsed() < 30000)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return brannex;
 }
 #endif
 

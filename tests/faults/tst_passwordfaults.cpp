@@ -277,14 +277,8 @@ void TestPasswordFaults::concurrentChanges() {
 }
 
 void TestPasswordFaults::refusedWhileTheProgramRuns() {
-    const fs::path program = fs::path(appDir_) / "brannex";
-    fs::copy_file(BRANNEX_PATH, program);
     {
-        faults::Peer brannex(QString::fromStdString(program.string()), {});
-        QElapsedTimer waiting;
-        waiting.start();
-        while (faults::readFileState(appDir_).marker != 1 && waiting.elapsed() < 30000)
-            QThread::msleep(20);
+        const auto brannex = faults::startProgramHoldingMarker(appDir_);
         QCOMPARE(faults::readFileState(appDir_).marker, 1);
 
         const auto refused = faults::gillham(appDir_, {"password", "set"}, "plokmn\n");
@@ -301,7 +295,7 @@ void TestPasswordFaults::refusedWhileTheProgramRuns() {
                  QString("gillham: the in-use marker belongs to a running program; close it "
                          "first\n"));
         QCOMPARE(faults::readFileState(appDir_).marker, 1);
-        brannex.killHard();
+        brannex->killHard();
     }
     // Once it has ended, both go through.
     QCOMPARE(faults::gillham(appDir_, {"marker", "--clear"}).out,

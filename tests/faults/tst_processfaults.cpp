@@ -9,11 +9,6 @@
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>
-#include <QThread>
-
-#include <filesystem>
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -206,17 +201,10 @@ void TestProcessFaults::killDuringGeneratorRun() {
 }
 
 void TestProcessFaults::killWhileOwningTheMarker() {
-    // The program finds its chart beside its own file.
-    const fs::path program = fs::path(appDir_) / "brannex";
-    fs::copy_file(BRANNEX_PATH, program);
     {
-        faults::Peer brannex(QString::fromStdString(program.string()), {});
-        QElapsedTimer waiting;
-        waiting.start();
-        while (faults::readFileState(appDir_).marker != 1 && waiting.elapsed() < 30000)
-            QThread::msleep(20);
+        const auto brannex = faults::startProgramHoldingMarker(appDir_);
         QCOMPARE(faults::readFileState(appDir_).marker, 1);
-        brannex.killHard();
+        brannex->killHard();
     }
     faults::FileState state = faults::readFileState(appDir_);
     QCOMPARE(state.integrity, "ok");

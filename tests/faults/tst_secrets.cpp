@@ -214,19 +214,13 @@ void TestSecrets::runningProgramsCarryNoPassword() {
         QCOMPARE(change.finish(), 0);
     }
     // The program, once its load has opened the chart and claimed the marker.
-    const fs::path program = fs::path(appDir_) / "brannex";
-    fs::copy_file(BRANNEX_PATH, program);
-    faults::Peer brannex(QString::fromStdString(program.string()), {});
-    QElapsedTimer waiting;
-    waiting.start();
-    while (faults::readFileState(appDir_).marker != 1 && waiting.elapsed() < 30000)
-        QThread::msleep(20);
+    const auto brannex = faults::startProgramHoldingMarker(appDir_);
     QCOMPARE(faults::readFileState(appDir_).marker, 1);
-    QVERIFY(!procFile(brannex.pid(), "cmdline").contains(kPassword));
-    QVERIFY(!procFile(brannex.pid(), "environ").contains(kPassword));
+    QVERIFY(!procFile(brannex->pid(), "cmdline").contains(kPassword));
+    QVERIFY(!procFile(brannex->pid(), "environ").contains(kPassword));
     QCOMPARE(filesHolding(dir_->path(), kPassword), QStringList());
-    brannex.killHard();
-    QVERIFY(!brannex.errors().contains(kPassword));
+    brannex->killHard();
+    QVERIFY(!brannex->errors().contains(kPassword));
 }
 
 void TestSecrets::noOtherFileHoldsThePassword() {

@@ -4,6 +4,7 @@
 // soname no system has (BRANNEX_MISSING_LIBRARY).
 
 #include "chartstore.h"
+#include "loadedlibraries.h"
 #include "sqlcipherlibrary.h"
 #include "storeerror.h"
 
@@ -12,22 +13,10 @@
 
 #include <sqlcipher/sqlite3.h>
 
-#include <link.h>
-
-#include <cstring>
-
 namespace {
 
 bool sqlcipherMapped() {
-    bool found = false;
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void* data) {
-            if (info->dlpi_name && std::strstr(info->dlpi_name, "libsqlcipher"))
-                *static_cast<bool*>(data) = true;
-            return 0;
-        },
-        &found);
-    return found;
+    return fixture::libraryLoaded("libsqlcipher");
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "appinfo.h"
 #include "deferredicons.h"
+#include "loadedlibraries.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -14,23 +15,12 @@
 #include <QSvgRenderer>
 #include <QtTest>
 
-#include <link.h>
-
 #include <memory>
 
 namespace {
 
-// Whether any image format plugin is loaded into this process.
 bool imageFormatPluginLoaded() {
-    bool found = false;
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void* data) {
-            if (info->dlpi_name && std::strstr(info->dlpi_name, "/imageformats/"))
-                *static_cast<bool*>(data) = true;
-            return 0;
-        },
-        &found);
-    return found;
+    return fixture::libraryLoaded("/imageformats/");
 }
 
 QImage pixels(const QPixmap& pixmap) {
