@@ -1,24 +1,23 @@
 #!/usr/bin/env bash
-# Batch conversions against their floor: `gillham alt -`, `squawk -` and
-# `code -` as whole processes (start-up and key derivation included) on LINES
-# generated lines, each beside bench/bare_batch_loop.cpp (read a line, index a
-# table, write a precomputed line) on the same lines. Prints each figure, the
-# floor, the ratio of their times and both targets; exits 1 when one misses.
-#
-# A tool too slow to finish LINES lines within BATCH_TIME_BUDGET seconds (60
-# unless set) runs, with its floor, on as many lines as a timed sample of
-# 20000 says fit in the budget; the line count used is printed beside each
-# figure.
+# Batch conversions against their floor, as whole processes (start-up and key
+# derivation included): `gillham alt -`, `squawk -` and `code -` on LINES
+# random lines each, beside bench/batch_floor.cpp on the same lines, and the
+# one-shot `gillham alt 23000` beside the floor answering the same value
+# (open, key, one SELECT). About one line in twelve is refused (empty,
+# letters, out of range, 8 or 9 in a squawk, wrong lengths, a CR before the
+# newline...), and altitudes come with fractions, signs and blanks. Tool and
+# floor run in turn RUNS times (ONESHOT_RUNS for the one-shot); the medians
+# are compared. Fails when the floor's stdout or stderr differs from the
+# tool's by a byte, or a ratio misses its target.
 # Usage: bench/batch_throughput.sh BUILD_DIR [LINES]   (LINES 1000000 unless given)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:?usage: bench/batch_throughput.sh BUILD_DIR [LINES]}
 lines=${2:-1000000}
-budget=${BATCH_TIME_BUDGET:-60}
-target_rate=1000000
-target_ratio=3
-sample=20000
-runs=3
+runs=${RUNS:-5}
+oneshot_runs=${ONESHOT_RUNS:-15}
+batch_target=2.5
+oneshot_target=1.5
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -27,56 +26,98 @@ cp "$build/bin/gillham" "$work/"
 "$work/gillham" init --dir "$work" >/dev/null
 "$work/gillham" chart --format csv --dir "$work" >"$work/chart.csv"
 
-# Every chart value the lookups show (up to 126700 ft), in a scrambled order
-# that repeats to LINES lines: altitudes, squawks, codes.
-awk -F, -v n="$lines" -v dir="$work" 'BEGIN {k = 0} NR > 1 && $1 <= 126700 {
-    alt[k] = $1; code[k] = $2; squawk[k] = $14; k++
+# Most squawks and codes are the chart's own (the lookups show rows up to
+# 126700 ft); the rest are random or refused.
+awk -F, -v n="$lines" -v dir="$work" 'NR > 1 && $1 <= 126700 {
+    code[rows] = $2; squawk[rows] = $14; rows++
 } END {
+    srand(20231)
+    split("x|12a|--5|1e3|+|.|23 000|five|0x10|1,000", words, "|")
     for (i = 0; i < n; i++) {
-        j = (i * 7919) % k
-        print alt[j] > (dir "/alt.in"); print squawk[j] > (dir "/squawk.in"); print code[j] > (dir "/code.in")
+        r = rand(); k = int(rand() * 10) + 1
+        # Altitudes: whole feet, fractions, signs, blanks around; refusals and
+        # values beyond the chart.
+        v = int(rand() * 131000) - 1500
+        if (r < 0.04) a = words[k]
+        else if (r < 0.05) a = ""
+        else if (r < 0.06) a = (rand() < 0.5 ? "-" : "") int(rand() * 9e9)
+        else if (r < 0.20) a = v "." int(rand() * 100)
+        else if (r < 0.25) a = " " v
+        else if (r < 0.30) a = v "  "
+        else if (r < 0.33) a = "+" v
+        else if (r < 0.36) a = int(v / 100) * 100
+        else if (r < 0.38) a = v "\r"
+        else a = v
+        # Squawks: four octal digits, and refusals of every kind.
+        j = int(rand() * rows)
+        s = rand() < 0.8 ? squawk[j] : sprintf("%o%o%o%o", rand() * 8, rand() * 8, rand() * 8, rand() * 8)
+        if (r < 0.02) s = substr(s, 1, 3)
+        else if (r < 0.04) s = s int(rand() * 8)
+        else if (r < 0.06) s = substr(s, 1, 2) (rand() < 0.5 ? "8" : "9") substr(s, 4)
+        else if (r < 0.07) s = words[k]
+        else if (r < 0.08) s = ""
+        # Codes: eleven 0/1 digits, and refusals.
+        c = code[j]
+        if (rand() < 0.2) { c = ""; for (b = 0; b < 11; b++) c = c (rand() < 0.5 ? "0" : "1") }
+        if (r < 0.02) c = substr(c, 1, 10)
+        else if (r < 0.04) c = c "0"
+        else if (r < 0.06) c = substr(c, 1, 5) "2" substr(c, 7)
+        else if (r < 0.07) c = ""
+        print a > (dir "/alt.in"); print s > (dir "/squawk.in"); print c > (dir "/code.in")
     }
 }' "$work/chart.csv"
 
 now() { date +%s%N; }
-# Seconds a command takes, its input and output files given.
+# Seconds a command takes; its stdout and stderr kept in $work/$1.out, .err.
 seconds() {
-    local in=$1 out=$2
+    local name=$1 in=$2 start status=0
     shift 2
-    local start
     start=$(now)
-    "$@" <"$in" >"$out" 2>"$work/stderr" || { echo "batch: '$*' failed:" >&2; cat "$work/stderr" >&2; return 1; }
+    "$@" <"$in" >"$work/$name.out" 2>"$work/$name.err" || status=$?
+    [[ $status -le 1 ]] || { echo "batch: '$*' failed:" >&2; cat "$work/$name.err" >&2; return 1; }
     awk -v ns=$(($(now) - start)) 'BEGIN {printf "%.6f\n", ns / 1e9}'
 }
-median() { printf '%s\n' "$@" | sort -g | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
+median() { printf '%s\n' "$@" | sort -g | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
+# Both outputs of tool and floor, byte for byte.
+same() {
+    local what=$1
+    cmp -s "$work/tool.out" "$work/floor.out" && cmp -s "$work/tool.err" "$work/floor.err" && return 0
+    echo "batch: $what: the floor's output differs from the tool's:" >&2
+    diff <(cat "$work/tool.out" "$work/tool.err") <(cat "$work/floor.out" "$work/floor.err") | head -n 6 >&2
+    return 1
+}
+report() { # name, tool seconds, floor seconds, target, note
+    awk -v name="$1" -v t="$2" -v f="$3" -v target="$4" -v note="$5" 'BEGIN {
+        ratio = t / f
+        printf "  %-26s %9.3f s    floor %-22s %9.3f s    ratio %5.2f   target <= %4.2f   %s\n",
+               name, t, "(batch_floor)", f, ratio, target, ratio <= target ? "ok" : "MISS"
+        printf "    %s\n", note
+        exit ratio <= target ? 0 : 1
+    }'
+}
 
 status=0
 for mode in alt squawk code; do
-    head -n "$sample" "$work/$mode.in" >"$work/sample.in"
-    probe=$(seconds "$work/sample.in" "$work/tool.out" "$work/gillham" "$mode" - --dir "$work")
-    count=$(awk -v probe="$probe" -v budget="$budget" -v n="$lines" -v s="$sample" 'BEGIN {
-        fit = int(budget / probe * s); print (fit >= n) ? n : (fit > s ? fit : s) }')
-    head -n "$count" "$work/$mode.in" >"$work/run.in"
-    reps=$runs
-    [[ $count -lt $lines ]] && reps=1
     tool=()
-    loop=()
-    for _ in $(seq "$reps"); do
-        tool+=("$(seconds "$work/run.in" "$work/tool.out" "$work/gillham" "$mode" - --dir "$work")")
-        loop+=("$(seconds "$work/run.in" "$work/loop.out" "$build/bin/bare_batch_loop" "$mode" "$work/chart.csv")")
+    floor=()
+    for _ in $(seq "$runs"); do
+        tool+=("$(seconds tool "$work/$mode.in" "$work/gillham" "$mode" - --dir "$work")")
+        floor+=("$(seconds floor "$work/$mode.in" "$build/bin/batch_floor" "$mode" "$work" -)")
     done
-    # The floor writes what the tool writes for these lines, or the two do not compare.
-    cmp -s "$work/tool.out" "$work/loop.out" || { echo "batch: $mode: the floor's output differs from the tool's" >&2; status=1; }
-    awk -v mode="$mode" -v t="$(median "${tool[@]}")" -v f="$(median "${loop[@]}")" -v n="$count" \
-        -v all="$lines" -v rate_target="$target_rate" -v ratio_target="$target_ratio" -v reps="$reps" 'BEGIN {
-        rate = n / t; ratio = t / f
-        ok = rate >= rate_target && ratio <= ratio_target
-        printf "  %-26s %9.3f s    floor %-22s %9.3f s    ratio %5.1f   target <= %4.2f   %s\n",
-               "Batch_" mode, t, "(bare C loop)", f, ratio, ratio_target, ok ? "ok" : "MISS"
-        printf "    %d lines%s, median of %d; %.0f lines/s, target >= %.0f lines/s\n", n,
-               n < all ? sprintf(" (of %d asked: the tool would take about %.0f s)", all, all / rate) : "",
-               reps, rate, rate_target
-        exit ok ? 0 : 1
-    }' || status=1
+    same "$mode -" || status=1
+    refused=$(wc -l <"$work/tool.err")
+    report "Batch_$mode" "$(median "${tool[@]}")" "$(median "${floor[@]}")" "$batch_target" \
+        "$lines lines ($refused refused), medians of $runs runs each, in turn; stdout and stderr identical" ||
+        status=1
 done
+
+tool=()
+floor=()
+for _ in $(seq "$oneshot_runs"); do
+    tool+=("$(seconds tool /dev/null "$work/gillham" alt 23000 --dir "$work")")
+    floor+=("$(seconds floor /dev/null "$build/bin/batch_floor" alt "$work" 23000)")
+done
+same "alt 23000" || status=1
+report "OneShot_alt_23000" "$(median "${tool[@]}")" "$(median "${floor[@]}")" "$oneshot_target" \
+    "medians of $oneshot_runs runs each, in turn; output identical" || status=1
 exit $status

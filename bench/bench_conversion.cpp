@@ -1,54 +1,63 @@
-// One whole conversion request per mode: fresh recordset, full fetch and
-// scan of the chart, boxes written.
+// One conversion request in the conversion window, as a person makes it: an
+// altitude typed into txtAltitude, cmdReQuery clicked, timed until the result
+// is displayed (the window's posted events, its repaint among them, handled).
+// The window's children are found by their object names, as a user finds
+// them by sight. Its floor reads the chart whole through a fresh recordset,
+// the least a request that reads the chart can do.
 
 #include "benchtargets.h"
 #include "chartfixture.h"
-#include "conversionrequest.h"
-#include "instructioncount.h"
-#include "textview.h"
+#include "frmGryDec.h"
 
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QWindow>
 
 #include <benchmark/benchmark.h>
 
-#include <map>
+#include <array>
 
-namespace {
-
-void runRequest(benchmark::State& state, std::uint8_t mode,
-                const std::map<conversion::Box, std::string>& entries) {
+static void WindowRequest(benchmark::State& state) {
     QTemporaryDir dir;
-    const auto appDir = fixture::makeChart(dir);
-    store::ChartWindowState window;
-    window.cnChart = store::OpenChartConnection(appDir);
-    conversion::TextView view;
-    const bench::InstructionCounter instructions;
-    for (auto _ : state) {
-        for (const auto& [box, text] : entries)
-            view.texts[box] = text;
-        const auto result = conversion::RunConversionRequest(window, mode, view);
-        if (result.code != conversion::ResultCode::Found)
-            state.SkipWithError("the request found nothing");
+    frmGryDec window(fixture::makeChart(dir));
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window)) {
+        state.SkipWithError("the window was never shown");
+        return;
     }
-    instructions.report(state);
+    auto* altitude = window.findChild<QLineEdit*>(QStringLiteral("txtAltitude"));
+    auto* squawk = window.findChild<QLineEdit*>(QStringLiteral("txtSquawk"));
+    auto* request = window.findChild<QPushButton*>(QStringLiteral("cmdReQuery"));
+    if (!altitude || !squawk || !request) {
+        state.SkipWithError("the window has no txtAltitude, txtSquawk or cmdReQuery");
+        return;
+    }
+    // Two entries in turn, so every click changes what is shown; 23049 ft
+    // rounds to 23000 ft, squawk 5020.
+    struct Entry {
+        QString typed;
+        QString squawk;
+    };
+    const std::array<Entry, 2> entries = {
+        {{QStringLiteral("23049"), QStringLiteral("5020")},
+         {QStringLiteral("-1000"), QStringLiteral("0020")}}};
+    std::size_t next = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        altitude->selectAll();
+        QTest::keyClicks(altitude, entries[next].typed);
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        request->click();
+        QCoreApplication::processEvents();
+        state.PauseTiming();
+        if (squawk->text() != entries[next].squawk)
+            state.SkipWithError("the window did not show the result");
+        next = 1 - next;
+        state.ResumeTiming();
+    }
 }
-
-} // namespace
-
-static void RequestAltitudeToCode(benchmark::State& state) {
-    runRequest(state, conversion::kModeAltitudeToCode, {{conversion::Box::Altitude, "23049"}});
-}
-BRANNEX_BENCHMARK(RequestAltitudeToCode, FloorChartScan, 0.3);
-
-static void RequestSquawkToAltitude(benchmark::State& state) {
-    runRequest(state, conversion::kModeSquawkToAltitude, {{conversion::Box::Squawk, "5020"}});
-}
-BRANNEX_BENCHMARK(RequestSquawkToAltitude, FloorChartScan, 0.3);
-
-static void RequestCodeToAltitude(benchmark::State& state) {
-    // 23000 ft: A1, A4 and C2 set; the other boxes read "0".
-    using conversion::Box;
-    runRequest(state, conversion::kModeCodeToAltitude,
-               {{Box::A1, "1"}, {Box::A4, "1"}, {Box::C2, "1"}});
-}
-BRANNEX_BENCHMARK(RequestCodeToAltitude, FloorChartScan, 0.3);
+BRANNEX_BENCHMARK(WindowRequest, FloorFreshRecordsetRead, 1.5);

@@ -1,5 +1,6 @@
-// The chart store: a walk of the whole chart through a fresh recordset, a
-// whole generator run of durable appends, and the chart export a user runs.
+// The chart store: a whole generator run of durable appends and the chart
+// export a user runs; and a fresh recordset read of the whole chart, the floor
+// of a conversion request.
 
 #include "benchtargets.h"
 #include "chartexport.h"
@@ -13,7 +14,8 @@
 
 #include <sstream>
 
-static void FetchWholeChart(benchmark::State& state) {
+// A fresh recordset over the chart query on an open connection, every row read.
+static void FloorFreshRecordsetRead(benchmark::State& state) {
     QTemporaryDir dir;
     const auto appDir = fixture::makeChart(dir);
     auto connection = store::OpenChartConnection(appDir);
@@ -30,7 +32,7 @@ static void FetchWholeChart(benchmark::State& state) {
     }
     instructions.report(state);
 }
-BRANNEX_BENCHMARK(FetchWholeChart, FloorChartScan, 0.2);
+BRANNEX_FLOOR(FloorFreshRecordsetRead);
 
 static void GeneratorRun(benchmark::State& state) {
     QTemporaryDir dir;

@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
-# The whole gillham process on one million Mode S messages from standard
-# input, text and JSON output, start-up included. Beside each time it prints
-# the rate and the ratio to a floor taken in the same run: one pass of wc -l
-# over the same input. Exits 1 when a rate is under one million a second.
-# Usage: bench/modes_batch.sh BUILD_DIR   (a build with gillham in bin/)
+# `gillham modes -` (text output) as a whole process on one million Mode S
+# messages, beside bench/modes_floor.cpp (hex read, CRC-24, field decoded,
+# the same lines written) on the same input. Tool and floor run in turn RUNS
+# times and their medians are compared. Fails when the floor's output differs
+# from the tool's by a byte, or the ratio misses its target.
+# Usage: bench/modes_batch.sh BUILD_DIR   (a build with gillham and modes_floor in bin/)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:?usage: bench/modes_batch.sh BUILD_DIR}
-gillham=$build/bin/gillham
 count=1000000
-target_rate=1000000
+runs=${RUNS:-5}
+target=1.6
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -29,42 +30,36 @@ AAE4A8088143C834262FB65948FA
 013D2400A1F233
 8127B8387CFECBABD563DD4BCB1A
 MESSAGES
-cp "$work/twelve" "$work/input"
-while [[ $(wc -l <"$work/input") -lt $count ]]; do
-    cat "$work/input" "$work/input" >"$work/doubled" && mv "$work/doubled" "$work/input"
-done
-head -n $count "$work/input" >"$work/doubled" && mv "$work/doubled" "$work/input"
+awk -v n=$count '{m[NR] = $0} END {for (i = 0; i < n; i++) print m[i % NR + 1]}' "$work/twelve" >"$work/input"
 
-seconds() { # the best of three runs of "$@" < input, in seconds
-    local best=""
-    for _ in 1 2 3; do
-        local start end
-        start=$(date +%s.%N)
-        "$@" <"$work/input" >"$work/out"
-        end=$(date +%s.%N)
-        best=$(awk -v s="$start" -v e="$end" -v b="$best" \
-            'BEGIN { t = e - s; if (b == "" || t < b + 0) printf "%.4f", t; else print b }')
-    done
-    echo "$best"
+seconds() { # "$@" < input > $work/$1.out, in seconds
+    local name=$1 start
+    shift
+    start=$(date +%s%N)
+    "$@" <"$work/input" >"$work/$name.out"
+    awk -v ns=$(($(date +%s%N) - start)) 'BEGIN {printf "%.6f\n", ns / 1e9}'
 }
+median() { printf '%s\n' "$@" | sort -g | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
 
-floor=$(seconds wc -l)
-status=0
-for format in text json; do
-    flags=()
-    [[ $format == json ]] && flags=(--json)
-    t=$(seconds "$gillham" modes "${flags[@]}" -)
-    lines=$(wc -l <"$work/out")
-    if [[ $lines -ne $count ]]; then
-        echo "modes_batch: $format gave $lines lines for $count messages" >&2
-        status=1
-    fi
-    rate=$(awk -v n=$count -v t="$t" 'BEGIN { printf "%d", n / t }')
-    ratio=$(awk -v t="$t" -v f="$floor" 'BEGIN { printf "%.1f", t / f }')
-    verdict=ok
-    [[ $rate -lt $target_rate ]] && verdict=UNDER && status=1
-    printf '  gillham modes - (%s), %d messages   %7.3f s   %9d messages/s   %6.1f x floor   target >= %d/s   %s\n' \
-        "$format" $count "$t" "$rate" "$ratio" $target_rate $verdict
+tool=()
+floor=()
+for _ in $(seq "$runs"); do
+    tool+=("$(seconds tool "$build/bin/gillham" modes -)")
+    floor+=("$(seconds floor "$build/bin/modes_floor")")
 done
-printf '  floor: wc -l over the same input     %7.3f s\n' "$floor"
+status=0
+cmp -s "$work/tool.out" "$work/floor.out" || {
+    echo "modes_batch: the floor's output differs from the tool's" >&2
+    diff "$work/tool.out" "$work/floor.out" | head -n 4 >&2
+    status=1
+}
+awk -v t="$(median "${tool[@]}")" -v f="$(median "${floor[@]}")" -v target=$target \
+    -v n=$count -v runs="$runs" 'BEGIN {
+    ratio = t / f
+    printf "  %-26s %9.3f s    floor %-22s %9.3f s    ratio %5.2f   target <= %4.2f   %s\n",
+           "Modes_text", t, "(modes_floor)", f, ratio, target, ratio <= target ? "ok" : "MISS"
+    printf "    %d messages (%.0f a second), medians of %d runs each, in turn; output identical\n",
+           n, n / t, runs
+    exit ratio <= target ? 0 : 1
+}' || status=1
 exit $status

@@ -1,50 +1,68 @@
 #!/usr/bin/env bash
-# Start to window mapped, as whole processes under Xvfb: brannex on a full
-# chart beside its floor, an empty Qt Widgets window (bench/empty_window.cpp),
-# started in turn RUNS times each. bench/startup_map.cpp starts each program,
-# waits for its window's MapNotify, reads its peak resident set and closes it
-# as a window manager would. Prints both medians, the ratio and the target;
-# exits 1 when the ratio misses.
+# Start to ready and idle memory, as whole processes under Xvfb: brannex on a
+# full chart beside its floor, bench/startup_floor.cpp (a main window with a
+# menu bar and a line edit that then opens, keys and reads the same chart),
+# started in turn RUNS times each. Ready means the same for both: the window
+# mapped and the in-use marker claimed, which a process shows by holding the
+# open-file lock on byte 2 of MSGRYDAT.vbx.lock (brannex takes it as its load
+# claims the marker, the floor once it has read the chart); bench/startup_ready.cpp
+# polls for it. Idle memory is the resident set HOLD_MS after ready. Prints
+# both medians, their ratios and targets; exits 1 when a ratio misses.
 # Usage: bench/startup.sh BUILD_DIR [RUNS]   (a benchmark build, see scripts/bench.sh)
+# BRANNEX=PATH times another build of the program against the same floor.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:?usage: bench/startup.sh BUILD_DIR [RUNS]}
 runs=${2:-15}
-target_ratio=1.5
+hold_ms=${HOLD_MS:-500}
+time_target=1.3
+memory_target=1.3
 
 xsession_start_app=false
 source scripts/xsession.sh
+[[ -n "${BRANNEX:-}" ]] && cp "$BRANNEX" "$appdir/brannex"
 
-# Milliseconds from the start of a program to its window titled $1 mapped.
-map_ms() {
+# "ready_ms rss_kb" of one start of a program whose window is titled $1.
+ready() {
     local title=$1 out
     shift
-    out=$("$build/bin/startup_map" --name "$title" --hold 100 -- "$@" 2>"$appdir/startup.err") || {
-        echo "startup: $* did not show its window:" >&2
+    out=$("$build/bin/startup_ready" --name "$title" --lock "$appdir/MSGRYDAT.vbx.lock" \
+        --hold "$hold_ms" -- "$@" 2>"$appdir/startup.err") || {
+        echo "startup: $* was not ready:" >&2
         cat "$appdir/startup.err" >&2
         return 1
     }
-    out=${out%% *}
-    echo "${out#map_ms=}"
+    awk '{sub("ready_ms=", "", $1); sub("rss_kb=", "", $3); print $1, $3}' <<<"$out"
 }
 
 brannex_ms=()
-empty_ms=()
+brannex_kb=()
+floor_ms=()
+floor_kb=()
 for _ in $(seq "$runs"); do
-    empty_ms+=("$(map_ms 'Empty Window' "$build/bin/brannex_empty_window")")
-    brannex_ms+=("$(map_ms 'Gillham / Altitude Conversions' "$appdir/brannex")")
+    read -r ms kb < <(ready 'Start-up Floor' "$build/bin/startup_floor" "$appdir")
+    floor_ms+=("$ms")
+    floor_kb+=("$kb")
+    read -r ms kb < <(ready 'Gillham / Altitude Conversions' "$appdir/brannex")
+    brannex_ms+=("$ms")
+    brannex_kb+=("$kb")
 done
 # Every run closed its window: the marker it claimed was given back.
 marker=$("$appdir/gillham" marker --dir "$appdir" 2>/dev/null)
 [[ "$marker" == *free* ]] || { echo "startup: the marker was left set: $marker" >&2; exit 1; }
 
 median() { printf '%s\n' "$@" | sort -g | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
-awk -v fig="$(median "${brannex_ms[@]}")" -v floor="$(median "${empty_ms[@]}")" \
-    -v target="$target_ratio" -v runs="$runs" 'BEGIN {
-    ratio = fig / floor
+awk -v fig="$(median "${brannex_ms[@]}")" -v floor="$(median "${floor_ms[@]}")" \
+    -v kb="$(median "${brannex_kb[@]}")" -v floor_kb="$(median "${floor_kb[@]}")" \
+    -v target="$time_target" -v memory_target="$memory_target" -v runs="$runs" -v hold="$hold_ms" 'BEGIN {
+    ratio = fig / floor; memory = kb / floor_kb
     printf "  %-26s %9.1f ms   floor %-22s %9.1f ms   ratio %5.2f   target <= %4.2f   %s\n",
-           "StartToMapBrannex", fig, "(empty Qt window)", floor, ratio, target,
+           "StartToReadyBrannex", fig, "(startup_floor)", floor, ratio, target,
            ratio <= target ? "ok" : "MISS"
-    printf "    medians of %d runs each, whole processes, alternating\n", runs
-    exit ratio <= target ? 0 : 1
+    printf "  %-26s %9.1f MB   floor %-22s %9.1f MB   ratio %5.2f   target <= %4.2f   %s\n",
+           "IdleMemoryBrannex", kb / 1024, "(startup_floor)", floor_kb / 1024, memory,
+           memory_target, memory <= memory_target ? "ok" : "MISS"
+    printf "    medians of %d starts each, whole processes, in turn; memory %d ms after ready\n",
+           runs, hold
+    exit (ratio <= target && memory <= memory_target) ? 0 : 1
 }'

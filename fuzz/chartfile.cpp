@@ -2,12 +2,10 @@
 
 #include "chartstore.h"
 #include "conversionrequest.h"
-#include "textview.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <string>
 #include <unistd.h>
 
@@ -54,23 +52,30 @@ private:
     store::AppDirectory path_;
 };
 
-using FixedEntries = conversion::TextView;
-
 // The marker claim of the window's load, over a connection opened without a key.
-void claimWithoutKey(store::ChartWindowState& window, const std::string& path) {
+void claimWithoutKey(store::WindowChart& window, const std::string& path) {
     auto connection = std::make_unique<store::Connection>();
     connection->Open(path);
     store::ClaimInUseMarker(window, std::move(connection));
 }
 
-void runRequests(store::ChartWindowState& window) {
-    using conversion::Box;
-    FixedEntries altitude({{Box::Altitude, "23049"}});
-    (void)conversion::RunConversionRequest(window, conversion::kModeAltitudeToCode, altitude);
-    FixedEntries squawk({{Box::Squawk, "5020"}});
-    (void)conversion::RunConversionRequest(window, conversion::kModeSquawkToAltitude, squawk);
-    FixedEntries code({{Box::A1, "1"}, {Box::A4, "1"}, {Box::C2, "1"}});
-    (void)conversion::RunConversionRequest(window, conversion::kModeCodeToAltitude, code);
+// A found row is a whole chart row: its code's squawk is a squawk, its
+// altitude one the entry names. Anything else about a damaged chart is a
+// quiet failure, never a crash.
+void runRequests(store::WindowChart& window) {
+    store::Connection* cnChart = window.cnChart.get();
+    const auto altitude =
+        conversion::RunConversionRequest(cnChart, conversion::kModeAltitudeToCode, "23049");
+    if (altitude.row && altitude.row->altitude != 23000)
+        std::abort();
+    const auto squawk =
+        conversion::RunConversionRequest(cnChart, conversion::kModeSquawkToAltitude, "5020");
+    if (squawk.row && squawk.row->squawk != "5020")
+        std::abort();
+    const auto code =
+        conversion::RunConversionRequest(cnChart, conversion::kModeCodeToAltitude, "00101000010");
+    if (code.row && code.row->code.text() != "00101000010")
+        std::abort();
 }
 
 } // namespace
@@ -78,7 +83,7 @@ void runRequests(store::ChartWindowState& window) {
 void OpenAsChart(const std::uint8_t* data, std::size_t size, Key key) {
     static const ScratchDirectory scratch;
     scratch.writeDatabase(data, size);
-    store::ChartWindowState window;
+    store::WindowChart window;
     try {
         if (key == Key::None)
             claimWithoutKey(window, store::ChartDatabasePath(scratch.path()));

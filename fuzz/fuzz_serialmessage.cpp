@@ -48,7 +48,7 @@ void check(const serial::Message& message, const std::string& line) {
         return;
     const std::int32_t altitude = *message.altitude;
     const int temperature = message.temperature.value_or(0);
-    if (altitude < serial::kLowestAltitude || altitude > 99999)
+    if (altitude < conversion::kChartBottom || altitude > 99999)
         return;
     // Icarus reads "ALT -00500" as well as the "ALT -0500" it writes.
     const std::string again = serial::FormatMessage(*message.format, altitude, temperature);

@@ -27,19 +27,18 @@ void makeChart(const fs::path& file, const std::string& password, const char* da
     if (wal)
         c.Execute("PRAGMA journal_mode = WAL");
     c.Execute(store::kChartSchema);
-    store::Recordset rs;
-    rs.Open(store::kChartRows, c);
+    store::Statement insert(c.database(), store::kChartInsert);
     for (int altitude : {-1000, -900, 0, 100, 22900, 23000, 23100, 126700}) {
         const auto code = reference::encode(altitude);
-        rs.AddNew();
-        rs.Collect("lngAltitude") = altitude;
-        rs.Collect("txtGillham") = code->bits;
-        for (std::size_t i = 0; i < 11; ++i)
-            rs.Collect(store::kCodeFields[i].name) = static_cast<std::uint8_t>(code->bits[i] - '0');
-        rs.Collect("txtSquawk") = code->squawk;
-        rs.Update();
+        int index = 1;
+        insert.bind(index++, std::int64_t{altitude});
+        insert.bind(index++, code->bits);
+        for (const char bit : code->bits)
+            insert.bind(index++, std::int64_t{bit - '0'});
+        insert.bind(index++, code->squawk);
+        insert.step();
+        insert.reset();
     }
-    rs.Close();
     if (damage)
         c.Execute(damage);
 }

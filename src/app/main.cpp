@@ -1,13 +1,11 @@
 // brannex: the conversion window, on its own.
 
-#include "fontwarmup.h"
 #include "frmGryDec.h"
 
 #include "appdirectory.h"
 #include "appinfo.h"
 #include "chartfiles.h"
 #include "chartstore.h"
-#include "deferredicons.h"
 #include "messagebox.h"
 
 #include <QApplication>
@@ -84,13 +82,10 @@ int main(int argc, char** argv) {
         std::cout << "brannex " << version.toStdString() << '\n';
         return 0;
     }
-    // Begun before the application: the font configuration is read meanwhile.
-    const FontWarmUp fontWarmUp;
     QApplication app(argc, argv);
     QApplication::setApplicationName(toolkit::ApplicationTitle());
     QApplication::setApplicationVersion(version);
     QApplication::setWindowIcon(toolkit::ApplicationIcon());
-    toolkit::DeferStandardIcons();
     const std::filesystem::path appDir = toolkit::ChooseApplicationDirectory(
         toolkit::ProgramDirectoryPath(), store::kDatabaseFileName, toolkit::PerUserDirectory());
     toolkit::SetApplicationDirectory(appDir);

@@ -3,14 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
-#ifdef _WIN32
-#include <io.h>
-#define isatty _isatty
-#define read _read
-#define write _write
-#else
 #include <unistd.h>
-#endif
 
 namespace cli {
 

@@ -159,9 +159,6 @@ struct CheckLine {
     QStringList details; // rows that disagree
 };
 
-// The generator's three rows above the code repeat the codes of these.
-const std::map<int, int> kRepeatedRows = {{126800, 126700}, {126900, 126600}, {127000, 126500}};
-
 std::optional<std::string> rowProblem(const store::Recordset& rs) {
     const int altitude = rs.Fields("lngAltitude").toInt32();
     const std::string code = rs.Fields("txtGillham").toText();
@@ -169,18 +166,15 @@ std::optional<std::string> rowProblem(const store::Recordset& rs) {
     std::string bits;
     for (const store::ChartField& field : store::kCodeFields)
         bits += rs.Fields(field.name).toText();
-    const auto repeated = kRepeatedRows.find(altitude);
-    const auto standard =
-        conversion::StandardCode(repeated == kRepeatedRows.end() ? altitude : repeated->second);
+    const auto standard = conversion::ChartRowCode(altitude);
     if (!standard)
         return "altitude outside the chart";
-    if (code != *standard)
-        return "code " + code + " is not the standard " + *standard;
+    if (code != standard->text())
+        return "code " + code + " is not the standard " + standard->text();
     if (bits != code)
         return "bit fields " + bits + " differ from the code " + code;
-    if (squawk != conversion::SquawkOfCode(code))
-        return "squawk " + squawk + " is not the " + conversion::SquawkOfCode(code) +
-               " the code spells";
+    if (squawk != standard->squawk())
+        return "squawk " + squawk + " is not the " + standard->squawk() + " the code spells";
     return std::nullopt;
 }
 

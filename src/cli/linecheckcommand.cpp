@@ -4,6 +4,7 @@
 
 #include "linecheckcommand.h"
 
+#include "linechart.h"
 #include "linecheck.h"
 #include "linecheckerror.h"
 #include "observation.h"
@@ -73,13 +74,13 @@ QString faultName(const linecheck::Fault& fault) {
 
 // "5000 ft set, read as squawk 5000", and for four digits that could also
 // be an altitude in range, how to write them as one.
-void printReadings(const linecheck::Chart& chart, const linecheck::LineCheck& check,
+void printReadings(const conversion::Chart& chart, const linecheck::LineCheck& check,
                    const std::vector<linecheck::Observation>& observations) {
     for (const linecheck::Observation& observation : observations) {
         std::cout << observation.setAltitude << " ft set, read as "
                   << linecheck::DescribeReading(observation.reading);
         if (observation.reading.form == linecheck::ReadingForm::Squawk) {
-            const std::string feet = observation.reading.text + "ft";
+            const std::string feet = observation.reading.squawk + "ft";
             try {
                 const linecheck::Reading altitude = linecheck::ParseReading(chart, feet);
                 if (altitude.altitude >= check.range.from && altitude.altitude <= check.range.to)
@@ -114,8 +115,8 @@ void printJson(const linecheck::LineCheck& check, std::size_t observations) {
     QJsonArray candidates;
     for (const linecheck::Fault& fault : check.candidates) {
         QJsonArray lines;
-        for (int line : linecheck::FaultLines(fault))
-            lines.append(linecheck::kLineNames[static_cast<std::size_t>(line)]);
+        for (const conversion::Pulse line : linecheck::FaultLines(fault))
+            lines.append(conversion::PulseName(line));
         candidates.append(QJsonObject{
             {"fault", faultName(fault)}, {"kind", kindName(fault.kind)}, {"lines", lines}});
     }
@@ -158,7 +159,7 @@ int RunLineCheck(Invocation& call) {
             return kExitUsage;
         }
     }
-    const linecheck::Chart chart = linecheck::LoadChart(call.appDir);
+    const conversion::Chart chart = linecheck::LoadChart(call.appDir);
     const std::vector<std::string> texts = observationTexts(call);
     try {
         std::vector<linecheck::Observation> observations;

@@ -246,8 +246,6 @@ int main(int argc, char* argv[]) {
          "FROM:TO:FPM"},
         {"status", "With serial send: send a status code: heater, fault or range.", "STATUS"},
         {"line-buffered", "With a batch (-): write each result as soon as it is made."},
-        {"per-request", "With alt, squawk or code -: answer each line through its own chart "
-                        "request, as the window does (slower)."},
     };
     parser.addOptions(options);
     if (!parser.parse(markNegativeNumbers(QCoreApplication::arguments(), options))) {

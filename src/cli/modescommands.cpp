@@ -108,9 +108,9 @@ void appendAltitudeText(std::string& out, const modes::Altitude& altitude) {
         out += "altitude ";
         appendNumber(out, altitude.feet);
         out += " ft (Gillham, Q=0, code ";
-        out += altitude.code;
+        out += altitude.code.text();
         out += ", squawk ";
-        out += altitude.squawk;
+        out += altitude.code.squawk();
         out += ')';
         return;
     }
@@ -160,9 +160,15 @@ void appendMessageJson(std::string& out, const modes::Message* message, std::str
     appendJsonNumber(out, "q", altitude ? std::optional<long>(altitude->q) : std::nullopt);
     appendJsonNumber(out, "m",
                      altitude && altitude->m ? std::optional<long>(*altitude->m) : std::nullopt);
-    appendJsonText(out, "code", altitude ? std::string_view(altitude->code) : std::string_view());
-    appendJsonText(out, "squawk",
-                   altitude ? std::string_view(altitude->squawk) : message->identity);
+    // A Gillham altitude has a code and its squawk; an identity has a squawk alone.
+    std::string code;
+    std::string squawk = altitude ? std::string() : message->identity;
+    if (altitude && altitude->form == modes::AltitudeForm::Gillham) {
+        code = altitude->code.text();
+        squawk = altitude->code.squawk();
+    }
+    appendJsonText(out, "code", code);
+    appendJsonText(out, "squawk", squawk);
     appendJsonText(out, "crc", message->parity == modes::Parity::Ok ? "ok" : "address");
     out += ",\"error\":null}";
 }

@@ -128,7 +128,7 @@ std::string signedNumber(int value) {
 // One message as a line or a JSON object; the code and squawk are the chart's,
 // for a good message only.
 void printMessage(const Invocation& call, const serial::Message& message,
-                  serial::ChartLookup& chart, const std::string& prefix) {
+                  const serial::ChartLookup& chart, const std::string& prefix) {
     std::optional<serial::ChartCode> code;
     if (message.verdict == serial::Verdict::Good && message.altitude)
         code = chart.lookup(*message.altitude);
@@ -150,8 +150,8 @@ void printMessage(const Invocation& call, const serial::Message& message,
             {"temperature", message.temperature ? QJsonValue(*message.temperature) : QJsonValue()},
             {"checksum", optionalText(checksum)},
             {"status", optionalText(status)},
-            {"code", optionalText(code ? std::optional(code->code) : std::nullopt)},
-            {"squawk", optionalText(code ? std::optional(code->squawk) : std::nullopt)},
+            {"code", optionalText(code ? std::optional(code->code.text()) : std::nullopt)},
+            {"squawk", optionalText(code ? std::optional(code->code.squawk()) : std::nullopt)},
             {"raw",
              QString::fromLatin1(message.raw.data(), static_cast<qsizetype>(message.raw.size()))},
         });
@@ -166,7 +166,7 @@ void printMessage(const Invocation& call, const serial::Message& message,
         line += "  " + signedNumber(*message.temperature) + " \u00b0C";
     line += "  " + serial::DescribeVerdict(message);
     if (code) {
-        line += "  code " + code->code + "  squawk " + code->squawk;
+        line += "  code " + code->code.text() + "  squawk " + code->code.squawk();
         if (code->altitude != *message.altitude)
             line += "  (chart row " + std::to_string(code->altitude) + " ft)";
     } else if (message.verdict == serial::Verdict::Good) {
@@ -190,7 +190,7 @@ int runRead(Invocation& call) {
     const std::string name = call.arguments.at(1).toStdString();
 
     serial::Port port(name, baud);
-    serial::ChartLookup chart(call.appDir);
+    const serial::ChartLookup chart(call.appDir);
     const InterruptCatcher catcher;
     const auto end = serial::ReadMessages(
         port, format, count, static_cast<int>(timeout * 1000), interrupted,
@@ -209,7 +209,7 @@ int runDecode(Invocation& call) {
     if (call.arguments.size() != 2 || call.arguments.at(1) != "-")
         throw UsageError{"usage: gillham serial decode [--format F] -"};
     const auto format = formatOption(call, false);
-    serial::ChartLookup chart(call.appDir);
+    const serial::ChartLookup chart(call.appDir);
     serial::LineSplitter lines;
     const std::string input((std::istreambuf_iterator<char>(std::cin)),
                             std::istreambuf_iterator<char>());
@@ -296,7 +296,7 @@ int runSend(Invocation& call) {
                          "[--baud N]"};
     const SendPlan plan = sendPlan(call);
     serial::Port port(call.arguments.at(1).toStdString(), baudOption(call, plan.format));
-    serial::ChartLookup chart(call.appDir);
+    const serial::ChartLookup chart(call.appDir);
     const InterruptCatcher catcher;
     serial::SendMessages(
         port, plan.count, plan.rate, interrupted,

@@ -1,17 +1,20 @@
 #pragma once
 
-// One conversion request of the conversion window's action button: a fresh
-// recordset over the window's connection, a full scan of the chart in
-// ascending altitude, and the lookup of the current mode. The request talks to
-// its boxes only through ConversionView, so the window and the command-line
-// tool run the very same request.
+// One conversion request: the chart read through a fresh recordset, in
+// ascending altitude, and the lookup of the mode. The result is a value; the
+// conversion window and the command-line tool each turn it into their own
+// boxes, messages and lines.
 
-#include "chartstore.h"
-#include "pulseorder.h"
+#include "chart.h"
 
-#include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
+
+namespace store {
+class Connection;
+}
 
 namespace conversion {
 
@@ -21,10 +24,6 @@ enum Mode : std::uint8_t {
     kModeSquawkToAltitude = 2,
     kModeCodeToAltitude = 3,
 };
-
-// The code has no D1, so it ends at 126700 ft. The chart's three rows above
-// repeat lower codes and are never shown.
-inline constexpr std::int32_t kTopOfCode = 126700;
 
 // What a request came to; only the callers turn it into words (resultmessages.h).
 enum class ResultCode {
@@ -45,23 +44,23 @@ struct RequestResult {
     std::string value;
     // For ChartUnreadable, what the store said; the window never shows it.
     std::string detail;
+    // Found: the row shown.
+    std::optional<Chart::Row> row;
+    // An altitude entry's box text after its rounding, when that changes it;
+    // written before the lookup, found or not.
+    std::optional<std::string> altitudeBox;
+    // A failed altitude lookup of an entry kept as typed selects it.
+    bool selectEntry = false;
 };
 
-class ConversionView {
-public:
-    virtual ~ConversionView() = default;
-    virtual std::string text(Box box) const = 0;
-    // Raises the box's own change behaviour when the text really changes.
-    virtual void setText(Box box, const std::string& text) = 0;
-    virtual void setFocus(Box box) = 0;
-    // SetFocus, then selection start 0 and length the whole text.
-    virtual void selectAll(Box box) = 0;
-    // The window's modal message for a result that has one, at the moment
-    // the request reaches it; the answer is never read.
-    virtual void tell(const RequestResult& result) = 0;
-};
+// The lookup of one entry of `mode` in a chart already read: the altitude
+// text, the squawk text, or the code string of the eleven bit boxes.
+RequestResult Convert(const Chart& chart, std::uint8_t mode, std::string_view entry);
 
-RequestResult RunConversionRequest(store::ChartWindowState& window, std::uint8_t bytMode,
-                                   ConversionView& view);
+// The request of the conversion window's action button: a fresh recordset
+// over `cnChart` read whole, then the lookup. Any failure to read the chart
+// is ChartUnreadable; nothing is raised.
+RequestResult RunConversionRequest(store::Connection* cnChart, std::uint8_t mode,
+                                   std::string_view entry);
 
 } // namespace conversion

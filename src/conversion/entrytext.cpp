@@ -1,8 +1,5 @@
 #include "entrytext.h"
 
-#include <cctype>
-#include <charconv>
-#include <cstdlib>
 
 namespace conversion {
 
@@ -72,55 +69,31 @@ std::optional<std::int32_t> toInt32(const NumberText& n) {
     return static_cast<std::int32_t>(n.negative ? -*m : *m);
 }
 
-std::optional<AltitudeEntry> readWholeNumber(std::string_view text, std::int32_t v) {
+// A whole-number text (blanks, a sign, digits) rounded by its characters:
+// the last two are the tens and units, the rest carries the sign and the
+// hundreds. Values of one or two digits are settled first.
+AltitudeEntry readWholeNumber(std::int32_t v) {
     AltitudeEntry entry;
-    std::string working(text);
-    if (v >= 50 && v <= 99) {
-        working = "100";
-        entry.boxText = working;
-    } else if (v >= -99 && v <= -50) {
-        working = "-100";
-        entry.boxText = working;
-    } else if (v >= -49 && v <= 49) {
-        working = "0";
-    }
-    if (working.size() >= 2 && working.compare(working.size() - 2, 2, "00") == 0) {
-        entry.target = LeadingWholeNumber(working);
-        entry.keptAsTyped = !entry.boxText;
-        return entry;
-    }
-    if (LeadingWholeNumber(working) == 0) {
-        entry.target = 0;
+    const std::int64_t magnitude = v < 0 ? -static_cast<std::int64_t>(v) : v;
+    const std::int64_t sign = v < 0 ? -1 : 1;
+    if (magnitude <= 49) {
         entry.boxText = "0";
-        return entry;
+    } else if (magnitude <= 99) {
+        entry.target = static_cast<std::int32_t>(sign * 100);
+        entry.boxText = v < 0 ? "-100" : "100";
+    } else if (magnitude % 100 == 0) {
+        entry.target = v;
+        entry.keptAsTyped = true;
+    } else {
+        const std::int64_t units = magnitude % 100;
+        const std::int64_t target = sign * (magnitude - units + (units >= 50 ? 100 : 0));
+        entry.target = static_cast<std::int32_t>(target);
+        entry.boxText = std::to_string(target);
     }
-    // Round by the characters: the last two are the tens and units, the rest
-    // carries the sign and the hundreds.
-    const std::size_t length = working.size();
-    const std::int64_t r = LeadingWholeNumber(std::string_view(working).substr(length - 2));
-    const std::int64_t h = LeadingWholeNumber(std::string_view(working).substr(0, length - 2));
-    std::int64_t target = h * 100;
-    if (r >= 50)
-        target += target >= 0 ? 100 : -100;
-    entry.target = static_cast<std::int32_t>(target);
-    entry.boxText = std::to_string(target);
     return entry;
 }
 
 } // namespace
-
-std::int32_t LeadingWholeNumber(std::string_view text) {
-    std::size_t at = 0;
-    while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at])))
-        ++at;
-    const bool negative = at < text.size() && text[at] == '-';
-    if (at < text.size() && (text[at] == '-' || text[at] == '+'))
-        ++at;
-    // No digits leave the value at 0.
-    std::int64_t value = 0;
-    std::from_chars(text.data() + at, text.data() + text.size(), value);
-    return static_cast<std::int32_t>(negative ? -value : value);
-}
 
 std::optional<AltitudeEntry> ReadAltitudeEntry(std::string_view text) {
     const auto number = scanNumber(text);
@@ -130,7 +103,7 @@ std::optional<AltitudeEntry> ReadAltitudeEntry(std::string_view text) {
     if (!v)
         return std::nullopt;
     if (!number->hasPoint && !number->trailingBlanks && !number->whole.empty())
-        return readWholeNumber(text, *v);
+        return readWholeNumber(*v);
 
     // A decimal fraction or trailing blanks: round the value itself. The
     // fraction cannot move a remainder across 50, so the whole part decides.

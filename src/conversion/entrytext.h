@@ -26,10 +26,6 @@ struct AltitudeEntry {
 // else, or a value beyond 32 bits, gives nothing.
 std::optional<AltitudeEntry> ReadAltitudeEntry(std::string_view text);
 
-// The value of a text already known to be blanks, a sign and digits, such as
-// an altitude box after a found conversion ("+1200"); 0 when it has no digits.
-std::int32_t LeadingWholeNumber(std::string_view text);
-
 enum class SquawkCheck {
     Ok,         // four octal digits
     NotANumber, // a non-digit (or nothing) among the first four characters

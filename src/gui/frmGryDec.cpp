@@ -1,14 +1,13 @@
 #include "frmGryDec.h"
 
-#include "windowconversionview.h"
-
 #include "auxwindows.h"
-#include "conversionrequest.h"
 #include "entrytext.h"
 #include "formcontrols.h"
 #include "linecheckwindow.h"
+#include "messagebox.h"
 #include "modGillhamGrayCode.h"
 #include "modeswindow.h"
+#include "resultmessages.h"
 #include "serialwindow.h"
 #include "taborder.h"
 #include "textbox.h"
@@ -33,9 +32,6 @@ const QColor kTitleYellow(255, 255, 0);
 
 constexpr int kClientWidthTwips = 8025;
 constexpr int kClientHeightTwips = 4830;
-// The chart's load begins when the window is first drawn, or this long after
-// the window was built, whichever comes first.
-constexpr int kChartLoadLatestBeginMs = 250;
 
 // Every control in its designed tab position, 0 first.
 const std::vector<std::string> kDesignTabOrder = {
@@ -46,26 +42,25 @@ const std::vector<std::string> kDesignTabOrder = {
     "lblSquawk", "txtD1",    "lblD1",       "lblTitle02",
 };
 
-// The code bit row, left to right. Each label sits 120 twips right of its
-// box and 360 twips above it.
-struct PulseDesign {
-    const char* pulse;
-    int boxLeft;
-};
-constexpr std::array<PulseDesign, 12> kPulseRow = {{
-    {"A1", 600},
-    {"A2", 1080},
-    {"A4", 1560},
-    {"B1", 2280},
-    {"B2", 2760},
-    {"B4", 3240},
-    {"C1", 3960},
-    {"C2", 4440},
-    {"C4", 4920},
-    {"D1", 5640},
-    {"D2", 6120},
-    {"D4", 6600},
-}};
+// The code bit row, left to right: the pulses in their display order, with
+// D1 between C4 and D2. Each label sits 120 twips right of its box and 360
+// twips above it.
+constexpr std::size_t kD1Slot = 9;
+constexpr std::array<int, 12> kBitBoxLefts = {600,  1080, 1560, 2280, 2760, 3240,
+                                              3960, 4440, 4920, 5640, 6120, 6600};
+
+// The pulse of a slot of the bit row; nothing for D1's.
+std::optional<conversion::Pulse> pulseAt(std::size_t slot) {
+    if (slot == kD1Slot)
+        return std::nullopt;
+    return conversion::kDisplayOrder[slot < kD1Slot ? slot : slot - 1];
+}
+
+QString slotName(std::size_t slot) {
+    const auto pulse = pulseAt(slot);
+    return QString::fromLatin1(pulse ? conversion::PulseName(*pulse) : "D1");
+}
+
 constexpr int kBitBoxTop = 1560;
 constexpr int kBitLabelTop = 1200;
 
@@ -96,8 +91,7 @@ toolkit::TextBox* makeTextBox(QWidget* parent, const QString& name, const QStrin
 } // namespace
 
 frmGryDec::frmGryDec(store::AppDirectory appDir)
-    : appDir_(std::move(appDir)), chartLoad_(std::make_unique<ChartLoad>(appDir_)),
-      tabOrder_(std::make_unique<toolkit::TabOrderModel>(kDesignTabOrder)) {
+    : appDir_(std::move(appDir)), tabOrder_(std::make_unique<toolkit::TabOrderModel>(kDesignTabOrder)) {
     setObjectName(QStringLiteral("frmGryDec"));
     setWindowTitle(QStringLiteral("Gillham / Altitude Conversions"));
     setWindowIcon(toolkit::ApplicationIcon());
@@ -105,8 +99,6 @@ frmGryDec::frmGryDec(store::AppDirectory appDir)
     buildMenus();
     placeWindow();
     Form_Load();
-    // A window not drawn by then (hidden, minimised) lets its load go anyway.
-    QTimer::singleShot(kChartLoadLatestBeginMs, this, [this] { chartLoad_->begin(); });
 }
 
 frmGryDec::~frmGryDec() {
@@ -123,9 +115,9 @@ void frmGryDec::buildControls() {
     // lblTitle02 lies above lblTitle, so their shadowed title reads dark on
     // a yellow copy of itself.
     const QFont bitLabelFont = toolkit::DesignFont(QStringLiteral("MS Sans Serif"), 9.75, true);
-    for (const PulseDesign& p : kPulseRow)
-        makeLabel(client, (std::string("lbl") + p.pulse).c_str(), QString::fromLatin1(p.pulse),
-                  {p.boxLeft + 120, kBitLabelTop, 375, 255}, bitLabelFont);
+    for (std::size_t slot = 0; slot < kBitBoxLefts.size(); ++slot)
+        makeLabel(client, ("lbl" + slotName(slot).toStdString()).c_str(), slotName(slot),
+                  {kBitBoxLefts[slot] + 120, kBitLabelTop, 375, 255}, bitLabelFont);
 
     const QFont titleFont = toolkit::DesignFont(QStringLiteral("Times New Roman"), 14.25, true);
     const QString designTitle = QStringLiteral("Gillham Grey Code to Altitude");
@@ -140,13 +132,12 @@ void frmGryDec::buildControls() {
     makeLabel(client, "lblSquawk", QStringLiteral("Squawk:"), {4800, 3720, 855, 255}, captionFont);
 
     std::size_t bit = 0;
-    for (std::size_t i = 0; i < kPulseRow.size(); ++i) {
-        const QString pulse = QString::fromLatin1(kPulseRow[i].pulse);
-        auto* box =
-            makeTextBox(client, "txt" + pulse, pulse, {kPulseRow[i].boxLeft, kBitBoxTop, 495, 375});
+    for (std::size_t i = 0; i < kBitBoxLefts.size(); ++i) {
+        const QString pulse = slotName(i);
+        auto* box = makeTextBox(client, "txt" + pulse, pulse, {kBitBoxLefts[i], kBitBoxTop, 495, 375});
         box->setText(QStringLiteral("0"));
         bitRow_[i] = box;
-        if (pulse == QLatin1String("D1")) {
+        if (!pulseAt(i)) {
             // Pulse D1 is always 0: locked, out of the tab order, no handlers.
             txtD1 = box;
             box->setLocked(true);
@@ -155,6 +146,7 @@ void frmGryDec::buildControls() {
         }
         CodeBitBox& codeBit = codeBits_[bit++];
         codeBit.box = box;
+        pulseBoxes_[static_cast<std::size_t>(*pulseAt(i))] = box;
         connect(box, &toolkit::TextBox::changed, this,
                 [this, &codeBit] { CodeBit_Change(codeBit); });
         connect(box, &toolkit::TextBox::gotFocus, this,
@@ -195,7 +187,7 @@ void frmGryDec::buildMenus() {
     // The report reads the chart: the load finishes first.
     mnuPrintPreview =
         addWindowEntry(mnuFile, "mnuPrintPreview", QStringLiteral("Print Pre&view"), [this] {
-            takeOverChart();
+            loadChart();
             auxwindows::ShowReportPreview();
         });
     mnuPrintPreview->setEnabled(false);
@@ -278,8 +270,8 @@ void frmGryDec::paintEvent(QPaintEvent* event) {
     if (paintedBefore_)
         return;
     paintedBefore_ = true;
-    // Let go once this first paint has been put on the screen.
-    QTimer::singleShot(0, this, [this] { chartLoad_->begin(); });
+    // Queued, so this first paint reaches the screen before the key derivation.
+    QTimer::singleShot(0, this, &frmGryDec::loadChart);
 }
 
 void frmGryDec::closeEvent(QCloseEvent* event) {
@@ -289,22 +281,30 @@ void frmGryDec::closeEvent(QCloseEvent* event) {
 
 void frmGryDec::Form_Load() {
     // Whatever fails here, the window opens quietly in the state reached. The
-    // claim, the load's second step, is already under way in chartLoad_.
+    // claim, the load's second step, follows the first paint (loadChart).
     try {
         mnuAltCode_Click();
     } catch (...) {
     }
 }
 
-void frmGryDec::takeOverChart() {
-    chartLoad_->takeOver(chart_);
+void frmGryDec::loadChart() {
+    if (chartLoaded_)
+        return;
+    chartLoaded_ = true;
+    // The first failing step ends the load quietly; the state keeps what was
+    // reached.
+    try {
+        store::ClaimInUseMarker(chart_, appDir_);
+    } catch (...) {
+    }
 }
 
 void frmGryDec::Form_Unload() {
     if (unloaded_)
         return;
     unloaded_ = true;
-    takeOverChart();
+    loadChart();
     // A marker that cannot be cleared stays set; the window closes anyway.
     (void)store::ReleaseInUseMarker(chart_);
 }
@@ -423,21 +423,86 @@ void frmGryDec::CodeBit_GotFocus(CodeBitBox& bit) {
 }
 
 void frmGryDec::cmdReQuery_Click() {
-    using conversion::Box;
-    WindowConversionView::Boxes boxes{};
-    boxes[static_cast<std::size_t>(Box::Altitude)] = txtAltitude;
-    boxes[static_cast<std::size_t>(Box::Squawk)] = txtSquawk;
-    for (std::size_t i = 0; i < kPulseRow.size(); ++i)
-        boxes[static_cast<std::size_t>(conversion::BoxOfPulse(kPulseRow[i].pulse))] = bitRow_[i];
-    WindowConversionView view(boxes);
-    takeOverChart();
+    loadChart();
+    std::string entry;
+    if (bytMode == conversion::kModeAltitudeToCode)
+        entry = txtAltitude->text().toStdString();
+    else if (bytMode == conversion::kModeSquawkToAltitude)
+        entry = txtSquawk->text().toStdString();
+    else if (bytMode == conversion::kModeCodeToAltitude)
+        for (const conversion::Pulse pulse : conversion::kCodeOrder)
+            entry += pulseBoxes_[static_cast<std::size_t>(pulse)]->text().toStdString();
     // A request that fails ends quietly: the window shows nothing of it.
-    (void)conversion::RunConversionRequest(chart_, bytMode, view);
+    showResult(conversion::RunConversionRequest(chart_.cnChart.get(), bytMode, entry));
+}
+
+// The boxes, messages and focus of a request's result, in the order the
+// request reaches them: each box written raises its change handler at once,
+// and a message box shows the boxes as written so far.
+void frmGryDec::showResult(const conversion::RequestResult& result) {
+    using conversion::ResultCode;
+    const auto tell = [&result] {
+        if (const auto message = conversion::WindowMessageFor(result))
+            toolkit::ShowMessageBox(QString::fromStdString(message->prompt), message->flags,
+                                    QString::fromStdString(message->title));
+    };
+    const auto writeBits = [this](conversion::GillhamCode code) {
+        txtD1->setText(QStringLiteral("0"));
+        for (const conversion::Pulse pulse : conversion::kCodeOrder)
+            pulseBoxes_[static_cast<std::size_t>(pulse)]->setText(code[pulse] ? QStringLiteral("1")
+                                                                              : QStringLiteral("0"));
+    };
+    const auto selectAll = [](toolkit::TextBox* box) {
+        box->takeFocus();
+        box->setSelStart(0);
+        box->setSelLength(static_cast<int>(box->text().size()));
+    };
+    const bool found = result.code == ResultCode::Found;
+    const bool notFound = result.code == ResultCode::NotFound;
+    switch (result.mode) {
+    case conversion::kModeAltitudeToCode:
+        if (result.altitudeBox)
+            txtAltitude->setText(QString::fromStdString(*result.altitudeBox));
+        if (found) {
+            writeBits(result.row->code);
+            txtSquawk->setText(QString::fromStdString(result.row->squawk));
+        } else if (notFound) {
+            tell();
+            if (result.selectEntry)
+                selectAll(txtAltitude);
+        }
+        if (found || notFound)
+            txtAltitude->takeFocus();
+        break;
+    case conversion::kModeSquawkToAltitude:
+        if (found) {
+            txtAltitude->setText(QString::number(result.row->altitude));
+            writeBits(result.row->code);
+        } else {
+            tell();
+            if (result.code == ResultCode::TooLong)
+                selectAll(txtSquawk);
+        }
+        break;
+    case conversion::kModeCodeToAltitude:
+        if (found) {
+            txtAltitude->setText(QString::number(result.row->altitude));
+            txtSquawk->setText(QString::fromStdString(result.row->squawk));
+        } else if (notFound) {
+            tell();
+            pulseBoxes_[static_cast<std::size_t>(conversion::Pulse::D4)]->takeFocus();
+        }
+        if (found || notFound)
+            pulseBoxes_[static_cast<std::size_t>(conversion::Pulse::D4)]->takeFocus();
+        break;
+    default:
+        break;
+    }
 }
 
 void frmGryDec::cmdUpdate_Click() {
     // The load's marker store comes before any write of the window's own.
-    takeOverChart();
+    loadChart();
     try {
         store::GenerateChart(appDir_);
     } catch (...) {

@@ -4,15 +4,14 @@
 //
 // How it fits together:
 // - frmGryDec owns the controls, the menus, the mode byte `bytMode` and the
-//   window's database state `store::ChartWindowState` (cnChart, rsChart,
+//   window's database state `store::WindowChart` (cnChart, rsChart,
 //   bolMarkerOwner). Its load runs the "Altitude To Code" mode and claims the
 //   in-use marker; its unload gives the marker back.
-// - The claim (opening and keying cnChart, then the marker) runs in a
-//   ChartLoad, on a worker thread started before the controls are built and
-//   let go once the window has been drawn, so the key derivation does not
-//   hold up the first paint. The window takes the result over the first time
-//   it needs the chart: a request, the chart filling, the report preview or
-//   the unload. Until then nothing reads it.
+// - The claim (opening and keying cnChart, then the marker) is queued
+//   after the window's first paint, so the key derivation does not hold up
+//   the first sight of the window; the first use of the chart (a request,
+//   the chart filling, the report preview, the unload) runs it at once if
+//   it has not run yet. Nothing reads the chart before it.
 // - The three mode procedures set the menus, titles and button caption, run
 //   ResetFields, set `bytMode` and give every box its colour, lock, tab stop
 //   and tab position. Tab positions live in a toolkit::TabOrderModel over all
@@ -21,17 +20,17 @@
 // - The eleven code bit boxes hold themselves to "0" or "1" through their
 //   change handler and, in "Code to Altitude", keep their digit selected
 //   through their focus routine.
-// - cmdReQuery hands the boxes to conversion::RunConversionRequest through a
-//   WindowConversionView, which writes through the toolkit boxes so their
-//   change handlers run, and shows the request's messages.
+// - cmdReQuery hands the mode's entry to conversion::RunConversionRequest and
+//   shows the result it returns: written through the toolkit boxes, so their
+//   change handlers run, and the request's messages in modal message boxes.
 // - The File, Tools and Help menus open the auxiliary windows, each modeless
 //   and without an owner, so they may outlive this window. Each entry comes
 //   from addWindowEntry with a toolkit::ShowSingleWindow opener: the window
 //   is built on its first opening, raised when opened again, and deleted with
 //   its resources when closed.
 
-#include "chartload.h"
 #include "chartstore.h"
+#include "conversionrequest.h"
 
 #include "appinfo.h"
 
@@ -62,10 +61,8 @@ public:
     ~frmGryDec() override;
 
     std::uint8_t mode() const { return bytMode; }
-    // Whether the chart's load has been handed to the window yet.
-    bool chartTakenOver() const { return chartLoad_->takenOver(); }
-    // Whether the chart's load has been let go (see ChartLoad).
-    bool chartLoadBegun() const { return chartLoad_->begun(); }
+    // Whether the load's claim of the chart has run.
+    bool chartLoaded() const { return chartLoaded_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -88,14 +85,15 @@ private:
     void placeWindow();
 
     void Form_Load();
-    // Waits for the chart's load and takes its state over; the first use of
-    // the chart calls this, later calls return at once.
-    void takeOverChart();
+    // The load's claim of the chart, once: queued after the first paint, or
+    // run by the first use of the chart if that comes first.
+    void loadChart();
     void Form_Unload();
     void mnuAltCode_Click();
     void mnuSquawk_Click();
     void mnuCodeAlt_Click();
     void cmdReQuery_Click();
+    void showResult(const conversion::RequestResult& result);
     void cmdUpdate_Click();
     void ResetFields();
     void CodeBit_Change(CodeBitBox& bit);
@@ -110,9 +108,8 @@ private:
     void setTabPosition(const QWidget* control, int position);
 
     const store::AppDirectory appDir_;
-    store::ChartWindowState chart_;
-    // Started first of all, so the chart opens while the window is built.
-    std::unique_ptr<ChartLoad> chartLoad_;
+    store::WindowChart chart_;
+    bool chartLoaded_ = false;
     std::uint8_t bytMode = 0;
     bool unloaded_ = false;
     bool shownBefore_ = false;
@@ -129,6 +126,8 @@ private:
     std::array<toolkit::TextBox*, 12> bitRow_{};
     // The eleven of them with handlers, all but D1, in the same order.
     std::array<CodeBitBox, 11> codeBits_;
+    // The same boxes by conversion::Pulse.
+    std::array<toolkit::TextBox*, conversion::kPulseCount> pulseBoxes_{};
     QPushButton* cmdReQuery = nullptr;
     QPushButton* cmdUpdate = nullptr;
 

@@ -1,32 +1,22 @@
 #include "faultmodel.h"
 
-#include "pulseorder.h"
-
 namespace linecheck {
+
+using conversion::GillhamCode;
+using conversion::kDisplayOrder;
+using conversion::Pulse;
 
 namespace {
 
-CodeBits lineMask(int line) {
-    return static_cast<CodeBits>(1U << kCodePosition[static_cast<std::size_t>(line)]);
-}
-
-bool lineState(CodeBits code, int line) {
-    return (code & lineMask(line)) != 0;
-}
-
-CodeBits withLine(CodeBits code, int line, bool on) {
-    return static_cast<CodeBits>(on ? code | lineMask(line) : code & ~lineMask(line));
-}
-
 std::vector<Fault> makeFaults() {
     std::vector<Fault> faults{Fault{}};
-    for (int line = 0; line < static_cast<int>(kLineCount); ++line) {
-        faults.push_back({FaultKind::StuckAt0, line, -1});
-        faults.push_back({FaultKind::StuckAt1, line, -1});
+    for (const Pulse line : kDisplayOrder) {
+        faults.push_back({FaultKind::StuckAt0, line, {}});
+        faults.push_back({FaultKind::StuckAt1, line, {}});
     }
-    for (int line = 0; line < static_cast<int>(kLineCount); ++line)
-        for (int other = line + 1; other < static_cast<int>(kLineCount); ++other)
-            faults.push_back({FaultKind::Swapped, line, other});
+    for (std::size_t i = 0; i < kDisplayOrder.size(); ++i)
+        for (std::size_t j = i + 1; j < kDisplayOrder.size(); ++j)
+            faults.push_back({FaultKind::Swapped, kDisplayOrder[i], kDisplayOrder[j]});
     return faults;
 }
 
@@ -38,21 +28,21 @@ const std::vector<Fault>& AllFaults() {
 }
 
 std::string FaultName(const Fault& fault) {
-    auto name = [](int line) { return std::string(kLineNames[static_cast<std::size_t>(line)]); };
+    const std::string line = conversion::PulseName(fault.line);
     switch (fault.kind) {
     case FaultKind::None:
         break;
     case FaultKind::StuckAt0:
-        return name(fault.line) + " stuck at 0";
+        return line + " stuck at 0";
     case FaultKind::StuckAt1:
-        return name(fault.line) + " stuck at 1";
+        return line + " stuck at 1";
     case FaultKind::Swapped:
-        return name(fault.line) + " and " + name(fault.other) + " swapped";
+        return line + " and " + conversion::PulseName(fault.other) + " swapped";
     }
     return "no fault";
 }
 
-std::vector<int> FaultLines(const Fault& fault) {
+std::vector<Pulse> FaultLines(const Fault& fault) {
     switch (fault.kind) {
     case FaultKind::None:
         break;
@@ -65,35 +55,30 @@ std::vector<int> FaultLines(const Fault& fault) {
     return {};
 }
 
-CodeBits ReceivedCode(const Fault& fault, CodeBits sent) {
+GillhamCode ReceivedCode(const Fault& fault, GillhamCode sent) {
     switch (fault.kind) {
     case FaultKind::None:
         break;
     case FaultKind::StuckAt0:
-        return withLine(sent, fault.line, false);
+        return sent.with(fault.line, false);
     case FaultKind::StuckAt1:
-        return withLine(sent, fault.line, true);
+        return sent.with(fault.line, true);
     case FaultKind::Swapped:
-        return withLine(withLine(sent, fault.line, lineState(sent, fault.other)), fault.other,
-                        lineState(sent, fault.line));
+        return sent.with(fault.line, sent[fault.other]).with(fault.other, sent[fault.line]);
     }
     return sent;
 }
 
-std::string SquawkOf(CodeBits code) {
-    return conversion::SquawkOfCode(CodeString(code));
-}
-
-Reading CodeReading(CodeBits code) {
-    return {ReadingForm::Code, CodeString(code), 0};
+Reading CodeReading(GillhamCode code) {
+    return {ReadingForm::Code, code, {}, 0};
 }
 
 Reading SquawkReading(std::string squawk) {
-    return {ReadingForm::Squawk, std::move(squawk), 0};
+    return {ReadingForm::Squawk, {}, std::move(squawk), 0};
 }
 
 Reading AltitudeReading(std::int32_t altitude) {
-    return {ReadingForm::Altitude, {}, altitude};
+    return {ReadingForm::Altitude, {}, {}, altitude};
 }
 
 Reading NoReply() {
@@ -103,9 +88,9 @@ Reading NoReply() {
 std::string DescribeReading(const Reading& reading) {
     switch (reading.form) {
     case ReadingForm::Code:
-        return "code " + reading.text;
+        return "code " + reading.code.text();
     case ReadingForm::Squawk:
-        return "squawk " + reading.text;
+        return "squawk " + reading.squawk;
     case ReadingForm::Altitude:
         return std::to_string(reading.altitude) + " ft";
     case ReadingForm::NoReply:
@@ -114,27 +99,27 @@ std::string DescribeReading(const Reading& reading) {
     return "no reply / invalid";
 }
 
-Reading ReadingOf(const Chart& chart, CodeBits received, ReadingForm form) {
+Reading ReadingOf(const conversion::Chart& chart, GillhamCode received, ReadingForm form) {
     switch (form) {
     case ReadingForm::Code:
         return CodeReading(received);
     case ReadingForm::Squawk:
-        return SquawkReading(SquawkOf(received));
+        return SquawkReading(received.squawk());
     case ReadingForm::Altitude:
     case ReadingForm::NoReply:
         break;
     }
-    if (const auto altitude = chart.altitudeOf(received))
-        return AltitudeReading(*altitude);
+    if (const conversion::Chart::Row* row = chart.withCode(received))
+        return AltitudeReading(row->altitude);
     return NoReply();
 }
 
-std::optional<Reading> PredictReading(const Chart& chart, const Fault& fault,
+std::optional<Reading> PredictReading(const conversion::Chart& chart, const Fault& fault,
                                       std::int32_t setAltitude, ReadingForm form) {
-    const auto sent = chart.codeAt(setAltitude);
-    if (!sent)
+    const conversion::Chart::Row* row = chart.atAltitude(setAltitude);
+    if (!row)
         return std::nullopt;
-    return ReadingOf(chart, ReceivedCode(fault, *sent), form);
+    return ReadingOf(chart, ReceivedCode(fault, row->code), form);
 }
 
 } // namespace linecheck

@@ -20,11 +20,13 @@ Readout readoutOf(const std::vector<Observation>& observations) {
 }
 
 // A fault's reading at one altitude, as a number to compare and group by.
-std::int32_t readingKey(const Chart& chart, Readout readout, const Fault& fault, CodeBits sent) {
-    const CodeBits received = ReceivedCode(fault, sent);
+std::int32_t readingKey(const conversion::Chart& chart, Readout readout, const Fault& fault,
+                        conversion::GillhamCode sent) {
+    const conversion::GillhamCode received = ReceivedCode(fault, sent);
     if (readout == Readout::Code)
-        return received;
-    return chart.altitudeOf(received).value_or(kInvalidReading);
+        return received.bits();
+    const conversion::Chart::Row* row = chart.withCode(received);
+    return row ? row->altitude : kInvalidReading;
 }
 
 struct Split {
@@ -37,7 +39,7 @@ struct Split {
 
 } // namespace
 
-AltitudeRange WholeChart(const Chart& chart) {
+AltitudeRange WholeChart(const conversion::Chart& chart) {
     return {chart.lowest(), chart.highest()};
 }
 
@@ -58,21 +60,23 @@ std::string NextAltitudeNote(const LineCheck& check) {
            std::to_string(check.range.to) + " ft tells the candidates apart)";
 }
 
-bool Explains(const Chart& chart, const Fault& fault, const Observation& observation) {
+bool Explains(const conversion::Chart& chart, const Fault& fault, const Observation& observation) {
     const auto predicted =
         PredictReading(chart, fault, observation.setAltitude, observation.reading.form);
     return predicted && *predicted == observation.reading;
 }
 
-LineCheck CheckLines(const Chart& chart, const std::vector<Observation>& observations,
+LineCheck CheckLines(const conversion::Chart& chart, const std::vector<Observation>& observations,
                      const AltitudeRange& range, std::optional<Readout> readout) {
     std::vector<std::int32_t> altitudes;
-    std::vector<CodeBits> sent;
-    const auto& codes = chart.codes();
-    for (auto it = codes.lower_bound(range.from); it != codes.end() && it->first <= range.to;
-         ++it) {
-        altitudes.push_back(it->first);
-        sent.push_back(*chart.codeAt(it->first));
+    std::vector<conversion::GillhamCode> sent;
+    for (const conversion::Chart::Row& row : chart.rows()) {
+        // Only shown rows count: one per altitude, none above the top of the code.
+        if (row.altitude < range.from || row.altitude > range.to ||
+            chart.atAltitude(row.altitude) != &row)
+            continue;
+        altitudes.push_back(row.altitude);
+        sent.push_back(row.code);
     }
     if (altitudes.empty())
         throw Error(ErrorKind::RangeEmpty, "the test range " + std::to_string(range.from) + " to " +

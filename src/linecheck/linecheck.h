@@ -5,7 +5,6 @@
 // altitude to set next so that its reading splits the rest best.
 
 #include "faultmodel.h"
-#include "linechart.h"
 #include "observation.h"
 
 #include <cstdint>
@@ -26,7 +25,7 @@ struct AltitudeRange {
     friend bool operator==(const AltitudeRange&, const AltitudeRange&) = default;
 };
 
-AltitudeRange WholeChart(const Chart& chart);
+AltitudeRange WholeChart(const conversion::Chart& chart);
 
 // What the technician's set shows. A squawk carries the whole code (D1 is
 // never sent), so it tells faults apart as a code does; an altitude display
@@ -55,7 +54,7 @@ struct LineCheck {
 // share one predicted reading, then maximises the number of distinct
 // readings, then takes the lowest altitude. Raises Error (RangeEmpty) when no
 // chart altitude lies within the range.
-LineCheck CheckLines(const Chart& chart, const std::vector<Observation>& observations,
+LineCheck CheckLines(const conversion::Chart& chart, const std::vector<Observation>& observations,
                      const AltitudeRange& range, std::optional<Readout> readout = std::nullopt);
 
 // What to say of a group of several faults: "cannot be told apart within
@@ -69,6 +68,6 @@ std::string CannotTellApartNote(const LineCheck& check);
 std::string NextAltitudeNote(const LineCheck& check);
 
 // Whether `fault` gives the observed reading, compared in the observation's form.
-bool Explains(const Chart& chart, const Fault& fault, const Observation& observation);
+bool Explains(const conversion::Chart& chart, const Fault& fault, const Observation& observation);
 
 } // namespace linecheck

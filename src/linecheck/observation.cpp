@@ -5,6 +5,7 @@
 #include "modeserror.h"
 #include "modesfield.h"
 #include "modesmessage.h"
+#include "textutil.h"
 
 #include <algorithm>
 #include <cctype>
@@ -13,15 +14,6 @@
 namespace linecheck {
 
 namespace {
-
-std::string_view trimmed(std::string_view text) {
-    const auto blank = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
-    while (!text.empty() && blank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && blank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
 
 std::string lowered(std::string_view text) {
     std::string lower(text);
@@ -42,7 +34,7 @@ bool endsInFeet(std::string_view text) {
 // altitude come back as the largest one, which no chart holds.
 std::optional<std::int64_t> readFeet(std::string_view text) {
     if (endsInFeet(text))
-        text = trimmed(text.substr(0, text.size() - 2));
+        text = store::Trimmed(text.substr(0, text.size() - 2));
     bool negative = false;
     if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
         negative = text.front() == '-';
@@ -57,21 +49,21 @@ std::optional<std::int64_t> readFeet(std::string_view text) {
     return negative ? -value : value;
 }
 
-std::string chartSpan(const Chart& chart) {
+std::string chartSpan(const conversion::Chart& chart) {
     return "(" + std::to_string(chart.lowest()) + " to " + std::to_string(chart.highest()) + " ft)";
 }
 
-std::int32_t chartAltitude(const Chart& chart, std::int64_t value, std::string_view text,
-                           ErrorKind kind, const char* what) {
+std::int32_t chartAltitude(const conversion::Chart& chart, std::int64_t value,
+                           std::string_view text, ErrorKind kind, const char* what) {
     if (value < std::numeric_limits<std::int32_t>::min() ||
         value > std::numeric_limits<std::int32_t>::max() ||
-        !chart.contains(static_cast<std::int32_t>(value)))
+        !chart.atAltitude(static_cast<std::int32_t>(value)))
         throw Error(kind, std::string(what) + " " + std::string(text) +
                               " is not a multiple of 100 within the chart " + chartSpan(chart));
     return static_cast<std::int32_t>(value);
 }
 
-Reading reportedAltitude(const Chart& chart, std::string_view text) {
+Reading reportedAltitude(const conversion::Chart& chart, std::string_view text) {
     const auto value = readFeet(text);
     if (!value)
         throw Error(ErrorKind::UnknownReading,
@@ -126,13 +118,13 @@ Reading modeSReading(std::string_view text) {
         throw Error(ErrorKind::ModeSNotGillham,
                     "reading " + word +
                         " reports 25-ft altitude from a digital source: no Gillham lines to check");
-    return CodeReading(*CodeBitsFromString(modes::GillhamPulses(kind, field)));
+    return CodeReading(modes::GillhamPulses(kind, field));
 }
 
 } // namespace
 
-Reading ParseReading(const Chart& chart, std::string_view text) {
-    text = trimmed(text);
+Reading ParseReading(const conversion::Chart& chart, std::string_view text) {
+    text = store::Trimmed(text);
     if (text.empty())
         throw Error(ErrorKind::EmptyReading, "the reading is empty");
     const std::string lower = lowered(text);
@@ -150,10 +142,11 @@ Reading ParseReading(const Chart& chart, std::string_view text) {
                         "squawk " + word + " has an 8 or 9; squawk digits are octal (0 to 7)");
         return SquawkReading(word);
     }
-    if (text.size() == kCodeLength) {
-        if (!allOf(text, "01"))
+    if (text.size() == conversion::kPulseCount) {
+        const auto code = conversion::GillhamCode::Parse(text);
+        if (!code)
             throw Error(ErrorKind::CodeNotBinary, "code '" + word + "' is not eleven 0/1 digits");
-        return CodeReading(*CodeBitsFromString(text));
+        return CodeReading(*code);
     }
     if (isAc13Field(text) || isModeSMessage(text))
         return modeSReading(text);
@@ -164,13 +157,13 @@ Reading ParseReading(const Chart& chart, std::string_view text) {
     return reportedAltitude(chart, text);
 }
 
-Observation ParseObservation(const Chart& chart, std::string_view text, int number) {
-    text = trimmed(text);
+Observation ParseObservation(const conversion::Chart& chart, std::string_view text, int number) {
+    text = store::Trimmed(text);
     const std::string entry(text);
     const auto separator = text.find('=');
     if (separator == std::string_view::npos)
         throw Error(ErrorKind::NotAnObservation, "expected ALT=READING", number, entry);
-    const std::string_view altitudeText = trimmed(text.substr(0, separator));
+    const std::string_view altitudeText = store::Trimmed(text.substr(0, separator));
     try {
         const auto feet = readFeet(altitudeText);
         if (!feet)

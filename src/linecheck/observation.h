@@ -4,7 +4,6 @@
 // pitot-static tester and what the transponder or test set reported there.
 
 #include "faultmodel.h"
-#include "linechart.h"
 
 #include <cstdint>
 #include <string_view>
@@ -35,10 +34,10 @@ struct Observation {
 //   other digits                         an altitude: "800", "23000"
 // A four-digit altitude therefore needs its sign or "ft". Altitudes must be
 // chart altitudes. Raises Error for anything else.
-Reading ParseReading(const Chart& chart, std::string_view text);
+Reading ParseReading(const conversion::Chart& chart, std::string_view text);
 
 // "ALT=READING", ALT a chart altitude in feet (sign and "ft" allowed). Raises
 // Error naming observation `number` (1-based) and its text.
-Observation ParseObservation(const Chart& chart, std::string_view text, int number);
+Observation ParseObservation(const conversion::Chart& chart, std::string_view text, int number);
 
 } // namespace linecheck

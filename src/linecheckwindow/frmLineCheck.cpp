@@ -1,6 +1,7 @@
 #include "frmLineCheck.h"
 
 #include "appinfo.h"
+#include "linechart.h"
 #include "linecheckerror.h"
 #include "linediagram.h"
 #include "windowgeometry.h"
@@ -49,7 +50,7 @@ frmLineCheck::frmLineCheck(QWidget* parent) : QWidget(parent, Qt::Window) {
     Form_Load();
 }
 
-frmLineCheck::frmLineCheck(linecheck::Chart chart, QWidget* parent)
+frmLineCheck::frmLineCheck(conversion::Chart chart, QWidget* parent)
     : QWidget(parent, Qt::Window), chart_(std::move(chart)) {
     buildWindow();
     Form_Load();

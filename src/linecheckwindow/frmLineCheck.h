@@ -30,7 +30,7 @@ public:
     // Reads the chart from the application directory.
     explicit frmLineCheck(QWidget* parent = nullptr);
     // Works on the chart given.
-    explicit frmLineCheck(linecheck::Chart chart, QWidget* parent = nullptr);
+    explicit frmLineCheck(conversion::Chart chart, QWidget* parent = nullptr);
 
     enum Column { ColAltitude = 0, ColReading = 1, ColReadAs = 2 };
 
@@ -59,7 +59,7 @@ private:
     void cmdRemove_Click();
     void cmdClear_Click();
 
-    std::optional<linecheck::Chart> chart_;
+    std::optional<conversion::Chart> chart_;
     QString chartError_;
     std::optional<std::int32_t> nextAltitude_;
 

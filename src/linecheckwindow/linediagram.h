@@ -5,30 +5,31 @@
 // kinds of fault it may carry: "0" stuck at 0, "1" stuck at 1, "x" swapped.
 
 #include "faultmodel.h"
+#include "linerows.h"
 
 #include <QString>
-#include <QWidget>
 
 #include <array>
 #include <vector>
 
-class LineDiagram : public QWidget {
+class LineDiagram : public LineRows {
     Q_OBJECT
 
 public:
     explicit LineDiagram(QWidget* parent = nullptr);
 
     void setCandidates(const std::vector<linecheck::Fault>& candidates);
-    // Indexes into linecheck::kLineNames, in that order.
-    std::vector<int> suspectLines() const;
+    // In harness order.
+    std::vector<conversion::Pulse> suspectLines() const;
     // "" for a line no candidate lies on, else its marks, e.g. "0 1 x".
-    QString marks(int line) const;
+    QString marks(conversion::Pulse line) const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
+    void paintFrame(QPainter& painter) override;
+    void paintLine(QPainter& painter, conversion::Pulse line, const QRect& row) override;
 
 private:
     struct LineSuspicion {
@@ -36,5 +37,10 @@ private:
         bool stuckAt1 = false;
         bool swapped = false;
     };
-    std::array<LineSuspicion, linecheck::kLineCount> suspicion_{};
+    // The encoder's box at the left, the transponder's at the right.
+    QRect encoderBox() const;
+    QRect transponderBox() const;
+
+    // By pulse, in code order.
+    std::array<LineSuspicion, conversion::kPulseCount> suspicion_{};
 };

@@ -1,11 +1,9 @@
 #include "modesfield.h"
 
-#include "gillhamcode.h"
 #include "modeserror.h"
+#include "textutil.h"
 
 #include <algorithm>
-#include <cctype>
-#include <vector>
 
 namespace modes {
 
@@ -20,7 +18,8 @@ constexpr std::array<const char*, 13> kId13Labels = {"C1", "A1", "C2", "A2", "C4
 
 // AC13 bit values (bit 12 is C1) of the pulses in code string order
 // D2 D4 A1 A2 A4 B1 B2 B4 C1 C2 C4.
-constexpr std::array<int, 11> kAc13CodeBits = {2, 0, 11, 9, 7, 5, 3, 1, 12, 10, 8};
+constexpr std::array kAc13CodeBits = {2, 0, 11, 9, 7, 5, 3, 1, 12, 10, 8};
+static_assert(kAc13CodeBits.size() == conversion::kPulseCount);
 constexpr std::uint16_t kAc13M = 1u << 6;
 constexpr std::uint16_t kAc13Q = 1u << 4;
 
@@ -32,31 +31,11 @@ constexpr std::uint16_t ac12OfAc13(std::uint16_t field) {
     return static_cast<std::uint16_t>(((field >> 1) & 0xFC0u) | (field & 0x3Fu));
 }
 
-int codeIndexOf(std::uint16_t ac13) {
-    int index = 0;
-    for (int bit : kAc13CodeBits)
-        index = index << 1 | ((ac13 >> bit) & 1);
-    return index;
-}
-
-std::string codeStringOf(int index) {
-    std::string code(11, '0');
-    for (int i = 0; i < 11; ++i)
-        if ((index >> (10 - i)) & 1)
-            code[static_cast<std::size_t>(i)] = '1';
+conversion::GillhamCode pulsesOf(std::uint16_t ac13) {
+    conversion::GillhamCode code;
+    for (std::size_t i = 0; i < kAc13CodeBits.size(); ++i)
+        code = code.with(conversion::kCodeOrder[i], ((ac13 >> kAc13CodeBits[i]) & 1) != 0);
     return code;
-}
-
-// Every code string's altitude by the chart's own decode, read once.
-const std::vector<std::optional<int>>& gillhamAltitudes() {
-    static const std::vector<std::optional<int>> table = [] {
-        std::vector<std::optional<int>> altitudes(2048);
-        for (int index = 0; index < 2048; ++index)
-            altitudes[static_cast<std::size_t>(index)] =
-                conversion::StandardAltitude(codeStringOf(index));
-        return altitudes;
-    }();
-    return table;
 }
 
 Altitude decode(std::uint16_t ac13, bool hasM) {
@@ -76,20 +55,20 @@ Altitude decode(std::uint16_t ac13, bool hasM) {
         result.feet = 25 * n - 1000;
         return result;
     }
-    const int index = codeIndexOf(ac13);
-    std::string code = codeStringOf(index);
-    const auto feet = gillhamAltitudes()[static_cast<std::size_t>(index)];
+    const conversion::GillhamCode code = pulsesOf(ac13);
+    const std::string pulses = code.text();
+    const auto feet = conversion::StandardAltitude(code);
     if (!feet)
-        throw Error(ErrorKind::GillhamInvalid, "Gillham pulses " + code + " (Q=0): C1 C2 C4 = " +
-                                                   code.substr(8) + " is no 100-ft state");
-    if (*feet < kGillhamLowest)
+        throw Error(ErrorKind::GillhamInvalid, "Gillham pulses " + pulses + " (Q=0): C1 C2 C4 = " +
+                                                   pulses.substr(8) + " is no 100-ft state");
+    if (*feet < conversion::kChartBottom)
         throw Error(ErrorKind::GillhamBelowChart,
-                    "Gillham pulses " + code + " (Q=0) stand for " + std::to_string(*feet) +
-                        " ft, below the chart's " + std::to_string(kGillhamLowest) + " ft");
+                    "Gillham pulses " + pulses + " (Q=0) stand for " + std::to_string(*feet) +
+                        " ft, below the chart's " + std::to_string(conversion::kChartBottom) +
+                        " ft");
     result.form = AltitudeForm::Gillham;
     result.feet = *feet;
-    result.squawk = conversion::SquawkOfCode(code);
-    result.code = std::move(code);
+    result.code = code;
     return result;
 }
 
@@ -99,8 +78,8 @@ std::string feet25Range() {
 }
 
 std::string gillhamRange() {
-    return "a multiple of 100 from " + std::to_string(kGillhamLowest) + " to " +
-           std::to_string(kGillhamHighest) + " ft (Q=0)";
+    return "a multiple of 100 from " + std::to_string(conversion::kChartBottom) + " to " +
+           std::to_string(conversion::kTopOfCode) + " ft (Q=0)";
 }
 
 bool onFeet25Grid(int feet) {
@@ -108,15 +87,7 @@ bool onFeet25Grid(int feet) {
 }
 
 bool onGillhamGrid(int feet) {
-    return feet >= kGillhamLowest && feet <= kGillhamHighest && feet % 100 == 0;
-}
-
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
-        text.remove_prefix(1);
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
-        text.remove_suffix(1);
-    return text;
+    return feet >= conversion::kChartBottom && feet <= conversion::kTopOfCode && feet % 100 == 0;
 }
 
 int hexValue(char c) {
@@ -167,9 +138,8 @@ Altitude DecodeAc12(std::uint16_t field) {
     return decode(ac13OfAc12(field & 0xFFF), false);
 }
 
-std::string GillhamPulses(FieldKind kind, std::uint16_t field) {
-    const std::uint16_t ac13 = kind == FieldKind::Ac12 ? ac13OfAc12(field & 0xFFF) : field;
-    return codeStringOf(codeIndexOf(ac13));
+conversion::GillhamCode GillhamPulses(FieldKind kind, std::uint16_t field) {
+    return pulsesOf(kind == FieldKind::Ac12 ? ac13OfAc12(field & 0xFFF) : field);
 }
 
 bool QBitSet(FieldKind kind, std::uint16_t field) {
@@ -211,7 +181,7 @@ std::uint16_t EncodeAc13(int feet, int q) {
     const auto code = conversion::StandardCode(feet);
     std::uint16_t field = 0;
     for (std::size_t i = 0; i < kAc13CodeBits.size(); ++i)
-        if ((*code)[i] == '1')
+        if ((*code)[conversion::kCodeOrder[i]])
             field = static_cast<std::uint16_t>(field | (1u << kAc13CodeBits[i]));
     return field;
 }
@@ -230,7 +200,7 @@ std::uint16_t EncodeAltitude(FieldKind kind, int feet, std::optional<int> q) {
 }
 
 std::uint16_t EncodeId13(std::string_view squawk) {
-    squawk = trimmed(squawk);
+    squawk = store::Trimmed(squawk);
     if (squawk.size() != 4 || squawk.find_first_not_of("01234567") != std::string_view::npos)
         throw Error(ErrorKind::SquawkNotOctal,
                     "squawk '" + std::string(squawk) + "' is not four octal digits");
@@ -246,7 +216,7 @@ std::uint16_t EncodeId13(std::string_view squawk) {
 }
 
 std::uint16_t ParseField(FieldKind kind, std::string_view text) {
-    text = trimmed(text);
+    text = store::Trimmed(text);
     const int width = FieldWidth(kind);
     const std::string name = FieldName(kind);
     const std::string word(text);

@@ -7,6 +7,8 @@
 // Q=1: the other bits (less M) are a binary N, altitude 25 N - 1000 ft.
 // Q=0: the bits are the Gillham pulses with D1 = 0, read as the chart reads them.
 
+#include "gillhamcode.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -24,11 +26,10 @@ const char* FieldName(FieldKind kind);
 // The pulse name of each bit, MSB first; the last entry is empty for AC12.
 const std::array<const char*, 13>& FieldLabels(FieldKind kind);
 
-// The two coded ranges.
+// The 25-ft range; the Gillham range is the chart's, from its bottom to the
+// top of the code.
 inline constexpr int kFeet25Lowest = -1000;
 inline constexpr int kFeet25Highest = 50175;
-inline constexpr int kGillhamLowest = -1000;
-inline constexpr int kGillhamHighest = 126700;
 
 enum class AltitudeForm {
     NotAvailable, // the field is all zeros
@@ -39,11 +40,10 @@ enum class AltitudeForm {
 
 struct Altitude {
     AltitudeForm form = AltitudeForm::NotAvailable;
-    int feet = 0;         // Feet25 and Gillham only
-    int q = 0;            // the Q bit
-    std::optional<int> m; // the M bit; AC12 has none
-    std::string code;     // Gillham: D2 D4 A1 A2 A4 B1 B2 B4 C1 C2 C4
-    std::string squawk;   // Gillham: the octal A B C D those pulses spell
+    int feet = 0;                 // Feet25 and Gillham only
+    int q = 0;                    // the Q bit
+    std::optional<int> m;         // the M bit; AC12 has none
+    conversion::GillhamCode code; // Gillham only: the pulses, with the squawk they spell
 
     friend bool operator==(const Altitude&, const Altitude&) = default;
 };
@@ -53,9 +53,8 @@ struct Altitude {
 Altitude DecodeAc13(std::uint16_t field);
 Altitude DecodeAc12(std::uint16_t field);
 
-// The Gillham pulses of an AC13 or AC12 field as a code string, whatever its
-// Q and M bits say.
-std::string GillhamPulses(FieldKind kind, std::uint16_t field);
+// The Gillham pulses of an AC13 or AC12 field, whatever its Q and M bits say.
+conversion::GillhamCode GillhamPulses(FieldKind kind, std::uint16_t field);
 
 // The Q bit of an AC13 or AC12 field, and the M bit of an AC13 field (AC12
 // has none: false).

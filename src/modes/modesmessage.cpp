@@ -2,23 +2,15 @@
 
 #include "crc24.h"
 #include "modeserror.h"
+#include "textutil.h"
 
 #include <array>
-#include <cctype>
 
 namespace modes {
 
 namespace {
 
 constexpr std::size_t kTimestampDigits = 12;
-
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
-        text.remove_prefix(1);
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
-        text.remove_suffix(1);
-    return text;
-}
 
 // Hex digit values by character; -1 for anything else.
 constexpr std::array<signed char, 256> kHexValues = [] {
@@ -71,7 +63,7 @@ int formatBits(int df) {
 } // namespace
 
 std::string_view MessageHex(std::string_view text) {
-    text = trimmed(text);
+    text = store::Trimmed(text);
     if (!text.empty() && (text.front() == '*' || text.front() == '@')) {
         const char opening = text.front();
         if (text.back() != ';')
@@ -88,7 +80,7 @@ std::string_view MessageHex(std::string_view text) {
                                 "timestamp after '@' is not 12 hex digits");
             text.remove_prefix(kTimestampDigits);
         }
-        text = trimmed(text);
+        text = store::Trimmed(text);
     }
     if (text.empty())
         throw Error(ErrorKind::MessageEmpty, "no message digits");

@@ -43,7 +43,8 @@ QString describeAltitude(const modes::Altitude& altitude) {
     case modes::AltitudeForm::Gillham:
         return QStringLiteral("%1 ft (Gillham, Q=0, code %2, squawk %3)")
             .arg(altitude.feet)
-            .arg(QString::fromStdString(altitude.code), QString::fromStdString(altitude.squawk));
+            .arg(QString::fromStdString(altitude.code.text()),
+                 QString::fromStdString(altitude.code.squawk()));
     }
     return {};
 }

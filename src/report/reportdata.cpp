@@ -1,7 +1,7 @@
 #include "reportdata.h"
 
 #include "chartstore.h"
-#include "conversionrequest.h"
+#include "gillhamcode.h"
 #include "reporterror.h"
 
 #include <algorithm>

@@ -1,30 +1,28 @@
 #include "serialchart.h"
 
 #include "conversionrequest.h"
-#include "entrytext.h"
-#include "resultmessages.h"
 #include "serialerror.h"
-#include "textview.h"
+
+#include <string>
 
 namespace serial {
 
-using conversion::Box;
-
 ChartLookup::ChartLookup(const store::AppDirectory& appDir) {
-    window_.cnChart = store::OpenChartConnection(appDir, store::Connection::Access::ReadOnly);
+    const auto connection = store::OpenChartConnection(appDir, store::Connection::Access::ReadOnly);
+    try {
+        chart_ = conversion::Chart::Read(*connection);
+    } catch (const store::Error& e) {
+        throw Error(std::string("the chart lookup failed: ") + e.what());
+    }
 }
 
-std::optional<ChartCode> ChartLookup::lookup(std::int32_t altitude) {
-    conversion::TextView view({{Box::Altitude, std::to_string(altitude)}});
+std::optional<ChartCode> ChartLookup::lookup(std::int32_t altitude) const {
+    // The window's own reading of an altitude entry, rounding included.
     const auto result =
-        conversion::RunConversionRequest(window_, conversion::kModeAltitudeToCode, view);
-    if (result.code == conversion::ResultCode::ChartUnreadable)
-        throw Error("the chart lookup failed: " + conversion::ToolTextFor(result));
+        conversion::Convert(chart_, conversion::kModeAltitudeToCode, std::to_string(altitude));
     if (result.code != conversion::ResultCode::Found)
         return std::nullopt;
-    // The altitude box may keep the entry as typed ("+1200"); the row is its value.
-    return ChartCode{conversion::LeadingWholeNumber(view.text(Box::Altitude)), view.code(),
-                     view.text(Box::Squawk)};
+    return ChartCode{result.row->altitude, result.row->code};
 }
 
 } // namespace serial

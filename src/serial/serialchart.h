@@ -1,36 +1,39 @@
 #pragma once
 
 // A serial altitude through the chart's own lookup: the altitude rounded to
-// 100 ft as the conversion window rounds its entry, then the code and squawk
-// of the chart row, so the serial and parallel views show the same code.
+// 100 ft as the conversion window rounds its entry, then the code of the
+// chart row, so the serial and parallel views show the same code.
 
+#include "chart.h"
 #include "chartstore.h"
 
 #include <cstdint>
 #include <optional>
-#include <string>
+#include <utility>
 
 namespace serial {
 
 struct ChartCode {
     std::int32_t altitude = 0; // the chart row's altitude, after rounding
-    std::string code;          // D2 D4 A1 A2 A4 B1 B2 B4 C1 C2 C4
-    std::string squawk;
+    conversion::GillhamCode code;
 
     friend bool operator==(const ChartCode&, const ChartCode&) = default;
 };
 
+// The chart is read once: a serial line brings many messages, each looked up.
 class ChartLookup {
 public:
-    // Opens the chart of `appDir` read-only; raises store::Error when it cannot.
+    explicit ChartLookup(conversion::Chart chart) : chart_(std::move(chart)) {}
+    // Reads the chart of `appDir`; raises store::Error when it cannot be
+    // opened, and Error when its rows cannot be read.
     explicit ChartLookup(const store::AppDirectory& appDir);
 
-    // Nothing for an altitude the chart has no row for; raises Error when the
-    // chart cannot be read.
-    std::optional<ChartCode> lookup(std::int32_t altitude);
+    // Nothing for an altitude the chart has no row for.
+    std::optional<ChartCode> lookup(std::int32_t altitude) const;
+    const conversion::Chart& chart() const { return chart_; }
 
 private:
-    store::ChartWindowState window_;
+    conversion::Chart chart_;
 };
 
 } // namespace serial

@@ -286,10 +286,10 @@ std::string DescribeVerdict(const Message& message) {
 }
 
 void CheckAltitude(long long altitude) {
-    if (altitude < kLowestAltitude || altitude > kHighestAltitude)
+    if (altitude < conversion::kChartBottom || altitude > conversion::kTopOfCode)
         throw Error("altitude " + std::to_string(altitude) + " ft is outside " +
-                    std::to_string(kLowestAltitude) + " to " + std::to_string(kHighestAltitude) +
-                    " ft");
+                    std::to_string(conversion::kChartBottom) + " to " +
+                    std::to_string(conversion::kTopOfCode) + " ft");
 }
 
 void CheckTemperature(long long temperature) {

@@ -9,6 +9,8 @@
 // The checksum is the sum of bytes 1 to 14 modulo 256 as two upper-case hex
 // digits. Pure functions of the text.
 
+#include "gillhamcode.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -19,8 +21,6 @@ namespace serial {
 
 enum class Format { Icarus, Garmin, Magellan, Shadin };
 
-inline constexpr std::int32_t kLowestAltitude = -1000;
-inline constexpr std::int32_t kHighestAltitude = 126700;
 inline constexpr int kLowestTemperature = -99;
 inline constexpr int kHighestTemperature = 99;
 
@@ -88,7 +88,8 @@ std::string FormatMessage(Format format, std::int32_t altitude, int temperature 
 // A status message; garmin format only (Error otherwise).
 std::string FormatStatusMessage(Format format, Status status, int temperature = 0);
 
-// Checks of an altitude and a temperature to be sent; Error for one out of range.
+// Checks of an altitude and a temperature to be sent; Error for one out of
+// range. Altitudes run over the chart, from its bottom to the top of the code.
 void CheckAltitude(long long altitude);
 void CheckTemperature(long long temperature);
 

@@ -1,6 +1,7 @@
 #include "frmSerialEncoder.h"
 
 #include "appinfo.h"
+#include "linechart.h"
 #include "linecheckerror.h"
 #include "linecheckwindow.h"
 #include "observation.h"
@@ -57,7 +58,8 @@ QString fromStd(const std::string& text) {
 }
 
 QString describeCode(const serial::ChartCode& code) {
-    return QStringLiteral("code %1  squawk %2").arg(fromStd(code.code), fromStd(code.squawk));
+    return QStringLiteral("code %1  squawk %2")
+        .arg(fromStd(code.code.text()), fromStd(code.code.squawk()));
 }
 
 } // namespace
@@ -77,8 +79,7 @@ frmSerialEncoder::~frmSerialEncoder() = default;
 
 void frmSerialEncoder::loadChart(const store::AppDirectory& appDir) {
     try {
-        lookup_ = std::make_unique<serial::ChartLookup>(appDir);
-        chart_ = linecheck::LoadChart(appDir);
+        lookup_.emplace(linecheck::LoadChart(appDir));
     } catch (const std::exception& e) {
         lookup_.reset();
         chartError_ =
@@ -225,7 +226,7 @@ QWidget* frmSerialEncoder::buildSimulateTab() {
     page->setObjectName(QStringLiteral("pgSimulate"));
     spnAltitude = new QSpinBox(page);
     spnAltitude->setObjectName(QStringLiteral("spnAltitude"));
-    spnAltitude->setRange(serial::kLowestAltitude, serial::kHighestAltitude);
+    spnAltitude->setRange(conversion::kChartBottom, conversion::kTopOfCode);
     spnAltitude->setSingleStep(100);
     spnAltitude->setSuffix(QStringLiteral(" ft"));
     spnAltitude->setValue(5200);
@@ -245,7 +246,7 @@ QWidget* frmSerialEncoder::buildSimulateTab() {
     chkProfile->setObjectName(QStringLiteral("chkProfile"));
     spnProfileTo = new QSpinBox(page);
     spnProfileTo->setObjectName(QStringLiteral("spnProfileTo"));
-    spnProfileTo->setRange(serial::kLowestAltitude, serial::kHighestAltitude);
+    spnProfileTo->setRange(conversion::kChartBottom, conversion::kTopOfCode);
     spnProfileTo->setSingleStep(100);
     spnProfileTo->setSuffix(QStringLiteral(" ft"));
     spnProfileTo->setValue(10000);
@@ -404,13 +405,8 @@ void frmSerialEncoder::showMessage(const serial::Message& message) {
                                 : QString());
 
     serialCode_.reset();
-    if (good && lookup_) {
-        try {
-            serialCode_ = lookup_->lookup(*message.altitude);
-        } catch (const serial::Error& e) {
-            lblCode->setText(QString::fromUtf8(e.what()));
-        }
-    }
+    if (good && lookup_)
+        serialCode_ = lookup_->lookup(*message.altitude);
     if (serialCode_) {
         QString text = describeCode(*serialCode_);
         if (serialCode_->altitude != *message.altitude)
@@ -448,13 +444,13 @@ void frmSerialEncoder::showStale() {
 void frmSerialEncoder::compare() {
     cmdLineCheck->setEnabled(false);
     const QString typed = txtParallel->text().trimmed();
-    if (typed.isEmpty() || !chart_) {
+    if (typed.isEmpty() || !lookup_) {
         lblCompare->setText(QString());
         return;
     }
     linecheck::Reading reading;
     try {
-        reading = linecheck::ParseReading(*chart_, typed.toStdString());
+        reading = linecheck::ParseReading(lookup_->chart(), typed.toStdString());
     } catch (const linecheck::Error& e) {
         lblCompare->setText(fromStd(e.detail()));
         setColour(lblCompare, kBad);
@@ -471,10 +467,10 @@ void frmSerialEncoder::compare() {
     bool agree = false;
     switch (reading.form) {
     case linecheck::ReadingForm::Code:
-        agree = reading.text == serialCode_->code;
+        agree = reading.code == serialCode_->code;
         break;
     case linecheck::ReadingForm::Squawk:
-        agree = reading.text == serialCode_->squawk;
+        agree = reading.squawk == serialCode_->code.squawk();
         break;
     case linecheck::ReadingForm::Altitude:
         agree = reading.altitude == serialCode_->altitude;

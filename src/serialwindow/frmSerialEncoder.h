@@ -11,7 +11,6 @@
 // the same port at a fixed rate, as an encoder would. Modeless, ownerless,
 // one instance.
 
-#include "linechart.h"
 #include "serialchart.h"
 #include "serialformat.h"
 #include "serialport.h"
@@ -70,8 +69,8 @@ private:
     void cmdStop_Click();
     void sendNext();
 
-    std::unique_ptr<serial::ChartLookup> lookup_;
-    std::optional<linecheck::Chart> chart_;
+    // The chart, read once; nothing when it could not be read.
+    std::optional<serial::ChartLookup> lookup_;
     QString chartError_;
     std::unique_ptr<serial::Port> port_;
     std::unique_ptr<serial::MessageReader> reader_;

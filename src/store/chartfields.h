@@ -1,7 +1,8 @@
 #pragma once
 
-// The fourteen fields of tblGillhamChart, in column order: every list of the
-// chart's fields, the code's pulse order and the squawk's digits reads this.
+// The fourteen fields of tblGillhamChart, in column order: the code's pulse
+// order and the squawk's digits read this, and the chart's schema and queries
+// name these fields in this order.
 
 #include <array>
 #include <cstddef>
@@ -55,72 +56,5 @@ constexpr const ChartField* FindChartField(std::string_view name) {
             return &field;
     return nullptr;
 }
-
-namespace detail {
-
-// Compile-time text, so the schema and the queries are built from the fixed
-// names above and never from anything read at run time.
-template <std::size_t N> struct FixedText {
-    std::array<char, N> chars{}; // N counts the closing NUL
-    constexpr const char* c_str() const { return chars.data(); }
-};
-
-// Takes the literal itself, so its length is part of the type.
-template <std::size_t N>
-constexpr FixedText<N> literal(const char (&text)[N]) { // NOLINT(modernize-avoid-c-arrays)
-    FixedText<N> fixed;
-    for (std::size_t i = 0; i < N; ++i)
-        fixed.chars[i] = text[i];
-    return fixed;
-}
-
-template <std::size_t... N> constexpr auto concat(const FixedText<N>&... parts) {
-    FixedText<((N - 1) + ...) + 1> joined;
-    std::size_t at = 0;
-    auto put = [&](const auto& part) {
-        for (std::size_t i = 0; i + 1 < part.chars.size(); ++i)
-            joined.chars[at++] = part.chars[i];
-    };
-    (put(parts), ...);
-    return joined;
-}
-
-constexpr std::size_t length(const char* text) {
-    std::size_t n = 0;
-    while (text[n] != '\0')
-        ++n;
-    return n;
-}
-
-constexpr const char* columnType(const ChartField& field) {
-    return field.type == FieldType::Text ? " TEXT NOT NULL" : " INTEGER NOT NULL";
-}
-
-// The field names joined by ", ", each with its column type when `typed`.
-constexpr std::size_t fieldListSize(bool typed) {
-    std::size_t n = 2 * (kChartFields.size() - 1) + 1;
-    for (const ChartField& field : kChartFields)
-        n += length(field.name) + (typed ? length(columnType(field)) : 0);
-    return n;
-}
-
-template <bool Typed> constexpr FixedText<fieldListSize(Typed)> fieldList() {
-    FixedText<fieldListSize(Typed)> list;
-    std::size_t at = 0;
-    auto put = [&](const char* part) {
-        for (std::size_t i = 0; part[i] != '\0'; ++i)
-            list.chars[at++] = part[i];
-    };
-    for (const ChartField& field : kChartFields) {
-        if (at != 0)
-            put(", ");
-        put(field.name);
-        if (Typed)
-            put(columnType(field));
-    }
-    return list;
-}
-
-} // namespace detail
 
 } // namespace store

@@ -22,9 +22,6 @@ namespace store {
 
 namespace {
 
-constexpr const char* kDatabaseName = "MSGRYDAT.vbx";
-constexpr const char* kSettingsName = "brannex.conf";
-
 std::string inDirectory(const AppDirectory& appDir, const std::string& name) {
     return Utf8PathInDirectory(appDir, name);
 }
@@ -33,8 +30,19 @@ std::string systemError(int error) {
     return std::strerror(error);
 }
 
+// A failed system call, with its errno for callers that word it their own way.
+class SystemError : public Error {
+public:
+    SystemError(const std::string& doing, int error)
+        : Error(ErrorKind::Engine, doing + ": " + systemError(error)), error_(error) {}
+    int error() const noexcept { return error_; }
+
+private:
+    int error_;
+};
+
 [[noreturn]] void raiseSystem(const std::string& doing, int error) {
-    throw Error(ErrorKind::Engine, doing + ": " + systemError(error));
+    throw SystemError(doing, error);
 }
 
 const char* kindOfFile(mode_t mode) {
@@ -128,11 +136,11 @@ NoticeHandler noticeHandler = nullptr;
 } // namespace
 
 std::string PendingSettingsFilePath(const AppDirectory& appDir) {
-    return inDirectory(appDir, std::string(kSettingsName) + kPendingSettingsSuffix);
+    return inDirectory(appDir, std::string(kSettingsFileName) + kPendingSettingsSuffix);
 }
 
 std::string ChartLockFilePath(const AppDirectory& appDir) {
-    return inDirectory(appDir, std::string(kDatabaseName) + kLockFileSuffix);
+    return inDirectory(appDir, std::string(kDatabaseFileName) + kLockFileSuffix);
 }
 
 FileHandle::~FileHandle() {
@@ -236,37 +244,42 @@ void RenameDurably(const std::string& from, const std::string& to) {
 
 void ReplaceFileDurably(const std::string& path, std::string_view content, unsigned mode) {
     std::random_device device;
-    std::string temp;
-    int fd = -1;
-    for (int attempt = 0; fd < 0; ++attempt) {
-        temp = path + ".tmp-" + std::to_string(device() % 1000000);
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                    static_cast<mode_t>(mode));
-        if (fd < 0 && (errno != EEXIST || attempt >= 5))
-            raiseSystem("cannot write " + path, errno);
-    }
-    FileHandle file(fd);
-    try {
-        if (::fchmod(fd, static_cast<mode_t>(mode)) != 0)
-            raiseSystem("cannot write " + path, errno);
-        std::size_t done = 0;
-        while (done < content.size()) {
-            const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
-            if (n < 0 && errno == EINTR)
+    for (int attempt = 0;; ++attempt) {
+        // A name of its own, so two writers of the same file never meet aside.
+        const std::string temp = path + kAsideSuffix + "-" + std::to_string(device() % 1000000);
+        try {
+            WriteNewFileSynced(temp, content, mode);
+        } catch (const SystemError& e) {
+            if (e.error() == EEXIST && attempt < 5)
                 continue;
-            if (n < 0)
-                raiseSystem("cannot write " + path, errno);
-            done += static_cast<std::size_t>(n);
+            raiseSystem("cannot write " + path, e.error());
         }
-        if (::fsync(fd) != 0)
-            raiseSystem("cannot write " + path, errno);
-        if (::rename(temp.c_str(), path.c_str()) != 0)
-            raiseSystem("cannot write " + path, errno);
-    } catch (...) {
-        ::unlink(temp.c_str());
-        throw;
+        try {
+            RenameDurably(temp, path);
+        } catch (const SystemError& e) {
+            ::unlink(temp.c_str());
+            raiseSystem("cannot write " + path, e.error());
+        }
+        return;
     }
-    SyncDirectoryOf(path);
+}
+
+void SyncClosedDatabase(const std::string& path, const std::string& what) {
+    {
+        const FileHandle file = OpenRegularFile(path, O_RDWR, what);
+        if (::fsync(file.get()) != 0)
+            throw Error(ErrorKind::Engine, "cannot sync " + what + " " + path);
+    }
+    std::error_code ec;
+    if (fs::exists(path + kDatabaseSideSuffixes[0], ec))
+        throw Error(ErrorKind::Engine, what + " " + path + " was not closed whole");
+}
+
+void RemoveDatabaseFiles(const std::string& path) noexcept {
+    std::error_code ec;
+    fs::remove(path, ec);
+    for (const char* suffix : kDatabaseSideSuffixes)
+        fs::remove(path + suffix, ec);
 }
 
 bool ChartCannotBeWritten(const std::string& chartPath) {
@@ -316,15 +329,12 @@ bool MarkerHeldByRunningProgram(const AppDirectory& appDir) {
 
 std::vector<std::string> ProgramFilePaths(const AppDirectory& appDir,
                                           const std::vector<std::string>& extra) {
-    const std::string chart = inDirectory(appDir, kDatabaseName);
-    const std::string settings = inDirectory(appDir, kSettingsName);
-    std::vector<std::string> paths = {chart,
-                                      chart + "-wal",
-                                      chart + "-shm",
-                                      chart + "-journal",
-                                      settings,
-                                      PendingSettingsFilePath(appDir),
-                                      ChartLockFilePath(appDir)};
+    const std::string chart = inDirectory(appDir, kDatabaseFileName);
+    std::vector<std::string> paths = {chart};
+    for (const char* suffix : kDatabaseSideSuffixes)
+        paths.push_back(chart + suffix);
+    paths.insert(paths.end(), {inDirectory(appDir, kSettingsFileName),
+                               PendingSettingsFilePath(appDir), ChartLockFilePath(appDir)});
     paths.insert(paths.end(), extra.begin(), extra.end());
     return paths;
 }

@@ -8,6 +8,7 @@
 
 #include "storeerror.h"
 
+#include <array>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -19,8 +20,20 @@ namespace store {
 
 using AppDirectory = std::filesystem::path;
 
+// The program's files in the application directory, and the suffixes of the
+// files made beside them.
+inline constexpr const char* kDatabaseFileName = "MSGRYDAT.vbx";
+inline constexpr const char* kSettingsFileName = "brannex.conf";
 inline constexpr const char* kPendingSettingsSuffix = ".new";
 inline constexpr const char* kLockFileSuffix = ".lock";
+// The chart while `init` builds it.
+inline constexpr const char* kInitSuffix = ".init";
+// A dated copy of the chart made before a repair.
+inline constexpr const char* kBackupSuffix = ".bak";
+// A new content written aside before it is renamed into place.
+inline constexpr const char* kAsideSuffix = ".tmp";
+// The engine's own files beside a database.
+inline constexpr std::array<const char*, 3> kDatabaseSideSuffixes = {"-wal", "-shm", "-journal"};
 
 // The new password setting while a change is under way, and the lock file.
 std::string PendingSettingsFilePath(const AppDirectory& appDir);
@@ -70,6 +83,12 @@ void RenameDurably(const std::string& from, const std::string& to);
 // Replaces `path` with `content`: written aside, synced, renamed into place.
 // A failure leaves the old file as it was and nothing else behind.
 void ReplaceFileDurably(const std::string& path, std::string_view content, unsigned mode);
+
+// Syncs a database file that no connection has open, and refuses one that is
+// not whole on its own (its log is still beside it). `what` names it.
+void SyncClosedDatabase(const std::string& path, const std::string& what);
+// Removes a database file and the engine's files beside it, as far as it can.
+void RemoveDatabaseFiles(const std::string& path) noexcept;
 
 // True when this process cannot change the chart: its file or its directory
 // is not writable to us.

@@ -12,11 +12,6 @@ namespace store {
 
 namespace {
 
-// Every row's fields, in the order the rows were stored.
-constexpr const char* kStoredOrderQuery =
-    "SELECT lngAltitude, txtGillham, bytC4, bytC2, bytC1, bytB4, bytB2, bytB1, bytA4, bytA2, "
-    "bytA1, bytD4, bytD2, txtSquawk FROM tblGillhamChart ORDER BY rowid";
-
 // Keeps the rows of whole runs, in stored order; the run length is the generator's.
 constexpr const char* kRemoveExtraRows =
     "DELETE FROM tblGillhamChart WHERE rowid NOT IN (SELECT rowid FROM tblGillhamChart "
@@ -30,9 +25,10 @@ std::optional<std::string> differsFrom(const Recordset& rs, const GeneratorRow& 
     if (rs.Fields("txtGillham").toText() != row.gillham)
         return "code " + rs.Fields("txtGillham").toText() + " at " + std::to_string(row.altitude) +
                " ft";
-    for (std::size_t i = 0; i < kPulseFields.size(); ++i)
-        if (rs.Fields(kPulseFields[i]).toInt32() != row.bits[i])
-            return std::string(kPulseFields[i]) + " at " + std::to_string(row.altitude) + " ft";
+    // C4 first, the order in which the generator advances the pulses.
+    for (std::size_t i = kCodeLength; i-- > 0;)
+        if (rs.Fields(kCodeFields[i].name).toInt32() != row.bits[i])
+            return std::string(kCodeFields[i].name) + " at " + std::to_string(row.altitude) + " ft";
     if (rs.Fields("txtSquawk").toText() != row.squawk)
         return "squawk " + rs.Fields("txtSquawk").toText() + " at " + std::to_string(row.altitude) +
                " ft";
@@ -46,18 +42,40 @@ std::string backupPathFor(const std::string& dbPath) {
     std::array<char, 32> stamp{};
     std::strftime(stamp.data(), stamp.size(), "%Y%m%d-%H%M%S", &utc);
     const std::string dated = dbPath + "." + stamp.data();
-    std::string path = dated + ".bak";
+    std::string path = dated + kBackupSuffix;
     std::error_code ec;
     for (int n = 2; fs::exists(fs::symlink_status(path, ec)); ++n)
-        path = dated + "-" + std::to_string(n) + ".bak";
+        path = dated + "-" + std::to_string(n) + kBackupSuffix;
     return path;
+}
+
+// Copies the chart, as this connection reads it, to `path` under the same
+// password: built aside, synced, proved to open, then renamed into place.
+void writeBackup(Database& chart, const std::string& path, std::string password) {
+    const std::string temp = path + kAsideSuffix;
+    RemoveDatabaseFiles(temp);
+    try {
+        {
+            Database copy(temp, OpenMode::CreateNew, password);
+            chart.copyInto(copy);
+        }
+        SyncClosedDatabase(temp, "the chart backup");
+        // The copy must open as the chart does before it takes the backup's name.
+        const Database check(temp, OpenMode::Immutable, password);
+        RenameDurably(temp, path);
+    } catch (...) {
+        WipeSecret(password);
+        RemoveDatabaseFiles(temp);
+        throw;
+    }
+    WipeSecret(password);
 }
 
 } // namespace
 
 PartialRun FindPartialRun(Connection& connection) {
     Recordset rs;
-    rs.Open(kStoredOrderQuery, connection);
+    rs.Open(kChartRowsInStoredOrder, connection);
     PartialRun found;
     found.rows = rs.RecordCount();
     found.extraRows = found.rows % kChartRowCount;
@@ -81,58 +99,33 @@ PartialRun FindPartialRun(Connection& connection) {
 RepairOutcome RepairChart(const AppDirectory& appDir) {
     const auto writer = LockChartForWriting(appDir);
     const std::string dbPath = ChartDatabasePath(appDir);
-    RepairOutcome outcome;
-    std::size_t extraRows = 0;
-    {
-        auto connection = OpenChartConnection(appDir, Connection::Access::ReadWrite, writer.get());
-        const PartialRun found = FindPartialRun(*connection);
-        if (found.extraRows == 0)
-            return {};
-        if (!found.notGeneratorStart.empty())
-            throw Error(ErrorKind::InvalidArgument,
-                        "the " + std::to_string(found.extraRows) +
-                            (found.extraRows == 1 ? " row after the last whole run is"
-                                                  : " rows after the last whole run are") +
-                            " not the start of a generator run (" + found.notGeneratorStart +
-                            "); nothing was changed");
-        // The backup is the main file alone, so everything must be in it first.
-        Recordset checkpoint;
-        checkpoint.Open("PRAGMA wal_checkpoint(TRUNCATE)", *connection);
-        if (checkpoint.Fields("busy").toInt32() != 0)
-            throw Error(ErrorKind::Busy, "another program is reading the chart " + dbPath +
-                                             "; nothing was changed, try again when it ends");
-        extraRows = found.extraRows;
-    }
-    // Copied with no connection of this process open: closing the copy's
-    // descriptor would drop a connection's locks on the chart. Writers are
-    // kept out by the lock.
-    outcome.backupPath = backupPathFor(dbPath);
-    std::string bytes = ReadRegularFile(dbPath, "the chart database", std::size_t(1) << 30);
-    WriteNewFileSynced(outcome.backupPath, bytes, 0600);
-    SyncDirectoryOf(outcome.backupPath);
-    {
-        // The copy must open as the chart does before anything is removed.
-        auto copy = std::make_unique<Connection>();
-        copy->SetDatabasePassword(ReadChartDatabasePassword(appDir));
-        copy->SetAccess(Connection::Access::Immutable);
-        copy->Open(outcome.backupPath);
-    }
     auto connection = OpenChartConnection(appDir, Connection::Access::ReadWrite, writer.get());
-    connection->Execute("BEGIN IMMEDIATE");
-    try {
-        if (FindPartialRun(*connection).extraRows != extraRows)
-            throw Error(ErrorKind::Busy, "the chart changed while it was copied; nothing was "
-                                         "removed, and the copy is in " +
-                                             outcome.backupPath);
-        connection->Execute(kRemoveExtraRows);
-        if (FindPartialRun(*connection).extraRows != 0)
-            throw Error(ErrorKind::Engine, "the chart still ends in a partial run");
-        connection->Execute("COMMIT");
-    } catch (...) {
-        connection->Execute("ROLLBACK");
-        throw;
-    }
-    outcome.removedRows = extraRows;
+    const PartialRun found = FindPartialRun(*connection);
+    if (found.extraRows == 0)
+        return {};
+    if (!found.notGeneratorStart.empty())
+        throw Error(ErrorKind::InvalidArgument,
+                    "the " + std::to_string(found.extraRows) +
+                        (found.extraRows == 1 ? " row after the last whole run is"
+                                              : " rows after the last whole run are") +
+                        " not the start of a generator run (" + found.notGeneratorStart +
+                        "); nothing was changed");
+    RepairOutcome outcome;
+    outcome.backupPath = backupPathFor(dbPath);
+    Database& db = connection->database();
+    // A connection with a write transaction cannot be the source of a copy,
+    // so the rows are looked at again once the removal holds the chart.
+    writeBackup(db, outcome.backupPath, ReadChartDatabasePassword(appDir));
+    Transaction removal(db, true);
+    if (FindPartialRun(*connection).extraRows != found.extraRows)
+        throw Error(ErrorKind::Busy, "the chart changed while it was copied; nothing was "
+                                     "removed, and the copy is in " +
+                                         outcome.backupPath);
+    db.exec(kRemoveExtraRows);
+    if (FindPartialRun(*connection).extraRows != 0)
+        throw Error(ErrorKind::Engine, "the chart still ends in a partial run");
+    removal.commit();
+    outcome.removedRows = found.extraRows;
     return outcome;
 }
 

@@ -3,11 +3,7 @@
 #include "modGillhamGrayCode.h"
 #include "pathtext.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <fstream>
 #include <random>
 #include <sstream>
 
@@ -34,12 +30,6 @@ bool othersMayRead(const fs::path& path) {
     constexpr auto kOthers = fs::perms::group_all | fs::perms::others_all;
     return (perms & kOthers) != fs::perms::none;
 #endif
-}
-
-void removeDatabaseFiles(const std::string& dbPath) {
-    std::error_code ec;
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
-        fs::remove(dbPath + suffix, ec);
 }
 
 } // namespace
@@ -187,7 +177,7 @@ void WriteChartDatabasePassword(const AppDirectory& appDir, const std::string& p
     if (!IsValidChartPassword(password))
         throw Error(ErrorKind::InvalidArgument, "the password must be six lower-case letters");
     const std::string settings = SettingsFilePath(appDir);
-    const std::string temp = settings + ".tmp";
+    const std::string temp = settings + kAsideSuffix;
     std::error_code ec;
     fs::remove(temp, ec);
     std::string text = settingsText(password);
@@ -259,11 +249,36 @@ void ChangeChartDatabasePassword(const AppDirectory& appDir, const std::string& 
     RenameDurably(pending, SettingsFilePath(appDir));
 }
 
-bool ReadInUseMarker(const AppDirectory& appDir) {
-    auto connection = OpenChartConnection(appDir, Connection::Access::ReadOnly);
+namespace {
+
+// The marker as stored; raises NoCurrentRow when there is no option row.
+bool readMarker(Connection& connection) {
     Recordset rs;
-    rs.Open(kOptionRowQuery, *connection);
+    rs.Open(kOptionRowQuery, connection);
     return rs.Fields("bolLoaded").toBool();
+}
+
+// Stores `to` only while the marker still reads `from`, so of two processes
+// that read the same marker only one changes it. True when this one did.
+bool storeMarker(Connection& connection, bool from, bool to) {
+    Database& db = connection.database();
+    Statement update(db, "UPDATE tblOption SET bolLoaded = ?1 WHERE bytKeyField = 1 AND "
+                         "bolLoaded = ?2");
+    update.bind(1, std::int64_t{to});
+    update.bind(2, std::int64_t{from});
+    try {
+        update.step();
+    } catch (const Error& e) {
+        throw Error(e.kind(), std::string("cannot store the row in tblOption: ") + e.what(),
+                    e.engineCode());
+    }
+    return db.changes() == 1;
+}
+
+} // namespace
+
+bool ReadInUseMarker(const AppDirectory& appDir) {
+    return readMarker(*OpenChartConnection(appDir, Connection::Access::ReadOnly));
 }
 
 void ClearInUseMarker(const AppDirectory& appDir) {
@@ -272,10 +287,8 @@ void ClearInUseMarker(const AppDirectory& appDir) {
         throw Error(ErrorKind::Busy,
                     "the in-use marker belongs to a running program; close it first");
     auto connection = OpenChartConnection(appDir, Connection::Access::ReadWrite, writer.get());
-    Recordset rs;
-    rs.Open(kOptionRowQuery, *connection);
-    rs.Collect("bolLoaded") = false;
-    rs.Update();
+    if (readMarker(*connection))
+        storeMarker(*connection, true, false);
 }
 
 std::unique_ptr<Connection> OpenChartConnection(const AppDirectory& appDir,
@@ -339,14 +352,6 @@ std::unique_ptr<Connection> OpenChartConnection(const AppDirectory& appDir,
     return connection;
 }
 
-namespace {
-
-std::string initTempPath(const std::string& dbPath) {
-    return dbPath + ".init";
-}
-
-} // namespace
-
 void CreateChartDatabase(const AppDirectory& appDir) {
     const std::string dbPath = ChartDatabasePath(appDir);
     std::error_code ec;
@@ -358,8 +363,8 @@ void CreateChartDatabase(const AppDirectory& appDir) {
         throw Error(ErrorKind::AlreadyExists,
                     "the chart database " + dbPath + " already exists; it was left untouched");
     // What an init killed before its end left aside.
-    const std::string temp = initTempPath(dbPath);
-    removeDatabaseFiles(temp);
+    const std::string temp = dbPath + kInitSuffix;
+    RemoveDatabaseFiles(temp);
     bool createdSettings = false;
     if (!fs::exists(fs::symlink_status(SettingsFilePath(appDir), ec))) {
         WriteChartDatabasePassword(appDir, GenerateChartPassword());
@@ -378,16 +383,10 @@ void CreateChartDatabase(const AppDirectory& appDir) {
             build.commit();
         }
         // Closed, the chart is whole in its own file; it goes into place only now.
-        {
-            const FileHandle file = OpenRegularFile(temp, O_RDWR, "the new chart");
-            if (::fsync(file.get()) != 0)
-                throw Error(ErrorKind::Engine, "cannot sync the new chart " + temp);
-        }
-        if (fs::exists(temp + "-wal", ec))
-            throw Error(ErrorKind::Engine, "the new chart " + temp + " was not closed whole");
+        SyncClosedDatabase(temp, "the new chart");
         RenameDurably(temp, dbPath);
     } catch (...) {
-        removeDatabaseFiles(temp);
+        RemoveDatabaseFiles(temp);
         if (createdSettings) {
             fs::remove(SettingsFilePath(appDir), ec);
             SyncDirectoryOf(SettingsFilePath(appDir));
@@ -400,23 +399,16 @@ namespace {
 
 // Sets the marker when it is free; the window then owns it, with `ownership`
 // held for as long as it does.
-void claimMarker(ChartWindowState& window, std::unique_ptr<ChartLock> ownership) {
-    auto rs = std::make_unique<Recordset>();
-    rs->Open(kOptionRowQuery, *window.cnChart);
-    if (!rs->Fields("bolLoaded").toBool()) {
-        rs->Collect("bolLoaded") = true;
-        rs->Update();
-        window.bolMarkerOwner = true;
+void claimMarker(WindowChart& window, std::unique_ptr<ChartLock> ownership) {
+    window.bolMarkerOwner =
+        !readMarker(*window.cnChart) && storeMarker(*window.cnChart, false, true);
+    if (window.bolMarkerOwner)
         window.markerLock = std::move(ownership);
-        rs->Close();
-    } else {
-        window.bolMarkerOwner = false;
-    }
 }
 
 } // namespace
 
-void ClaimInUseMarker(ChartWindowState& window, const AppDirectory& appDir) {
+void ClaimInUseMarker(WindowChart& window, const AppDirectory& appDir) {
     // A chart this process cannot write still converts; its marker stays as it is.
     if (ChartCannotBeWritten(ChartDatabasePath(appDir))) {
         window.cnChart = OpenChartConnection(appDir, Connection::Access::ReadOnly);
@@ -428,22 +420,19 @@ void ClaimInUseMarker(ChartWindowState& window, const AppDirectory& appDir) {
     claimMarker(window, HoldMarkerOwnership(appDir));
 }
 
-void ClaimInUseMarker(ChartWindowState& window, std::unique_ptr<Connection> connection) {
+void ClaimInUseMarker(WindowChart& window, std::unique_ptr<Connection> connection) {
     window.cnChart = std::move(connection);
     claimMarker(window, nullptr);
 }
 
-std::optional<std::string> ReleaseInUseMarker(ChartWindowState& window) noexcept {
+std::optional<std::string> ReleaseInUseMarker(WindowChart& window) noexcept {
     if (!window.bolMarkerOwner)
         return std::nullopt;
     try {
         if (!window.cnChart)
             return "the window has no connection";
-        auto rs = std::make_unique<Recordset>();
-        rs->Open(kOptionRowQuery, *window.cnChart);
-        rs->Collect("bolLoaded") = false;
-        rs->Update();
-        rs->Close();
+        if (readMarker(*window.cnChart))
+            storeMarker(*window.cnChart, true, false);
         window.bolMarkerOwner = false;
         window.markerLock.reset();
         return std::nullopt;

@@ -15,36 +15,37 @@
 
 namespace store {
 
-inline constexpr const char* kDatabaseFileName = "MSGRYDAT.vbx";
-inline constexpr const char* kSettingsFileName = "brannex.conf";
 inline constexpr const char* kPasswordSettingName = "ChartDatabasePassword";
 
 // The chart as every reader sees it, in ascending altitude.
-inline constexpr auto kChartQueryText =
-    detail::concat(detail::literal("SELECT "), detail::fieldList<false>(),
-                   detail::literal(" FROM tblGillhamChart ORDER BY lngAltitude "));
-inline constexpr const char* kChartQuery = kChartQueryText.c_str();
-// The same rows for the generator and others that add or change them.
-inline constexpr auto kChartRowsText =
-    detail::concat(detail::literal("SELECT rowid, "), detail::fieldList<false>(),
-                   detail::literal(" FROM tblGillhamChart ORDER BY lngAltitude "));
-inline constexpr TableQuery kChartRows{"tblGillhamChart", "rowid", kChartRowsText.c_str()};
+inline constexpr const char* kChartQuery =
+    "SELECT lngAltitude, txtGillham, bytD2, bytD4, bytA1, bytA2, bytA4, bytB1, bytB2, bytB4, "
+    "bytC1, bytC2, bytC4, txtSquawk FROM tblGillhamChart ORDER BY lngAltitude ";
+// The same rows in the order they were stored, run after run.
+inline constexpr const char* kChartRowsInStoredOrder =
+    "SELECT lngAltitude, txtGillham, bytD2, bytD4, bytA1, bytA2, bytA4, bytB1, bytB2, bytB4, "
+    "bytC1, bytC2, bytC4, txtSquawk FROM tblGillhamChart ORDER BY rowid";
+// One chart row, its values bound in the order of kChartFields.
+inline constexpr const char* kChartInsert =
+    "INSERT INTO tblGillhamChart (lngAltitude, txtGillham, bytD2, bytD4, bytA1, bytA2, bytA4, "
+    "bytB1, bytB2, bytB4, bytC1, bytC2, bytC4, txtSquawk) "
+    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
 // The option row with the in-use marker.
-inline constexpr TableQuery kOptionRowQuery{
-    "tblOption", "bytKeyField",
-    "SELECT bytKeyField, bolLoaded FROM tblOption WHERE bytKeyField = 1"};
+inline constexpr const char* kOptionRowQuery =
+    "SELECT bytKeyField, bolLoaded FROM tblOption WHERE bytKeyField = 1";
 
 // Both tables and the free option row. The index covers every field the
 // chart query reads, so a request never leaves the index for the table.
-inline constexpr auto kChartSchemaText = detail::concat(
-    detail::literal("CREATE TABLE tblGillhamChart ("), detail::fieldList<true>(),
-    detail::literal(");CREATE INDEX ixGillhamAltitude ON tblGillhamChart ("),
-    detail::fieldList<false>(),
-    detail::literal(");"
-                    "CREATE TABLE tblOption (bytKeyField INTEGER PRIMARY KEY, bolLoaded INTEGER "
-                    "NOT NULL);"
-                    "INSERT INTO tblOption (bytKeyField, bolLoaded) VALUES (1, 0);"));
-inline constexpr const char* kChartSchema = kChartSchemaText.c_str();
+inline constexpr const char* kChartSchema =
+    "CREATE TABLE tblGillhamChart (lngAltitude INTEGER NOT NULL, txtGillham TEXT NOT NULL, "
+    "bytD2 INTEGER NOT NULL, bytD4 INTEGER NOT NULL, bytA1 INTEGER NOT NULL, "
+    "bytA2 INTEGER NOT NULL, bytA4 INTEGER NOT NULL, bytB1 INTEGER NOT NULL, "
+    "bytB2 INTEGER NOT NULL, bytB4 INTEGER NOT NULL, bytC1 INTEGER NOT NULL, "
+    "bytC2 INTEGER NOT NULL, bytC4 INTEGER NOT NULL, txtSquawk TEXT NOT NULL);"
+    "CREATE INDEX ixGillhamAltitude ON tblGillhamChart (lngAltitude, txtGillham, bytD2, bytD4, "
+    "bytA1, bytA2, bytA4, bytB1, bytB2, bytB4, bytC1, bytC2, bytC4, txtSquawk);"
+    "CREATE TABLE tblOption (bytKeyField INTEGER PRIMARY KEY, bolLoaded INTEGER NOT NULL);"
+    "INSERT INTO tblOption (bytKeyField, bolLoaded) VALUES (1, 0);";
 
 // The application directory (AppDirectory): where the program file is, and
 // so where the database, its settings and the report live.
@@ -89,10 +90,10 @@ bool ReadInUseMarker(const AppDirectory& appDir);
 // Refuses a marker whose owner still runs.
 void ClearInUseMarker(const AppDirectory& appDir);
 
-// The database state a conversion window keeps for its life.
-struct ChartWindowState {
+// The chart as a conversion window holds it for its life: its connection
+// and, when it set the in-use marker, that ownership.
+struct WindowChart {
     std::unique_ptr<Connection> cnChart;
-    std::unique_ptr<Recordset> rsChart;
     bool bolMarkerOwner = false;
     // Held while this process owns the marker, so no one clears it under us.
     std::unique_ptr<ChartLock> markerLock;
@@ -100,12 +101,12 @@ struct ChartWindowState {
 
 // Opens the window's connection and claims the marker when it is free.
 // Raises at the first failing step; the caller decides how quiet to be.
-void ClaimInUseMarker(ChartWindowState& window, const AppDirectory& appDir);
+void ClaimInUseMarker(WindowChart& window, const AppDirectory& appDir);
 // The same over a connection the caller opened; the window keeps it.
-void ClaimInUseMarker(ChartWindowState& window, std::unique_ptr<Connection> connection);
+void ClaimInUseMarker(WindowChart& window, std::unique_ptr<Connection> connection);
 
 // Gives the marker back if this window set it. Never raises: a window must
 // always be able to close. Returns the reason when the marker stays set.
-std::optional<std::string> ReleaseInUseMarker(ChartWindowState& window) noexcept;
+std::optional<std::string> ReleaseInUseMarker(WindowChart& window) noexcept;
 
 } // namespace store

@@ -2,7 +2,6 @@
 
 #include "pathtext.h"
 
-#define SQLITE_HAS_CODEC 1
 #include <sqlcipher/sqlite3.h>
 
 #include <algorithm>
@@ -79,74 +78,53 @@ std::string fileUri(const fs::path& path, const char* query) {
 
 // ---------------------------------------------------------------- Statement
 
-Statement::Statement(Database& db, std::string_view sql) : db_(db), sql_(sql) {
-    const int rc = sqlite3_prepare_v2(db.handle(), sql_.c_str(), static_cast<int>(sql_.size()),
-                                      &stmt_, nullptr);
-    if (rc != SQLITE_OK) {
-        sqlite3_finalize(stmt_);
-        stmt_ = nullptr;
-        db.raise(rc, "cannot prepare query");
-    }
-    const int count = sqlite3_column_count(stmt_);
-    for (int i = 0; i < count; ++i) {
-        const char* table = sqlite3_column_table_name(stmt_, i);
-        const char* origin = sqlite3_column_origin_name(stmt_, i);
-        names_.emplace_back(sqlite3_column_name(stmt_, i));
-        originTables_.emplace_back(table ? table : "");
-        originColumns_.emplace_back(origin ? origin : "");
-    }
+void Statement::Finalize::operator()(sqlite3_stmt* stmt) const noexcept {
+    // Finalizing after the database closed completes its deferred close.
+    sqlite3_finalize(stmt);
 }
 
-Statement::~Statement() {
-    // Finalizing after the database closed completes its deferred close.
-    sqlite3_finalize(stmt_);
+Statement::Statement(Database& db, std::string_view sql) : db_(db) {
+    sqlite3_stmt* raw = nullptr;
+    const int rc =
+        sqlite3_prepare_v2(db.handle(), sql.data(), static_cast<int>(sql.size()), &raw, nullptr);
+    stmt_.reset(raw);
+    if (rc != SQLITE_OK)
+        db.raise(rc, "cannot prepare query");
+    const int count = sqlite3_column_count(raw);
+    for (int i = 0; i < count; ++i)
+        names_.emplace_back(sqlite3_column_name(raw, i));
 }
 
 bool Statement::step() {
-    const int rc = sqlite3_step(stmt_);
+    const int rc = sqlite3_step(stmt_.get());
     if (rc == SQLITE_ROW)
         return true;
     if (rc == SQLITE_DONE)
         return false;
     const int code = sqlite3_errcode(db_.handle());
-    sqlite3_reset(stmt_);
+    sqlite3_reset(stmt_.get());
     db_.raise(code != SQLITE_OK ? code : rc, "cannot read query result");
 }
 
 void Statement::reset() noexcept {
-    sqlite3_reset(stmt_);
-    sqlite3_clear_bindings(stmt_);
+    sqlite3_reset(stmt_.get());
+    sqlite3_clear_bindings(stmt_.get());
 }
 
 void Statement::bind(int index, std::int64_t value) {
-    if (const int rc = sqlite3_bind_int64(stmt_, index, value); rc != SQLITE_OK)
-        db_.raise(rc, "cannot bind a value");
-}
-
-void Statement::bind(int index, double value) {
-    if (const int rc = sqlite3_bind_double(stmt_, index, value); rc != SQLITE_OK)
+    if (const int rc = sqlite3_bind_int64(stmt_.get(), index, value); rc != SQLITE_OK)
         db_.raise(rc, "cannot bind a value");
 }
 
 void Statement::bind(int index, std::string_view text) {
-    if (const int rc = sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()),
-                                         SQLITE_TRANSIENT);
+    if (const int rc = sqlite3_bind_text(stmt_.get(), index, text.data(),
+                                         static_cast<int>(text.size()), SQLITE_TRANSIENT);
         rc != SQLITE_OK)
         db_.raise(rc, "cannot bind a value");
 }
 
-void Statement::bindNull(int index) {
-    if (const int rc = sqlite3_bind_null(stmt_, index); rc != SQLITE_OK)
-        db_.raise(rc, "cannot bind a value");
-}
-
-bool Statement::readsTableColumn(int column, std::string_view table) const {
-    return !table.empty() && originTables_[column] == table &&
-           originColumns_[column] == names_[column];
-}
-
 Statement::Type Statement::columnType(int column) const {
-    switch (sqlite3_column_type(stmt_, column)) {
+    switch (sqlite3_column_type(stmt_.get(), column)) {
     case SQLITE_INTEGER:
         return Type::Integer;
     case SQLITE_FLOAT:
@@ -159,21 +137,26 @@ Statement::Type Statement::columnType(int column) const {
 }
 
 std::int64_t Statement::columnInt64(int column) const {
-    return sqlite3_column_int64(stmt_, column);
+    return sqlite3_column_int64(stmt_.get(), column);
 }
 
 double Statement::columnDouble(int column) const {
-    return sqlite3_column_double(stmt_, column);
+    return sqlite3_column_double(stmt_.get(), column);
 }
 
 std::string_view Statement::columnText(int column) const {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
-    return text ? std::string_view(text,
-                                   static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column)))
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_.get(), column));
+    return text ? std::string_view(
+                      text, static_cast<std::size_t>(sqlite3_column_bytes(stmt_.get(), column)))
                 : std::string_view();
 }
 
 // ---------------------------------------------------------------- Database
+
+void Database::Close::operator()(sqlite3* db) const noexcept {
+    // Deferred until a statement still held elsewhere is finalized.
+    sqlite3_close_v2(db);
+}
 
 Database::Database(const fs::path& path, OpenMode mode, const std::string& key)
     : path_(path), mode_(mode) {
@@ -186,7 +169,7 @@ Database::Database(const fs::path& path, OpenMode mode, const std::string& key)
         throw Error(ErrorKind::FileMissing, "the database " + name + " does not exist");
 
     int flags = SQLITE_OPEN_NOMUTEX;
-    std::string target = Utf8Path(path);
+    std::string target = name;
     switch (mode) {
     case OpenMode::ReadWrite:
         flags |= SQLITE_OPEN_READWRITE;
@@ -202,84 +185,67 @@ Database::Database(const fs::path& path, OpenMode mode, const std::string& key)
         flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
         break;
     }
-    const int rc = sqlite3_open_v2(target.c_str(), &db_, flags, nullptr);
-    // From here on the destructor does not run, so every failure closes first.
-    auto fail = [this](ErrorKind kind, const std::string& message, int code) {
-        sqlite3_close_v2(db_);
-        db_ = nullptr;
-        throw Error(kind, message, code);
-    };
+    // The handle closes itself however the constructor ends.
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(target.c_str(), &raw, flags, nullptr);
+    db_.reset(raw);
     if (rc != SQLITE_OK) {
-        const std::string message = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
-        fail(kindOf(rc, message.c_str()), "cannot open " + name + ": " + message, rc);
+        const std::string message = raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc);
+        throw Error(kindOf(rc, message.c_str()), "cannot open " + name + ": " + message, rc);
     }
     // The key must come before any other statement, or the engine writes a
     // plain header.
-    if (!key.empty() && sqlite3_key(db_, key.data(), static_cast<int>(key.size())) != SQLITE_OK)
-        fail(ErrorKind::Engine, "cannot key " + name + ": " + sqlite3_errmsg(db_), 0);
-    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
-    sqlite3_extended_result_codes(db_, 1);
+    if (!key.empty() && sqlite3_key(raw, key.data(), static_cast<int>(key.size())) != SQLITE_OK)
+        throw Error(ErrorKind::Engine, "cannot key " + name + ": " + sqlite3_errmsg(raw));
+    sqlite3_busy_timeout(raw, kBusyTimeoutMs);
+    sqlite3_extended_result_codes(raw, 1);
 
-    try {
-        // A wrong key only shows at the first read.
-        char* err = nullptr;
-        const int probe =
-            sqlite3_exec(db_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, &err);
-        const std::string probeMessage = err ? err : "";
-        sqlite3_free(err);
-        if ((probe & 0xff) == SQLITE_NOTADB) {
-            if (looksLikeEncryptedDatabase(db_))
-                throw Error(ErrorKind::WrongPassword,
-                            "the password does not open " + name + " (" + probeMessage + ")",
-                            probe);
-            throw Error(ErrorKind::NotADatabase,
-                        name + " is not a chart database (" + probeMessage + ")", probe);
-        }
-        if (probe != SQLITE_OK)
-            throw Error(kindOf(probe, probeMessage.c_str()),
-                        "cannot read " + name + ": " + probeMessage, probe);
-
-        // This engine's page and record readers can crash on some damaged
-        // files, so a file that fails the full check is refused before
-        // anything reads it.
-        exec("PRAGMA cell_size_check = ON");
-        std::string verdict;
-        try {
-            verdict = pragma("PRAGMA integrity_check(1)");
-        } catch (const Error& e) {
-            const ErrorKind kind =
-                e.kind() == ErrorKind::Engine ? ErrorKind::NotADatabase : e.kind();
-            throw Error(kind, "cannot check " + name + ": " + sqlite3_errmsg(db_), e.engineCode());
-        }
-        if (verdict != "ok")
-            throw Error(ErrorKind::NotADatabase,
-                        name + " is damaged (" + (verdict.empty() ? "no verdict" : verdict) + ")",
-                        SQLITE_CORRUPT);
-        // Every change is its own durable commit.
-        if (mode == OpenMode::ReadWrite || mode == OpenMode::CreateNew)
-            check("PRAGMA synchronous = FULL", "2", "cannot make commits durable on " + name);
-    } catch (const Error& e) {
-        fail(e.kind(), e.what(), e.engineCode());
+    // A wrong key only shows at the first read.
+    char* err = nullptr;
+    const int probe =
+        sqlite3_exec(raw, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, &err);
+    const std::string probeMessage = err ? err : "";
+    sqlite3_free(err);
+    if ((probe & 0xff) == SQLITE_NOTADB) {
+        if (looksLikeEncryptedDatabase(raw))
+            throw Error(ErrorKind::WrongPassword,
+                        "the password does not open " + name + " (" + probeMessage + ")", probe);
+        throw Error(ErrorKind::NotADatabase,
+                    name + " is not a chart database (" + probeMessage + ")", probe);
     }
-}
+    if (probe != SQLITE_OK)
+        throw Error(kindOf(probe, probeMessage.c_str()),
+                    "cannot read " + name + ": " + probeMessage, probe);
 
-Database::~Database() {
-    spare_.clear();
-    // Deferred until a statement still held elsewhere is finalized.
-    sqlite3_close_v2(db_);
+    // This engine's page and record readers can crash on some damaged files,
+    // so a file that fails the full check is refused before anything reads it.
+    exec("PRAGMA cell_size_check = ON");
+    std::string verdict;
+    try {
+        verdict = pragma("PRAGMA integrity_check(1)");
+    } catch (const Error& e) {
+        const ErrorKind kind = e.kind() == ErrorKind::Engine ? ErrorKind::NotADatabase : e.kind();
+        throw Error(kind, "cannot check " + name + ": " + sqlite3_errmsg(raw), e.engineCode());
+    }
+    if (verdict != "ok")
+        throw Error(ErrorKind::NotADatabase,
+                    name + " is damaged (" + (verdict.empty() ? "no verdict" : verdict) + ")",
+                    SQLITE_CORRUPT);
+    // Every change is its own durable commit.
+    if (mode == OpenMode::ReadWrite || mode == OpenMode::CreateNew)
+        check("PRAGMA synchronous = FULL", "2", "cannot make commits durable on " + name);
 }
 
 void Database::raise(int rc, std::string_view doing) const {
-    const char* message = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+    const char* message = db_ ? sqlite3_errmsg(db_.get()) : sqlite3_errstr(rc);
     throw Error(kindOf(rc, message), std::string(doing) + ": " + message, rc);
 }
 
 void Database::exec(const char* fixedSql) {
-    ++fixedStatements_;
     char* err = nullptr;
-    const int rc = sqlite3_exec(db_, fixedSql, nullptr, nullptr, &err);
+    const int rc = sqlite3_exec(db_.get(), fixedSql, nullptr, nullptr, &err);
     if (rc != SQLITE_OK) {
-        const std::string message = err ? err : sqlite3_errmsg(db_);
+        const std::string message = err ? err : sqlite3_errmsg(db_.get());
         sqlite3_free(err);
         throw Error(kindOf(rc, message.c_str()), "cannot run statement: " + message, rc);
     }
@@ -301,70 +267,37 @@ void Database::check(const char* fixedSql, std::string_view expected, std::strin
         throw Error(ErrorKind::Engine, std::string(doing) + " (the setting reads '" + now + "')");
 }
 
-std::unique_ptr<Statement> Database::acquire(std::string_view sql) {
-    for (auto it = spare_.begin(); it != spare_.end(); ++it) {
-        if ((*it)->sql() == sql) {
-            auto statement = std::move(*it);
-            spare_.erase(it);
-            return statement;
-        }
-    }
-    return std::make_unique<Statement>(*this, sql);
-}
-
-void Database::release(std::unique_ptr<Statement> statement) noexcept {
-    constexpr std::size_t kMaxSpare = 16;
-    if (!statement)
-        return;
-    statement->reset();
-    if (spare_.size() < kMaxSpare) {
-        try {
-            spare_.push_back(std::move(statement));
-        } catch (const std::bad_alloc&) {
-            // the statement is simply finalized
-        }
-    }
-}
-
 void Database::rekey(const std::string& key) {
-    ++fixedStatements_;
-    const int rc = sqlite3_rekey(db_, key.data(), static_cast<int>(key.size()));
+    const int rc = sqlite3_rekey(db_.get(), key.data(), static_cast<int>(key.size()));
     if (rc != SQLITE_OK)
         raise(rc, "cannot change the database password");
 }
 
-Database::DataStamp Database::dataStamp() {
-    auto statement = acquire("PRAGMA data_version");
-    DataStamp stamp;
-    try {
-        if (statement->step())
-            stamp.dataVersion = statement->columnInt64(0);
-    } catch (...) {
-        release(std::move(statement));
-        throw;
-    }
-    release(std::move(statement));
-    stamp.ownChanges = sqlite3_total_changes(db_);
-    stamp.fixedStatements = fixedStatements_;
-    return stamp;
+void Database::copyInto(Database& target) {
+    const std::string doing = "cannot copy " + Utf8Path(path_) + " to " + Utf8Path(target.path_);
+    sqlite3_backup* backup = sqlite3_backup_init(target.handle(), "main", handle(), "main");
+    if (backup == nullptr)
+        target.raise(sqlite3_errcode(target.handle()), doing);
+    const int stepped = sqlite3_backup_step(backup, -1);
+    // The copy's own error, if any, is on the target once the backup is finished.
+    const int finished = sqlite3_backup_finish(backup);
+    if (stepped != SQLITE_DONE)
+        target.raise(finished != SQLITE_OK ? finished : stepped, doing);
+    if (finished != SQLITE_OK)
+        target.raise(finished, doing);
 }
 
 void Database::rollback() noexcept {
-    ++fixedStatements_;
     if (inTransaction())
-        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-}
-
-std::int64_t Database::lastInsertRowid() const {
-    return sqlite3_last_insert_rowid(db_);
+        sqlite3_exec(db_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 int Database::changes() const {
-    return sqlite3_changes(db_);
+    return sqlite3_changes(db_.get());
 }
 
 bool Database::inTransaction() const {
-    return sqlite3_get_autocommit(db_) == 0;
+    return sqlite3_get_autocommit(db_.get()) == 0;
 }
 
 // ---------------------------------------------------------------- Transaction

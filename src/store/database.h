@@ -38,36 +38,30 @@ public:
     enum class Type { Integer, Float, Text, Null };
 
     Statement(Database& db, std::string_view sql);
-    ~Statement();
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 
-    const std::string& sql() const { return sql_; }
     // True on a row, false when done; raises on any failure.
     bool step();
     void reset() noexcept;
 
     void bind(int index, std::int64_t value);
-    void bind(int index, double value);
     void bind(int index, std::string_view text);
-    void bindNull(int index);
 
     int columnCount() const { return static_cast<int>(names_.size()); }
     const std::string& columnName(int column) const { return names_[column]; }
-    // The table column a result column reads, when it reads one unchanged.
-    bool readsTableColumn(int column, std::string_view table) const;
     Type columnType(int column) const;
     std::int64_t columnInt64(int column) const;
     double columnDouble(int column) const;
     std::string_view columnText(int column) const;
 
 private:
+    struct Finalize {
+        void operator()(sqlite3_stmt* stmt) const noexcept;
+    };
     Database& db_;
-    sqlite3_stmt* stmt_ = nullptr;
-    std::string sql_;
+    std::unique_ptr<sqlite3_stmt, Finalize> stmt_;
     std::vector<std::string> names_;
-    std::vector<std::string> originTables_;
-    std::vector<std::string> originColumns_;
 };
 
 class Database {
@@ -76,7 +70,6 @@ public:
     // that is missing (or present, for CreateNew), not a database, keyed
     // otherwise or damaged.
     Database(const std::filesystem::path& path, OpenMode mode, const std::string& key);
-    ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
@@ -89,40 +82,27 @@ public:
     // Runs a fixed pragma and returns the text of its first row (empty if none).
     std::string pragma(const char* fixedSql);
 
-    // A statement of this text prepared earlier on this database and reset,
-    // or a new one. Give it back with release() so the next use skips the
-    // prepare.
-    std::unique_ptr<Statement> acquire(std::string_view sql);
-    void release(std::unique_ptr<Statement> statement) noexcept;
-
     void rekey(const std::string& key);
+    // Copies every page of this database into `target`, keyed as it is.
+    void copyInto(Database& target);
 
-    // What tells one state of the data from another: the file's change count
-    // as other connections commit, this connection's own row changes, and
-    // every statement text run here (schema changes, rollbacks).
-    struct DataStamp {
-        std::int64_t dataVersion = 0;
-        std::int64_t ownChanges = 0;
-        std::uint64_t fixedStatements = 0;
-        friend bool operator==(const DataStamp&, const DataStamp&) = default;
-    };
-    DataStamp dataStamp();
     // Rolls back an open transaction; never raises.
     void rollback() noexcept;
-    std::int64_t lastInsertRowid() const;
+    // The rows the last statement inserted, changed or removed.
     int changes() const;
     bool inTransaction() const;
 
     [[noreturn]] void raise(int rc, std::string_view doing) const;
-    sqlite3* handle() const { return db_; }
+    sqlite3* handle() const { return db_.get(); }
 
 private:
+    struct Close {
+        void operator()(sqlite3* db) const noexcept;
+    };
     void check(const char* fixedSql, std::string_view expected, std::string_view doing);
     std::filesystem::path path_;
     OpenMode mode_;
-    sqlite3* db_ = nullptr;
-    std::vector<std::unique_ptr<Statement>> spare_;
-    std::uint64_t fixedStatements_ = 0;
+    std::unique_ptr<sqlite3, Close> db_;
 };
 
 // Begins at construction; rolls back at destruction unless committed.

@@ -10,7 +10,6 @@ namespace {
 // A pulse is switched by its own counter. The 100-ft pulses have one switch
 // value per state; the 500-ft pulses toggle on one value in either state.
 struct Pulse {
-    const char* field;
     bool on;
     std::int16_t counter;
     std::int16_t offToOn;
@@ -32,17 +31,17 @@ enum PulseIndex { C4, C2, C1, B4, B2, B1, A4, A2, A1, D4, D2, kPulseCount };
 // In update order: C4, C2, C1, B4, B2, B1, A4, A2, A1, D4, D2.
 std::array<Pulse, kPulseCount> startPulses() {
     return {{
-        {"bytC4", false, 0, 7, 5},
-        {"bytC2", true, 1, 3, 4},
-        {"bytC1", false, 5, 7, 5},
-        {"bytB4", false, 7, 11, 11},
-        {"bytB2", false, 12, 21, 21},
-        {"bytB1", false, 22, 41, 41},
-        {"bytA4", false, 42, 81, 81},
-        {"bytA2", false, 82, 161, 161},
-        {"bytA1", false, 162, 321, 321},
-        {"bytD4", false, 322, 641, 641},
-        {"bytD2", false, 642, 1281, 1281},
+        {false, 0, 7, 5},         // C4
+        {true, 1, 3, 4},          // C2
+        {false, 5, 7, 5},         // C1
+        {false, 7, 11, 11},       // B4
+        {false, 12, 21, 21},      // B2
+        {false, 22, 41, 41},      // B1
+        {false, 42, 81, 81},      // A4
+        {false, 82, 161, 161},    // A2
+        {false, 162, 321, 321},   // A1
+        {false, 322, 641, 641},   // D4
+        {false, 642, 1281, 1281}, // D2
     }};
 }
 
@@ -79,23 +78,30 @@ std::vector<GeneratorRow> GeneratorRun() {
                      BitsToOctalDigit(group(p[B4], p[B2], p[B1].bit())) +
                      BitsToOctalDigit(group(p[C4], p[C2], p[C1].bit())) +
                      BitsToOctalDigit(group(p[D4], p[D2], '0'));
-        for (std::size_t i = 0; i < p.size(); ++i)
-            out.bits[i] = p[i].on ? 1 : 0;
+        for (std::size_t i = 0; i < kCodeLength; ++i)
+            out.bits[i] = out.gillham[i] == '1' ? 1 : 0;
     }
     return rows;
 }
 
 void AppendGeneratorRun(Connection& connection) {
-    Recordset rs;
-    rs.Open(kChartRows, connection);
+    Statement insert(connection.database(), kChartInsert);
     for (const GeneratorRow& row : GeneratorRun()) {
-        rs.AddNew();
-        rs.Collect("lngAltitude") = row.altitude;
-        rs.Collect("txtGillham") = row.gillham;
-        for (std::size_t i = 0; i < kPulseFields.size(); ++i)
-            rs.Collect(kPulseFields[i]) = row.bits[i];
-        rs.Collect("txtSquawk") = row.squawk;
-        rs.Update();
+        // Bound in the order of kChartFields: altitude, code, its pulses, squawk.
+        int index = 1;
+        insert.bind(index++, std::int64_t{row.altitude});
+        insert.bind(index++, row.gillham);
+        for (const std::uint8_t bit : row.bits)
+            insert.bind(index++, std::int64_t{bit});
+        insert.bind(index++, row.squawk);
+        try {
+            insert.step();
+        } catch (const Error& e) {
+            throw Error(e.kind(),
+                        std::string("cannot store the new row in tblGillhamChart: ") + e.what(),
+                        e.engineCode());
+        }
+        insert.reset();
     }
 }
 

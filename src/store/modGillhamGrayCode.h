@@ -16,29 +16,22 @@ inline constexpr int kChartRowCount = 1281;
 inline constexpr int kChartBottomAltitude = -1000;
 inline constexpr int kChartTopAltitude = 127000;
 
-// Appends kChartRowCount rows to tblGillhamChart, each stored by its own
-// Update. Raises at the first failure; rows stored before it stay.
+// Appends kChartRowCount rows to tblGillhamChart, each its own durable
+// commit. Raises at the first failure; rows stored before it stay.
 // Holds the writer lock while it runs.
 void GenerateChart(const AppDirectory& appDir);
 
-// One chart row as the generator makes it; bits in the field order of kPulseFields.
+// One chart row as the generator makes it; bits in the order of kCodeFields.
 struct GeneratorRow {
     std::int32_t altitude = 0;
     std::string gillham;
     std::array<std::uint8_t, kCodeLength> bits{};
     std::string squawk;
 };
-// The generator's update order, C4 first: the code string backwards.
-inline constexpr std::array<const char*, kCodeLength> kPulseFields = [] {
-    std::array<const char*, kCodeLength> names{};
-    for (std::size_t i = 0; i < kCodeLength; ++i)
-        names[i] = kCodeFields[kCodeLength - 1 - i].name;
-    return names;
-}();
 
 // The kChartRowCount rows of one generator run, from the bottom up.
 std::vector<GeneratorRow> GeneratorRun();
-// Appends one run through `connection`, each row by its own Update.
+// Appends one run through `connection`, each row by its own insert.
 void AppendGeneratorRun(Connection& connection);
 
 // "000" to "111" give "0" to "7"; any other text gives the empty text.

@@ -2,15 +2,12 @@
 
 // Record access as the windows and the tool use it: a Connection to one
 // password-protected database file and a client-side Recordset over a fixed
-// query, walked forward; one on a table query can change and append that
-// table's rows. Fresh read-only recordsets over unchanged data share the rows
-// read last instead of copying them again.
+// query, read whole when it opens and walked forward.
 
 #include "database.h"
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -18,17 +15,13 @@
 
 namespace store {
 
-// One field value as the engine hands it over, or as a caller stores it.
+// One field value as the engine hands it over.
 class Value {
 public:
     Value() = default;
-    Value(bool b) : data_(static_cast<std::int64_t>(b ? 1 : 0)) {}
-    Value(int i) : data_(static_cast<std::int64_t>(i)) {}
-    Value(std::uint8_t b) : data_(static_cast<std::int64_t>(b)) {}
     Value(std::int64_t i) : data_(i) {}
     Value(double d) : data_(d) {}
     Value(std::string s) : data_(std::move(s)) {}
-    Value(const char* s) : data_(std::string(s)) {}
 
     bool isNull() const { return std::holds_alternative<std::monostate>(data_); }
     // True when the value is this text, compared without a copy.
@@ -46,25 +39,6 @@ public:
 private:
     Data data_;
 };
-
-// A fixed query of this program on one table, with the column that names
-// each row (selected by the query itself), so its rows can be changed.
-struct TableQuery {
-    std::string_view table;
-    std::string_view keyColumn;
-    std::string_view sql;
-};
-
-namespace detail {
-// The rows of one query as read: the column names and every row's values,
-// row after row.
-struct ResultRows {
-    std::vector<std::string> columns;
-    std::vector<bool> updatable; // the column reads the table's own column unchanged
-    std::vector<Value> cells;
-    std::size_t count() const { return columns.empty() ? 0 : cells.size() / columns.size(); }
-};
-} // namespace detail
 
 class Connection {
 public:
@@ -94,45 +68,21 @@ public:
     Database& database() const;
 
 private:
-    friend class Recordset;
-    // The rows of a read-only query: those read last while the database
-    // still holds the same data, or read now.
-    std::shared_ptr<const detail::ResultRows> read(std::string_view sql);
-
-    struct CachedRead {
-        std::string sql;
-        Database::DataStamp stamp;
-        std::shared_ptr<const detail::ResultRows> rows;
-    };
-    std::shared_ptr<Database> db_;
-    std::vector<CachedRead> reads_;
+    std::unique_ptr<Database> db_;
     std::string password_;
     Access access_ = Access::ReadWrite;
 };
 
 class Recordset {
 public:
-    class FieldWriter {
-    public:
-        FieldWriter& operator=(Value value);
-
-    private:
-        friend class Recordset;
-        FieldWriter(Recordset& rs, std::size_t column) : rs_(rs), column_(column) {}
-        Recordset& rs_;
-        std::size_t column_;
-    };
-
     Recordset();
     ~Recordset();
     Recordset(const Recordset&) = delete;
     Recordset& operator=(const Recordset&) = delete;
 
-    // Every row of a fixed read-only query, positioned on the first row.
+    // Every row of a fixed query, positioned on the first row.
     void Open(std::string_view query, Connection& activeConnection);
-    // The same for a query on one table whose rows may be changed and added.
-    void Open(const TableQuery& query, Connection& activeConnection);
-    bool IsOpen() const { return rows_ != nullptr; }
+    bool IsOpen() const { return open_; }
 
     void MoveFirst();
     void MoveNext();
@@ -141,39 +91,19 @@ public:
     std::size_t RecordCount() const;
 
     const Value& Fields(std::string_view name) const;
-    FieldWriter Collect(std::string_view name);
-    void AddNew();
-    // Stores the current row, new or changed, before it returns. A changed
-    // row is stored only while the database still holds the values it was
-    // read with (optimistic locking), or it raises Conflict.
-    void Update();
     void Close();
 
 private:
     void requireOpen(std::string_view doing) const;
     void requireCurrentRow(std::string_view doing) const;
     std::size_t columnIndex(std::string_view name) const;
-    Value& cell(std::size_t column) {
-        return own_->cells[position_ * own_->columns.size() + column];
-    }
-    Database& database(std::string_view doing) const;
-    void insertRow(Database& db);
-    void updateRow(Database& db);
-    void forgetWrites();
 
-    std::weak_ptr<Database> db_;
-    // Rows of a read-only query may be shared with other recordsets; those of
-    // a table query are this recordset's own, and it has a key column.
-    std::shared_ptr<const detail::ResultRows> rows_;
-    std::shared_ptr<detail::ResultRows> own_;
-    std::string table_;
-    std::size_t keyColumn_ = 0;
+    bool open_ = false;
+    std::vector<std::string> columns_;
+    // Every row's values, row after row.
+    std::vector<Value> cells_;
+    std::size_t rows_ = 0;
     std::size_t position_ = 0;
-    // Each written column's value as read or last stored. A change is stored
-    // only while the database still holds these, so two processes that read
-    // the same row cannot both store over it.
-    std::vector<std::optional<Value>> stored_;
-    bool written_ = false;
 };
 
 } // namespace store

@@ -19,8 +19,7 @@ inline std::filesystem::path PathFromQString(const QString& text) {
     return {text.toStdU16String()};
 }
 
-// $XDG_DATA_HOME/brannex, by default ~/.local/share/brannex; on Windows
-// brannex in the per-user application data folder.
+// $XDG_DATA_HOME/brannex, by default ~/.local/share/brannex.
 std::filesystem::path PerUserDirectory();
 
 // programDir, unless it holds no file `chartFileName` and this user may not

@@ -6,12 +6,7 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QGuiApplication>
-#include <QImage>
-#include <QPixmap>
-#include <QResource>
 
-#include <cstring>
-#include <utility>
 
 namespace toolkit {
 
@@ -50,24 +45,7 @@ int VersionRevision() {
 }
 
 QIcon ApplicationIcon() {
-    // Made from the pixels rendered from the SVG icon at build time. An image
-    // file would be read through QImageReader, which loads every image format
-    // plugin (SVG, JPEG, GIF...) to ask whether it reads the format better
-    // than the built-in reader: a tenth of the window's start-up.
-    static const QIcon icon = [] {
-        QIcon drawn;
-        for (const int size : {16, 32, 48, 64, 128}) {
-            const QResource raw(QStringLiteral(":/brannex/brannex-%1.argb").arg(size));
-            const QByteArray pixels = raw.uncompressedData();
-            QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
-            if (pixels.size() != image.sizeInBytes())
-                continue;
-            std::memcpy(image.bits(), pixels.constData(), static_cast<std::size_t>(pixels.size()));
-            drawn.addPixmap(QPixmap::fromImage(std::move(image)));
-        }
-        return drawn;
-    }();
-    return icon;
+    return QIcon(QStringLiteral(":/brannex/brannex.svg"));
 }
 
 namespace {

@@ -257,7 +257,9 @@ void TestFrmAboutDialog::nothingCanChangeThePage() {
 void TestFrmAboutDialog::doubleClickOpensNothing() {
     const QWidgetList windowsBefore = QApplication::topLevelWidgets();
     QTest::mouseDClick(page_->viewport(), Qt::LeftButton, {}, QPoint(300, 250));
-    QTest::qWait(50);
+    // Whatever the double-click posted, a window shown later among it, has run.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
     QCOMPARE(QApplication::topLevelWidgets(), windowsBefore);
     QVERIFY(!QApplication::activeModalWidget());
     QVERIFY(dialog_->isVisible());

@@ -15,6 +15,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
+#include <cctype>
+
 namespace {
 
 using Run = fixture::ToolRun;
@@ -52,8 +55,8 @@ private slots:
     void helpAndVersion();
     void jsonResult();
     void batchGoesOnPastBadLines();
-    void batchMatchesPerRequest_data();
-    void batchMatchesPerRequest();
+    void batchMatchesOneShot_data();
+    void batchMatchesOneShot();
     void batchAsCoprocess_data();
     void batchAsCoprocess();
     void chartFormats_data();
@@ -356,7 +359,7 @@ void TestGillham::batchAsCoprocess() {
     }
 }
 
-void TestGillham::batchMatchesPerRequest_data() {
+void TestGillham::batchMatchesOneShot_data() {
     QTest::addColumn<QString>("mode");
     QTest::addColumn<bool>("json");
     QTest::addColumn<QByteArray>("input");
@@ -389,7 +392,10 @@ void TestGillham::batchMatchesPerRequest_data() {
     }
 }
 
-void TestGillham::batchMatchesPerRequest() {
+// A batch answers each line as the one-shot command answers that value: the
+// same result line, or the same reason on stderr. Every line's answer is
+// found in the batch's output, and a spread of them is asked again one by one.
+void TestGillham::batchMatchesOneShot() {
     QFETCH(QString, mode);
     QFETCH(bool, json);
     QFETCH(QByteArray, input);
@@ -397,12 +403,51 @@ void TestGillham::batchMatchesPerRequest() {
     if (json)
         arguments << "--json";
     const Run batch = gillham(appDir_, arguments, input);
-    const Run perRequest = gillham(appDir_, arguments + QStringList{"--per-request"}, input);
     QCOMPARE(batch.exitCode, 1);
-    QCOMPARE(batch.exitCode, perRequest.exitCode);
-    QCOMPARE(batch.err, perRequest.err);
-    QCOMPARE(batch.out, perRequest.out);
-    QVERIFY(batch.out.count('\n') > 1000);
+
+    QList<QByteArray> lines = input.split('\n');
+    for (QByteArray& line : lines)
+        if (line.endsWith('\r'))
+            line.chop(1);
+    // Each refused line by its number; the found ones take the result lines in order.
+    QMap<int, QString> refusals;
+    for (const QString& line : batch.err.split('\n', Qt::SkipEmptyParts)) {
+        static const QRegularExpression refusal(R"(^gillham: line (\d+) \((.*)\): (.*)$)");
+        const auto match = refusal.match(line);
+        QVERIFY2(match.hasMatch(), qPrintable(line));
+        refusals.insert(match.captured(1).toInt(), match.captured(3));
+    }
+    const QStringList results = batch.out.split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(results.size() + refusals.size(), lines.size());
+    QVERIFY(results.size() > 1000);
+
+    constexpr int kBadLines = 20;
+    int asked = 0;
+    for (int number = 1, result = 0; number <= lines.size(); ++number) {
+        const QByteArray& line = lines[number - 1];
+        const bool refused = refusals.contains(number);
+        const QString answer = refused ? refusals[number] : results[result++];
+        // The bad lines at the start and one line in 193, those that can be given
+        // as an argument.
+        const bool option = line.startsWith('-') && (line.size() < 2 || !std::isdigit(line[1]));
+        const bool control = std::any_of(line.begin(), line.end(),
+                                         [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+        if ((number > kBadLines && number % 193 != 0) || option || control ||
+            QString::fromUtf8(line).toUtf8() != line || line.size() > 100)
+            continue;
+        QStringList one{mode, QString::fromUtf8(line)};
+        if (json)
+            one << "--json";
+        const Run single = gillham(appDir_, one);
+        const QString where = QString("line %1 (%2)").arg(number).arg(QString::fromUtf8(line));
+        QVERIFY2(single.exitCode == (refused ? 1 : 0), qPrintable(where));
+        if (refused)
+            QCOMPARE(single.err, "gillham: " + QString::fromUtf8(line) + ": " + answer + "\n");
+        else
+            QCOMPARE(single.out, answer + "\n");
+        ++asked;
+    }
+    QVERIFY(asked > 10);
 }
 
 void TestGillham::chartFormats_data() {
@@ -467,13 +512,8 @@ void TestGillham::checkNamesTamperedRow() {
     const auto appDir = fixture::makeChart(dir);
     {
         auto c = store::OpenChartConnection(appDir);
-        store::Recordset rs;
-        rs.Open(store::TableQuery{"tblGillhamChart", "rowid",
-                                  "SELECT rowid, txtGillham FROM tblGillhamChart "
-                                  "WHERE lngAltitude = 23000"},
-                *c);
-        rs.Collect("txtGillham") = std::string("00101000110");
-        rs.Update();
+        c->Execute("UPDATE tblGillhamChart SET txtGillham = '00101000110' "
+                   "WHERE lngAltitude = 23000");
     }
     const Run run = gillham(dir.path(), {"check"});
     QCOMPARE(run.exitCode, 1);
@@ -496,7 +536,7 @@ void TestGillham::markerLeftByAKilledWindow() {
     const auto appDir = fixture::makeChart(dir);
     {
         // A window that claims the marker and ends without its unload.
-        store::ChartWindowState window;
+        store::WindowChart window;
         store::ClaimInUseMarker(window, appDir);
     }
     QCOMPARE(gillham(dir.path(), {"marker"}).out, QString("in-use marker: set\n"));

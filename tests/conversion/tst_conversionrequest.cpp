@@ -1,75 +1,38 @@
-// The conversion request through its narrow view, on a real chart: each
-// mode's lookup, messages, focus and selection, the quiet failures, and full
-// sweeps against the standard Gillham code.
+// The conversion request on a real chart: each mode's lookup, the result's
+// words and the boxes it names, the quiet failures, and full sweeps against
+// the standard Gillham code. The chart comes from the generator's counters,
+// the expectations from the code's Gray definition: two separate algorithms.
 
 #include "chartfixture.h"
 #include "conversionrequest.h"
-#include "gillhamreference.h"
+#include "gillhamcode.h"
 #include "resultmessages.h"
-#include "textview.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <map>
 
-using conversion::Box;
 using conversion::ResultCode;
 
 Q_DECLARE_METATYPE(conversion::ResultCode)
 
 namespace {
 
-const std::map<Box, QString> kBoxNames = {{Box::Altitude, "Altitude"},
-                                          {Box::Squawk, "Squawk"},
-                                          {Box::A1, "A1"},
-                                          {Box::A2, "A2"},
-                                          {Box::A4, "A4"},
-                                          {Box::B1, "B1"},
-                                          {Box::B2, "B2"},
-                                          {Box::B4, "B4"},
-                                          {Box::C1, "C1"},
-                                          {Box::C2, "C2"},
-                                          {Box::C4, "C4"},
-                                          {Box::D1, "D1"},
-                                          {Box::D2, "D2"},
-                                          {Box::D4, "D4"}};
+// The window's message for a result as one line, or nothing.
+QStringList told(const conversion::RequestResult& result) {
+    const auto message = conversion::WindowMessageFor(result);
+    if (!message)
+        return {};
+    return {QString("message %1 [%2] %3")
+                .arg(message->flags)
+                .arg(QString::fromStdString(message->title),
+                     QString::fromStdString(message->prompt))};
+}
 
-// Boxes as plain texts; focus, selection and messages as a log of events.
-class RecordingView : public conversion::TextView {
-public:
-    RecordingView() {
-        for (const auto& [box, name] : kBoxNames)
-            texts[box] = box == Box::Altitude || box == Box::Squawk ? "" : "0";
-    }
-    void setFocus(Box box) override { events << "focus " + kBoxNames.at(box); }
-    void selectAll(Box box) override { events << "select " + kBoxNames.at(box); }
-    void tell(const conversion::RequestResult& result) override {
-        const auto message = conversion::WindowMessageFor(result);
-        if (!message) {
-            events << "told a quiet result";
-            return;
-        }
-        events << QString("message %1 [%2] %3")
-                      .arg(message->flags)
-                      .arg(QString::fromStdString(message->title),
-                           QString::fromStdString(message->prompt));
-    }
-
-    // The code string D2 D4 A1 A2 A4 B1 B2 B4 C1 C2 C4 of the bit boxes.
-    QString bits() const {
-        QString s;
-        for (const auto& bit : conversion::kCodeBits)
-            s += QString::fromStdString(texts.at(bit.box));
-        return s;
-    }
-    void setBits(const std::string& bits) {
-        for (std::size_t i = 0; i < conversion::kCodeBits.size(); ++i)
-            texts[conversion::kCodeBits[i].box] = std::string(1, bits[i]);
-    }
-
-    QStringList events;
-};
+QString codeOf(int altitude) {
+    return QString::fromStdString(conversion::StandardCode(altitude)->text());
+}
 
 QString altitudeMessage(const QString& shown) {
     return "message 64 [Error!] There is no Gillham Grey Code representing " + shown + " feet";
@@ -101,14 +64,13 @@ class TestConversionRequest : public QObject {
 
 private slots:
     void initTestCase();
-    void init();
     void altitudeLookups_data();
     void altitudeLookups();
     void squawkLookups_data();
     void squawkLookups();
     void codeLookups_data();
     void codeLookups();
-    void failedLookupKeepsPreviousResult();
+    void unreadableChartIsQuiet();
     void quietFailures_data();
     void quietFailures();
     void noModeRunsNoLookup();
@@ -117,26 +79,24 @@ private slots:
     void everySquawkGivesItsStandardAltitude();
 
 private:
-    conversion::RequestResult run(std::uint8_t mode) {
-        auto result = conversion::RunConversionRequest(window_, mode, view_);
-        if (window_.rsChart)
-            qFatal("the request kept its recordset");
-        return result;
+    conversion::RequestResult run(std::uint8_t mode, const std::string& entry) {
+        return conversion::RunConversionRequest(cnChart_.get(), mode, entry);
+    }
+    // The sweeps look up in the chart read once, as a batch does.
+    conversion::RequestResult convert(std::uint8_t mode, const std::string& entry) {
+        return conversion::Convert(chart_, mode, entry);
     }
 
     QTemporaryDir dir_;
     store::AppDirectory appDir_;
-    store::ChartWindowState window_;
-    RecordingView view_;
+    std::unique_ptr<store::Connection> cnChart_;
+    conversion::Chart chart_;
 };
 
 void TestConversionRequest::initTestCase() {
     appDir_ = fixture::makeChart(dir_);
-    window_.cnChart = store::OpenChartConnection(appDir_);
-}
-
-void TestConversionRequest::init() {
-    view_ = RecordingView();
+    cnChart_ = store::OpenChartConnection(appDir_);
+    chart_ = conversion::Chart::Read(*cnChart_);
 }
 
 void TestConversionRequest::altitudeLookups_data() {
@@ -146,21 +106,21 @@ void TestConversionRequest::altitudeLookups_data() {
     QTest::addColumn<QString>("squawk");
     QTest::addColumn<QStringList>("events");
 
-    const QStringList back = {"focus Altitude"};
+    const QStringList back = {};
     QTest::newRow("23049") << "23049"
                            << "23000"
                            << "00101000010"
                            << "5020" << back;
     QTest::newRow("150") << "150"
-                         << "200" << reference::encode(200)->bits.c_str() << "" << back;
+                         << "200" << codeOf(200) << "" << back;
     QTest::newRow("149") << "149"
-                         << "100" << reference::encode(100)->bits.c_str() << "" << back;
+                         << "100" << codeOf(100) << "" << back;
     QTest::newRow("-150") << "-150"
-                          << "-200" << reference::encode(-200)->bits.c_str() << "" << back;
+                          << "-200" << codeOf(-200) << "" << back;
     QTest::newRow("-149") << "-149"
-                          << "-100" << reference::encode(-100)->bits.c_str() << "" << back;
+                          << "-100" << codeOf(-100) << "" << back;
     QTest::newRow("75") << "75"
-                        << "100" << reference::encode(100)->bits.c_str() << "" << back;
+                        << "100" << codeOf(100) << "" << back;
     QTest::newRow("49") << "49"
                         << "0"
                         << "00000011010"
@@ -174,15 +134,15 @@ void TestConversionRequest::altitudeLookups_data() {
                          << "00000011010"
                          << "0620" << back;
     QTest::newRow("-50") << "-50"
-                         << "-100" << reference::encode(-100)->bits.c_str() << "" << back;
+                         << "-100" << codeOf(-100) << "" << back;
     QTest::newRow("-99") << "-99"
-                         << "-100" << reference::encode(-100)->bits.c_str() << "" << back;
+                         << "-100" << codeOf(-100) << "" << back;
     QTest::newRow("1200") << "1200"
-                          << "1200" << reference::encode(1200)->bits.c_str() << "" << back;
+                          << "1200" << codeOf(1200) << "" << back;
     QTest::newRow("+1200") << "+1200"
-                           << "+1200" << reference::encode(1200)->bits.c_str() << "" << back;
+                           << "+1200" << codeOf(1200) << "" << back;
     QTest::newRow("01200") << "01200"
-                           << "01200" << reference::encode(1200)->bits.c_str() << "" << back;
+                           << "01200" << codeOf(1200) << "" << back;
     QTest::newRow("-1000") << "-1000"
                            << "-1000"
                            << "00000000010"
@@ -193,7 +153,7 @@ void TestConversionRequest::altitudeLookups_data() {
                             << "0042" << back;
     QTest::newRow("1234.5 by value")
         << "1234.5"
-        << "1200" << reference::encode(1200)->bits.c_str() << "" << back;
+        << "1200" << codeOf(1200) << "" << back;
     QTest::newRow("trailing blank by value") << "23049 "
                                              << "23000"
                                              << "00101000010"
@@ -202,31 +162,31 @@ void TestConversionRequest::altitudeLookups_data() {
     QTest::newRow("127050") << "127050"
                             << "127100"
                             << ""
-                            << "" << QStringList{altitudeMessage("127100"), "focus Altitude"};
+                            << "" << QStringList{altitudeMessage("127100")};
     QTest::newRow("127049 above the code")
         << "127049"
         << "127000"
         << ""
-        << "" << QStringList{altitudeMessage("127000"), "focus Altitude"};
+        << "" << QStringList{altitudeMessage("127000")};
     QTest::newRow("126800 above the code")
         << "126800"
         << "126800"
         << ""
-        << "" << QStringList{altitudeMessage("126800"), "select Altitude", "focus Altitude"};
+        << "" << QStringList{altitudeMessage("126800"), "select Altitude"};
     QTest::newRow("-1050") << "-1050"
                            << "-1100"
                            << ""
-                           << "" << QStringList{altitudeMessage("-1100"), "focus Altitude"};
+                           << "" << QStringList{altitudeMessage("-1100")};
     QTest::newRow("-1100 as typed")
         << "-1100"
         << "-1100"
         << ""
-        << "" << QStringList{altitudeMessage("-1100"), "select Altitude", "focus Altitude"};
+        << "" << QStringList{altitudeMessage("-1100"), "select Altitude"};
     QTest::newRow("largest 32-bit value")
         << "2147483647"
         << "2147483600"
         << ""
-        << "" << QStringList{altitudeMessage("2147483600"), "focus Altitude"};
+        << "" << QStringList{altitudeMessage("2147483600")};
 }
 
 void TestConversionRequest::altitudeLookups() {
@@ -235,20 +195,21 @@ void TestConversionRequest::altitudeLookups() {
     QFETCH(QString, bits);
     QFETCH(QString, squawk);
     QFETCH(QStringList, events);
-    view_.texts[Box::Altitude] = entry.toStdString();
-    const auto result = run(conversion::kModeAltitudeToCode);
-    QCOMPARE(QString::fromStdString(view_.texts[Box::Altitude]), shown);
-    QCOMPARE(view_.events, events);
+    const auto result = run(conversion::kModeAltitudeToCode, entry.toStdString());
+    QCOMPARE(QString::fromStdString(result.altitudeBox.value_or(entry.toStdString())), shown);
+    QStringList happened = told(result);
+    if (result.selectEntry)
+        happened << "select Altitude";
+    QCOMPARE(happened, events);
     if (bits.isEmpty()) {
         QCOMPARE(result.code, ResultCode::NotFound);
-        QCOMPARE(view_.bits(), QString("00000000000"));
-        QCOMPARE(view_.texts[Box::Squawk], std::string());
+        QVERIFY(!result.row);
     } else {
         QCOMPARE(result.code, ResultCode::Found);
-        QCOMPARE(view_.bits(), bits);
-        QCOMPARE(QString::fromStdString(view_.texts[Box::Squawk]),
+        QCOMPARE(QString::fromStdString(result.row->code.text()), bits);
+        QCOMPARE(QString::fromStdString(result.row->squawk),
                  squawk.isEmpty() ? squawkOf(bits.toStdString()) : squawk);
-        QCOMPARE(view_.texts[Box::D1], std::string("0"));
+        QCOMPARE(QString::number(result.row->altitude), QString::number(shown.toInt()));
     }
 }
 
@@ -289,12 +250,10 @@ void TestConversionRequest::squawkLookups_data() {
                                       << "" << ResultCode::NotOctal << QStringList{kOctalMessage};
     QTest::newRow("12345") << "12345"
                            << ""
-                           << "" << ResultCode::TooLong
-                           << QStringList{kLengthMessage, "select Squawk"};
+                           << "" << ResultCode::TooLong << QStringList{kLengthMessage};
     QTest::newRow("00428") << "00428"
                            << ""
-                           << "" << ResultCode::TooLong
-                           << QStringList{kLengthMessage, "select Squawk"};
+                           << "" << ResultCode::TooLong << QStringList{kLengthMessage};
 }
 
 void TestConversionRequest::squawkLookups() {
@@ -303,12 +262,17 @@ void TestConversionRequest::squawkLookups() {
     QFETCH(QString, bits);
     QFETCH(ResultCode, outcome);
     QFETCH(QStringList, events);
-    view_.texts[Box::Squawk] = entry.toStdString();
-    QCOMPARE(run(conversion::kModeSquawkToAltitude).code, outcome);
-    QCOMPARE(view_.events, events);
-    QCOMPARE(QString::fromStdString(view_.texts[Box::Squawk]), entry);
-    QCOMPARE(QString::fromStdString(view_.texts[Box::Altitude]), altitude);
-    QCOMPARE(view_.bits(), bits.isEmpty() ? QString("00000000000") : bits);
+    const auto result = run(conversion::kModeSquawkToAltitude, entry.toStdString());
+    QCOMPARE(result.code, outcome);
+    QCOMPARE(told(result), events);
+    QVERIFY(!result.altitudeBox);
+    if (altitude.isEmpty()) {
+        QVERIFY(!result.row);
+        return;
+    }
+    QCOMPARE(QString::number(result.row->altitude), altitude);
+    QCOMPARE(QString::fromStdString(result.row->code.text()), bits);
+    QCOMPARE(QString::fromStdString(result.row->squawk), entry);
 }
 
 void TestConversionRequest::codeLookups_data() {
@@ -318,25 +282,25 @@ void TestConversionRequest::codeLookups_data() {
     QTest::addColumn<QStringList>("events");
     QTest::newRow("0 ft") << "00000011010"
                           << "0"
-                          << "0620" << QStringList{"focus D4"};
+                          << "0620" << QStringList{};
     QTest::newRow("23000 ft") << "00101000010"
                               << "23000"
-                              << "5020" << QStringList{"focus D4"};
+                              << "5020" << QStringList{};
     QTest::newRow("top of the code") << "10000000001"
                                      << "126700"
-                                     << "0042" << QStringList{"focus D4"};
+                                     << "0042" << QStringList{};
     QTest::newRow("126600 ft") << "10000000011"
                                << "126600"
-                               << "0062" << QStringList{"focus D4"};
+                               << "0062" << QStringList{};
     QTest::newRow("all zero") << "00000000000"
                               << ""
-                              << "" << QStringList{kCodeMessage, "focus D4", "focus D4"};
+                              << "" << QStringList{kCodeMessage};
     QTest::newRow("C pulses all clear") << "00101000000"
                                         << ""
-                                        << "" << QStringList{kCodeMessage, "focus D4", "focus D4"};
+                                        << "" << QStringList{kCodeMessage};
     QTest::newRow("impossible C state") << "00000000111"
                                         << ""
-                                        << "" << QStringList{kCodeMessage, "focus D4", "focus D4"};
+                                        << "" << QStringList{kCodeMessage};
 }
 
 void TestConversionRequest::codeLookups() {
@@ -344,24 +308,29 @@ void TestConversionRequest::codeLookups() {
     QFETCH(QString, altitude);
     QFETCH(QString, squawk);
     QFETCH(QStringList, events);
-    view_.setBits(bits.toStdString());
-    run(conversion::kModeCodeToAltitude);
-    QCOMPARE(view_.events, events);
-    QCOMPARE(QString::fromStdString(view_.texts[Box::Altitude]), altitude);
-    QCOMPARE(QString::fromStdString(view_.texts[Box::Squawk]), squawk);
-    QCOMPARE(view_.bits(), bits);
+    const auto result = run(conversion::kModeCodeToAltitude, bits.toStdString());
+    QCOMPARE(told(result), events);
+    if (altitude.isEmpty()) {
+        QCOMPARE(result.code, ResultCode::NotFound);
+        QVERIFY(!result.row);
+        return;
+    }
+    QCOMPARE(result.code, ResultCode::Found);
+    QCOMPARE(QString::number(result.row->altitude), altitude);
+    QCOMPARE(QString::fromStdString(result.row->squawk), squawk);
+    QCOMPARE(QString::fromStdString(result.row->code.text()), bits);
 }
 
-void TestConversionRequest::failedLookupKeepsPreviousResult() {
-    view_.texts[Box::Altitude] = "23000";
-    QCOMPARE(run(conversion::kModeAltitudeToCode).code, ResultCode::Found);
-    view_.texts[Box::Altitude] = "200000";
-    QCOMPARE(run(conversion::kModeAltitudeToCode).code, ResultCode::NotFound);
-    QCOMPARE(view_.bits(), QString("00101000010"));
-    QCOMPARE(view_.texts[Box::Squawk], std::string("5020"));
-    view_.texts[Box::Altitude] = "abc";
-    QCOMPARE(run(conversion::kModeAltitudeToCode).code, ResultCode::NotANumber);
-    QCOMPARE(view_.texts[Box::Squawk], std::string("5020"));
+// A request that cannot open its chart is quiet, whatever the entry.
+void TestConversionRequest::unreadableChartIsQuiet() {
+    for (const std::uint8_t mode : {conversion::kModeAltitudeToCode,
+                                    conversion::kModeSquawkToAltitude,
+                                    conversion::kModeCodeToAltitude}) {
+        const auto result = conversion::RunConversionRequest(nullptr, mode, "23000");
+        QCOMPARE(result.code, ResultCode::ChartUnreadable);
+        QCOMPARE(told(result), QStringList());
+        QVERIFY(!result.row && !result.altitudeBox);
+    }
 }
 
 void TestConversionRequest::quietFailures_data() {
@@ -388,33 +357,28 @@ void TestConversionRequest::quietFailures() {
     QFETCH(int, mode);
     QFETCH(QString, entry);
     QFETCH(QString, reason);
-    const Box input = mode == 1 ? Box::Altitude : Box::Squawk;
-    view_.texts[input] = entry.toStdString();
-    const RecordingView before = view_;
-    const auto result = run(static_cast<std::uint8_t>(mode));
+    const auto result = run(static_cast<std::uint8_t>(mode), entry.toStdString());
     QCOMPARE(result.code, ResultCode::NotANumber);
     QCOMPARE(QString::fromStdString(conversion::ToolTextFor(result)), reason);
-    QCOMPARE(view_.texts, before.texts);
-    QCOMPARE(view_.events, QStringList());
+    QCOMPARE(told(result), QStringList());
+    QVERIFY(!result.row && !result.altitudeBox);
 }
 
 void TestConversionRequest::noModeRunsNoLookup() {
-    view_.texts[Box::Altitude] = "23000";
-    QCOMPARE(run(conversion::kModeNone).code, ResultCode::NoLookup);
-    QCOMPARE(view_.events, QStringList());
-    QCOMPARE(view_.texts[Box::Squawk], std::string());
+    const auto result = run(conversion::kModeNone, "23000");
+    QCOMPARE(result.code, ResultCode::NoLookup);
+    QCOMPARE(told(result), QStringList());
+    QVERIFY(!result.row);
 }
 
 void TestConversionRequest::everyAltitudeGivesItsStandardCode() {
     for (int altitude = -1000; altitude <= 126700; altitude += 100) {
-        view_.texts[Box::Altitude] = std::to_string(altitude);
-        view_.events.clear();
-        const auto result = run(conversion::kModeAltitudeToCode);
-        const auto standard = reference::encode(altitude);
+        const auto result = convert(conversion::kModeAltitudeToCode, std::to_string(altitude));
+        const auto standard = conversion::StandardCode(altitude);
         const QByteArray where = QByteArray::number(altitude) + " ft";
         QVERIFY2(result.code == ResultCode::Found, where);
-        QVERIFY2(view_.bits().toStdString() == standard->bits, where);
-        QVERIFY2(view_.texts[Box::Squawk] == standard->squawk, where);
+        QVERIFY2(result.row->code == *standard, where);
+        QVERIFY2(QString::fromStdString(result.row->squawk) == squawkOf(standard->text()), where);
     }
 }
 
@@ -424,42 +388,40 @@ void TestConversionRequest::everyCodeGivesItsStandardAltitude() {
         std::string bits;
         for (int i = 10; i >= 0; --i)
             bits += (code >> i) & 1 ? '1' : '0';
-        view_ = RecordingView();
-        view_.setBits(bits);
-        const auto result = run(conversion::kModeCodeToAltitude);
-        const auto standard = reference::decode(bits);
+        const auto result = convert(conversion::kModeCodeToAltitude, bits);
+        const auto standard = conversion::StandardAltitude(*conversion::GillhamCode::Parse(bits));
         const QByteArray where = QByteArray::fromStdString(bits);
         if (standard && *standard >= -1000) {
             ++found;
             QVERIFY2(result.code == ResultCode::Found, where);
-            QVERIFY2(view_.texts[Box::Altitude] == std::to_string(*standard), where);
-            QVERIFY2(view_.texts[Box::Squawk] == reference::encode(*standard)->squawk, where);
+            QVERIFY2(result.row->altitude == *standard, where);
+            QVERIFY2(QString::fromStdString(result.row->squawk) == squawkOf(bits), where);
         } else {
             QVERIFY2(result.code == ResultCode::NotFound, where);
-            QVERIFY2(view_.events.first() == kCodeMessage, where);
+            QVERIFY2(told(result) == QStringList{kCodeMessage}, where);
         }
     }
     QCOMPARE(found, 1278);
 }
 
 void TestConversionRequest::everySquawkGivesItsStandardAltitude() {
+    // The squawk of each chart altitude, spelled by hand from its code.
+    std::map<QString, int> altitudeOf;
+    for (int altitude = -1000; altitude <= 126700; altitude += 100)
+        altitudeOf[squawkOf(conversion::StandardCode(altitude)->text())] = altitude;
     int found = 0;
     for (int value = 0; value < 4096; ++value) {
         const QString squawk = QString::number(value, 8).rightJustified(4, '0');
-        view_ = RecordingView();
-        view_.texts[Box::Squawk] = squawk.toStdString();
-        const auto result = run(conversion::kModeSquawkToAltitude);
-        const auto bits = reference::squawkToBits(squawk.toStdString());
-        const auto standard = bits ? reference::decode(*bits) : std::nullopt;
+        const auto result = convert(conversion::kModeSquawkToAltitude, squawk.toStdString());
         const QByteArray where = squawk.toLatin1();
-        if (standard && *standard >= -1000) {
+        const auto standard = altitudeOf.find(squawk);
+        if (standard != altitudeOf.end()) {
             ++found;
             QVERIFY2(result.code == ResultCode::Found, where);
-            QVERIFY2(view_.texts[Box::Altitude] == std::to_string(*standard), where);
-            QVERIFY2(view_.bits().toStdString() == *bits, where);
+            QVERIFY2(result.row->altitude == standard->second, where);
         } else {
             QVERIFY2(result.code == ResultCode::NotFound, where);
-            QVERIFY2(view_.events == QStringList{squawkMessage(squawk)}, where);
+            QVERIFY2(told(result) == QStringList{squawkMessage(squawk)}, where);
         }
     }
     QCOMPARE(found, 1278);

@@ -22,8 +22,6 @@ private slots:
     void squawkChecks();
     void bitTexts_data();
     void bitTexts();
-    void leadingWholeNumbers_data();
-    void leadingWholeNumbers();
 };
 
 void TestEntryText::altitudeEntries_data() {
@@ -209,25 +207,6 @@ void TestEntryText::bitTexts() {
     QCOMPARE(QString::fromStdString(
                  conversion::NormaliseBitText(text.toStdString(), previous.toStdString())),
              expected);
-}
-
-void TestEntryText::leadingWholeNumbers_data() {
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("expected");
-    QTest::newRow("plain") << "23000" << 23000;
-    QTest::newRow("plus sign kept as typed") << "+1200" << 1200;
-    QTest::newRow("negative") << "-1000" << -1000;
-    QTest::newRow("leading blanks and sign") << "  -0150" << -150;
-    QTest::newRow("top of the code") << "126700" << 126700;
-    QTest::newRow("lowest 32-bit value") << "-2147483648" << std::numeric_limits<int>::min();
-    QTest::newRow("blanks and a sign only") << "  -" << 0;
-    QTest::newRow("nothing") << "" << 0;
-}
-
-void TestEntryText::leadingWholeNumbers() {
-    QFETCH(QString, text);
-    QFETCH(int, expected);
-    QCOMPARE(conversion::LeadingWholeNumber(text.toStdString()), expected);
 }
 
 QTEST_GUILESS_MAIN(TestEntryText)

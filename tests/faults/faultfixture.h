@@ -4,16 +4,18 @@
 // reader finds it, its bytes, and the other processes the tests start and
 // drive line by line over their standard input and output.
 
+#include "chartfixture.h"
 #include "chartstore.h"
 #include "conversionrequest.h"
-#include "gillhamreference.h"
+#include "gillhamcode.h"
 #include "modGillhamGrayCode.h"
-#include "textview.h"
 #include "toolrun.h"
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QObject>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -31,12 +33,50 @@
 
 namespace faults {
 
+// How long a test waits for a condition before it gives up. A passing test
+// waits only as long as its condition takes, so this can be far beyond what
+// a loaded machine or a sanitized build ever needs.
+inline constexpr int kPatienceMs = 60000;
+
+// Polls `condition` until it holds; false when kPatienceMs pass first.
+template <class Condition> bool waitUntil(Condition condition) {
+    QElapsedTimer waiting;
+    waiting.start();
+    while (!condition()) {
+        if (waiting.elapsed() > kPatienceMs)
+            return condition();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+// The seed of a run's random moments: BRANNEX_FAULT_SEED repeats a run.
+inline quint32 testSeed() {
+    bool given = false;
+    const quint32 seed = qEnvironmentVariableIntValue("BRANNEX_FAULT_SEED", &given);
+    return given ? seed : QRandomGenerator::global()->generate();
+}
+
 // The chart file as a fresh reader with the password setting finds it.
 struct FileState {
     QString integrity; // "ok", the engine's first complaint, or why it would not open
     int rows = -1;     // chart rows; -1 when the chart cannot be read
     int marker = -1;   // 0 free, 1 set; -1 when there is no option row to read
+    friend bool operator==(const FileState&, const FileState&) = default;
 };
+
+// A sound chart of one generator run, with the marker `marker`.
+inline FileState soundFile(int marker) {
+    return {QStringLiteral("ok"), store::kChartRowCount, marker};
+}
+
+// For QCOMPARE's message.
+inline char* toString(const FileState& state) {
+    return qstrdup(qPrintable(QStringLiteral("integrity %1, %2 rows, marker %3")
+                                  .arg(state.integrity)
+                                  .arg(state.rows)
+                                  .arg(state.marker)));
+}
 
 inline FileState readFileState(const store::AppDirectory& dir) {
     FileState state;
@@ -97,9 +137,10 @@ inline std::vector<StoredRow> rowsInStoredOrder(store::Connection& connection) {
 // rows above 126700 ft repeat the codes of 126700, 126600 and 126500 ft.
 inline StoredRow generatorRow(int index) {
     const int altitude = store::kChartBottomAltitude + 100 * index;
-    const int coded = altitude <= 126700 ? altitude : 126700 - (altitude - 126700 - 100);
-    const auto code = reference::encode(coded);
-    return {altitude, code ? code->bits : std::string(), code ? code->squawk : std::string()};
+    const int top = conversion::kTopOfCode;
+    const int coded = altitude <= top ? altitude : top - (altitude - top - 100);
+    const auto code = conversion::StandardCode(coded);
+    return {altitude, code ? code->text() : std::string(), code ? code->squawk() : std::string()};
 }
 
 // A copy of a sound chart and its settings in a directory of its own.
@@ -111,8 +152,28 @@ inline void copyChart(const store::AppDirectory& from, const store::AppDirectory
                     fs::perm_options::replace);
 }
 
-// The boxes of a conversion request without a window.
-using Boxes = conversion::TextView;
+// The fixture of a suite whose tests each work on a fresh copy of one sound
+// chart, made once for the suite.
+class ChartSuite : public QObject {
+protected:
+    // From initTestCase; the chart's setting is `password` when one is given.
+    void makeSoundChart(const char* password = nullptr) {
+        if (password)
+            store::WriteChartDatabasePassword(fixture::appDir(soundDir_), password);
+        sound_ = fixture::makeChart(soundDir_);
+    }
+    // From init.
+    void copySoundChart() {
+        dir_ = std::make_unique<QTemporaryDir>();
+        appDir_ = fixture::appDir(*dir_);
+        copyChart(sound_, appDir_);
+    }
+
+    QTemporaryDir soundDir_;
+    store::AppDirectory sound_;
+    std::unique_ptr<QTemporaryDir> dir_; // the test's copy, as the programs' --dir names it
+    store::AppDirectory appDir_;
+};
 
 // A process of the tests' own, driven one line at a time.
 class Peer {
@@ -132,7 +193,7 @@ public:
     Peer& operator=(const Peer&) = delete;
 
     // The next line it prints, or an empty text when none comes in time.
-    QString readLine(int timeoutMs = 30000) {
+    QString readLine(int timeoutMs = kPatienceMs) {
         while (!process_.canReadLine()) {
             if (process_.state() == QProcess::NotRunning || !process_.waitForReadyRead(timeoutMs))
                 return process_.canReadLine() ? lineRead() : QString();
@@ -148,13 +209,14 @@ public:
         process_.waitForFinished(10000);
     }
     // The exit code once it has ended by itself, or -1.
-    int finish(int timeoutMs = 30000) {
+    int finish(int timeoutMs = kPatienceMs) {
         if (!process_.waitForFinished(timeoutMs) || process_.exitStatus() != QProcess::NormalExit)
             return -1;
         return process_.exitCode();
     }
     QByteArray errors() { return process_.readAllStandardError(); }
     qint64 pid() const { return process_.processId(); }
+    bool running() const { return process_.state() == QProcess::Running; }
 
 private:
     QString lineRead() { return QString::fromUtf8(process_.readLine()).trimmed(); }
@@ -168,22 +230,44 @@ inline fixture::ToolRun gillham(const store::AppDirectory& dir, QStringList argu
     arguments << "--dir" << QString::fromStdString(dir.string());
     return fixture::runTool(GILLHAM_PATH, arguments, input);
 }
+
+// `gillham marker --clear` on `dir`: true when it freed the marker.
+inline bool clearMarker(const store::AppDirectory& dir) {
+    const auto clear = gillham(dir, {"marker", "--clear"});
+    return clear.exitCode == 0 && clear.out == "in-use marker cleared\n" && clear.err.isEmpty();
+}
 #endif
 
 #ifdef BRANNEX_PATH
 // The desktop program started on the chart of `dir` (it finds its chart
-// beside its own file), once its load has claimed the in-use marker; the
-// caller checks readFileState(dir).marker, which is 1 unless 30 s passed.
+// beside its own file), once its load has claimed the in-use marker: the
+// wait ends when a fresh reader finds the marker set, or the program has
+// ended, or kPatienceMs have passed; the caller checks the marker.
 inline std::unique_ptr<Peer> startProgramHoldingMarker(const store::AppDirectory& dir) {
     namespace fs = std::filesystem;
     const fs::path program = fs::path(dir) / "brannex";
     fs::copy_file(BRANNEX_PATH, program);
     auto brannex = std::make_unique<Peer>(QString::fromStdString(program.string()), QStringList());
-    QElapsedTimer waiting;
-    waiting.start();
-    while (readFileState(dir).marker != 1 && waiting.elapsed() < 30000)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    waitUntil([&] { return !brannex->running() || readFileState(dir).marker == 1; });
     return brannex;
+}
+#endif
+
+#ifdef FAULTPEER_PATH
+// A second process holding a write transaction on the chart of `dir`, in
+// which it has set the marker; null when it does not get that far.
+inline std::unique_ptr<Peer> holdWrite(const store::AppDirectory& dir) {
+    auto writer = std::make_unique<Peer>(
+        FAULTPEER_PATH, QStringList{"hold-write", QString::fromStdString(dir.string())});
+    if (writer->readLine() != "holding")
+        return nullptr;
+    return writer;
+}
+
+// Ends the writer's transaction with a rollback; true once it has exited cleanly.
+inline bool releaseWrite(Peer& writer) {
+    writer.send("release");
+    return writer.readLine() == "released" && writer.finish() == 0;
 }
 #endif
 

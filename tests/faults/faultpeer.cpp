@@ -44,10 +44,7 @@ bool waitFor(const std::string& command) {
 int holdWrite(const store::AppDirectory& dir) {
     auto connection = store::OpenChartConnection(dir);
     connection->Execute("BEGIN IMMEDIATE");
-    store::Recordset rs;
-    rs.Open(store::kOptionRowQuery, *connection);
-    rs.Collect("bolLoaded") = true;
-    rs.Update();
+    connection->Execute("UPDATE tblOption SET bolLoaded = 1 WHERE bytKeyField = 1");
     say("holding");
     waitFor("release");
     connection->Execute("ROLLBACK");
@@ -55,41 +52,32 @@ int holdWrite(const store::AppDirectory& dir) {
     return 0;
 }
 
-using faults::Boxes;
-
-std::string codeOf(const Boxes& boxes) {
-    std::string code;
-    for (const auto& bit : conversion::kCodeBits)
-        code += boxes.text(bit.box);
-    return code;
-}
-
-// One request of `mode` on an entry for `altitude`, judged by the reference code.
-bool convertsCorrectly(store::ChartWindowState& window, int mode, int altitude, int offset) {
-    const auto expected = reference::encode(altitude);
-    Boxes boxes;
+// One request of `mode` on an entry for `altitude`, judged by the standard code.
+bool convertsCorrectly(store::WindowChart& window, int mode, int altitude, int offset) {
+    const auto expected = conversion::StandardCode(altitude);
+    std::string entry;
     switch (mode) {
     case conversion::kModeAltitudeToCode:
-        boxes.texts[conversion::Box::Altitude] = std::to_string(altitude + offset);
+        entry = std::to_string(altitude + offset);
         break;
     case conversion::kModeSquawkToAltitude:
-        boxes.texts[conversion::Box::Squawk] = expected->squawk;
+        entry = expected->squawk();
         break;
     default:
-        for (std::size_t i = 0; i < conversion::kCodeBits.size(); ++i)
-            boxes.texts[conversion::kCodeBits[i].box] = std::string(1, expected->bits[i]);
+        entry = expected->text();
         break;
     }
-    const auto result =
-        conversion::RunConversionRequest(window, static_cast<std::uint8_t>(mode), boxes);
-    return result.code == conversion::ResultCode::Found && boxes.told.empty() &&
-           boxes.text(conversion::Box::Altitude) == std::to_string(altitude) &&
-           boxes.text(conversion::Box::Squawk) == expected->squawk &&
-           codeOf(boxes) == expected->bits;
+    const auto result = conversion::RunConversionRequest(window.cnChart.get(),
+                                                         static_cast<std::uint8_t>(mode), entry);
+    // A rounded entry is shown as the altitude it was rounded to.
+    return result.code == conversion::ResultCode::Found && result.row &&
+           result.row->altitude == altitude && result.row->code == *expected &&
+           result.row->squawk == expected->squawk() &&
+           result.altitudeBox.value_or(std::to_string(altitude)) == std::to_string(altitude);
 }
 
 int window(const store::AppDirectory& dir, int count, unsigned seed) {
-    store::ChartWindowState window;
+    store::WindowChart window;
     std::string claim = "ok";
     try {
         store::ClaimInUseMarker(window, dir);

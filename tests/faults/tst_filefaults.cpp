@@ -21,12 +21,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-quint32 testSeed() {
-    bool given = false;
-    const quint32 seed = qEnvironmentVariableIntValue("BRANNEX_FAULT_SEED", &given);
-    return given ? seed : QRandomGenerator::global()->generate();
-}
-
 QString text(const std::string& s) {
     return QString::fromStdString(s);
 }
@@ -38,7 +32,7 @@ const QString kRepairRemedy = QStringLiteral(
 
 } // namespace
 
-class TestFileFaults : public QObject {
+class TestFileFaults : public faults::ChartSuite {
     Q_OBJECT
 
 private slots:
@@ -59,22 +53,16 @@ private slots:
 
 private:
     QTemporaryDir runtimeDir_;
-    QTemporaryDir soundDir_;
-    store::AppDirectory sound_;
-    std::unique_ptr<QTemporaryDir> dir_;
-    store::AppDirectory appDir_;
 };
 
 void TestFileFaults::initTestCase() {
     // Painting the report wants a runtime directory of the user's own.
     qputenv("XDG_RUNTIME_DIR", runtimeDir_.path().toUtf8());
-    sound_ = fixture::makeChart(soundDir_);
+    makeSoundChart();
 }
 
 void TestFileFaults::init() {
-    dir_ = std::make_unique<QTemporaryDir>();
-    appDir_ = fixture::appDir(*dir_);
-    faults::copyChart(sound_, appDir_);
+    copySoundChart();
     fs::copy_file(fs::path(GILLHAM_PATH).parent_path() / "rptGreyCode.rpt",
                   fs::path(appDir_) / "rptGreyCode.rpt");
 }
@@ -232,19 +220,15 @@ void TestFileFaults::onlyRegularFiles() {
     for (QString& argument : arguments)
         argument.replace("@", dir_->path());
 
-    QElapsedTimer timer;
-    timer.start();
+    // A reader blocked on the FIFO, or one reading the device to its end,
+    // would never answer: the run would end the suite at its deadline.
     const auto run = faults::gillham(appDir_, arguments);
-    const qint64 ms = timer.elapsed();
     QCOMPARE(run.exitCode, 1);
     const QString expected = message.arg(text(path));
     if (message.startsWith("FAIL"))
         QVERIFY2(run.out.endsWith(expected), qPrintable(run.out));
     else
         QCOMPARE(run.err, expected);
-    // A reader blocked on the FIFO would never answer; a loaded or sanitized
-    // build takes well over its usual few hundred milliseconds to start.
-    QVERIFY2(ms < 15000, qPrintable(QStringLiteral("answered after %1 ms").arg(ms)));
 }
 
 void TestFileFaults::readOnlyEpisode() {
@@ -319,7 +303,7 @@ void TestFileFaults::wrongSideFileModesAreNamed() {
 
 void TestFileFaults::killedInit() {
     constexpr int kKills = 20;
-    const quint32 seed = testSeed();
+    const quint32 seed = faults::testSeed();
     qInfo("seed %u", seed);
     QRandomGenerator random(seed);
     QElapsedTimer timer;
@@ -359,7 +343,7 @@ void TestFileFaults::killedGenerate() {
     if (qEnvironmentVariableIsSet("BRANNEX_SKIP_KILLED_GENERATE"))
         QSKIP("run by tst_filefaults_killedgenerate");
     constexpr int kKills = 20;
-    const quint32 seed = testSeed();
+    const quint32 seed = faults::testSeed();
     qInfo("seed %u", seed);
     QRandomGenerator random(seed);
     QElapsedTimer timer;

@@ -1,23 +1,45 @@
 // The conversion window while another process holds a write transaction on
-// the chart: it shows at once, its load waits a bounded time for the marker
-// and then goes on quietly, its requests read the chart without waiting, its
-// close is bounded too, and the marker in the file never shows anything but a finished store.
+// the chart: it shows before its load, the load gives up on the marker by
+// itself and goes on quietly, its requests read the chart while the writer
+// holds on, its close ends without the writer too, and the marker in the file
+// never shows anything but a finished store.
 
 #include "faultfixture.h"
 #include "messagecatcher.h"
 #include "windowdrive.h"
 
-#include <QElapsedTimer>
 #include <QLabel>
+#include <QMap>
 
 namespace {
 
-// Slack for a loaded machine and the sanitizers on top of the busy timeout.
-constexpr qint64 kSlackMs = 4000;
+// Whether the window's load had run when each of a few of its controls was
+// first painted: all are on the screen before the load, or the window shows
+// only once the load is over.
+class FirstPaints : public QObject {
+public:
+    explicit FirstPaints(frmGryDec& window) : window_(window) {
+        for (const char* name : {"lblTitle", "txtAltitude", "cmdReQuery"})
+            window.findChild<QWidget*>(name)->installEventFilter(this);
+    }
+
+    // By control name: whether the load had run by its first paint.
+    QMap<QString, bool> loaded;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && !loaded.contains(watched->objectName()))
+            loaded[watched->objectName()] = window_.chartLoaded();
+        return false;
+    }
+
+private:
+    frmGryDec& window_;
+};
 
 } // namespace
 
-class TestLockedDatabase : public QObject {
+class TestLockedDatabase : public faults::ChartSuite {
     Q_OBJECT
 
 private slots:
@@ -25,112 +47,77 @@ private slots:
     void init();
     void loadWhileAnotherProcessWrites();
     void closeWhileAnotherProcessWrites();
-
-private:
-    QTemporaryDir soundDir_;
-    store::AppDirectory sound_;
-    std::unique_ptr<QTemporaryDir> dir_;
-    store::AppDirectory appDir_;
 };
 
 void TestLockedDatabase::initTestCase() {
-    sound_ = fixture::makeChart(soundDir_);
+    makeSoundChart();
 }
 
 void TestLockedDatabase::init() {
-    dir_ = std::make_unique<QTemporaryDir>();
-    appDir_ = fixture::appDir(*dir_);
-    faults::copyChart(sound_, appDir_);
+    copySoundChart();
 }
 
 void TestLockedDatabase::loadWhileAnotherProcessWrites() {
-    faults::Peer writer(FAULTPEER_PATH, {"hold-write", dir_->path()});
-    QCOMPARE(writer.readLine(), "holding");
+    const auto writer = faults::holdWrite(appDir_);
+    QVERIFY(writer);
 
     fixture::MessageCatcher catcher;
-    QElapsedTimer shown;
-    shown.start();
     auto window = std::make_unique<frmGryDec>(appDir_);
+    FirstPaints firstPaints(*window);
     window->show();
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
-    const qint64 shownMs = shown.elapsed();
-    // The window shows at once; its load waits for the marker beside it.
-    QVERIFY2(shownMs < store::kBusyTimeoutMs - 100,
-             qPrintable(QStringLiteral("the window took %1 ms to show").arg(shownMs)));
+    // The window is on the screen before its load meets the writer.
+    const QMap<QString, bool> notLoaded = {
+        {"cmdReQuery", false}, {"lblTitle", false}, {"txtAltitude", false}};
+    QTRY_COMPARE_WITH_TIMEOUT(firstPaints.loaded.size(), notLoaded.size(), faults::kPatienceMs);
+    QCOMPARE(firstPaints.loaded, notLoaded);
     QCOMPARE(window->mode(), 1);
     QCOMPARE(window->findChild<QLabel*>("lblTitle")->text(), "Altitude To Squawk Conversion");
     QCOMPARE(fixture::focusName(), "txtAltitude");
 
-    // The first request waits for the load, which waits a bounded time and
-    // goes on quietly; readers never wait for the writer.
-    const auto results = faults::convertInEveryMode(*window);
-    const qint64 loadMs = shown.elapsed() - results[1].requestMs - results[2].requestMs;
-    QVERIFY2(
-        loadMs >= store::kBusyTimeoutMs - 100,
-        qPrintable(QStringLiteral("the load gave up after %1 ms, without waiting").arg(loadMs)));
-    QVERIFY2(loadMs < store::kBusyTimeoutMs + kSlackMs,
-             qPrintable(QStringLiteral("the load took %1 ms").arg(loadMs)));
-    for (std::size_t mode = 0; mode < results.size(); ++mode) {
-        QCOMPARE(results[mode], faults::kConverted[mode]);
-        if (mode > 0)
-            QVERIFY2(
-                results[mode].requestMs < store::kBusyTimeoutMs,
-                qPrintable(QStringLiteral("a request took %1 ms").arg(results[mode].requestMs)));
-    }
-    // The writer's marker is not stored yet, and this window claimed nothing.
-    QCOMPARE(faults::readFileState(appDir_).marker, 0);
-    QElapsedTimer close;
-    close.start();
-    QVERIFY(window->close());
-    window.reset();
-    QVERIFY(close.elapsed() < store::kBusyTimeoutMs);
+    // The load does not wait for the writer to end: it gives up on the marker
+    // while the writer still holds its transaction, and says nothing.
+    QVERIFY(faults::waitForLoad(*window));
+    QVERIFY(writer->running());
     QCOMPARE(catcher.messages.size(), 0);
 
-    writer.send("release");
-    QCOMPARE(writer.readLine(), "released");
-    QCOMPARE(writer.finish(), 0);
-    const faults::FileState after = faults::readFileState(appDir_);
-    QCOMPARE(after.integrity, "ok");
-    QCOMPARE(after.rows, 1281);
-    QCOMPARE(after.marker, 0);
-
-    // With the writer gone the next window claims the marker as usual.
-    auto next = fixture::showWindow(appDir_);
-    QVERIFY(next);
-    QTRY_COMPARE(faults::readFileState(appDir_).marker, 1);
-    QVERIFY(next->close());
+    // Readers never wait for the writer: every mode converts while it holds.
+    const auto results = faults::convertInEveryMode(*window);
+    for (std::size_t mode = 0; mode < results.size(); ++mode)
+        QCOMPARE(results[mode], faults::kConverted[mode]);
+    // The writer's marker is not stored yet, and this window claimed nothing.
     QCOMPARE(faults::readFileState(appDir_).marker, 0);
+    QVERIFY(window->close());
+    window.reset();
+    QVERIFY(writer->running());
+    QCOMPARE(catcher.messages.size(), 0);
+
+    QVERIFY(faults::releaseWrite(*writer));
+    QCOMPARE(faults::readFileState(appDir_), faults::soundFile(0));
+    // With the writer gone the next window claims the marker as usual.
+    QVERIFY(faults::windowTakesAndGivesBackTheMarker(appDir_));
 }
 
 void TestLockedDatabase::closeWhileAnotherProcessWrites() {
     fixture::MessageCatcher catcher;
     auto window = fixture::showWindow(appDir_);
     QVERIFY(window);
-    QTRY_COMPARE(faults::readFileState(appDir_).marker, 1);
+    QVERIFY(faults::waitForLoad(*window));
+    QCOMPARE(faults::readFileState(appDir_).marker, 1);
 
-    faults::Peer writer(FAULTPEER_PATH, {"hold-write", dir_->path()});
-    QCOMPARE(writer.readLine(), "holding");
-    QElapsedTimer close;
-    close.start();
+    const auto writer = faults::holdWrite(appDir_);
+    QVERIFY(writer);
+    // The close ends while the writer holds on: it does not wait for it to end.
     QVERIFY(window->close());
     window.reset();
-    const qint64 closeMs = close.elapsed();
-    QVERIFY2(closeMs < store::kBusyTimeoutMs + kSlackMs,
-             qPrintable(QStringLiteral("the close took %1 ms").arg(closeMs)));
+    QVERIFY(writer->running());
     QCOMPARE(catcher.messages.size(), 0);
 
-    writer.send("release");
-    QCOMPARE(writer.readLine(), "released");
-    QCOMPARE(writer.finish(), 0);
+    QVERIFY(faults::releaseWrite(*writer));
     // The marker could not be given back: it stays set, as after a kill, and
     // the tool frees it.
-    faults::FileState after = faults::readFileState(appDir_);
-    QCOMPARE(after.integrity, "ok");
-    QCOMPARE(after.rows, 1281);
-    QCOMPARE(after.marker, 1);
-    faults::Peer clear(GILLHAM_PATH, {"marker", "--clear", "--dir", dir_->path()});
-    QCOMPARE(clear.readLine(), "in-use marker cleared");
-    QCOMPARE(clear.finish(), 0);
+    QCOMPARE(faults::readFileState(appDir_), faults::soundFile(1));
+    QVERIFY(faults::clearMarker(appDir_));
     QCOMPARE(faults::readFileState(appDir_).marker, 0);
 }
 

@@ -25,19 +25,13 @@ namespace {
 constexpr const char* kOld = "wyqpzk";
 constexpr const char* kNew = "plokmn";
 
-quint32 testSeed() {
-    bool given = false;
-    const quint32 seed = qEnvironmentVariableIntValue("BRANNEX_FAULT_SEED", &given);
-    return given ? seed : QRandomGenerator::global()->generate();
-}
-
 const QString kFinishedNote = QStringLiteral(
     "gillham: finished an interrupted password change: the chart opens with the pending setting, "
     "which now replaces %1\n");
 
 } // namespace
 
-class TestPasswordFaults : public QObject {
+class TestPasswordFaults : public faults::ChartSuite {
     Q_OBJECT
 
 private slots:
@@ -56,22 +50,14 @@ private:
     // After a fault: the next command converts, the setting opens the chart,
     // no pending setting is left, and the password is `expected` ("either").
     void expectSoundAfterFault(const QString& where, const QString& expected);
-
-    QTemporaryDir soundDir_;
-    store::AppDirectory sound_;
-    std::unique_ptr<QTemporaryDir> dir_;
-    store::AppDirectory appDir_;
 };
 
 void TestPasswordFaults::initTestCase() {
-    store::WriteChartDatabasePassword(fixture::appDir(soundDir_), kOld);
-    sound_ = fixture::makeChart(soundDir_);
+    makeSoundChart(kOld);
 }
 
 void TestPasswordFaults::init() {
-    dir_ = std::make_unique<QTemporaryDir>();
-    appDir_ = fixture::appDir(*dir_);
-    faults::copyChart(sound_, appDir_);
+    copySoundChart();
 }
 
 void TestPasswordFaults::expectSoundAfterFault(const QString& where, const QString& expected) {
@@ -141,7 +127,7 @@ void TestPasswordFaults::killedAtRandomMoments() {
     if (qEnvironmentVariableIsSet("BRANNEX_SKIP_SPLIT_TESTS"))
         QSKIP("run by tst_passwordfaults_randomkills");
     constexpr int kKills = 50;
-    const quint32 seed = testSeed();
+    const quint32 seed = faults::testSeed();
     qInfo("seed %u", seed);
     QRandomGenerator random(seed);
 
@@ -197,9 +183,8 @@ void TestPasswordFaults::reKeyCannotBeWritten() {
     store::AppDirectory dir = appDir_;
     std::string mountPoint;
     if (fault == "busy") {
-        writer =
-            std::make_unique<faults::Peer>(FAULTPEER_PATH, QStringList{"hold-write", dir_->path()});
-        QCOMPARE(writer->readLine(), "holding");
+        writer = faults::holdWrite(appDir_);
+        QVERIFY(writer);
     } else if (fault == "full") {
         mountPoint = dir_->path().toStdString() + "/small";
         fs::create_directory(mountPoint);
@@ -298,8 +283,7 @@ void TestPasswordFaults::refusedWhileTheProgramRuns() {
         brannex->killHard();
     }
     // Once it has ended, both go through.
-    QCOMPARE(faults::gillham(appDir_, {"marker", "--clear"}).out,
-             QString("in-use marker cleared\n"));
+    QVERIFY(faults::clearMarker(appDir_));
     const auto changed = faults::gillham(appDir_, {"password", "set"}, "plokmn\n");
     QVERIFY2(changed.exitCode == 0, qPrintable(changed.err));
     QCOMPARE(store::ReadChartDatabasePassword(appDir_), std::string(kNew));

@@ -18,15 +18,9 @@ int chartRows(store::Connection& connection) {
     return rs.Fields("lngRows").toInt32();
 }
 
-quint32 testSeed() {
-    bool given = false;
-    const quint32 seed = qEnvironmentVariableIntValue("BRANNEX_FAULT_SEED", &given);
-    return given ? seed : QRandomGenerator::global()->generate();
-}
-
 } // namespace
 
-class TestProcessFaults : public QObject {
+class TestProcessFaults : public faults::ChartSuite {
     Q_OBJECT
 
 private slots:
@@ -37,22 +31,14 @@ private slots:
     void simultaneousLoadsGiveOneOwner();
     void killDuringGeneratorRun();
     void killWhileOwningTheMarker();
-
-private:
-    QTemporaryDir soundDir_;
-    store::AppDirectory sound_;
-    std::unique_ptr<QTemporaryDir> dir_;
-    store::AppDirectory appDir_;
 };
 
 void TestProcessFaults::initTestCase() {
-    sound_ = fixture::makeChart(soundDir_);
+    makeSoundChart();
 }
 
 void TestProcessFaults::init() {
-    dir_ = std::make_unique<QTemporaryDir>();
-    appDir_ = fixture::appDir(*dir_);
-    faults::copyChart(sound_, appDir_);
+    copySoundChart();
 }
 
 void TestProcessFaults::twoCopiesAtOnce_data() {
@@ -64,7 +50,7 @@ void TestProcessFaults::twoCopiesAtOnce_data() {
 void TestProcessFaults::twoCopiesAtOnce() {
     QFETCH(bool, ownerClosesFirst);
     constexpr int kRequests = 1000;
-    const quint32 seed = testSeed();
+    const quint32 seed = faults::testSeed();
     qInfo("seed %u", seed);
 
     faults::Peer first(FAULTPEER_PATH,
@@ -98,10 +84,7 @@ void TestProcessFaults::twoCopiesAtOnce() {
     }
     QCOMPARE(first.finish(), 0);
     QCOMPARE(second.finish(), 0);
-    const faults::FileState after = faults::readFileState(appDir_);
-    QCOMPARE(after.integrity, "ok");
-    QCOMPARE(after.rows, 1281);
-    QCOMPARE(after.marker, 0);
+    QCOMPARE(faults::readFileState(appDir_), faults::soundFile(0));
 }
 
 void TestProcessFaults::simultaneousLoadsGiveOneOwner() {
@@ -132,7 +115,7 @@ void TestProcessFaults::simultaneousLoadsGiveOneOwner() {
 
 void TestProcessFaults::killDuringGeneratorRun() {
     constexpr int kMoments = 20;
-    const quint32 seed = testSeed();
+    const quint32 seed = faults::testSeed();
     qInfo("seed %u", seed);
     QRandomGenerator random(seed);
 
@@ -178,15 +161,16 @@ void TestProcessFaults::killDuringGeneratorRun() {
         reopened.reset();
 
         // The next open works: a window's load and a request.
-        store::ChartWindowState window;
+        store::WindowChart window;
         store::ClaimInUseMarker(window, appDir_);
         QVERIFY(window.bolMarkerOwner);
-        faults::Boxes boxes;
-        boxes.texts[conversion::Box::Altitude] = "23049";
-        const auto result =
-            conversion::RunConversionRequest(window, conversion::kModeAltitudeToCode, boxes);
+        const auto result = conversion::RunConversionRequest(
+            window.cnChart.get(), conversion::kModeAltitudeToCode, "23049");
         QCOMPARE(int(result.code), int(conversion::ResultCode::Found));
-        QCOMPARE(boxes.text(conversion::Box::Squawk), "5020");
+        QVERIFY(result.row);
+        QCOMPARE(result.row->altitude, 23000);
+        QCOMPARE(result.row->code.text(), std::string("00101000010"));
+        QCOMPARE(result.row->squawk, std::string("5020"));
         QCOMPARE(store::ReleaseInUseMarker(window), std::nullopt);
         before = after;
     }
@@ -206,10 +190,7 @@ void TestProcessFaults::killWhileOwningTheMarker() {
         QCOMPARE(faults::readFileState(appDir_).marker, 1);
         brannex->killHard();
     }
-    faults::FileState state = faults::readFileState(appDir_);
-    QCOMPARE(state.integrity, "ok");
-    QCOMPARE(state.rows, 1281);
-    QCOMPARE(state.marker, 1);
+    QCOMPARE(faults::readFileState(appDir_), faults::soundFile(1));
 
     // The next window finds the marker held, works, and leaves it held.
     {
@@ -225,17 +206,10 @@ void TestProcessFaults::killWhileOwningTheMarker() {
     }
     QCOMPARE(faults::readFileState(appDir_).marker, 1);
 
-    faults::Peer clear(GILLHAM_PATH, {"marker", "--clear", "--dir", dir_->path()});
-    QCOMPARE(clear.readLine(), "in-use marker cleared");
-    QCOMPARE(clear.finish(), 0);
-    QCOMPARE(faults::readFileState(appDir_).marker, 0);
-
+    QVERIFY(faults::clearMarker(appDir_));
+    QCOMPARE(faults::readFileState(appDir_), faults::soundFile(0));
     // Freed, the marker goes to the next window again.
-    auto window = fixture::showWindow(appDir_);
-    QVERIFY(window);
-    QTRY_COMPARE(faults::readFileState(appDir_).marker, 1);
-    QVERIFY(window->close());
-    QCOMPARE(faults::readFileState(appDir_).marker, 0);
+    QVERIFY(faults::windowTakesAndGivesBackTheMarker(appDir_));
 }
 
 QTEST_MAIN(TestProcessFaults)

@@ -9,7 +9,6 @@
 
 #include <QDirIterator>
 #include <QElapsedTimer>
-#include <QThread>
 #include <QtTest>
 
 #include <filesystem>
@@ -62,18 +61,6 @@ QStringList filesHolding(const QString& dir, const QByteArray& secret) {
 
 constexpr auto kOwnerOnly = fs::perms::owner_read | fs::perms::owner_write;
 
-// Polls `condition` for up to ten seconds.
-template <class Condition> bool waitUntil(Condition condition) {
-    QElapsedTimer waiting;
-    waiting.start();
-    while (!condition()) {
-        if (waiting.elapsed() > 10000)
-            return false;
-        QThread::msleep(10);
-    }
-    return true;
-}
-
 // The owner of a process's /proc entries: root once it has made itself
 // not dumpable, its own user otherwise.
 int procOwner(qint64 pid) {
@@ -86,7 +73,7 @@ int procOwner(qint64 pid) {
 bool waitForText(QProcess& process, QByteArray& seen, const QByteArray& wanted) {
     QElapsedTimer waiting;
     waiting.start();
-    while (!seen.contains(wanted) && waiting.elapsed() < 10000) {
+    while (!seen.contains(wanted) && waiting.elapsed() < faults::kPatienceMs) {
         process.waitForReadyRead(200);
         seen += process.readAll();
     }
@@ -95,7 +82,7 @@ bool waitForText(QProcess& process, QByteArray& seen, const QByteArray& wanted) 
 
 } // namespace
 
-class TestSecrets : public QObject {
+class TestSecrets : public faults::ChartSuite {
     Q_OBJECT
 
 private slots:
@@ -115,23 +102,14 @@ private slots:
     void settingsWithAByteOrderMark();
     void terminalPromptsTwiceWithoutEcho_data();
     void terminalPromptsTwiceWithoutEcho();
-
-private:
-    QTemporaryDir soundDir_;
-    store::AppDirectory sound_;
-    std::unique_ptr<QTemporaryDir> dir_;
-    store::AppDirectory appDir_;
 };
 
 void TestSecrets::initTestCase() {
-    store::WriteChartDatabasePassword(fixture::appDir(soundDir_), kPassword);
-    sound_ = fixture::makeChart(soundDir_);
+    makeSoundChart(kPassword);
 }
 
 void TestSecrets::init() {
-    dir_ = std::make_unique<QTemporaryDir>();
-    appDir_ = fixture::appDir(*dir_);
-    faults::copyChart(sound_, appDir_);
+    copySoundChart();
 }
 
 void TestSecrets::failuresNeverTellThePassword_data() {
@@ -173,9 +151,8 @@ void TestSecrets::failuresNeverTellThePassword() {
         fs::remove(db);
     } else if (damage == "locked") {
         fixture::execute(appDir_, "UPDATE tblOption SET bolLoaded = 1");
-        writer =
-            std::make_unique<faults::Peer>(FAULTPEER_PATH, QStringList{"hold-write", dir_->path()});
-        QCOMPARE(writer->readLine(), "holding");
+        writer = faults::holdWrite(appDir_);
+        QVERIFY(writer);
     } else {
         fixture::execute(appDir_, damage.toUtf8().constData());
     }
@@ -207,7 +184,8 @@ void TestSecrets::runningProgramsCarryNoPassword() {
     // gillham, while it waits for the new password on its standard input.
     {
         faults::Peer change(GILLHAM_PATH, {"password", "set", "--dir", dir_->path()});
-        QVERIFY(waitUntil([&] { return procFile(change.pid(), "cmdline").contains("password"); }));
+        QVERIFY(faults::waitUntil(
+            [&] { return procFile(change.pid(), "cmdline").contains("password"); }));
         QVERIFY(!procFile(change.pid(), "cmdline").contains(kPassword));
         QVERIFY(!procFile(change.pid(), "environ").contains(kPassword));
         change.send(kPassword);
@@ -300,8 +278,8 @@ void TestSecrets::programsTurnOffCoreDumps() {
                    .endsWith("/" + program) &&
                procFile(pid, "status").contains("Uid:\t65534");
     };
-    QVERIFY2(waitUntil(runsProgram), "the program did not start");
-    QVERIFY2(waitUntil([&] { return procOwner(pid) == 0; }),
+    QVERIFY2(faults::waitUntil(runsProgram), "the program did not start");
+    QVERIFY2(faults::waitUntil([&] { return procOwner(pid) == 0; }),
              qPrintable(QStringLiteral("/proc/%1/status belongs to %2: the program is dumpable")
                             .arg(pid)
                             .arg(procOwner(pid))));

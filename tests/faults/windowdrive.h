@@ -3,9 +3,9 @@
 // The conversion window as the fault tests use it: one conversion in each
 // mode, typed and clicked as a person would, and what the boxes show after.
 
+#include "faultfixture.h"
 #include "windowfixture.h"
 
-#include <QElapsedTimer>
 #include <QPushButton>
 
 #include <array>
@@ -16,11 +16,14 @@ struct ModeResult {
     QString altitude;
     QString squawk;
     QString code; // D2 D4 A1 A2 A4 B1 B2 B4 C1 C2 C4
-    qint64 requestMs = 0;
-    friend bool operator==(const ModeResult& a, const ModeResult& b) {
-        return a.altitude == b.altitude && a.squawk == b.squawk && a.code == b.code;
-    }
+    friend bool operator==(const ModeResult&, const ModeResult&) = default;
 };
+
+// For QCOMPARE's message.
+inline char* toString(const ModeResult& result) {
+    return qstrdup(qPrintable(QStringLiteral("altitude '%1', squawk '%2', code '%3'")
+                                  .arg(result.altitude, result.squawk, result.code)));
+}
 
 inline QString codeShown(const QWidget& window) {
     QString code;
@@ -31,12 +34,9 @@ inline QString codeShown(const QWidget& window) {
 }
 
 inline ModeResult clickReQuery(frmGryDec& window) {
-    QElapsedTimer timer;
-    timer.start();
     QTest::mouseClick(window.findChild<QPushButton*>("cmdReQuery"), Qt::LeftButton);
-    const qint64 elapsed = timer.elapsed();
     return {fixture::box(window, "txtAltitude")->text(), fixture::box(window, "txtSquawk")->text(),
-            codeShown(window), elapsed};
+            codeShown(window)};
 }
 
 // 23049 ft in "Altitude To Code", 5020 in "Squawk to Altitude", and A1 A4 C2
@@ -72,5 +72,19 @@ inline const std::array<ModeResult, 3> kNothingConverted = {{
     {"", "5020", "00000000000"},
     {"", "", "00101000010"},
 }};
+
+// Waits for the window's load, queued after its first paint.
+inline bool waitForLoad(const frmGryDec& window) {
+    return QTest::qWaitFor([&] { return window.chartLoaded(); }, kPatienceMs);
+}
+
+// A window on `appDir` takes the free marker with its load and gives it back
+// as it closes.
+inline bool windowTakesAndGivesBackTheMarker(const store::AppDirectory& appDir) {
+    auto window = fixture::showWindow(appDir);
+    if (!window || !waitForLoad(*window) || readFileState(appDir).marker != 1)
+        return false;
+    return window->close() && readFileState(appDir).marker == 0;
+}
 
 } // namespace faults

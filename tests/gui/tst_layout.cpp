@@ -58,7 +58,8 @@ void TestLayout::cleanup() {
 void TestLayout::windowSettings() {
     QCOMPARE(window_->windowTitle(), "Gillham / Altitude Conversions");
     QVERIFY(!window_->windowIcon().isNull());
-    QCOMPARE(window_->windowIcon().cacheKey(), toolkit::ApplicationIcon().cacheKey());
+    QCOMPARE(window_->windowIcon().pixmap(32).toImage(),
+             toolkit::ApplicationIcon().pixmap(32).toImage());
     // The client area below the menu bar is 8025 x 4830 twips.
     QCOMPARE(window_->menuBar()->geometry().top(), 0);
     QCOMPARE(window_->centralWidget()->geometry().top(),

@@ -50,11 +50,10 @@ private slots:
     void markerCycle_data();
     void markerCycle();
     void markerHeldElsewhereStaysHeld();
-    void loadBesideTheWindow_data();
-    void loadBesideTheWindow();
-    void loadNeverTakenOver();
-    void loadBeginsOnceTheWindowIsDrawn_data();
-    void loadBeginsOnceTheWindowIsDrawn();
+    void usedBeforeItsLoad_data();
+    void usedBeforeItsLoad();
+    void loadFollowsTheFirstPaint_data();
+    void loadFollowsTheFirstPaint();
     void closeBeforeTheLoadEnds_data();
     void closeBeforeTheLoadEnds();
     void quietLoad_data();
@@ -91,7 +90,7 @@ void TestLifecycle::markerCycle() {
 
     auto window = fixture::showWindow(appDir_);
     QVERIFY(window);
-    // The claim runs beside the window, and is stored soon after it shows.
+    // The claim follows the first paint, and is stored soon after the window shows.
     QTRY_VERIFY(fixture::markerIsSet(appDir_));
     if (how == "exit")
         action(*window, "mnuExit")->trigger();
@@ -121,10 +120,10 @@ void TestLifecycle::markerHeldElsewhereStaysHeld() {
     QCOMPARE(catcher.messages.size(), 0);
 }
 
-// Used at once, before the event loop ever ran: the request waits for the
-// load, finds the marker claimed and the connection open, or fails as
-// quietly as a window that loaded in place.
-void TestLifecycle::loadBesideTheWindow_data() {
+// Used at once, before the event loop ever ran: the request runs the load
+// first, finds the marker claimed and the connection open, or fails as
+// quietly as a load after the first paint.
+void TestLifecycle::usedBeforeItsLoad_data() {
     QTest::addColumn<QString>("damage");
     QTest::addColumn<bool>("converts");
     QTest::addColumn<bool>("claims");
@@ -136,7 +135,7 @@ void TestLifecycle::loadBesideTheWindow_data() {
     QTest::newRow("wrong password") << "wrong password" << false << false;
 }
 
-void TestLifecycle::loadBesideTheWindow() {
+void TestLifecycle::usedBeforeItsLoad() {
     QFETCH(QString, damage);
     QFETCH(bool, converts);
     QFETCH(bool, claims);
@@ -154,13 +153,12 @@ void TestLifecycle::loadBesideTheWindow() {
 
     fixture::MessageCatcher catcher;
     frmGryDec window(appDir);
-    // The key derivation alone outlasts building the window.
-    QVERIFY(!window.chartTakenOver());
+    QVERIFY(!window.chartLoaded());
     window.show();
     QCOMPARE(window.mode(), 1);
     QCOMPARE(window.findChild<QLabel*>("lblTitle")->text(), "Altitude To Squawk Conversion");
     convert23049(window);
-    QVERIFY(window.chartTakenOver());
+    QVERIFY(window.chartLoaded());
     QCOMPARE(box(window, "txtSquawk")->text(), converts ? "5020" : "");
     QCOMPARE(box(window, "txtAltitude")->text(), converts ? "23000" : "23049");
     if (damage == "none")
@@ -173,8 +171,8 @@ void TestLifecycle::loadBesideTheWindow() {
         QVERIFY(fixture::markerIsSet(appDir));
 }
 
-// A window closed or destroyed while its load still runs waits for it and
-// gives back the marker it claimed; the marker is never left set.
+// A window closed or destroyed before its load ran runs it then and gives
+// back the marker it claimed; the marker is never left set.
 void TestLifecycle::closeBeforeTheLoadEnds_data() {
     QTest::addColumn<QString>("how");
     QTest::newRow("close box") << "close";
@@ -185,58 +183,49 @@ void TestLifecycle::closeBeforeTheLoadEnds() {
     QFETCH(QString, how);
 
     auto window = std::make_unique<frmGryDec>(appDir_);
-    QVERIFY(!window->chartTakenOver());
+    QVERIFY(!window->chartLoaded());
     if (how == "close") {
         QVERIFY(window->close());
-        QVERIFY(window->chartTakenOver());
+        QVERIFY(window->chartLoaded());
     }
     window.reset();
     QVERIFY(!fixture::markerIsSet(appDir_));
-    // Nothing of the load is left running to store the marker later.
-    QTest::qWait(300);
-    QVERIFY(!fixture::markerIsSet(appDir_));
-}
-
-// A load whose window was never built whole gives back what it claimed; one
-// taken over hands the claim to the window.
-void TestLifecycle::loadNeverTakenOver() {
-    { const ChartLoad load(appDir_); }
-    QVERIFY(!fixture::markerIsSet(appDir_));
-
-    ChartLoad load(appDir_);
-    store::ChartWindowState state;
-    load.takeOver(state);
-    QVERIFY(load.takenOver());
-    QVERIFY(state.cnChart);
-    QVERIFY(state.bolMarkerOwner);
-    QVERIFY(fixture::markerIsSet(appDir_));
-    QCOMPARE(store::ReleaseInUseMarker(state), std::nullopt);
+    // Nothing of the load is left queued to store the marker later.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
     QVERIFY(!fixture::markerIsSet(appDir_));
 }
 
 // The key derivation does not run while the window is built and shown: the
-// load begins once the window is drawn, or a moment later for one never
-// shown.
-void TestLifecycle::loadBeginsOnceTheWindowIsDrawn_data() {
+// load is queued after the first paint, and a window never shown loads at
+// its first use.
+void TestLifecycle::loadFollowsTheFirstPaint_data() {
     QTest::addColumn<bool>("shown");
     QTest::newRow("window shown") << true;
     QTest::newRow("window never shown") << false;
 }
 
-void TestLifecycle::loadBeginsOnceTheWindowIsDrawn() {
+void TestLifecycle::loadFollowsTheFirstPaint() {
     QFETCH(bool, shown);
 
     auto window = std::make_unique<frmGryDec>(appDir_);
-    // Built, and the worker has been waiting all along: nothing is claimed.
-    QVERIFY(!window->chartLoadBegun());
+    QVERIFY(!window->chartLoaded());
     QVERIFY(!fixture::markerIsSet(appDir_));
     if (shown) {
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QTRY_VERIFY(window->chartLoaded());
+        QVERIFY(fixture::markerIsSet(appDir_));
+    } else {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        QVERIFY(!window->chartLoaded());
+        QVERIFY(!fixture::markerIsSet(appDir_));
+        convert23049(*window);
+        QVERIFY(window->chartLoaded());
+        QCOMPARE(box(*window, "txtSquawk")->text(), "5020");
+        QVERIFY(fixture::markerIsSet(appDir_));
     }
-    QTRY_VERIFY_WITH_TIMEOUT(window->chartLoadBegun(), 2000);
-    QTRY_VERIFY(fixture::markerIsSet(appDir_));
-    QVERIFY(!window->chartTakenOver());
     window.reset();
     QVERIFY(!fixture::markerIsSet(appDir_));
 }

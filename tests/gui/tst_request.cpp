@@ -226,7 +226,9 @@ void TestRequest::enterDoesNotPressTheButton() {
     fixture::MessageCatcher catcher;
     QTest::keyClicks(box(*window_, "txtAltitude"), "23049");
     QTest::keyClick(box(*window_, "txtAltitude"), Qt::Key_Return);
-    QTest::qWait(20);
+    // A press the key queued would have run by now.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
     QCOMPARE(box(*window_, "txtAltitude")->text(), "23049");
     QCOMPARE(box(*window_, "txtSquawk")->text(), "");
     QCOMPARE(catcher.messages.size(), 0);

@@ -3,9 +3,11 @@
 // selection. Then full sweeps of altitudes, codes and squawks against the
 // standard Gillham code, and requests on a chart that has become unreadable.
 
-#include "gillhamreference.h"
+#include "gillhamcode.h"
 #include "messagecatcher.h"
 #include "windowfixture.h"
+
+#include <map>
 
 using fixture::action;
 using fixture::box;
@@ -37,10 +39,18 @@ QStringList messagesOf(const fixture::MessageCatcher& catcher) {
 }
 
 QString bitsOf(int feet) {
-    return QString::fromStdString(reference::encode(feet)->bits);
+    return QString::fromStdString(conversion::StandardCode(feet)->text());
 }
 QString squawkOf(int feet) {
-    return QString::fromStdString(reference::encode(feet)->squawk);
+    return QString::fromStdString(conversion::StandardCode(feet)->squawk());
+}
+
+// The chart altitude of each squawk.
+std::map<QString, int> altitudesBySquawk() {
+    std::map<QString, int> altitudes;
+    for (int feet = conversion::kChartBottom; feet <= conversion::kTopOfCode; feet += 100)
+        altitudes[squawkOf(feet)] = feet;
+    return altitudes;
 }
 
 // The bit boxes showing `bits` (in code string order) and D1 its "0".
@@ -514,8 +524,9 @@ void TestRequestCases::everyCodeGivesItsStandardAltitude() {
         catcher.messages.clear();
         fixture::clickReQuery(*window_);
 
-        const auto standard = reference::decode(bits.toStdString());
-        const bool inChart = standard && *standard >= -1000;
+        const auto standard =
+            conversion::StandardAltitude(*conversion::GillhamCode::Parse(bits.toStdString()));
+        const bool inChart = standard && *standard >= conversion::kChartBottom;
         if (inChart) {
             expected["txtAltitude"] = QString::number(*standard);
             expected["txtSquawk"] = squawkOf(*standard);
@@ -536,6 +547,7 @@ void TestRequestCases::everyCodeGivesItsStandardAltitude() {
 void TestRequestCases::everySquawkGivesItsStandardAltitude() {
     fixture::MessageCatcher catcher;
     action(*window_, "mnuSquawk")->trigger();
+    const auto altitudes = altitudesBySquawk();
     int found = 0;
     for (int value = 0; value < 4096; ++value) {
         const QString squawk = QString::number(value, 8).rightJustified(4, '0');
@@ -544,12 +556,11 @@ void TestRequestCases::everySquawkGivesItsStandardAltitude() {
         catcher.messages.clear();
         fixture::clickReQuery(*window_);
 
-        const auto bits = reference::squawkToBits(squawk.toStdString());
-        const auto standard = bits ? reference::decode(*bits) : std::nullopt;
-        const bool inChart = standard && *standard >= -1000;
+        const auto standard = altitudes.find(squawk);
+        const bool inChart = standard != altitudes.end();
         if (inChart) {
-            expected["txtAltitude"] = QString::number(*standard);
-            setBits(expected, QString::fromStdString(*bits));
+            expected["txtAltitude"] = QString::number(standard->second);
+            setBits(expected, bitsOf(standard->second));
         }
         const QStringList message = inChart ? QStringList() : QStringList{squawkMessage(squawk)};
         QVERIFY2(messagesOf(catcher) == message,

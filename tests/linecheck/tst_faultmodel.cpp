@@ -4,7 +4,7 @@
 #include "chartfixture.h"
 #include "faultmodel.h"
 #include "faultnames.h"
-#include "gillhamreference.h"
+#include "linechart.h"
 #include "linecheckerror.h"
 #include "modGillhamGrayCode.h"
 
@@ -14,22 +14,34 @@
 #include <map>
 #include <set>
 
+using conversion::GillhamCode;
+using conversion::Pulse;
 using linecheck::Fault;
 using linecheck::FaultKind;
 using linecheck::ReadingForm;
 
 Q_DECLARE_METATYPE(linecheck::Fault)
 Q_DECLARE_METATYPE(linecheck::ReadingForm)
+Q_DECLARE_METATYPE(linecheck::ErrorKind)
 
 namespace {
 
 using fixture::faultNamed;
 
-int lineNamed(const char* name) {
-    for (std::size_t i = 0; i < linecheck::kLineCount; ++i)
-        if (QByteArray(linecheck::kLineNames[i]) == name)
-            return static_cast<int>(i);
-    return -1;
+// A harness lists its lines A1 first, D2 and D4 last.
+int harnessPosition(Pulse line) {
+    static const QStringList kHarness = {"A1", "A2", "A4", "B1", "B2", "B4",
+                                         "C1", "C2", "C4", "D2", "D4"};
+    return static_cast<int>(kHarness.indexOf(conversion::PulseName(line)));
+}
+
+// The rows a lookup shows: one per altitude, none above the top of the code.
+std::vector<const conversion::Chart::Row*> shownRows(const conversion::Chart& chart) {
+    std::vector<const conversion::Chart::Row*> rows;
+    for (const conversion::Chart::Row& row : chart.rows())
+        if (chart.atAltitude(row.altitude) == &row)
+            rows.push_back(&row);
+    return rows;
 }
 
 } // namespace
@@ -41,7 +53,8 @@ private slots:
     void initTestCase();
     void loadedChartIsTheStandardCode();
     void repeatedRunLoadsTheSameChart();
-    void malformedRowIsRefused();
+    void damagedChartIsRefused_data();
+    void damagedChartIsRefused();
     void missingDatabaseIsAStoreError();
     void everySingleFaultOnce();
     void faultNames_data();
@@ -57,7 +70,7 @@ private slots:
 private:
     QTemporaryDir dir_;
     store::AppDirectory appDir_;
-    linecheck::Chart chart_;
+    conversion::Chart chart_;
 };
 
 void TestFaultModel::initTestCase() {
@@ -68,40 +81,68 @@ void TestFaultModel::initTestCase() {
 
 void TestFaultModel::loadedChartIsTheStandardCode() {
     // The three rows above the top of the code repeat lower codes and stay out.
-    QCOMPARE(chart_.codes().size(), std::size_t(1278));
+    QCOMPARE(shownRows(chart_).size(), std::size_t(1278));
     QCOMPARE(chart_.lowest(), -1000);
     QCOMPARE(chart_.highest(), 126700);
     for (int altitude = -1000; altitude <= 126700; altitude += 100) {
-        const auto expected = reference::encode(altitude);
+        const auto expected = conversion::StandardCode(altitude);
         QVERIFY(expected);
-        QCOMPARE(chart_.codes().at(altitude), expected->bits);
-        QCOMPARE(chart_.altitudeOf(*linecheck::CodeBitsFromString(expected->bits)), altitude);
+        const conversion::Chart::Row* row = chart_.atAltitude(altitude);
+        QVERIFY(row);
+        QCOMPARE(row->code.text(), expected->text());
+        QVERIFY(chart_.withCode(*expected));
+        QCOMPARE(chart_.withCode(*expected)->altitude, altitude);
     }
-    QVERIFY(!chart_.contains(126800));
+    QVERIFY(!chart_.atAltitude(126800));
     // C1 C2 C4 all clear is no altitude's code.
-    QVERIFY(!chart_.altitudeOf(0));
+    QVERIFY(!chart_.withCode(GillhamCode{}));
 }
 
 void TestFaultModel::repeatedRunLoadsTheSameChart() {
     QTemporaryDir dir;
     const auto appDir = fixture::makeChart(dir);
     store::GenerateChart(appDir);
-    QCOMPARE(linecheck::LoadChart(appDir), chart_);
+    // Whatever rows the second run leaves, the line check sees the same chart.
+    const conversion::Chart again = linecheck::LoadChart(appDir);
+    const auto before = shownRows(chart_);
+    const auto after = shownRows(again);
+    QCOMPARE(after.size(), before.size());
+    for (std::size_t i = 0; i < before.size(); ++i)
+        QVERIFY(*after[i] == *before[i]);
 }
 
-void TestFaultModel::malformedRowIsRefused() {
+void TestFaultModel::damagedChartIsRefused_data() {
+    QTest::addColumn<QByteArray>("damage");
+    QTest::addColumn<linecheck::ErrorKind>("kind");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("code of ten digits")
+        << QByteArray(
+               "UPDATE tblGillhamChart SET txtGillham = '0000000012' WHERE lngAltitude = 500")
+        << linecheck::ErrorKind::ChartMalformed
+        << "the chart row at 500 ft has the code '0000000012', not eleven 0/1 digits";
+    QTest::newRow("pulse field not 0 or 1")
+        << QByteArray("UPDATE tblGillhamChart SET bytC1 = 2 WHERE lngAltitude = 500")
+        << linecheck::ErrorKind::ChartMalformed
+        << "the chart row at 500 ft has 2 in bytC1, not 0 or 1";
+    // Only the repeated rows above the top of the code are left.
+    QTest::newRow("no row up to the top of the code")
+        << QByteArray("DELETE FROM tblGillhamChart WHERE lngAltitude <= 126700")
+        << linecheck::ErrorKind::ChartEmpty << "the chart holds no rows up to 126700 ft";
+}
+
+void TestFaultModel::damagedChartIsRefused() {
+    QFETCH(QByteArray, damage);
+    QFETCH(linecheck::ErrorKind, kind);
+    QFETCH(QString, message);
     QTemporaryDir dir;
     const auto appDir = fixture::makeChart(dir);
-    fixture::execute(
-        appDir, "UPDATE tblGillhamChart SET txtGillham = '0000000012' WHERE lngAltitude = 500");
+    fixture::execute(appDir, damage.constData());
     try {
         linecheck::LoadChart(appDir);
-        QFAIL("a malformed chart row was accepted");
+        QFAIL("a damaged chart was accepted");
     } catch (const linecheck::Error& e) {
-        QCOMPARE(e.kind(), linecheck::ErrorKind::ChartMalformed);
-        QCOMPARE(QString(e.what()),
-                 QStringLiteral(
-                     "the chart row at 500 ft has the code '0000000012', not eleven 0/1 digits"));
+        QCOMPARE(e.kind(), kind);
+        QCOMPARE(QString(e.what()), message);
     }
 }
 
@@ -119,12 +160,14 @@ void TestFaultModel::everySingleFaultOnce() {
     for (const Fault& fault : faults) {
         QVERIFY(names.insert(linecheck::FaultName(fault)).second);
         if (fault.kind == FaultKind::Swapped)
-            QVERIFY(swaps.insert({fault.line, fault.other}).second && fault.line < fault.other);
+            QVERIFY(
+                swaps.insert({harnessPosition(fault.line), harnessPosition(fault.other)}).second &&
+                harnessPosition(fault.line) < harnessPosition(fault.other));
         else if (fault.kind != FaultKind::None)
-            stuck[fault.line].insert(fault.kind);
+            stuck[harnessPosition(fault.line)].insert(fault.kind);
     }
     QCOMPARE(swaps.size(), std::size_t(55)); // every pair of the eleven lines
-    QCOMPARE(stuck.size(), linecheck::kLineCount);
+    QCOMPARE(stuck.size(), std::size_t(11));
     for (const auto& [line, kinds] : stuck)
         QCOMPARE(kinds.size(), std::size_t(2));
     QCOMPARE(faults.size(), std::size_t(1 + 22 + 55));
@@ -135,12 +178,12 @@ void TestFaultModel::faultNames_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QStringList>("lines");
     QTest::newRow("none") << Fault{} << "no fault" << QStringList{};
-    QTest::newRow("open") << Fault{FaultKind::StuckAt0, lineNamed("A1"), -1} << "A1 stuck at 0"
+    QTest::newRow("open") << Fault{FaultKind::StuckAt0, Pulse::A1, {}} << "A1 stuck at 0"
                           << QStringList{"A1"};
-    QTest::newRow("active") << Fault{FaultKind::StuckAt1, lineNamed("C4"), -1} << "C4 stuck at 1"
+    QTest::newRow("active") << Fault{FaultKind::StuckAt1, Pulse::C4, {}} << "C4 stuck at 1"
                             << QStringList{"C4"};
-    QTest::newRow("swap") << Fault{FaultKind::Swapped, lineNamed("B2"), lineNamed("D4")}
-                          << "B2 and D4 swapped" << QStringList{"B2", "D4"};
+    QTest::newRow("swap") << Fault{FaultKind::Swapped, Pulse::B2, Pulse::D4} << "B2 and D4 swapped"
+                          << QStringList{"B2", "D4"};
 }
 
 void TestFaultModel::faultNames() {
@@ -149,8 +192,8 @@ void TestFaultModel::faultNames() {
     QFETCH(QStringList, lines);
     QCOMPARE(QString::fromStdString(linecheck::FaultName(fault)), name);
     QStringList named;
-    for (int line : linecheck::FaultLines(fault))
-        named << linecheck::kLineNames[static_cast<std::size_t>(line)];
+    for (const Pulse line : linecheck::FaultLines(fault))
+        named << conversion::PulseName(line);
     QCOMPARE(named, lines);
 }
 
@@ -211,9 +254,10 @@ void TestFaultModel::squawkSpellsTheChartSquawk() {
     rs.Open(store::kChartQuery, *connection);
     int rows = 0;
     for (; !rs.Eof(); rs.MoveNext(), ++rows) {
-        const auto code = linecheck::CodeBitsFromString(rs.Fields("txtGillham").toText());
+        const auto code = GillhamCode::Parse(rs.Fields("txtGillham").toText());
         QVERIFY(code);
-        QCOMPARE(linecheck::SquawkOf(*code), rs.Fields("txtSquawk").toText());
+        const auto received = linecheck::ReadingOf(chart_, *code, ReadingForm::Squawk);
+        QCOMPARE(received.squawk, rs.Fields("txtSquawk").toText());
     }
     QCOMPARE(rows, 1281);
     QVERIFY(!linecheck::PredictReading(chart_, Fault{}, 126800, ReadingForm::Squawk));
@@ -234,16 +278,17 @@ void TestFaultModel::stuckGrayLinesLookPlausible() {
     QFETCH(QString, fault);
     const Fault stuck = faultNamed(fault);
     int right = 0;
-    for (const auto& [altitude, code] : chart_.codes()) {
-        const auto sent = linecheck::CodeBitsFromString(code);
-        const std::string received = linecheck::CodeString(linecheck::ReceivedCode(stuck, *sent));
-        const auto decoded = reference::decode(received);
-        QVERIFY2(decoded,
-                 qPrintable(QString("%1 ft sends %2").arg(altitude).arg(received.c_str())));
-        if (*decoded == altitude)
+    const auto shown = shownRows(chart_);
+    for (const conversion::Chart::Row* row : shown) {
+        const GillhamCode received = linecheck::ReceivedCode(stuck, row->code);
+        const auto decoded = conversion::StandardAltitude(received);
+        QVERIFY2(
+            decoded,
+            qPrintable(QString("%1 ft sends %2").arg(row->altitude).arg(received.text().c_str())));
+        if (*decoded == row->altitude)
             ++right;
     }
-    const int rows = static_cast<int>(chart_.codes().size());
+    const int rows = static_cast<int>(shown.size());
     QVERIFY2(std::abs(2 * right - rows) <= rows / 50,
              qPrintable(QString("%1 of %2 readings right").arg(right).arg(rows)));
 }
@@ -265,8 +310,8 @@ void TestFaultModel::stuckHundredsLines() {
     QFETCH(bool, showsInvalid);
     const Fault stuck = faultNamed(fault);
     int invalid = 0;
-    for (const auto& [altitude, code] : chart_.codes())
-        if (linecheck::PredictReading(chart_, stuck, altitude, ReadingForm::Altitude)->form ==
+    for (const conversion::Chart::Row* row : shownRows(chart_))
+        if (linecheck::PredictReading(chart_, stuck, row->altitude, ReadingForm::Altitude)->form ==
             ReadingForm::NoReply)
             ++invalid;
     QCOMPARE(invalid > 0, showsInvalid);

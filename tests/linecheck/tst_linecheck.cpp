@@ -4,6 +4,7 @@
 
 #include "chartfixture.h"
 #include "faultnames.h"
+#include "linechart.h"
 #include "linecheck.h"
 #include "linecheckerror.h"
 
@@ -54,9 +55,9 @@ QStringList sharedGroups(const linecheck::LineCheck& check) {
 
 // Two faults on the harness at once: the first acts on what the encoder
 // sends, the second on what the first leaves.
-linecheck::Reading doubleFaultReading(const linecheck::Chart& chart, const Fault& first,
+linecheck::Reading doubleFaultReading(const conversion::Chart& chart, const Fault& first,
                                       const Fault& second, int altitude, ReadingForm form) {
-    const auto sent = *chart.codeAt(altitude);
+    const auto sent = chart.atAltitude(altitude)->code;
     return linecheck::ReadingOf(
         chart, linecheck::ReceivedCode(second, linecheck::ReceivedCode(first, sent)), form);
 }
@@ -85,7 +86,7 @@ private slots:
     void emptyRanges();
 
 private:
-    linecheck::Chart chart_;
+    conversion::Chart chart_;
     // Most readings any fault needed, by configuration.
     std::map<QString, int> worst_;
 };
@@ -206,8 +207,9 @@ void TestLineCheck::rightReadings() {
     std::vector<Observation> observations;
     auto check = linecheck::CheckLines(chart_, observations, range);
     while (check.nextAltitude && static_cast<int>(observations.size()) < kMostReadings) {
-        observations.push_back({*check.nextAltitude, linecheck::SquawkReading(linecheck::SquawkOf(
-                                                         *chart_.codeAt(*check.nextAltitude)))});
+        observations.push_back(
+            {*check.nextAltitude,
+             linecheck::SquawkReading(chart_.atAltitude(*check.nextAltitude)->code.squawk())});
         check = linecheck::CheckLines(chart_, observations, range);
     }
     QVERIFY(check.isolated());
@@ -299,9 +301,10 @@ void TestLineCheck::suggestionRule() {
         return std::pair{largest, -static_cast<int>(sharing.size())};
     };
     const auto chosen = split(*check.nextAltitude);
-    for (auto row = chart_.codes().lower_bound(range.from);
-         row != chart_.codes().end() && row->first <= range.to; ++row) {
-        const int altitude = row->first;
+    for (const conversion::Chart::Row& row : chart_.rows()) {
+        const int altitude = row.altitude;
+        if (altitude < range.from || altitude > range.to || chart_.atAltitude(altitude) != &row)
+            continue;
         const auto other = split(altitude);
         QVERIFY2(!(other < chosen), qPrintable(QString("%1 ft splits better").arg(altitude)));
         if (other == chosen)

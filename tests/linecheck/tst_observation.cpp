@@ -2,6 +2,7 @@
 // reading by its text alone, and the exact error each bad entry gets.
 
 #include "chartfixture.h"
+#include "linechart.h"
 #include "linecheckerror.h"
 #include "observation.h"
 
@@ -23,7 +24,7 @@ private slots:
     void badObservations();
 
 private:
-    linecheck::Chart chart_;
+    conversion::Chart chart_;
 };
 
 void TestObservation::initTestCase() {

@@ -6,9 +6,11 @@
 #include "chartfixture.h"
 #include "faultnames.h"
 #include "frmLineCheck.h"
+#include "linechart.h"
 #include "linecheck.h"
 #include "linecheckwindow.h"
 #include "linediagram.h"
+#include "windowlookup.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -23,6 +25,7 @@
 #include <filesystem>
 #include <memory>
 
+using conversion::Pulse;
 using linecheck::Fault;
 using linecheck::ReadingForm;
 
@@ -36,8 +39,9 @@ using fixture::faultNamed;
 QString typed(const linecheck::Reading& reading) {
     switch (reading.form) {
     case ReadingForm::Code:
+        return QString::fromStdString(reading.code.text());
     case ReadingForm::Squawk:
-        return QString::fromStdString(reading.text);
+        return QString::fromStdString(reading.squawk);
     case ReadingForm::Altitude:
         return QString::number(reading.altitude) + "ft";
     case ReadingForm::NoReply:
@@ -51,14 +55,6 @@ QStringList listTexts(const QListWidget* list) {
     for (int i = 0; i < list->count(); ++i)
         texts << list->item(i)->text();
     return texts;
-}
-
-QList<frmLineCheck*> openWindows() {
-    QList<frmLineCheck*> windows;
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* window = qobject_cast<frmLineCheck*>(widget); window && window->isVisible())
-            windows << window;
-    return windows;
 }
 
 } // namespace
@@ -83,20 +79,17 @@ private slots:
 
 private:
     template <class T> T* child(const char* name) const {
-        T* found = window_->findChild<T*>(QLatin1String(name));
-        if (!found)
-            qFatal("no %s", name);
-        return found;
+        return fixture::child<T>(*window_, name);
     }
     QTableWidget* table() const { return child<QTableWidget>("grdObservations"); }
     QListWidget* candidates() const { return child<QListWidget>("lstCandidates"); }
-    QString label(const char* name) const { return child<QLabel>(name)->text(); }
+    QString label(const char* name) const { return fixture::labelText(*window_, name); }
     void enter(int row, const QString& altitude, const QString& reading);
     // The number in "Next test altitude: 1400 ft".
     int suggested() const;
 
     QTemporaryDir dir_;
-    linecheck::Chart chart_;
+    conversion::Chart chart_;
     std::unique_ptr<frmLineCheck> window_;
 };
 
@@ -113,7 +106,7 @@ void TestFrmLineCheck::init() {
 
 void TestFrmLineCheck::cleanup() {
     window_.reset();
-    for (frmLineCheck* window : openWindows())
+    for (frmLineCheck* window : fixture::shownWindows<frmLineCheck>())
         window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
@@ -144,8 +137,8 @@ void TestFrmLineCheck::startsWithEveryFault() {
     QCOMPARE(child<QSpinBox>("spnFrom")->value(), -1000);
     QCOMPARE(child<QSpinBox>("spnTo")->value(), 126700);
     // Every line may yet be the faulty one.
-    QCOMPARE(child<LineDiagram>("picLines")->suspectLines().size(), linecheck::kLineCount);
-    QCOMPARE(child<LineDiagram>("picLines")->marks(0), QStringLiteral("0 1 x"));
+    QCOMPARE(child<LineDiagram>("picLines")->suspectLines().size(), std::size_t(11));
+    QCOMPARE(child<LineDiagram>("picLines")->marks(Pulse::A1), QStringLiteral("0 1 x"));
 }
 
 void TestFrmLineCheck::typedReadingsIsolateTheFault_data() {
@@ -174,7 +167,7 @@ void TestFrmLineCheck::typedReadingsIsolateTheFault() {
     while (useNext->isEnabled()) {
         QVERIFY(readings < 7);
         const int altitude = suggested();
-        QVERIFY(chart_.contains(altitude));
+        QVERIFY(chart_.atAltitude(altitude));
         const auto reading = linecheck::PredictReading(chart_, faultNamed(fault), altitude, form);
         QTest::mouseClick(useNext, Qt::LeftButton);
         QTableWidget* grid = table();
@@ -197,8 +190,8 @@ void TestFrmLineCheck::typedReadingsIsolateTheFault() {
     QCOMPARE(label("lblNext"), QStringLiteral("Next test altitude: none (one candidate left)"));
     auto* diagram = child<LineDiagram>("picLines");
     QStringList suspects;
-    for (int line : diagram->suspectLines()) {
-        suspects << linecheck::kLineNames[static_cast<std::size_t>(line)];
+    for (const Pulse line : diagram->suspectLines()) {
+        suspects << conversion::PulseName(line);
         QCOMPARE(diagram->marks(line), marks);
     }
     QCOMPARE(suspects, lines);
@@ -287,7 +280,7 @@ void TestFrmLineCheck::oneModelessInstanceWithTheIcon() {
     window_.reset();
     linecheckwindow::ShowLineCheck();
     linecheckwindow::ShowLineCheck();
-    const QList<frmLineCheck*> windows = openWindows();
+    const QList<frmLineCheck*> windows = fixture::shownWindows<frmLineCheck>();
     QCOMPARE(windows.size(), 1);
     frmLineCheck* window = windows.front();
     QVERIFY(!window->windowIcon().isNull());
@@ -307,7 +300,7 @@ void TestFrmLineCheck::oneModelessInstanceWithTheIcon() {
     }
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QVERIFY(openWindows().isEmpty());
+    QVERIFY(fixture::shownWindows<frmLineCheck>().isEmpty());
 }
 
 void TestFrmLineCheck::centredWithALegendUnderTheDiagram() {

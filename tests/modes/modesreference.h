@@ -2,9 +2,10 @@
 
 // The Mode S altitude and identity fields and the CRC-24 parity, written for
 // the tests from the public field layouts (pulse names MSB first) and the
-// parity's definition as a long division, not from the program's tables.
+// parity's definition as a long division, not from the program's tables. The
+// altitude of a Gillham code is the code's standard one (gillhamcode.h).
 
-#include "gillhamreference.h"
+#include "gillhamcode.h"
 
 #include <array>
 #include <cstdint>
@@ -65,7 +66,7 @@ inline Answer altitude(const std::vector<std::string>& layout, int value) {
     std::string code;
     for (const char* name : {"D2", "D4", "A1", "A2", "A4", "B1", "B2", "B4", "C1", "C2", "C4"})
         code += bits[name] ? '1' : '0';
-    const auto feet = reference::decode(code);
+    const auto feet = conversion::StandardAltitude(*conversion::GillhamCode::Parse(code));
     // The chart starts at -1000 ft; the two codes below it are no chart row.
     if (!feet || *feet < -1000)
         return {Form::Refused, 0, code};

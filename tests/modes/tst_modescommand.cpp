@@ -304,7 +304,7 @@ void TestModesCommand::lineCheckReadsModeSAsItsPulses() {
     const QString appDir = dir.path() + "/app";
     QCOMPARE(gillham({"init", "--dir", appDir}).exitCode, 0);
     // 5000 ft read with B1 stuck at 1, once as a code and once as an AC13 field.
-    std::string stuck = reference::encode(5000)->bits;
+    std::string stuck = conversion::StandardCode(5000)->text();
     stuck[5] = '1';
     const int field = modesref::gillhamField(modesref::kAc13, stuck);
     const Run asCodes = gillham({"linecheck", "--dir", appDir, "23000=00101000010",

@@ -64,8 +64,8 @@ void expectAnswer(FieldKind kind, int value) {
     case modesref::Form::Gillham:
         QVERIFY2(got.form == AltitudeForm::Gillham && got.q == 0, where);
         QVERIFY2(got.feet == answer.feet, where);
-        QVERIFY2(got.code == answer.code, where);
-        QVERIFY2(got.squawk == reference::encode(answer.feet)->squawk, where);
+        QVERIFY2(got.code.text() == answer.code, where);
+        QVERIFY2(got.code.squawk() == conversion::StandardCode(answer.feet)->squawk(), where);
         break;
     case modesref::Form::Refused:
         break;
@@ -193,7 +193,7 @@ void TestModesField::gillhamGridRoundTrips() {
         const auto answer = modesref::altitude(layoutOf(kind), field);
         const QByteArray where = QByteArray::number(feet) + " ft";
         QVERIFY2(answer.form == modesref::Form::Gillham && answer.feet == feet, where);
-        QVERIFY2(answer.code == reference::encode(feet)->bits, where);
+        QVERIFY2(answer.code == conversion::StandardCode(feet)->text(), where);
         const auto got = decode(kind, field);
         QVERIFY2(got.form == AltitudeForm::Gillham && got.feet == feet, where);
     }
@@ -219,8 +219,8 @@ void TestModesField::gillhamFieldsAgreeWithTheChart() {
             const auto got = decode(kind, field);
             QVERIFY2(got.form == AltitudeForm::Gillham, where);
             QVERIFY2(got.feet == altitude, where);
-            QVERIFY2(got.code == code, where);
-            QVERIFY2(got.squawk == rs.Fields("txtSquawk").toText(), where);
+            QVERIFY2(got.code.text() == code, where);
+            QVERIFY2(got.code.squawk() == rs.Fields("txtSquawk").toText(), where);
             QVERIFY2(encode(kind, altitude, 0) == field, where);
         }
     }

@@ -52,7 +52,7 @@ int randomAc13(QRandomGenerator& random) {
         return modesref::fieldOf(modesref::kAc13, bits);
     }
     const int feet = -1000 + 100 * static_cast<int>(random.bounded(1278));
-    return modesref::gillhamField(modesref::kAc13, reference::encode(feet)->bits);
+    return modesref::gillhamField(modesref::kAc13, conversion::StandardCode(feet)->text());
 }
 
 // A DF17/DF18 airborne-position squitter carrying `ac12`.

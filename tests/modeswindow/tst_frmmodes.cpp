@@ -45,7 +45,7 @@ QString referenceWords(const std::vector<std::string>& layout, int value) {
         return QString("%1 ft (Gillham, Q=0, code %2, squawk %3)")
             .arg(answer.feet)
             .arg(QString::fromStdString(answer.code),
-                 QString::fromStdString(reference::encode(answer.feet)->squawk));
+                 QString::fromStdString(conversion::StandardCode(answer.feet)->squawk()));
     case modesref::Form::Refused:
         break;
     }
@@ -53,11 +53,11 @@ QString referenceWords(const std::vector<std::string>& layout, int value) {
 }
 
 int gillhamAc13(int feet) {
-    return modesref::gillhamField(modesref::kAc13, reference::encode(feet)->bits);
+    return modesref::gillhamField(modesref::kAc13, conversion::StandardCode(feet)->text());
 }
 
 int gillhamAc12(int feet) {
-    return modesref::gillhamField(modesref::kAc12, reference::encode(feet)->bits);
+    return modesref::gillhamField(modesref::kAc12, conversion::StandardCode(feet)->text());
 }
 
 const QString kPosition = "8D40621D58C382D690C8AC2863A7";

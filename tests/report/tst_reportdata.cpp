@@ -3,7 +3,7 @@
 // in the definition's order; its pages; and each way the data can be missing.
 
 #include "chartfixture.h"
-#include "gillhamreference.h"
+#include "gillhamcode.h"
 #include "report.h"
 #include "reportdata.h"
 #include "reporterror.h"
@@ -17,13 +17,14 @@ report::ReportDefinition installedDefinition() {
     return report::ReadReportDefinition(reportfiles::installedReportPath().toStdString());
 }
 
-// The installed report's cells for one altitude, from the reference encoding.
+// The installed report's cells for one altitude, from the standard code.
 QStringList expectedCells(int altitude) {
-    const reference::Code code = *reference::encode(altitude);
+    const conversion::GillhamCode code = *conversion::StandardCode(altitude);
+    const QString bits = QString::fromStdString(code.text());
     QStringList cells{QString::number(altitude)};
-    for (char bit : code.bits)
-        cells << QString(QLatin1Char(bit));
-    cells << QString::fromStdString(code.bits) << QString::fromStdString(code.squawk);
+    for (QChar bit : bits)
+        cells << QString(bit);
+    cells << bits << QString::fromStdString(code.squawk());
     return cells;
 }
 
@@ -54,6 +55,9 @@ void TestReportData::everyRowOfTheCode() {
     QCOMPARE(int(table.rows.size()), 1278);
     QCOMPARE(cells(table.rows.front()), expectedCells(-1000));
     QCOMPARE(cells(table.rows.back()), expectedCells(126700));
+    // Worked by hand: 23000 ft is A1 A4 C2, squawk 5020.
+    QCOMPARE(cells(table.rows[240]), (QStringList{"23000", "0", "0", "1", "0", "1", "0", "0", "0",
+                                                  "0", "1", "0", "00101000010", "5020"}));
     for (std::size_t i = 0; i < table.rows.size(); ++i)
         QCOMPARE(cells(table.rows[i]), expectedCells(-1000 + 100 * int(i)));
 }
@@ -69,7 +73,7 @@ void TestReportData::sortOrders_data() {
                                          << "-1000";
     QString lowest = QStringLiteral("7777"), highest = QStringLiteral("0000");
     for (int altitude = -1000; altitude <= 126700; altitude += 100) {
-        const QString squawk = QString::fromStdString(reference::encode(altitude)->squawk);
+        const QString squawk = QString::fromStdString(conversion::StandardCode(altitude)->squawk());
         lowest = std::min(lowest, squawk);
         highest = std::max(highest, squawk);
     }

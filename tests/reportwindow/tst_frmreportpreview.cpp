@@ -229,13 +229,18 @@ void TestFrmReportPreview::windowStateIsKept() {
     preview_->showMaximized();
     QTRY_VERIFY(preview_->isMaximized());
     QTRY_VERIFY(preview_->width() > 612);
-    QTest::qWait(20);
+    // The resize has run the window's own handling, and whatever it posted
+    // has run too: the window is still maximized.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
     QVERIFY(preview_->isMaximized());
     QCOMPARE(preview_->viewer()->geometry(), preview_->rect());
     QCOMPARE(preview_->viewer()->zoomPercent(), 100);
 
     preview_->showMinimized();
-    QTest::qWait(20);
+    QTRY_VERIFY(preview_->isMinimized());
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
     QVERIFY(preview_->isMinimized());
 }
 

@@ -165,8 +165,8 @@ void TestSerialCommand::roundTrip() {
         const int rounded = (altitudes[i] + (altitudes[i] < 0 ? -50 : 50)) / 100 * 100;
         const auto code = conversion::StandardCode(rounded);
         QVERIFY(code);
-        QCOMPARE(m["code"].toString(), QString::fromStdString(*code));
-        QCOMPARE(m["squawk"].toString(), QString::fromStdString(conversion::SquawkOfCode(*code)));
+        QCOMPARE(m["code"].toString(), QString::fromStdString(code->text()));
+        QCOMPARE(m["squawk"].toString(), QString::fromStdString(code->squawk()));
     }
 }
 
@@ -273,10 +273,10 @@ void TestSerialCommand::interruptEndsSend() {
     QCOMPARE(QString::fromUtf8(sender.readAllStandardError()), QString());
     const QStringList lines = withoutTimes(QString::fromUtf8(sender.readAllStandardOutput()));
     QVERIFY(lines.size() >= 2);
-    const std::string code = *conversion::StandardCode(100);
-    const QString line = QStringLiteral("sent  icarus  100 ft  good  code %1  squawk %2")
-                             .arg(QString::fromStdString(code),
-                                  QString::fromStdString(conversion::SquawkOfCode(code)));
+    const auto code = *conversion::StandardCode(100);
+    const QString line =
+        QStringLiteral("sent  icarus  100 ft  good  code %1  squawk %2")
+            .arg(QString::fromStdString(code.text()), QString::fromStdString(code.squawk()));
     for (const QString& sent : lines)
         QCOMPARE(sent, line);
 }

@@ -134,31 +134,34 @@ void TestSerialPort::missingPort() {
 }
 
 // The window rounds an entry to the nearest 100 ft, halves away from zero;
-// the code of the rounded altitude is the code's own definition.
+// the code of the rounded altitude is the code's own definition, and its
+// squawk is worked by hand.
 void TestSerialPort::chartLookup_data() {
     QTest::addColumn<int>("altitude");
     QTest::addColumn<int>("rounded");
-    QTest::newRow("a chart altitude") << 5200 << 5200;
-    QTest::newRow("just below a half") << 5249 << 5200;
-    QTest::newRow("a half rounds up") << 5250 << 5300;
-    QTest::newRow("negative half rounds down") << -550 << -600;
-    QTest::newRow("negative") << -500 << -500;
-    QTest::newRow("bottom of the range") << -1000 << -1000;
-    QTest::newRow("top of the code") << 126700 << 126700;
-    QTest::newRow("five digits") << 99999 << 100000;
+    QTest::addColumn<QString>("squawk");
+    QTest::newRow("a chart altitude") << 5200 << 5200 << "4210";
+    QTest::newRow("just below a half") << 5249 << 5200 << "4210";
+    QTest::newRow("a half rounds up") << 5250 << 5300 << "4610";
+    QTest::newRow("negative half rounds down") << -550 << -600 << "0430";
+    QTest::newRow("negative") << -500 << -500 << "0420";
+    QTest::newRow("bottom of the range") << -1000 << -1000 << "0020";
+    QTest::newRow("top of the code") << 126700 << 126700 << "0042";
+    QTest::newRow("five digits") << 99999 << 100000 << "5722";
 }
 
 void TestSerialPort::chartLookup() {
     QFETCH(int, altitude);
     QFETCH(int, rounded);
-    serial::ChartLookup chart(fixture::appDir(dir_));
+    QFETCH(QString, squawk);
+    const serial::ChartLookup chart(fixture::appDir(dir_));
     const auto code = chart.lookup(altitude);
     QVERIFY(code);
     QCOMPARE(code->altitude, rounded);
     const auto standard = conversion::StandardCode(rounded);
     QVERIFY(standard);
-    QCOMPARE(code->code, *standard);
-    QCOMPARE(code->squawk, conversion::SquawkOfCode(*standard));
+    QCOMPARE(code->code.text(), standard->text());
+    QCOMPARE(QString::fromStdString(code->code.squawk()), squawk);
 }
 
 void TestSerialPort::chartHasNoRow_data() {
@@ -169,7 +172,7 @@ void TestSerialPort::chartHasNoRow_data() {
 
 void TestSerialPort::chartHasNoRow() {
     QFETCH(int, altitude);
-    serial::ChartLookup chart(fixture::appDir(dir_));
+    const serial::ChartLookup chart(fixture::appDir(dir_));
     QCOMPARE(chart.lookup(altitude), std::nullopt);
 }
 

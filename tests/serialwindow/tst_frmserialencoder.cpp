@@ -12,6 +12,7 @@
 #include "ptypair.h"
 #include "pulsediagram.h"
 #include "serialwindow.h"
+#include "windowlookup.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -31,16 +32,8 @@
 
 namespace {
 
-template <class T> T* child(QWidget& window, const char* name) {
-    auto* widget = window.findChild<T*>(QLatin1String(name));
-    if (!widget)
-        qFatal("no %s", name);
-    return widget;
-}
-
-QString text(QWidget& window, const char* label) {
-    return child<QLabel>(window, label)->text();
-}
+using fixture::child;
+using fixture::labelText;
 
 void choose(QComboBox* box, const QString& startsWith) {
     for (int i = 0; i < box->count(); ++i)
@@ -51,7 +44,8 @@ void choose(QComboBox* box, const QString& startsWith) {
     qFatal("no entry %s", qPrintable(startsWith));
 }
 
-// The pulses of a code in harness order A1 A2 A4 B1 B2 B4 C1 C2 C4 D2 D4.
+// The pulses of a code string (D2 D4 A1 ... C4) in harness order A1 A2 A4 B1
+// B2 B4 C1 C2 C4 D2 D4.
 QString harnessOrder(const std::string& code) {
     QString states;
     for (const int position : {2, 3, 4, 5, 6, 7, 8, 9, 10, 0, 1})
@@ -61,8 +55,10 @@ QString harnessOrder(const std::string& code) {
 
 QString drawn(const PulseDiagram& diagram) {
     QString states;
-    for (int line = 0; line < 11; ++line)
-        states += diagram.state(line).isEmpty() ? QStringLiteral("?") : diagram.state(line);
+    for (const char* name : {"A1", "A2", "A4", "B1", "B2", "B4", "C1", "C2", "C4", "D2", "D4"}) {
+        const QString state = diagram.state(*conversion::PulseNamed(name));
+        states += state.isEmpty() ? QStringLiteral("?") : state;
+    }
     return states;
 }
 
@@ -76,14 +72,6 @@ QByteArray written(const fixture::PtyPair& pty, qsizetype wanted, int waitMs = 3
         bytes += pty.read(0);
     }
     return bytes;
-}
-
-QList<frmLineCheck*> lineChecks() {
-    QList<frmLineCheck*> windows;
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* window = qobject_cast<frmLineCheck*>(widget); window && window->isVisible())
-            windows << window;
-    return windows;
 }
 
 } // namespace
@@ -130,7 +118,7 @@ void TestFrmSerialEncoder::init() {
 void TestFrmSerialEncoder::cleanup() {
     window_.reset();
     pty_.reset();
-    for (frmLineCheck* window : lineChecks())
+    for (frmLineCheck* window : fixture::shownWindows<frmLineCheck>())
         window->close();
 }
 
@@ -182,9 +170,9 @@ void TestFrmSerialEncoder::liveDisplay() {
     QCOMPARE(child<QSpinBox>(*window_, "spnBaud")->value(), baud);
     QCOMPARE(pty_->baud(), baud);
     QVERIFY(pty_->write(bytes));
-    QTRY_COMPARE(text(*window_, "lblVerdict"), verdict);
-    QCOMPARE(text(*window_, "lblAltitude"), altitude);
-    QCOMPARE(text(*window_, "lblTemperature"), temperature);
+    QTRY_COMPARE(labelText(*window_, "lblVerdict"), verdict);
+    QCOMPARE(labelText(*window_, "lblAltitude"), altitude);
+    QCOMPARE(labelText(*window_, "lblTemperature"), temperature);
     const auto* pulses = child<PulseDiagram>(*window_, "picPulses");
     if (chartRow == -1) {
         QCOMPARE(pulses->code(), std::nullopt);
@@ -192,11 +180,11 @@ void TestFrmSerialEncoder::liveDisplay() {
     } else {
         const auto code = conversion::StandardCode(chartRow);
         QVERIFY(code);
-        QCOMPARE(drawn(*pulses), harnessOrder(*code));
-        QVERIFY(text(*window_, "lblCode")
+        QCOMPARE(drawn(*pulses), harnessOrder(code->text()));
+        QVERIFY(labelText(*window_, "lblCode")
                     .startsWith(QStringLiteral("code %1  squawk %2")
-                                    .arg(QString::fromStdString(*code),
-                                         QString::fromStdString(conversion::SquawkOfCode(*code)))));
+                                    .arg(QString::fromStdString(code->text()),
+                                         QString::fromStdString(code->squawk()))));
     }
     auto* log = child<QListWidget>(*window_, "lstMessages");
     QCOMPARE(log->count(), 1);
@@ -232,24 +220,24 @@ void TestFrmSerialEncoder::compareWithParallel() {
     QFETCH(bool, offersLineCheck);
     openOn("Garmin");
     QVERIFY(pty_->write("#AL +05250T+25DD\r"));
-    QTRY_COMPARE(text(*window_, "lblVerdict"), "good");
+    QTRY_COMPARE(labelText(*window_, "lblVerdict"), "good");
     auto* parallel = child<QLineEdit>(*window_, "txtParallel");
     QTest::keyClicks(parallel, reading);
-    QCOMPARE(text(*window_, "lblCompare"), message);
+    QCOMPARE(labelText(*window_, "lblCompare"), message);
     QCOMPARE(child<QPushButton>(*window_, "cmdLineCheck")->isEnabled(), offersLineCheck);
 }
 
 void TestFrmSerialEncoder::handOverToLineCheck() {
     openOn("Icarus");
     QVERIFY(pty_->write("ALT 23000\r"));
-    QTRY_COMPARE(text(*window_, "lblVerdict"), "good");
+    QTRY_COMPARE(labelText(*window_, "lblVerdict"), "good");
     // A1 stuck active reads 23000 ft as squawk 5030 on the parallel side.
     QTest::keyClicks(child<QLineEdit>(*window_, "txtParallel"), "5030");
     auto* cmdLineCheck = child<QPushButton>(*window_, "cmdLineCheck");
     QVERIFY(cmdLineCheck->isEnabled());
-    QVERIFY(lineChecks().isEmpty());
+    QVERIFY(fixture::shownWindows<frmLineCheck>().isEmpty());
     cmdLineCheck->click();
-    const QList<frmLineCheck*> opened = lineChecks();
+    const QList<frmLineCheck*> opened = fixture::shownWindows<frmLineCheck>();
     QCOMPARE(opened.size(), 1);
     QCOMPARE(opened.first()->parentWidget(), nullptr);
     auto* grid = opened.first()->findChild<QTableWidget*>("grdObservations");
@@ -260,9 +248,9 @@ void TestFrmSerialEncoder::handOverToLineCheck() {
     QCOMPARE(grid->item(1, frmLineCheck::ColReading)->text(), "");
     // A second hand-over adds to the same window.
     QVERIFY(pty_->write("ALT 05200\r"));
-    QTRY_VERIFY(text(*window_, "lblCompare").contains("5200 ft"));
+    QTRY_VERIFY(labelText(*window_, "lblCompare").contains("5200 ft"));
     cmdLineCheck->click();
-    QCOMPARE(lineChecks().size(), 1);
+    QCOMPARE(fixture::shownWindows<frmLineCheck>().size(), 1);
     QCOMPARE(grid->rowCount(), 3);
     QCOMPARE(grid->item(1, frmLineCheck::ColAltitude)->text(), "5200");
     QCOMPARE(grid->item(1, frmLineCheck::ColReading)->text(), "5030");
@@ -277,7 +265,7 @@ void TestFrmSerialEncoder::simulate() {
     QCOMPARE(written(*pty_, 51),
              QByteArray("#AL -00500T-10D4\r#AL -00500T-10D4\r#AL -00500T-10D4\r"));
     child<QPushButton>(*window_, "cmdStop")->click();
-    QVERIFY(text(*window_, "lblSent").endsWith("last: #AL -00500T-10D4"));
+    QVERIFY(labelText(*window_, "lblSent").endsWith("last: #AL -00500T-10D4"));
     // The heater status in place of the altitude: 208 + 311 + 84 + 142 = 745, E9.
     choose(child<QComboBox>(*window_, "cboStatus"), "-09980");
     child<QPushButton>(*window_, "cmdStart")->click();
@@ -286,7 +274,7 @@ void TestFrmSerialEncoder::simulate() {
     child<QPushButton>(*window_, "cmdOpen")->click();
     QVERIFY(!child<QPushButton>(*window_, "cmdStop")->isEnabled());
     QVERIFY(child<QComboBox>(*window_, "cboFormat")->isEnabled());
-    QCOMPARE(text(*window_, "lblPortStatus"), "Port closed.");
+    QCOMPARE(labelText(*window_, "lblPortStatus"), "Port closed.");
     QCOMPARE(written(*pty_, 1, 500), QByteArray());
 }
 
@@ -307,20 +295,17 @@ void TestFrmSerialEncoder::simulateProfileEnds() {
 void TestFrmSerialEncoder::portErrorsAreShown() {
     child<QComboBox>(*window_, "cboPort")->setCurrentText("/dev/ttyNOSUCHPORT9");
     child<QPushButton>(*window_, "cmdOpen")->click();
-    QCOMPARE(text(*window_, "lblPortStatus"), "cannot open /dev/ttyNOSUCHPORT9: no such port");
+    QCOMPARE(labelText(*window_, "lblPortStatus"), "cannot open /dev/ttyNOSUCHPORT9: no such port");
     QCOMPARE(child<QPushButton>(*window_, "cmdOpen")->text(), "&Open");
     child<QPushButton>(*window_, "cmdStart")->click();
-    QCOMPARE(text(*window_, "lblSent"), "Open the port first.");
+    QCOMPARE(labelText(*window_, "lblSent"), "Open the port first.");
 }
 
 void TestFrmSerialEncoder::oneModelessInstance() {
     serialwindow::ShowSerialEncoder();
     serialwindow::ShowSerialEncoder();
-    QList<frmSerialEncoder*> shown;
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* window = qobject_cast<frmSerialEncoder*>(widget);
-            window && window->isVisible() && window != window_.get())
-            shown << window;
+    QList<frmSerialEncoder*> shown = fixture::shownWindows<frmSerialEncoder>();
+    shown.removeAll(window_.get());
     QCOMPARE(shown.size(), 1);
     QVERIFY(!shown.first()->isModal());
     QCOMPARE(shown.first()->parentWidget(), nullptr);

@@ -1,9 +1,13 @@
 // The chart database beside the program: its path rule, the password setting,
-// creation, and the in-use marker a conversion window claims and gives back.
+// creation, its statements as the engine reads them, the repair of a cut-short
+// run, and the in-use marker a conversion window claims and gives back.
 
 #include "chartfixture.h"
+#include "chartrepair.h"
 #include "chartstore.h"
+#include "modGillhamGrayCode.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -41,6 +45,9 @@ private slots:
     void createRefusesAnExistingDatabase();
     void createLeavesNothingBehindOnFailure();
     void chartQueryAscendsWhateverTheStoredOrder();
+    void statementsNameTheChartFields_data();
+    void statementsNameTheChartFields();
+    void repairRemovesACutShortRunAfterABackup();
     void markerCycle();
     void markerHeldByAnotherWindow();
     void markerClaimFailures_data();
@@ -170,10 +177,125 @@ void TestChartStore::chartQueryAscendsWhateverTheStoredOrder() {
     QCOMPARE(previous, 127000);
 }
 
+void TestChartStore::statementsNameTheChartFields_data() {
+    QTest::addColumn<QString>("statement");
+    QTest::newRow("chart table") << "table";
+    QTest::newRow("covering index") << "index";
+    QTest::newRow("chart query") << "query";
+    QTest::newRow("rows in stored order") << "stored";
+    QTest::newRow("row insert") << "insert";
+}
+
+// Each statement as the engine reads it: the table's and the index's columns,
+// the queries' result columns, and where each value of the insert lands.
+void TestChartStore::statementsNameTheChartFields() {
+    QFETCH(QString, statement);
+    QTemporaryDir dir;
+    const auto appDir = fixture::makeChart(dir);
+    auto c = store::OpenChartConnection(appDir);
+    store::Database& db = c->database();
+    QStringList expected;
+    for (const store::ChartField& field : store::kChartFields) {
+        expected << field.name;
+        if (statement == "table")
+            expected.back() +=
+                field.type == store::FieldType::Text ? " TEXT NOT NULL" : " INTEGER NOT NULL";
+    }
+    QStringList seen;
+    if (statement == "table") {
+        store::Statement info(db, "PRAGMA table_info(tblGillhamChart)");
+        while (info.step())
+            seen << QString("%1 %2%3").arg(QString::fromUtf8(info.columnText(1)),
+                                           QString::fromUtf8(info.columnText(2)),
+                                           info.columnInt64(3) != 0 ? " NOT NULL" : "");
+    } else if (statement == "index") {
+        store::Statement info(db, "PRAGMA index_info(ixGillhamAltitude)");
+        while (info.step())
+            seen << QString::fromUtf8(info.columnText(2));
+    } else if (statement == "insert") {
+        // Value i goes to placeholder i; the stored row tells which column got it.
+        {
+            store::Statement insert(db, store::kChartInsert);
+            for (std::size_t i = 0; i < store::kChartFields.size(); ++i)
+                insert.bind(static_cast<int>(i + 1), static_cast<std::int64_t>(i));
+            QVERIFY(!insert.step());
+        }
+        store::Recordset row;
+        row.Open("SELECT * FROM tblGillhamChart WHERE rowid = last_insert_rowid()", *c);
+        QCOMPARE(row.RecordCount(), 1u);
+        std::vector<QString> byPlaceholder(store::kChartFields.size());
+        for (const store::ChartField& field : store::kChartFields) {
+            const auto i = static_cast<std::size_t>(std::stoi(row.Fields(field.name).toText()));
+            QVERIFY(i < byPlaceholder.size());
+            byPlaceholder[i] = field.name;
+        }
+        seen = QStringList(byPlaceholder.begin(), byPlaceholder.end());
+    } else {
+        store::Statement query(db, statement == "query" ? store::kChartQuery
+                                                        : store::kChartRowsInStoredOrder);
+        for (int i = 0; i < query.columnCount(); ++i)
+            seen << QString::fromStdString(query.columnName(i));
+    }
+    QCOMPARE(seen, expected);
+}
+
+// A generate cut short leaves a part run after the whole ones; the repair
+// copies the chart first, rows still in the write-ahead log included.
+void TestChartStore::repairRemovesACutShortRunAfterABackup() {
+    QTemporaryDir dir;
+    const auto appDir = fixture::makeChart(dir);
+    // Open throughout, so no close checkpoints the appended rows into the file.
+    const auto reader = store::OpenChartConnection(appDir, store::Connection::Access::ReadOnly);
+    fixture::execute(appDir, "CREATE TRIGGER trgStop BEFORE INSERT ON tblGillhamChart WHEN "
+                             "NEW.lngAltitude = 500 BEGIN SELECT RAISE(ABORT, 'stop'); END");
+    QVERIFY_THROWS_EXCEPTION(store::Error, store::GenerateChart(appDir));
+    fixture::execute(appDir, "DROP TRIGGER trgStop");
+    const auto rowCount = [](store::Connection& connection) {
+        store::Recordset rs;
+        rs.Open("SELECT count(*) AS n FROM tblGillhamChart", connection);
+        return rs.Fields("n").toInt32();
+    };
+    QCOMPARE(rowCount(*reader), 1281 + 15);
+
+    const store::RepairOutcome outcome = store::RepairChart(appDir);
+    QCOMPARE(outcome.removedRows, 15u);
+    QCOMPARE(rowCount(*store::OpenChartConnection(appDir)), 1281);
+    const QString dbName = QString::fromStdString(store::ChartDatabasePath(appDir));
+    QVERIFY2(
+        QRegularExpression("^" + QRegularExpression::escape(dbName) + "\\.\\d{8}-\\d{6}\\.bak$")
+            .match(QString::fromStdString(outcome.backupPath))
+            .hasMatch(),
+        outcome.backupPath.c_str());
+    QCOMPARE(QDir(dir.path()).entryList({"*.bak*"}, QDir::Files),
+             QStringList{QFileInfo(QString::fromStdString(outcome.backupPath)).fileName()});
+
+    // The backup is the chart as it was, under the chart's password and no other.
+    const auto openBackup = [&](const std::string& password) {
+        auto copy = std::make_unique<store::Connection>();
+        copy->SetDatabasePassword(password);
+        copy->SetAccess(store::Connection::Access::Immutable);
+        copy->Open(outcome.backupPath);
+        return copy;
+    };
+    QCOMPARE(rowCount(*openBackup(store::ReadChartDatabasePassword(appDir))), 1281 + 15);
+    try {
+        openBackup("qwerty");
+        QFAIL("the backup opened with another password");
+    } catch (const store::Error& e) {
+        QCOMPARE(e.kind(), ErrorKind::WrongPassword);
+    }
+
+    // Whole runs only: nothing more to remove, and no second backup.
+    const store::RepairOutcome again = store::RepairChart(appDir);
+    QCOMPARE(again.removedRows, 0u);
+    QCOMPARE(again.backupPath, std::string());
+    QCOMPARE(QDir(dir.path()).entryList({"*.bak*"}, QDir::Files).size(), 1);
+}
+
 void TestChartStore::markerCycle() {
     QTemporaryDir dir;
     const auto appDir = fixture::makeChart(dir);
-    store::ChartWindowState window;
+    store::WindowChart window;
     store::ClaimInUseMarker(window, appDir);
     QVERIFY(window.bolMarkerOwner);
     QVERIFY(window.cnChart && window.cnChart->IsOpen());
@@ -185,9 +307,9 @@ void TestChartStore::markerCycle() {
 void TestChartStore::markerHeldByAnotherWindow() {
     QTemporaryDir dir;
     const auto appDir = fixture::makeChart(dir);
-    store::ChartWindowState first;
+    store::WindowChart first;
     store::ClaimInUseMarker(first, appDir);
-    store::ChartWindowState second;
+    store::WindowChart second;
     store::ClaimInUseMarker(second, appDir);
     QVERIFY(!second.bolMarkerOwner);
     QVERIFY(second.cnChart->IsOpen());
@@ -228,7 +350,7 @@ void TestChartStore::markerClaimFailures() {
     else
         fixture::execute(appDir, damage.toUtf8().constData());
 
-    store::ChartWindowState window;
+    store::WindowChart window;
     try {
         store::ClaimInUseMarker(window, appDir);
         QFAIL("the claim went through");
@@ -245,7 +367,7 @@ void TestChartStore::markerClaimFailures() {
 void TestChartStore::releaseFailureNeverRaises() {
     QTemporaryDir dir;
     const auto appDir = fixture::makeChart(dir);
-    store::ChartWindowState window;
+    store::WindowChart window;
     store::ClaimInUseMarker(window, appDir);
     fixture::execute(appDir, "DROP TABLE tblOption");
     const auto reason = store::ReleaseInUseMarker(window);

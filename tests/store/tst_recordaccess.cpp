@@ -1,6 +1,6 @@
 // The record access layer on real database files: the round trip of a keyed
-// database, the client-side cursor, writes that land in the file, and each
-// way an open or a statement can fail as its own error.
+// database, the client-side cursor, and each way an open or a statement can
+// fail as its own error.
 
 #include "chartfixture.h"
 #include "database.h"
@@ -26,12 +26,8 @@ namespace {
 
 const char* const kPassword = "qwerty";
 
-// The sample table's queries that may change rows, keyed by rowid.
-constexpr store::TableQuery kSampleRow10{
-    "tblSample", "rowid", "SELECT rowid, txtName, bolFlag FROM tblSample WHERE lngValue = 10"};
-constexpr store::TableQuery kSampleByValue{
-    "tblSample", "rowid",
-    "SELECT rowid, lngValue, txtName, bolFlag FROM tblSample ORDER BY lngValue"};
+const char* const kSampleByValue =
+    "SELECT rowid, lngValue, txtName, bolFlag FROM tblSample ORDER BY lngValue";
 
 std::string dbPath(const QTemporaryDir& dir) {
     return (dir.path() + "/test.db").toStdString();
@@ -97,7 +93,6 @@ class TestRecordAccess : public QObject {
 private slots:
     void keyedRoundTrip();
     void scanInQueryOrder();
-    void changedAndAddedRowsReachTheFile();
     void openFailures_data();
     void openFailures();
     void wrongPasswordLeavesOpenConnectionsLocks();
@@ -106,7 +101,6 @@ private slots:
     void recordsetOutlivingItsConnection();
     void immutableOpenReadsAndRefusesStores();
     void freshRecordsetSeesEveryChange();
-    void rowChangedSinceReadIsNotStoredOver();
 };
 
 void TestRecordAccess::keyedRoundTrip() {
@@ -150,36 +144,6 @@ void TestRecordAccess::scanInQueryOrder() {
     Recordset none;
     none.Open("SELECT lngValue FROM tblSample WHERE lngValue > 100", *c);
     QVERIFY(none.Eof());
-}
-
-void TestRecordAccess::changedAndAddedRowsReachTheFile() {
-    QTemporaryDir dir;
-    createSample(dbPath(dir));
-    {
-        auto c = open(dbPath(dir), kPassword);
-        Recordset rs;
-        rs.Open(kSampleRow10, *c);
-        rs.Collect("bolFlag") = true;
-        rs.Update();
-        rs.Close();
-
-        Recordset add;
-        add.Open(kSampleByValue, *c);
-        add.AddNew();
-        add.Collect("lngValue") = 5;
-        add.Collect("txtName") = std::string("five");
-        add.Collect("bolFlag") = static_cast<std::uint8_t>(0);
-        add.Update();
-    }
-    // A fresh connection sees both stores.
-    auto c = open(dbPath(dir), kPassword);
-    Recordset rs;
-    rs.Open("SELECT lngValue, txtName, bolFlag FROM tblSample ORDER BY lngValue ", *c);
-    QCOMPARE(rs.RecordCount(), 4u);
-    QCOMPARE(rs.Fields("txtName").toText(), std::string("five"));
-    rs.MoveNext();
-    QCOMPARE(rs.Fields("lngValue").toInt32(), 10);
-    QVERIFY(rs.Fields("bolFlag").toBool());
 }
 
 void TestRecordAccess::openFailures_data() {
@@ -252,9 +216,7 @@ void TestRecordAccess::statementFailures_data() {
     QTest::newRow("unknown field") << "field" << ErrorKind::UnknownField;
     QTest::newRow("read past the end") << "eof" << ErrorKind::NoCurrentRow;
     QTest::newRow("text read as integer") << "mismatch" << ErrorKind::TypeMismatch;
-    QTest::newRow("change a computed column") << "computed" << ErrorKind::NotUpdatable;
-    QTest::newRow("add to a read-only query") << "readonlyquery" << ErrorKind::NotUpdatable;
-    QTest::newRow("table query without its key") << "nokey" << ErrorKind::InvalidArgument;
+    QTest::newRow("recordset opened twice") << "twice" << ErrorKind::InvalidArgument;
     QTest::newRow("recordset on a closed connection") << "closed" << ErrorKind::NotOpen;
     QTest::newRow("read after close") << "afterclose" << ErrorKind::NotOpen;
     QTest::newRow("refused by the database") << "constraint" << ErrorKind::Engine;
@@ -274,28 +236,14 @@ void TestRecordAccess::statementFailures() {
     try {
         if (action == "closed") {
             rs.Open("SELECT lngValue FROM tblSample", closed);
-        } else if (action == "computed") {
-            rs.Open(store::TableQuery{"tblSample", "rowid",
-                                      "SELECT rowid, lngValue + 1 AS lngNext FROM tblSample"},
-                    *c);
-            rs.Collect("lngNext") = 12;
-        } else if (action == "readonlyquery") {
-            rs.Open("SELECT lngValue FROM tblSample", *c);
-            rs.AddNew();
-        } else if (action == "nokey") {
-            rs.Open(store::TableQuery{"tblSample", "rowid", "SELECT lngValue FROM tblSample"}, *c);
+        } else if (action == "readonly") {
+            c->Execute("UPDATE tblSample SET lngValue = 11 WHERE lngValue = 10");
         } else if (action == "constraint") {
-            rs.Open(
-                store::TableQuery{"tblStrict", "rowid", "SELECT rowid, lngValue FROM tblStrict"},
-                *c);
-            rs.AddNew();
-            rs.Collect("lngValue") = store::Value();
-            rs.Update();
+            c->Execute("INSERT INTO tblStrict (lngValue) VALUES (NULL)");
         } else {
             rs.Open(kSampleByValue, *c);
-            if (action == "readonly") {
-                rs.Collect("lngValue") = 11;
-                rs.Update();
+            if (action == "twice") {
+                rs.Open(kSampleByValue, *c);
             } else if (action == "field") {
                 rs.Fields("lngMissing");
             } else if (action == "eof") {
@@ -329,19 +277,11 @@ void TestRecordAccess::recordsetOutlivingItsConnection() {
     {
         auto c = open(dbPath(dir), kPassword);
         rs->Open(kSampleByValue, *c);
-        rs->AddNew();
-        rs->Collect("lngValue") = 40;
-        rs->Update(); // leaves a prepared statement behind that outlives the connection
     }
-    QCOMPARE(rs->RecordCount(), 4u);
-    // Its rows stay readable; a store has no connection to go through.
-    rs->Collect("txtName") = std::string("forty");
-    try {
-        rs->Update();
-        QFAIL("a row was stored through a closed connection");
-    } catch (const store::Error& e) {
-        QCOMPARE(e.kind(), ErrorKind::NotOpen);
-    }
+    // Its rows were read when it opened and stay readable.
+    QCOMPARE(rs->RecordCount(), 3u);
+    rs->MoveNext();
+    QCOMPARE(rs->Fields("txtName").toText(), std::string("twenty"));
     rs.reset(); // must neither crash nor leak
 }
 
@@ -355,11 +295,8 @@ void TestRecordAccess::immutableOpenReadsAndRefusesStores() {
     rs.Open("SELECT lngValue FROM tblSample ORDER BY lngValue", *c);
     QCOMPARE(rs.Fields("lngValue").toInt32(), 10);
     QCOMPARE(rs.RecordCount(), 3u);
-    Recordset change;
-    change.Open(kSampleRow10, *c);
-    change.Collect("bolFlag") = true;
     try {
-        change.Update();
+        c->Execute("UPDATE tblSample SET bolFlag = 1 WHERE lngValue = 10");
         QFAIL("a store went through an immutable open");
     } catch (const store::Error& e) {
         QCOMPARE(e.kind(), ErrorKind::ReadOnly);
@@ -382,22 +319,10 @@ void TestRecordAccess::freshRecordsetSeesEveryChange() {
     };
     QCOMPARE(names(), QStringList({"ten", "twenty", "thirty"}));
     // A row changed through another connection.
-    {
-        Recordset rs;
-        rs.Open(kSampleRow10, *writer);
-        rs.Collect("txtName") = std::string("TEN");
-        rs.Update();
-    }
+    writer->Execute("UPDATE tblSample SET txtName = 'TEN' WHERE lngValue = 10");
     QCOMPARE(names(), QStringList({"TEN", "twenty", "thirty"}));
     // A row added through the reader's own connection.
-    {
-        Recordset rs;
-        rs.Open(kSampleByValue, *reader);
-        rs.AddNew();
-        rs.Collect("lngValue") = 15;
-        rs.Collect("txtName") = std::string("fifteen");
-        rs.Update();
-    }
+    reader->Execute("INSERT INTO tblSample (lngValue, txtName) VALUES (15, 'fifteen')");
     QCOMPARE(names(), QStringList({"TEN", "fifteen", "twenty", "thirty"}));
     // A fixed statement on the reader's connection, rolled back or not.
     reader->Execute("BEGIN; DELETE FROM tblSample WHERE lngValue = 20;");
@@ -410,35 +335,6 @@ void TestRecordAccess::freshRecordsetSeesEveryChange() {
     writer->Execute("DELETE FROM tblSample WHERE lngValue = 30");
     QCOMPARE(early.RecordCount(), 4u);
     QCOMPARE(names(), QStringList({"TEN", "fifteen", "twenty"}));
-}
-
-void TestRecordAccess::rowChangedSinceReadIsNotStoredOver() {
-    QTemporaryDir dir;
-    createSample(dbPath(dir));
-    auto first = open(dbPath(dir), kPassword);
-    auto second = open(dbPath(dir), kPassword);
-    // Both read the flag of row 10 as 0, as two windows read a free marker.
-    Recordset a;
-    a.Open(kSampleRow10, *first);
-    Recordset b;
-    b.Open(kSampleRow10, *second);
-    a.Collect("bolFlag") = true;
-    a.Update();
-    b.Collect("bolFlag") = true;
-    try {
-        b.Update();
-        QFAIL("the second store went over the first");
-    } catch (const store::Error& e) {
-        QCOMPARE(e.kind(), ErrorKind::Conflict);
-    }
-
-    // The same recordset may go on changing what it stored itself.
-    a.Collect("bolFlag") = false;
-    a.Update();
-    auto reopened = open(dbPath(dir), kPassword);
-    Recordset check;
-    check.Open("SELECT bolFlag FROM tblSample WHERE lngValue = 10", *reopened);
-    QCOMPARE(check.Fields("bolFlag").toBool(), false);
 }
 
 QTEST_GUILESS_MAIN(TestRecordAccess)

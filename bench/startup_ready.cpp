@@ -1,19 +1,24 @@
-// Times a program from its start to its first top-level window mapped, as a
-// whole process: it listens for MapNotify on the X root window, then starts
-// the program. After the map it waits a moment, reads the program's peak
-// resident set, asks the window to close as a window manager would
-// (WM_DELETE_WINDOW) and waits for the program to end.
+// Times a program from its start to ready, as a whole process: its window
+// with that title mapped (MapNotify on the X root window, listened for before
+// the start) and the chart's in-use marker claimed. A process that claims the
+// marker holds an open-file lock on byte 2 of the chart's lock file while it
+// owns it; this polls for that lock with F_OFD_GETLK every 0.1 ms, without
+// opening the database. Once ready it waits HOLD ms, reads the program's
+// resident set (VmRSS, its idle memory), asks the window to close as a window
+// manager would (WM_DELETE_WINDOW) and waits for the program to end.
 //
-// Usage: startup_map [--name TITLE] [--hold MS] [--timeout MS] -- PROGRAM [ARGS...]
-// Prints one line, "map_ms=<ms> hwm_kb=<kB>". Exits 1 when the program ends
-// or the timeout passes before a window with that title is mapped.
+// Usage: startup_ready --lock LOCKFILE [--name TITLE] [--hold MS] [--timeout MS] -- PROGRAM [ARGS...]
+// Prints one line, "ready_ms=<ms> map_ms=<ms> rss_kb=<kB>". Exits 1 when the
+// program ends or the timeout passes before it is ready.
 
 #include <xcb/xcb.h>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <csignal>
@@ -62,18 +67,33 @@ std::string titleOf(xcb_connection_t* c, xcb_window_t w, xcb_atom_t netWmName, x
     return {};
 }
 
-long peakResidentKb(pid_t pid) {
+long residentKb(pid_t pid) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     std::string line;
     while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0)
+        if (line.rfind("VmRSS:", 0) == 0)
             return std::strtol(line.c_str() + 6, nullptr, 10);
     return -1;
 }
 
+// Whether another open file holds a lock on byte 2 of `path`.
+bool markerClaimed(const std::string& path, int& fd) {
+    if (fd < 0)
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = 2;
+    lock.l_len = 1;
+    return ::fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+}
+
 [[noreturn]] void usage() {
     std::fputs(
-        "usage: startup_map [--name TITLE] [--hold MS] [--timeout MS] -- PROGRAM [ARGS...]\n",
+        "usage: startup_ready --lock LOCKFILE [--name TITLE] [--hold MS] [--timeout MS] -- "
+        "PROGRAM [ARGS...]\n",
         stderr);
     std::exit(2);
 }
@@ -87,6 +107,7 @@ void stop(pid_t pid) {
 
 int main(int argc, char** argv) {
     std::string name;
+    std::string lockFile;
     long holdMs = 300;
     long timeoutMs = 10000;
     int first = 1;
@@ -100,6 +121,8 @@ int main(int argc, char** argv) {
             usage();
         if (arg == "--name")
             name = argv[++first];
+        else if (arg == "--lock")
+            lockFile = argv[++first];
         else if (arg == "--hold")
             holdMs = std::strtol(argv[++first], nullptr, 10);
         else if (arg == "--timeout")
@@ -107,12 +130,12 @@ int main(int argc, char** argv) {
         else
             usage();
     }
-    if (first >= argc)
+    if (first >= argc || lockFile.empty())
         usage();
 
     xcb_connection_t* c = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(c) != 0) {
-        std::fputs("startup_map: cannot open the display\n", stderr);
+        std::fputs("startup_ready: cannot open the display\n", stderr);
         return 2;
     }
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
@@ -129,19 +152,20 @@ int main(int argc, char** argv) {
     const Clock::time_point start = Clock::now();
     const pid_t pid = fork();
     if (pid < 0) {
-        std::perror("startup_map: fork");
+        std::perror("startup_ready: fork");
         return 2;
     }
     if (pid == 0) {
         execvp(command[0], command.data());
-        std::perror("startup_map: exec");
+        std::perror("startup_ready: exec");
         _exit(127);
     }
 
     xcb_window_t mapped = XCB_WINDOW_NONE;
     double mapMs = -1;
-    pollfd display = {xcb_get_file_descriptor(c), POLLIN, 0};
-    while (mapped == XCB_WINDOW_NONE) {
+    double readyMs = -1;
+    int lockFd = -1;
+    while (mapped == XCB_WINDOW_NONE || readyMs < 0) {
         while (mapped == XCB_WINDOW_NONE) {
             const Reply<xcb_generic_event_t> event(xcb_poll_for_event(c), &std::free);
             if (!event)
@@ -156,23 +180,29 @@ int main(int argc, char** argv) {
                 mapMs = at;
             }
         }
-        if (mapped != XCB_WINDOW_NONE)
+        if (readyMs < 0 && markerClaimed(lockFile, lockFd))
+            readyMs = msSince(start);
+        if (mapped != XCB_WINDOW_NONE && readyMs >= 0)
             break;
         if (waitpid(pid, nullptr, WNOHANG) == pid) {
-            std::fprintf(stderr, "startup_map: %s ended before its window was mapped\n",
-                         command[0]);
+            std::fprintf(stderr, "startup_ready: %s ended before it was ready\n", command[0]);
             return 1;
         }
         if (msSince(start) > static_cast<double>(timeoutMs)) {
-            std::fprintf(stderr, "startup_map: no window mapped within %ld ms\n", timeoutMs);
+            std::fprintf(stderr, "startup_ready: not ready within %ld ms (%s)\n", timeoutMs,
+                         mapped == XCB_WINDOW_NONE ? "no window mapped" : "no marker claimed");
             stop(pid);
             return 1;
         }
-        poll(&display, 1, 5);
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
     }
+    if (lockFd >= 0)
+        ::close(lockFd);
+    // Ready once both are done, whichever came last.
+    readyMs = std::max(readyMs, mapMs);
 
     std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
-    const long hwmKb = peakResidentKb(pid);
+    const long rssKb = residentKb(pid);
 
     xcb_client_message_event_t close{};
     close.response_type = XCB_CLIENT_MESSAGE;
@@ -193,6 +223,6 @@ int main(int argc, char** argv) {
     if (!ended)
         stop(pid);
     xcb_disconnect(c);
-    std::printf("map_ms=%.3f hwm_kb=%ld\n", mapMs, hwmKb);
+    std::printf("ready_ms=%.3f map_ms=%.3f rss_kb=%ld\n", readyMs, mapMs, rssKb);
     return 0;
 }

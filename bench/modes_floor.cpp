@@ -1,0 +1,274 @@
+// The floor for `gillham modes -` (text output): the same lines, byte for
+// byte, by the shortest path. Per message it reads the hex, runs the CRC-24
+// (generator 0xFFF409) over it, and decodes the field the format carries:
+// AC13 (DF0, DF4, DF16, DF20), ID13 (DF5, DF21) or, in an extended
+// squitter's airborne position (DF17/DF18, type codes 9 to 18), AC12. The
+// Gillham decoding is written from the code's definition: D2..B4 a reflected
+// binary count of 500 ft, C1 C2 C4 a five-state count of 100 ft that runs
+// backwards in odd 500 ft steps. Only what the benchmark's messages need:
+// a line it cannot read ends it with status 2.
+//
+// Usage: modes_floor < MESSAGES > LINES
+
+#include <unistd.h>
+
+#include <array>
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+[[noreturn]] void fail(const std::string& why) {
+    std::fprintf(stderr, "modes_floor: %s\n", why.c_str());
+    std::exit(2);
+}
+
+std::array<std::uint32_t, 256> crcTable() {
+    std::array<std::uint32_t, 256> table{};
+    for (std::uint32_t byte = 0; byte < 256; ++byte) {
+        std::uint32_t r = byte << 16;
+        for (int bit = 0; bit < 8; ++bit)
+            r = (r & 0x800000) != 0 ? ((r << 1) ^ 0xFFF409) & 0xFFFFFF : (r << 1) & 0xFFFFFF;
+        table[byte] = r;
+    }
+    return table;
+}
+
+// The 24-bit parity of `count` bytes.
+std::uint32_t crc(const std::uint8_t* bytes, std::size_t count) {
+    static const auto table = crcTable();
+    std::uint32_t r = 0;
+    for (std::size_t i = 0; i < count; ++i)
+        r = ((r << 8) & 0xFFFFFF) ^ table[((r >> 16) ^ bytes[i]) & 0xFF];
+    return r;
+}
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+// Bit `n` (1 = the first) of a message.
+int bit(const std::uint8_t* m, int n) {
+    return (m[(n - 1) / 8] >> (7 - (n - 1) % 8)) & 1;
+}
+int bits(const std::uint8_t* m, int first, int last) {
+    int v = 0;
+    for (int n = first; n <= last; ++n)
+        v = v * 2 + bit(m, n);
+    return v;
+}
+
+int grayToBinary(int g) {
+    int b = 0;
+    for (; g != 0; g >>= 1)
+        b ^= g;
+    return b;
+}
+
+struct Pulses {
+    int a1, a2, a4, b1, b2, b4, c1, c2, c4, d2, d4;
+};
+
+// Gillham pulses to feet; false for a pattern that names no altitude.
+bool gillhamFeet(const Pulses& p, long& feet) {
+    const int fiveHundreds =
+        grayToBinary(p.d2 << 7 | p.d4 << 6 | p.a1 << 5 | p.a2 << 4 | p.a4 << 3 | p.b1 << 2 |
+                     p.b2 << 1 | p.b4);
+    int hundreds = grayToBinary(p.c1 << 2 | p.c2 << 1 | p.c4);
+    if (hundreds == 0 || hundreds == 5 || hundreds == 6)
+        return false;
+    if (hundreds == 7)
+        hundreds = 5;
+    if (fiveHundreds % 2 == 1)
+        hundreds = 6 - hundreds;
+    feet = fiveHundreds * 500L + hundreds * 100L - 1300;
+    return true;
+}
+
+std::string squawkOf(const Pulses& p) {
+    std::string s(4, '0');
+    s[0] = static_cast<char>('0' + (p.a4 << 2 | p.a2 << 1 | p.a1));
+    s[1] = static_cast<char>('0' + (p.b4 << 2 | p.b2 << 1 | p.b1));
+    s[2] = static_cast<char>('0' + (p.c4 << 2 | p.c2 << 1 | p.c1));
+    s[3] = static_cast<char>('0' + (p.d4 << 2 | p.d2 << 1));
+    return s;
+}
+
+void appendNumber(std::string& out, long value);
+
+// An altitude field of 13 bits (with M) or 12 (without), bits in the order
+// C1 A1 C2 A2 C4 A4 [M] B1 Q B2 D2 B4 D4.
+void appendAltitude(std::string& out, int field, bool hasM) {
+    const int width = hasM ? 13 : 12;
+    auto at = [&](int position) { return (field >> (width - position)) & 1; }; // from 1
+    if (field == 0) {
+        out += "altitude not available";
+        return;
+    }
+    if (hasM && at(7) == 1) {
+        out += "metric altitude (M=1), not decoded";
+        return;
+    }
+    const int q = hasM ? 9 : 8;
+    if (at(q) == 1) {
+        int n = 0;
+        for (int position = 1; position <= width; ++position)
+            if (position != q && !(hasM && position == 7))
+                n = n * 2 + at(position);
+        out += "altitude ";
+        appendNumber(out, n * 25L - 1000);
+        out += " ft (25 ft, Q=1)";
+        return;
+    }
+    const int s = hasM ? 1 : 0; // the M bit shifts the pulses after A4
+    const Pulses p{at(2), at(4), at(6), at(7 + s), at(9 + s), at(11 + s),
+                   at(1), at(3), at(5), at(10 + s), at(12 + s)};
+    long feet = 0;
+    if (!gillhamFeet(p, feet))
+        fail("no Gillham altitude in the field");
+    const std::array<int, 11> code = {p.d2, p.d4, p.a1, p.a2, p.a4, p.b1,
+                                      p.b2, p.b4, p.c1, p.c2, p.c4};
+    out += "altitude ";
+    appendNumber(out, feet);
+    out += " ft (Gillham, Q=0, code ";
+    for (const int pulse : code)
+        out += static_cast<char>('0' + pulse);
+    out += ", squawk ";
+    out += squawkOf(p);
+    out += ')';
+}
+
+void appendNumber(std::string& out, long value) {
+    std::array<char, 24> digits{};
+    out.append(digits.data(), std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr);
+}
+
+void appendAddress(std::string& out, std::uint32_t address) {
+    constexpr std::string_view kDigits = "0123456789ABCDEF";
+    for (int shift = 20; shift >= 0; shift -= 4)
+        out += kDigits[(address >> shift) & 0xF];
+}
+
+void decode(std::string& out, std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+        text.remove_suffix(1);
+    if (text.size() > 2 && text.front() == '*' && text.back() == ';')
+        text = text.substr(1, text.size() - 2);
+    else if (text.size() > 14 && text.front() == '@' && text.back() == ';')
+        text = text.substr(13, text.size() - 14);
+    if (text.size() != 14 && text.size() != 28)
+        fail("not a message: " + std::string(text));
+    std::array<std::uint8_t, 14> m{};
+    const std::size_t length = text.size() / 2;
+    for (std::size_t i = 0; i < length; ++i) {
+        const int high = hexValue(text[2 * i]);
+        const int low = hexValue(text[2 * i + 1]);
+        if (high < 0 || low < 0)
+            fail("not hex: " + std::string(text));
+        m[i] = static_cast<std::uint8_t>(high << 4 | low);
+    }
+    const int df = bits(m.data(), 1, 5);
+    const std::uint32_t parity = static_cast<std::uint32_t>(m[length - 3]) << 16 |
+                                 static_cast<std::uint32_t>(m[length - 2]) << 8 | m[length - 1];
+    const std::uint32_t remainder = crc(m.data(), length - 3) ^ parity;
+    out += "DF";
+    appendNumber(out, df);
+    if (df == 17 || df == 18) {
+        if (length != 14 || remainder != 0)
+            fail("bad parity: " + std::string(text));
+        if (df == 18)
+        {
+            out += " CF ";
+            appendNumber(out, bits(m.data(), 6, 8));
+        }
+        out += "  address ";
+        appendAddress(out, static_cast<std::uint32_t>(bits(m.data(), 9, 32)));
+        out += "  ";
+        const int typeCode = bits(m.data(), 33, 37);
+        if (typeCode >= 9 && typeCode <= 18)
+            appendAltitude(out, bits(m.data(), 41, 52), false);
+        else
+        {
+            out += "type code ";
+            appendNumber(out, typeCode);
+            out += ", no barometric altitude";
+        }
+        out += "  CRC ok\n";
+        return;
+    }
+    const bool longFormat = df >= 16;
+    if (length != (longFormat ? 14U : 7U))
+        fail("wrong length for DF" + std::to_string(df));
+    out += "  address ";
+    appendAddress(out, remainder);
+    out += "  ";
+    const int field = bits(m.data(), 20, 32);
+    if (df == 0 || df == 4 || df == 16 || df == 20) {
+        appendAltitude(out, field, true);
+    } else if (df == 5 || df == 21) {
+        auto at = [&](int position) { return (field >> (13 - position)) & 1; };
+        // C1 A1 C2 A2 C4 A4 X B1 D1 B2 D2 B4 D4
+        const Pulses p{at(2), at(4), at(6), at(8), at(10), at(12),
+                       at(1), at(3), at(5), at(11), at(13)};
+        out += "identity squawk ";
+        out += squawkOf(p);
+    } else {
+        fail("format DF" + std::to_string(df));
+    }
+    out += "  CRC gives the address\n";
+}
+
+void flush(std::string& out) {
+    if (::write(1, out.data(), out.size()) != static_cast<ssize_t>(out.size()))
+        fail("cannot write");
+    out.clear();
+}
+
+void decodeLine(std::string& out, std::string_view line) {
+    if (!line.empty() && line.back() == '\r')
+        line.remove_suffix(1);
+    decode(out, line);
+}
+
+} // namespace
+
+int main() {
+    std::string pending;
+    std::string out;
+    std::array<char, 1 << 16> block{};
+    for (ssize_t n; (n = ::read(0, block.data(), block.size())) != 0;) {
+        if (n < 0)
+            fail("cannot read standard input");
+        std::string_view rest(block.data(), static_cast<std::size_t>(n));
+        for (std::size_t newline; (newline = rest.find('\n')) != std::string_view::npos;) {
+            if (pending.empty()) {
+                decodeLine(out, rest.substr(0, newline));
+            } else {
+                pending.append(rest.substr(0, newline));
+                decodeLine(out, pending);
+                pending.clear();
+            }
+            rest.remove_prefix(newline + 1);
+        }
+        pending.append(rest);
+        if (out.size() > (1U << 16))
+            flush(out);
+    }
+    if (!pending.empty())
+        decodeLine(out, pending);
+    flush(out);
+    return 0;
+}

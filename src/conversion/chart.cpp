@@ -1,0 +1,121 @@
+#include "chart.h"
+
+#include "chartstore.h"
+
+#include <algorithm>
+
+namespace conversion {
+
+namespace {
+
+// The 12-bit value of four octal digits, or nothing.
+std::optional<std::size_t> squawkIndex(std::string_view text) {
+    if (text.size() != 4)
+        return std::nullopt;
+    std::size_t value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '7')
+            return std::nullopt;
+        value = value * 8 + static_cast<std::size_t>(c - '0');
+    }
+    return value;
+}
+
+// The pulse fields are read by position in the code string.
+constexpr bool fieldsFollowTheCode() {
+    for (std::size_t i = 0; i < kPulseCount; ++i)
+        if (std::string_view(store::kCodeFields[i].pulse) != PulseName(kCodeOrder[i]))
+            return false;
+    return true;
+}
+static_assert(fieldsFollowTheCode());
+
+[[noreturn]] void refuseRow(std::int32_t altitude, const std::string& what) {
+    throw store::Error(store::ErrorKind::TypeMismatch,
+                       "the chart row at " + std::to_string(altitude) + " ft has " + what);
+}
+
+} // namespace
+
+Chart::Chart(std::vector<Row> rows) : rows_(std::move(rows)) {
+    // Stable, so rows of one altitude keep the order a scan meets them in.
+    std::stable_sort(rows_.begin(), rows_.end(),
+                     [](const Row& a, const Row& b) { return a.altitude < b.altitude; });
+    shown_ = static_cast<std::size_t>(
+        std::upper_bound(rows_.begin(), rows_.end(), kTopOfCode,
+                         [](std::int32_t value, const Row& row) { return value < row.altitude; }) -
+        rows_.begin());
+    bySquawk_.fill(kNone);
+    byCode_.fill(kNone);
+    // Later rows overwrite earlier ones, as a scan's last match is what shows.
+    for (std::size_t i = 0; i < shown_; ++i) {
+        const auto index = static_cast<std::int32_t>(i);
+        if (const auto s = squawkIndex(rows_[i].squawk))
+            bySquawk_[*s] = index;
+        byCode_[rows_[i].code.bits()] = index;
+    }
+}
+
+Chart Chart::Read(store::Recordset& rs) {
+    std::vector<Row> rows;
+    rows.reserve(rs.RecordCount());
+    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
+        Row row;
+        row.altitude = rs.Fields("lngAltitude").toInt32();
+        for (std::size_t i = 0; i < kPulseCount; ++i) {
+            const char* field = store::kCodeFields[i].name;
+            const std::string bit = rs.Fields(field).toText();
+            if (bit != "0" && bit != "1")
+                refuseRow(row.altitude, bit + " in " + field + ", not 0 or 1");
+            row.code = row.code.with(kCodeOrder[i], bit == "1");
+        }
+        const std::string text = rs.Fields("txtGillham").toText();
+        if (!GillhamCode::Parse(text))
+            refuseRow(row.altitude, "the code '" + text + "', not eleven 0/1 digits");
+        if (text != row.code.text())
+            refuseRow(row.altitude,
+                      "the code '" + text + "', but its pulse fields say " + row.code.text());
+        row.squawk = rs.Fields("txtSquawk").toText();
+        rows.push_back(std::move(row));
+    }
+    rs.Close();
+    return Chart(std::move(rows));
+}
+
+Chart Chart::Read(store::Connection& connection) {
+    store::Recordset rs;
+    rs.Open(store::kChartQuery, connection);
+    return Read(rs);
+}
+
+const Chart::Row* Chart::atAltitude(std::int32_t altitude) const {
+    const auto end = rows_.begin() + static_cast<std::ptrdiff_t>(shown_);
+    const auto after =
+        std::upper_bound(rows_.begin(), end, altitude,
+                         [](std::int32_t value, const Row& row) { return value < row.altitude; });
+    if (after == rows_.begin() || std::prev(after)->altitude != altitude)
+        return nullptr;
+    return &*std::prev(after);
+}
+
+const Chart::Row* Chart::withSquawk(std::string_view squawk) const {
+    const auto index = squawkIndex(squawk);
+    if (!index || bySquawk_[*index] == kNone)
+        return nullptr;
+    return &rows_[static_cast<std::size_t>(bySquawk_[*index])];
+}
+
+const Chart::Row* Chart::withCode(GillhamCode code) const {
+    const std::int32_t index = byCode_[code.bits()];
+    return index == kNone ? nullptr : &rows_[static_cast<std::size_t>(index)];
+}
+
+std::int32_t Chart::lowest() const {
+    return shown_ == 0 ? 0 : rows_.front().altitude;
+}
+
+std::int32_t Chart::highest() const {
+    return shown_ == 0 ? 0 : rows_[shown_ - 1].altitude;
+}
+
+} // namespace conversion

@@ -1,0 +1,67 @@
+#pragma once
+
+// The chart as the lookups read it: every row in ascending altitude, with
+// indexes by altitude, squawk and code. Each index names the row a full scan
+// of the chart leaves shown: the last match in ascending altitude. Rows above
+// the top of the code repeat lower codes and are never shown.
+
+#include "gillhamcode.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace store {
+class Connection;
+class Recordset;
+} // namespace store
+
+namespace conversion {
+
+class Chart {
+public:
+    struct Row {
+        std::int32_t altitude = 0;
+        GillhamCode code;
+        std::string squawk; // as stored
+        friend bool operator==(const Row&, const Row&) = default;
+    };
+
+    Chart() = default;
+    // Rows in ascending altitude, as the chart query gives them.
+    explicit Chart(std::vector<Row> rows);
+
+    // Reads every row of an open recordset over the chart query. Raises
+    // store::Error for a row with no reading as a chart row: an altitude
+    // that is no 32-bit integer, a pulse field that is not 0 or 1, or a code
+    // text other than its pulse fields.
+    static Chart Read(store::Recordset& rs);
+    // A fresh recordset over `connection`, read whole.
+    static Chart Read(store::Connection& connection);
+
+    // The shown row of each key, or null.
+    const Row* atAltitude(std::int32_t altitude) const;
+    // Any text; only four octal digits can name a row.
+    const Row* withSquawk(std::string_view squawk) const;
+    const Row* withCode(GillhamCode code) const;
+
+    // Every row, the repeated ones above the top of the code among them.
+    const std::vector<Row>& rows() const { return rows_; }
+    // The lowest and highest shown altitudes; 0 for an empty chart.
+    std::int32_t lowest() const;
+    std::int32_t highest() const;
+    bool empty() const { return shown_ == 0; }
+
+private:
+    static constexpr std::int32_t kNone = -1;
+
+    std::vector<Row> rows_;
+    // Rows up to the top of the code: a prefix of rows_.
+    std::size_t shown_ = 0;
+    std::array<std::int32_t, 4096> bySquawk_{};
+    std::array<std::int32_t, 1U << kPulseCount> byCode_{};
+};
+
+} // namespace conversion

@@ -1,0 +1,119 @@
+// The chart value the lookups read: which row each index names when rows
+// repeat a key (the last in ascending altitude, as a full scan leaves it),
+// the rows above the top of the code that are never shown, and the rows it
+// refuses to read as chart rows.
+
+#include "chart.h"
+#include "chartfixture.h"
+#include "modGillhamGrayCode.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+using conversion::Chart;
+using conversion::GillhamCode;
+
+namespace {
+
+Chart::Row row(std::int32_t altitude, const char* code, const char* squawk) {
+    return {altitude, *GillhamCode::Parse(code), squawk};
+}
+
+} // namespace
+
+class TestChart : public QObject {
+    Q_OBJECT
+
+private slots:
+    void lastMatchInAscendingAltitudeWins();
+    void rowsAboveTheCodeAreNeverShown();
+    void generatorChart();
+    void damagedRowsAreRefused_data();
+    void damagedRowsAreRefused();
+};
+
+// Given out of order: two rows at 23000 ft (the second read is the one a scan
+// shows), a squawk carried by two altitudes, a code by two, a row off the
+// 100-ft grid and a squawk that is no squawk.
+void TestChart::lastMatchInAscendingAltitudeWins() {
+    const Chart chart({row(40000, "00101000110", "5020"), row(23000, "00101000010", "5020"),
+                       row(23050, "00101000110", "5030"), row(23000, "00101000110", "5030"),
+                       row(500, "00000001001", "12345")});
+    QCOMPARE(chart.atAltitude(23000)->code.text(), std::string("00101000110"));
+    QCOMPARE(chart.atAltitude(23050)->squawk, std::string("5030"));
+    QCOMPARE(chart.atAltitude(23100), nullptr);
+    QCOMPARE(chart.atAltitude(-1000), nullptr);
+    QCOMPARE(chart.withSquawk("5020")->altitude, 40000);
+    QCOMPARE(chart.withSquawk("5030")->altitude, 23050);
+    QCOMPARE(chart.withSquawk("12345"), nullptr);
+    QCOMPARE(chart.withSquawk("5O20"), nullptr);
+    QCOMPARE(chart.withCode(*GillhamCode::Parse("00101000110"))->altitude, 40000);
+    QCOMPARE(chart.withCode(*GillhamCode::Parse("00101000010"))->altitude, 23000);
+    QCOMPARE(chart.lowest(), 500);
+    QCOMPARE(chart.highest(), 40000);
+}
+
+void TestChart::rowsAboveTheCodeAreNeverShown() {
+    const Chart chart({row(126700, "10000000001", "0042"), row(126800, "10000000001", "0042")});
+    QCOMPARE(chart.atAltitude(126800), nullptr);
+    QCOMPARE(chart.withSquawk("0042")->altitude, 126700);
+    QCOMPARE(chart.withCode(*GillhamCode::Parse("10000000001"))->altitude, 126700);
+    QCOMPARE(chart.highest(), 126700);
+    QCOMPARE(chart.rows().size(), std::size_t(2));
+    QVERIFY(Chart().empty());
+    QVERIFY(Chart({row(126800, "10000000001", "0042")}).empty());
+}
+
+// Two generator runs: every row twice, each key naming the second of its pair.
+void TestChart::generatorChart() {
+    QTemporaryDir dir;
+    const auto appDir = fixture::makeChart(dir);
+    store::GenerateChart(appDir);
+    auto connection = store::OpenChartConnection(appDir, store::Connection::Access::ReadOnly);
+    const Chart chart = Chart::Read(*connection);
+    QCOMPARE(chart.rows().size(), std::size_t(2562));
+    QCOMPARE(chart.lowest(), -1000);
+    QCOMPARE(chart.highest(), 126700);
+    const Chart::Row* at = chart.atAltitude(23000);
+    QVERIFY(at);
+    QCOMPARE(at, &chart.rows()[(23000 + 1000) / 100 * 2 + 1]);
+    QCOMPARE(chart.withSquawk("5020"), at);
+    QCOMPARE(chart.withCode(at->code), at);
+}
+
+void TestChart::damagedRowsAreRefused_data() {
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("a pulse field of 7")
+        << "UPDATE tblGillhamChart SET bytA1 = 7 WHERE lngAltitude = 600"
+        << "the chart row at 600 ft has 7 in bytA1, not 0 or 1";
+    QTest::newRow("a pulse field of -1")
+        << "UPDATE tblGillhamChart SET bytD2 = -1 WHERE lngAltitude = 600"
+        << "the chart row at 600 ft has -1 in bytD2, not 0 or 1";
+    QTest::newRow("a code that is no code")
+        << "UPDATE tblGillhamChart SET txtGillham = '0000000012' WHERE lngAltitude = 500"
+        << "the chart row at 500 ft has the code '0000000012', not eleven 0/1 digits";
+    QTest::newRow("a code its pulse fields do not spell")
+        << "UPDATE tblGillhamChart SET txtGillham = '00101000110' WHERE lngAltitude = 23000"
+        << "the chart row at 23000 ft has the code '00101000110', but its pulse fields say "
+           "00101000010";
+}
+
+void TestChart::damagedRowsAreRefused() {
+    QFETCH(QString, damage);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    const auto appDir = fixture::makeChart(dir);
+    fixture::execute(appDir, damage.toStdString().c_str());
+    auto connection = store::OpenChartConnection(appDir, store::Connection::Access::ReadOnly);
+    try {
+        (void)Chart::Read(*connection);
+        QFAIL("a damaged row was read");
+    } catch (const store::Error& e) {
+        QCOMPARE(e.kind(), store::ErrorKind::TypeMismatch);
+        QCOMPARE(QString(e.what()), message);
+    }
+}
+
+QTEST_GUILESS_MAIN(TestChart)
+#include "tst_chart.moc"
