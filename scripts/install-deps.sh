@@ -6,7 +6,7 @@ set -euo pipefail
 profile=${1:-run}
 
 build=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-svg-dev qt6-serialport-dev
-       libsqlcipher-dev libfontconfig-dev libgl-dev fonts-liberation help2man librsvg2-bin)
+       libsqlcipher-dev libgl-dev fonts-liberation help2man librsvg2-bin)
 test_extra=(xvfb xauth poppler-utils dpkg-dev strace desktop-file-utils appstream lintian
             bash-completion file)
 screenshot_extra=(xvfb xauth xdotool imagemagick poppler-utils socat)

@@ -3,5 +3,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh test
-scripts/build.sh build-test -DBUILD_TESTING=ON
+# A compiler warning fails the build here, so none lands.
+scripts/build.sh build-test -DBUILD_TESTING=ON -DBRANNEX_WERROR=ON
 ctest --test-dir build-test --output-on-failure --parallel "$(nproc)"

@@ -38,9 +38,10 @@ static_assert(fieldsFollowTheCode());
 } // namespace
 
 Chart::Chart(std::vector<Row> rows) : rows_(std::move(rows)) {
+    const auto lower = [](const Row& a, const Row& b) { return a.altitude < b.altitude; };
     // Stable, so rows of one altitude keep the order a scan meets them in.
-    std::stable_sort(rows_.begin(), rows_.end(),
-                     [](const Row& a, const Row& b) { return a.altitude < b.altitude; });
+    if (!std::is_sorted(rows_.begin(), rows_.end(), lower))
+        std::stable_sort(rows_.begin(), rows_.end(), lower);
     shown_ = static_cast<std::size_t>(
         std::upper_bound(rows_.begin(), rows_.end(), kTopOfCode,
                          [](std::int32_t value, const Row& row) { return value < row.altitude; }) -
@@ -64,10 +65,16 @@ Chart Chart::Read(store::Recordset& rs) {
         row.altitude = rs.Fields("lngAltitude").toInt32();
         for (std::size_t i = 0; i < kPulseCount; ++i) {
             const char* field = store::kCodeFields[i].name;
-            const std::string bit = rs.Fields(field).toText();
-            if (bit != "0" && bit != "1")
-                refuseRow(row.altitude, bit + " in " + field + ", not 0 or 1");
-            row.code = row.code.with(kCodeOrder[i], bit == "1");
+            const store::Value& value = rs.Fields(field);
+            const auto* number = std::get_if<std::int64_t>(&value.data());
+            if (!number || (*number != 0 && *number != 1)) {
+                const std::string bit = value.toText();
+                if (bit != "0" && bit != "1")
+                    refuseRow(row.altitude, bit + " in " + field + ", not 0 or 1");
+                row.code = row.code.with(kCodeOrder[i], bit == "1");
+                continue;
+            }
+            row.code = row.code.with(kCodeOrder[i], *number == 1);
         }
         const std::string text = rs.Fields("txtGillham").toText();
         if (!GillhamCode::Parse(text))

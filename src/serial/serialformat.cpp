@@ -307,7 +307,7 @@ std::string FormatMessage(Format format, std::int32_t altitude, int temperature)
                     " ft does not fit the five digits of the " + FormatName(format) + " format");
     std::string text = info(format).header;
     if (format == Format::Icarus) {
-        std::array<char, 8> digits{};
+        std::array<char, 16> digits{};
         if (altitude < 0)
             std::snprintf(digits.data(), digits.size(), "-%04d", -altitude);
         else

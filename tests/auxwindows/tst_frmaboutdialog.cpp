@@ -71,7 +71,7 @@ QList<Item> pageItems(const QTextDocument* document) {
     QList<Item> items;
     for (auto it = document->rootFrame()->begin(); !it.atEnd(); ++it) {
         if (auto* table = qobject_cast<QTextTable*>(it.currentFrame())) {
-            Item item{QStringLiteral("table")};
+            Item item{QStringLiteral("table"), {}};
             QStringList rows;
             QStringList styles;
             for (int row = 0; row < table->rows(); ++row) {
@@ -94,7 +94,7 @@ QList<Item> pageItems(const QTextDocument* document) {
             picture = picture || (f.fragment().charFormat().isImageFormat() &&
                                   f.fragment().charFormat().toImageFormat().name() == kPicture);
         if (picture) {
-            items << Item{QStringLiteral("picture")};
+            items << Item{QStringLiteral("picture"), {}};
             continue;
         }
         if (block.text().trimmed().isEmpty())

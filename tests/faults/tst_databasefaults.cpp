@@ -148,8 +148,9 @@ void TestDatabaseFaults::windowOnADamagedDatabase() {
     QCOMPARE(window->mode(), 1);
     QCOMPARE(window->findChild<QLabel*>("lblTitle")->text(), "Altitude To Squawk Conversion");
     QCOMPARE(fixture::focusName(), "txtAltitude");
+    QVERIFY(faults::waitForLoad(*window));
     if (claims)
-        QTRY_VERIFY2(fixture::markerIsSet(appDir), "the window did not claim a free marker");
+        QVERIFY2(fixture::markerIsSet(appDir), "the window did not claim a free marker");
 
     const auto results = faults::convertInEveryMode(*window);
     const auto& expected = converts ? faults::kConverted : faults::kNothingConverted;

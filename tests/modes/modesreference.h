@@ -52,16 +52,16 @@ struct Answer {
 // What an AC13 or AC12 field means.
 inline Answer altitude(const std::vector<std::string>& layout, int value) {
     if (value == 0)
-        return {Form::NotAvailable};
+        return {Form::NotAvailable, 0, {}};
     auto bits = pulses(layout, value);
     if (bits.count("M") && bits["M"] == 1)
-        return {Form::Metric};
+        return {Form::Metric, 0, {}};
     if (bits["Q"] == 1) {
         int n = 0;
         for (const std::string& name : layout)
             if (name != "M" && name != "Q")
                 n = n * 2 + bits[name];
-        return {Form::Feet25, 25 * n - 1000};
+        return {Form::Feet25, 25 * n - 1000, {}};
     }
     std::string code;
     for (const char* name : {"D2", "D4", "A1", "A2", "A4", "B1", "B2", "B4", "C1", "C2", "C4"})
