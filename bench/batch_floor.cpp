@@ -12,6 +12,7 @@
 // Exits 0 when every value was answered, 1 when any was refused.
 
 #include "chartstore.h"
+#include "floorpassword.h"
 
 #include <sqlcipher/sqlite3.h>
 
@@ -40,12 +41,10 @@ enum class Mode { Altitude, Squawk, Code };
 }
 
 std::string password(const std::string& dir) {
-    std::ifstream settings(dir + "/" + store::kSettingsFileName);
-    const std::string key = std::string(store::kPasswordSettingName) + "=";
-    for (std::string line; std::getline(settings, line);)
-        if (line.rfind(key, 0) == 0)
-            return line.substr(key.size());
-    fail("no password setting in " + dir);
+    std::string key = bench::FloorPassword(dir);
+    if (key.empty())
+        fail("no password setting in " + dir);
+    return key;
 }
 
 // The table slots of each key; -1 when the text names none.

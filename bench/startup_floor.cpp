@@ -9,6 +9,7 @@
 // Usage: startup_floor DIR
 
 #include "chartstore.h"
+#include "floorpassword.h"
 #include "modGillhamGrayCode.h"
 
 #include <sqlcipher/sqlite3.h>
@@ -28,21 +29,13 @@
 
 namespace {
 
-std::string password(const std::string& dir) {
-    std::ifstream settings(dir + "/" + store::kSettingsFileName);
-    const std::string key = std::string(store::kPasswordSettingName) + "=";
-    for (std::string line; std::getline(settings, line);)
-        if (line.rfind(key, 0) == 0)
-            return line.substr(key.size());
-    return {};
-}
 
 // Open, key, the chart query stepped through with every cell read; the rows.
 int readChart(const std::string& dir) {
     sqlite3* db = nullptr;
     sqlite3_open_v2((dir + "/" + store::kDatabaseFileName).c_str(), &db, SQLITE_OPEN_READWRITE,
                     nullptr);
-    const std::string key = password(dir);
+    const std::string key = bench::FloorPassword(dir);
     sqlite3_key(db, key.data(), static_cast<int>(key.size()));
     sqlite3_stmt* chart = nullptr;
     sqlite3_prepare_v2(db, store::kChartQuery, -1, &chart, nullptr);

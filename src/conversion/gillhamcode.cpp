@@ -63,7 +63,7 @@ std::optional<GillhamCode> StandardCode(std::int32_t altitude) {
     int state = (altitude - kLowestCode) % 500 / 100;
     if (step % 2 == 1)
         state = 4 - state;
-    const unsigned gray = static_cast<unsigned>(step ^ (step >> 1));
+    const auto gray = static_cast<unsigned>(step ^ (step >> 1));
     std::uint16_t bits = 0;
     for (std::size_t i = 0; i < kFiveHundredPulses; ++i)
         if ((gray >> (kFiveHundredPulses - 1 - i)) & 1U)

@@ -124,11 +124,12 @@ void Recordset::Open(std::string_view query, Connection& activeConnection) {
     if (open_)
         throw Error(ErrorKind::InvalidArgument, "the recordset is already open");
     Statement statement(activeConnection.database(), query);
-    std::vector<std::string> columns;
-    std::vector<Value> cells;
     const int width = statement.columnCount();
+    std::vector<std::string> columns;
+    columns.reserve(static_cast<std::size_t>(width));
     for (int c = 0; c < width; ++c)
         columns.push_back(statement.columnName(c));
+    std::vector<Value> cells;
     std::size_t rows = 0;
     for (; statement.step(); ++rows) {
         for (int c = 0; c < width; ++c) {

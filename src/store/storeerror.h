@@ -20,9 +20,6 @@ enum class ErrorKind {
     NoCurrentRow,
     UnknownField,
     TypeMismatch,
-    NotUpdatable,
-    // The row to store was changed or removed by someone else since it was read.
-    Conflict,
     InvalidArgument,
     Engine,
 };

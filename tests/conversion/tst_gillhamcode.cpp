@@ -12,6 +12,7 @@
 #include <QtTest>
 
 #include <bit>
+#include <vector>
 
 using conversion::GillhamCode;
 using conversion::Pulse;
@@ -43,7 +44,7 @@ private slots:
 void TestGillhamCode::publishedRows_data() {
     QTest::addColumn<int>("altitude");
     QTest::addColumn<QString>("published"); // with D1 first
-    const std::pair<int, const char*> rows[] = {
+    const std::vector<std::pair<int, const char*>> rows = {
         {-1200, "000000000001"}, {-1100, "000000000011"}, {-1000, "000000000010"},
         {-900, "000000000110"},  {-800, "000000000100"},  {-700, "000000001100"},
         {-500, "000000001010"},  {-300, "000000001001"},  {-200, "000000011001"},
