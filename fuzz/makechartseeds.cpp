@@ -4,7 +4,7 @@
 
 #include "chartfile.h"
 #include "chartstore.h"
-#include "gillhamreference.h"
+#include "gillhamcode.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -29,13 +29,14 @@ void makeChart(const fs::path& file, const std::string& password, const char* da
     c.Execute(store::kChartSchema);
     store::Statement insert(c.database(), store::kChartInsert);
     for (int altitude : {-1000, -900, 0, 100, 22900, 23000, 23100, 126700}) {
-        const auto code = reference::encode(altitude);
+        const auto code = conversion::StandardCode(altitude);
+        const std::string bits = code->text();
         int index = 1;
         insert.bind(index++, std::int64_t{altitude});
-        insert.bind(index++, code->bits);
-        for (const char bit : code->bits)
+        insert.bind(index++, bits);
+        for (const char bit : bits)
             insert.bind(index++, std::int64_t{bit - '0'});
-        insert.bind(index++, code->squawk);
+        insert.bind(index++, code->squawk());
         insert.step();
         insert.reset();
     }

@@ -58,31 +58,40 @@ Chart::Chart(std::vector<Row> rows) : rows_(std::move(rows)) {
 }
 
 Chart Chart::Read(store::Recordset& rs) {
+    const std::size_t altitudeField = rs.FieldIndex("lngAltitude");
+    const std::size_t codeField = rs.FieldIndex("txtGillham");
+    const std::size_t squawkField = rs.FieldIndex("txtSquawk");
+    std::array<std::size_t, kPulseCount> pulseFields{};
+    for (std::size_t i = 0; i < kPulseCount; ++i)
+        pulseFields[i] = rs.FieldIndex(store::kCodeFields[i].name);
+
     std::vector<Row> rows;
     rows.reserve(rs.RecordCount());
     for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
         Row row;
-        row.altitude = rs.Fields("lngAltitude").toInt32();
+        row.altitude = rs.Fields(altitudeField).toInt32();
         for (std::size_t i = 0; i < kPulseCount; ++i) {
-            const char* field = store::kCodeFields[i].name;
-            const store::Value& value = rs.Fields(field);
+            const store::Value& value = rs.Fields(pulseFields[i]);
             const auto* number = std::get_if<std::int64_t>(&value.data());
+            bool on = number && *number == 1;
             if (!number || (*number != 0 && *number != 1)) {
                 const std::string bit = value.toText();
                 if (bit != "0" && bit != "1")
-                    refuseRow(row.altitude, bit + " in " + field + ", not 0 or 1");
-                row.code = row.code.with(kCodeOrder[i], bit == "1");
-                continue;
+                    refuseRow(row.altitude,
+                              bit + " in " + store::kCodeFields[i].name + ", not 0 or 1");
+                on = bit == "1";
             }
-            row.code = row.code.with(kCodeOrder[i], *number == 1);
+            row.code = row.code.with(kCodeOrder[i], on);
         }
-        const std::string text = rs.Fields("txtGillham").toText();
-        if (!GillhamCode::Parse(text))
-            refuseRow(row.altitude, "the code '" + text + "', not eleven 0/1 digits");
-        if (text != row.code.text())
+        const store::Value& code = rs.Fields(codeField);
+        if (!code.isText(row.code.text())) {
+            const std::string text = code.toText();
+            if (!GillhamCode::Parse(text))
+                refuseRow(row.altitude, "the code '" + text + "', not eleven 0/1 digits");
             refuseRow(row.altitude,
                       "the code '" + text + "', but its pulse fields say " + row.code.text());
-        row.squawk = rs.Fields("txtSquawk").toText();
+        }
+        row.squawk = rs.Fields(squawkField).toText();
         rows.push_back(std::move(row));
     }
     rs.Close();

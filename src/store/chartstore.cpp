@@ -1,5 +1,7 @@
 #include "chartstore.h"
 
+#include "textutil.h"
+
 #include "modGillhamGrayCode.h"
 #include "pathtext.h"
 
@@ -13,23 +15,10 @@ namespace store {
 
 namespace {
 
-std::string trimmed(const std::string& s) {
-    const auto first = s.find_first_not_of(" \t\r");
-    if (first == std::string::npos)
-        return {};
-    const auto last = s.find_last_not_of(" \t\r");
-    return s.substr(first, last - first + 1);
-}
-
 bool othersMayRead(const fs::path& path) {
-#ifdef _WIN32
-    (void)path;
-    return false; // access there is governed by the profile's ACLs
-#else
     const auto perms = fs::status(path).permissions();
     constexpr auto kOthers = fs::perms::group_all | fs::perms::others_all;
     return (perms & kOthers) != fs::perms::none;
-#endif
 }
 
 } // namespace
@@ -70,13 +59,13 @@ std::string passwordInSettings(const std::string& content, const std::string& pa
     std::string line;
     const std::string key = kPasswordSettingName;
     while (std::getline(in, line)) {
-        const std::string entry = trimmed(line);
+        const std::string entry(Trimmed(line));
         if (entry.empty() || entry[0] == '#')
             continue;
         const auto eq = entry.find('=');
-        if (eq == std::string::npos || trimmed(entry.substr(0, eq)) != key)
+        if (eq == std::string::npos || Trimmed(std::string_view(entry).substr(0, eq)) != key)
             continue;
-        std::string password = trimmed(entry.substr(eq + 1));
+        std::string password(Trimmed(std::string_view(entry).substr(eq + 1)));
         if (!IsValidChartPassword(password)) {
             WipeSecret(password);
             std::string message = "the setting " + key;

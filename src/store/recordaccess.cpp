@@ -203,6 +203,13 @@ const Value& Recordset::Fields(std::string_view name) const {
     return cells_[position_ * columns_.size() + columnIndex(name)];
 }
 
+const Value& Recordset::Fields(std::size_t index) const {
+    requireCurrentRow("read a field");
+    if (index >= columns_.size())
+        throw Error(ErrorKind::UnknownField, "no field at position " + std::to_string(index));
+    return cells_[position_ * columns_.size() + index];
+}
+
 void Recordset::Close() {
     requireOpen("close");
     open_ = false;

@@ -91,6 +91,10 @@ public:
     std::size_t RecordCount() const;
 
     const Value& Fields(std::string_view name) const;
+    // The same by position, for a reader of every row that finds its
+    // columns once (FieldIndex).
+    const Value& Fields(std::size_t index) const;
+    std::size_t FieldIndex(std::string_view name) const { return columnIndex(name); }
     void Close();
 
 private:

@@ -2,7 +2,7 @@
 // what a run leaves in the table when it succeeds, repeats or fails.
 
 #include "chartfixture.h"
-#include "gillhamreference.h"
+#include "gillhamcode.h"
 #include "modGillhamGrayCode.h"
 
 #include <QTemporaryDir>
@@ -122,11 +122,12 @@ void TestGenerator::everyRowIsTheStandardCode() {
         QVERIFY2(QByteArray("12346").contains(r.squawk[2]), where);
         if (r.altitude > 126700)
             continue;
-        const auto standard = reference::encode(r.altitude);
+        // The counters' walk against the Gray formula.
+        const auto standard = conversion::StandardCode(r.altitude);
         QVERIFY2(standard, where);
-        QCOMPARE(r.gillham, standard->bits);
-        QCOMPARE(r.squawk, standard->squawk);
-        QCOMPARE(reference::decode(r.gillham), std::optional<int>(r.altitude));
+        QCOMPARE(r.gillham, standard->text());
+        QCOMPARE(r.squawk, standard->squawk());
+        QCOMPARE(conversion::StandardAltitude(*standard), std::optional<std::int32_t>(r.altitude));
         codes.insert(r.gillham);
         squawks.insert(r.squawk);
     }

@@ -140,6 +140,10 @@ void TestRecordAccess::scanInQueryOrder() {
     rs.MoveFirst();
     QCOMPARE(rs.Fields("LNGVALUE").toText(), std::string("10"));
     QCOMPARE(rs.Fields("lngValue").toText(), std::string("10"));
+    // By position, as found once by name.
+    QCOMPARE(rs.FieldIndex("txtName"), std::size_t(1));
+    rs.MoveNext();
+    QCOMPARE(rs.Fields(rs.FieldIndex("TXTNAME")).toText(), std::string("twenty"));
 
     Recordset none;
     none.Open("SELECT lngValue FROM tblSample WHERE lngValue > 100", *c);
@@ -214,6 +218,7 @@ void TestRecordAccess::statementFailures_data() {
     QTest::addColumn<ErrorKind>("expected");
     QTest::newRow("store on a read-only connection") << "readonly" << ErrorKind::ReadOnly;
     QTest::newRow("unknown field") << "field" << ErrorKind::UnknownField;
+    QTest::newRow("field position past the last") << "position" << ErrorKind::UnknownField;
     QTest::newRow("read past the end") << "eof" << ErrorKind::NoCurrentRow;
     QTest::newRow("text read as integer") << "mismatch" << ErrorKind::TypeMismatch;
     QTest::newRow("recordset opened twice") << "twice" << ErrorKind::InvalidArgument;
@@ -246,6 +251,8 @@ void TestRecordAccess::statementFailures() {
                 rs.Open(kSampleByValue, *c);
             } else if (action == "field") {
                 rs.Fields("lngMissing");
+            } else if (action == "position") {
+                rs.Fields(rs.FieldIndex("txtName") + 2);
             } else if (action == "eof") {
                 while (!rs.Eof())
                     rs.MoveNext();
