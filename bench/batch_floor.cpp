@@ -11,8 +11,8 @@
 //        batch_floor alt|squawk|code DIR TEXT   (one value, as `gillham alt TEXT`)
 // Exits 0 when every value was answered, 1 when any was refused.
 
-#include "chartstore.h"
 #include "floorpassword.h"
+#include "store/chartstore.h"
 
 #include <sqlcipher/sqlite3.h>
 
@@ -168,7 +168,8 @@ Answer altitude(const Tables& tables, std::string_view text) {
     const std::int64_t rounded =
         (negative ? -1 : 1) * (whole - whole % 100 + (whole % 100 >= 50 ? 100 : 0));
     if (rounded >= kLowest && rounded <= kTopOfCode) {
-        const std::string& line = tables.byAltitude[static_cast<std::size_t>((rounded - kLowest) / 100)];
+        const std::string& line =
+            tables.byAltitude[static_cast<std::size_t>((rounded - kLowest) / 100)];
         if (!line.empty())
             return {&line, {}};
     }
@@ -203,7 +204,8 @@ Answer code(const Tables& tables, std::string_view text) {
                 "code must be eleven 0/1 digits in the order D2 D4 A1 A2 A4 B1 B2 B4 C1 C2 C4"};
     const std::string& line = tables.byCode[static_cast<std::size_t>(slot)];
     if (line.empty())
-        return {nullptr, "The Code selection does not correspond to a known Gillham Gray Code Value"};
+        return {nullptr,
+                "The Code selection does not correspond to a known Gillham Gray Code Value"};
     return {&line, {}};
 }
 

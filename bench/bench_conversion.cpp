@@ -7,7 +7,7 @@
 
 #include "benchtargets.h"
 #include "chartfixture.h"
-#include "frmGryDec.h"
+#include "conversionwindow/frmGryDec.h"
 
 #include <QCoreApplication>
 #include <QLineEdit>
@@ -41,9 +41,8 @@ static void WindowRequest(benchmark::State& state) {
         QString typed;
         QString squawk;
     };
-    const std::array<Entry, 2> entries = {
-        {{QStringLiteral("23049"), QStringLiteral("5020")},
-         {QStringLiteral("-1000"), QStringLiteral("0020")}}};
+    const std::array<Entry, 2> entries = {{{QStringLiteral("23049"), QStringLiteral("5020")},
+                                           {QStringLiteral("-1000"), QStringLiteral("0020")}}};
     std::size_t next = 0;
     for (auto _ : state) {
         state.PauseTiming();

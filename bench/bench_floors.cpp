@@ -5,7 +5,7 @@
 
 #include "benchtargets.h"
 #include "chartfixture.h"
-#include "modGillhamGrayCode.h"
+#include "store/modGillhamGrayCode.h"
 
 #include <sqlcipher/sqlite3.h>
 

@@ -2,8 +2,8 @@
 // iteration, so the figure in milliseconds is also microseconds per message.
 
 #include "benchtargets.h"
-#include "crc24.h"
-#include "modesmessage.h"
+#include "modes/crc24.h"
+#include "modes/modesmessage.h"
 
 #include <benchmark/benchmark.h>
 

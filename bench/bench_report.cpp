@@ -3,8 +3,8 @@
 
 #include "benchtargets.h"
 #include "chartfixture.h"
-#include "report.h"
-#include "reportpainter.h"
+#include "report/report.h"
+#include "report/reportpainter.h"
 
 #include <QCoreApplication>
 #include <QFile>

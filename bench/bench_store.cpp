@@ -3,10 +3,10 @@
 // of a conversion request.
 
 #include "benchtargets.h"
-#include "chartexport.h"
+#include "chartexport/chartexport.h"
 #include "chartfixture.h"
 #include "instructioncount.h"
-#include "modGillhamGrayCode.h"
+#include "store/modGillhamGrayCode.h"
 
 #include <QTemporaryDir>
 

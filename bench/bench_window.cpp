@@ -4,7 +4,7 @@
 
 #include "benchtargets.h"
 #include "chartfixture.h"
-#include "frmGryDec.h"
+#include "conversionwindow/frmGryDec.h"
 
 #include <QAction>
 #include <QCoreApplication>

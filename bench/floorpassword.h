@@ -3,7 +3,7 @@
 // The floors key the chart themselves: the password setting read as plainly
 // as a floor can, without the program's own settings reader.
 
-#include "chartstore.h"
+#include "store/chartstore.h"
 
 #include <fstream>
 #include <string>

@@ -82,9 +82,8 @@ struct Pulses {
 
 // Gillham pulses to feet; false for a pattern that names no altitude.
 bool gillhamFeet(const Pulses& p, long& feet) {
-    const int fiveHundreds =
-        grayToBinary(p.d2 << 7 | p.d4 << 6 | p.a1 << 5 | p.a2 << 4 | p.a4 << 3 | p.b1 << 2 |
-                     p.b2 << 1 | p.b4);
+    const int fiveHundreds = grayToBinary(p.d2 << 7 | p.d4 << 6 | p.a1 << 5 | p.a2 << 4 |
+                                          p.a4 << 3 | p.b1 << 2 | p.b2 << 1 | p.b4);
     int hundreds = grayToBinary(p.c1 << 2 | p.c2 << 1 | p.c4);
     if (hundreds == 0 || hundreds == 5 || hundreds == 6)
         return false;
@@ -132,7 +131,7 @@ void appendAltitude(std::string& out, int field, bool hasM) {
         return;
     }
     const int s = hasM ? 1 : 0; // the M bit shifts the pulses after A4
-    const Pulses p{at(2), at(4), at(6), at(7 + s), at(9 + s), at(11 + s),
+    const Pulses p{at(2), at(4), at(6), at(7 + s),  at(9 + s), at(11 + s),
                    at(1), at(3), at(5), at(10 + s), at(12 + s)};
     long feet = 0;
     if (!gillhamFeet(p, feet))
@@ -151,7 +150,8 @@ void appendAltitude(std::string& out, int field, bool hasM) {
 
 void appendNumber(std::string& out, long value) {
     std::array<char, 24> digits{};
-    out.append(digits.data(), std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr);
+    out.append(digits.data(),
+               std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr);
 }
 
 void appendAddress(std::string& out, std::uint32_t address) {
@@ -189,8 +189,7 @@ void decode(std::string& out, std::string_view text) {
     if (df == 17 || df == 18) {
         if (length != 14 || remainder != 0)
             fail("bad parity: " + std::string(text));
-        if (df == 18)
-        {
+        if (df == 18) {
             out += " CF ";
             appendNumber(out, bits(m.data(), 6, 8));
         }
@@ -200,8 +199,7 @@ void decode(std::string& out, std::string_view text) {
         const int typeCode = bits(m.data(), 33, 37);
         if (typeCode >= 9 && typeCode <= 18)
             appendAltitude(out, bits(m.data(), 41, 52), false);
-        else
-        {
+        else {
             out += "type code ";
             appendNumber(out, typeCode);
             out += ", no barometric altitude";
@@ -221,7 +219,7 @@ void decode(std::string& out, std::string_view text) {
     } else if (df == 5 || df == 21) {
         auto at = [&](int position) { return (field >> (13 - position)) & 1; };
         // C1 A1 C2 A2 C4 A4 X B1 D1 B2 D2 B4 D4
-        const Pulses p{at(2), at(4), at(6), at(8), at(10), at(12),
+        const Pulses p{at(2), at(4), at(6), at(8),  at(10), at(12),
                        at(1), at(3), at(5), at(11), at(13)};
         out += "identity squawk ";
         out += squawkOf(p);

@@ -8,9 +8,9 @@
 //
 // Usage: startup_floor DIR
 
-#include "chartstore.h"
 #include "floorpassword.h"
-#include "modGillhamGrayCode.h"
+#include "store/chartstore.h"
+#include "store/modGillhamGrayCode.h"
 
 #include <sqlcipher/sqlite3.h>
 
@@ -28,7 +28,6 @@
 #include <string>
 
 namespace {
-
 
 // Open, key, the chart query stepped through with every cell read; the rows.
 int readChart(const std::string& dir) {

@@ -7,9 +7,9 @@
 // resident set (VmRSS, its idle memory), asks the window to close as a window
 // manager would (WM_DELETE_WINDOW) and waits for the program to end.
 //
-// Usage: startup_ready --lock LOCKFILE [--name TITLE] [--hold MS] [--timeout MS] -- PROGRAM [ARGS...]
-// Prints one line, "ready_ms=<ms> map_ms=<ms> rss_kb=<kB>". Exits 1 when the
-// program ends or the timeout passes before it is ready.
+// Usage: startup_ready --lock LOCKFILE [--name TITLE] [--hold MS] [--timeout MS] -- PROGRAM
+// [ARGS...] Prints one line, "ready_ms=<ms> map_ms=<ms> rss_kb=<kB>". Exits 1 when the program ends
+// or the timeout passes before it is ready.
 
 #include <xcb/xcb.h>
 
@@ -91,10 +91,9 @@ bool markerClaimed(const std::string& path, int& fd) {
 }
 
 [[noreturn]] void usage() {
-    std::fputs(
-        "usage: startup_ready --lock LOCKFILE [--name TITLE] [--hold MS] [--timeout MS] -- "
-        "PROGRAM [ARGS...]\n",
-        stderr);
+    std::fputs("usage: startup_ready --lock LOCKFILE [--name TITLE] [--hold MS] [--timeout MS] -- "
+               "PROGRAM [ARGS...]\n",
+               stderr);
     std::exit(2);
 }
 

@@ -1,7 +1,7 @@
 #include "chartfile.h"
 
-#include "chartstore.h"
-#include "conversionrequest.h"
+#include "conversion/conversionrequest.h"
+#include "store/chartstore.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -2,7 +2,7 @@
 // 100 ft within 50 ft of its value, and the text the box then shows reads
 // back as the same altitude.
 
-#include "entrytext.h"
+#include "conversion/entrytext.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -2,7 +2,7 @@
 // is no number keeps the previous digit, and a short number gives the digit
 // of its value rounded half to even.
 
-#include "entrytext.h"
+#include "conversion/entrytext.h"
 
 #include <cfenv>
 #include <cmath>

@@ -1,9 +1,9 @@
 // Mode S message and field texts: any text is decoded or refused with the
 // library's error, and what is read makes the same message again.
 
-#include "modeserror.h"
-#include "modesfield.h"
-#include "modesmessage.h"
+#include "modes/modeserror.h"
+#include "modes/modesfield.h"
+#include "modes/modesmessage.h"
 
 #include <cctype>
 #include <cstdint>

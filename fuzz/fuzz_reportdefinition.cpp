@@ -2,8 +2,8 @@
 // every name is a chart field, or raise report::Error. Nothing else may
 // escape it.
 
-#include "reportdefinition.h"
-#include "reporterror.h"
+#include "report/reportdefinition.h"
+#include "report/reporterror.h"
 
 #include <QByteArray>
 

@@ -2,8 +2,8 @@
 // and with the format guessed. Each verdict must agree with what the message
 // carries, and a good message must be what formatting its values gives back.
 
-#include "serialerror.h"
-#include "serialformat.h"
+#include "serial/serialerror.h"
+#include "serial/serialformat.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,7 +1,7 @@
 // The squawk entry checks: each verdict must agree with the characters it
 // names, for any text.
 
-#include "entrytext.h"
+#include "conversion/entrytext.h"
 
 #include <cstdint>
 #include <cstdio>

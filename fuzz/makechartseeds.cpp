@@ -3,8 +3,8 @@
 // Usage: fuzz_make_chart_seeds FUZZDIR (writes FUZZDIR/corpus/chartdatabase*)
 
 #include "chartfile.h"
-#include "chartstore.h"
-#include "gillhamcode.h"
+#include "conversion/gillhamcode.h"
+#include "store/chartstore.h"
 
 #include <cstdio>
 #include <filesystem>

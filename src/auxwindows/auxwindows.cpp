@@ -1,9 +1,9 @@
-#include "auxwindows.h"
+#include "auxwindows/auxwindows.h"
 
-#include "appinfo.h"
-#include "frmAbout.h"
-#include "frmAboutDialog.h"
-#include "frmReportPreview.h"
+#include "auxwindows/frmAbout.h"
+#include "auxwindows/frmAboutDialog.h"
+#include "reportwindow/frmReportPreview.h"
+#include "toolkit/appinfo.h"
 
 namespace auxwindows {
 

@@ -1,8 +1,8 @@
-#include "frmAbout.h"
+#include "auxwindows/frmAbout.h"
 
-#include "appinfo.h"
-#include "formcontrols.h"
-#include "windowgeometry.h"
+#include "toolkit/appinfo.h"
+#include "toolkit/formcontrols.h"
+#include "toolkit/windowgeometry.h"
 
 #include <QLabel>
 #include <QPainter>

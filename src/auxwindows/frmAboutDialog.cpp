@@ -1,8 +1,8 @@
-#include "frmAboutDialog.h"
+#include "auxwindows/frmAboutDialog.h"
 
-#include "appinfo.h"
-#include "formcontrols.h"
-#include "windowgeometry.h"
+#include "toolkit/appinfo.h"
+#include "toolkit/formcontrols.h"
+#include "toolkit/windowgeometry.h"
 
 #include <QFile>
 #include <QImage>

@@ -1,7 +1,7 @@
-#include "frmModeSHelp.h"
+#include "auxwindows/frmModeSHelp.h"
 
-#include "appinfo.h"
-#include "windowgeometry.h"
+#include "toolkit/appinfo.h"
+#include "toolkit/windowgeometry.h"
 
 #include <QFile>
 #include <QTextBrowser>

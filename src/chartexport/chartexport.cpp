@@ -1,7 +1,7 @@
-#include "chartexport.h"
+#include "chartexport/chartexport.h"
 
-#include "chartfields.h"
-#include "chartstore.h"
+#include "store/chartfields.h"
+#include "store/chartstore.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

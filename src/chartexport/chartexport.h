@@ -3,7 +3,7 @@
 // The chart as stored, written out in ascending altitude with the field names
 // as the header.
 
-#include "recordaccess.h"
+#include "store/recordaccess.h"
 
 #include <optional>
 #include <ostream>

@@ -1,6 +1,6 @@
-#include "chart.h"
+#include "conversion/chart.h"
 
-#include "chartstore.h"
+#include "store/chartstore.h"
 
 #include <algorithm>
 

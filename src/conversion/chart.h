@@ -5,7 +5,7 @@
 // of the chart leaves shown: the last match in ascending altitude. Rows above
 // the top of the code repeat lower codes and are never shown.
 
-#include "gillhamcode.h"
+#include "conversion/gillhamcode.h"
 
 #include <array>
 #include <cstdint>

@@ -1,7 +1,7 @@
-#include "conversionrequest.h"
+#include "conversion/conversionrequest.h"
 
-#include "chartstore.h"
-#include "entrytext.h"
+#include "conversion/entrytext.h"
+#include "store/chartstore.h"
 
 namespace conversion {
 
@@ -26,8 +26,8 @@ RequestResult altitudeLookup(const Chart& chart, std::string_view text) {
 }
 
 RequestResult squawkLookup(const Chart& chart, std::string_view squawk) {
-    RequestResult result{ResultCode::Found, kModeSquawkToAltitude, std::string(squawk), {}, {}, {},
-                         false};
+    RequestResult result{
+        ResultCode::Found, kModeSquawkToAltitude, std::string(squawk), {}, {}, {}, false};
     switch (CheckSquawkEntry(squawk)) {
     case SquawkCheck::NotANumber:
         result.code = ResultCode::NotANumber;
@@ -52,8 +52,8 @@ RequestResult squawkLookup(const Chart& chart, std::string_view squawk) {
 }
 
 RequestResult codeLookup(const Chart& chart, std::string_view bits) {
-    RequestResult result{ResultCode::NotFound, kModeCodeToAltitude, std::string(bits), {}, {}, {},
-                         false};
+    RequestResult result{
+        ResultCode::NotFound, kModeCodeToAltitude, std::string(bits), {}, {}, {}, false};
     // Bit boxes hold only 0 or 1; any other text matches no row.
     const auto code = GillhamCode::Parse(bits);
     const Chart::Row* row = code ? chart.withCode(*code) : nullptr;
@@ -83,8 +83,13 @@ RequestResult RunConversionRequest(store::Connection* cnChart, std::uint8_t mode
                                    std::string_view entry) {
     try {
         if (!cnChart || !cnChart->IsOpen())
-            return {ResultCode::ChartUnreadable, mode, {}, "the chart database is not open", {},
-                    {}, false};
+            return {ResultCode::ChartUnreadable,
+                    mode,
+                    {},
+                    "the chart database is not open",
+                    {},
+                    {},
+                    false};
         // The recordset lives for this request only.
         const Chart chart = Chart::Read(*cnChart);
         return Convert(chart, mode, entry);

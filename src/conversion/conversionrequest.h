@@ -5,7 +5,7 @@
 // conversion window and the command-line tool each turn it into their own
 // boxes, messages and lines.
 
-#include "chart.h"
+#include "conversion/chart.h"
 
 #include <cstdint>
 #include <optional>

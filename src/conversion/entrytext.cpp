@@ -1,5 +1,4 @@
-#include "entrytext.h"
-
+#include "conversion/entrytext.h"
 
 namespace conversion {
 

@@ -1,4 +1,4 @@
-#include "gillhamcode.h"
+#include "conversion/gillhamcode.h"
 
 namespace conversion {
 
@@ -93,7 +93,8 @@ std::optional<std::int32_t> StandardAltitude(GillhamCode code) {
     const unsigned hundreds = hundredsOf(code);
     for (std::size_t state = 0; state < kHundreds.size(); ++state) {
         if (hundreds == kHundreds[state]) {
-            const int position = step % 2 == 1 ? 4 - static_cast<int>(state) : static_cast<int>(state);
+            const int position =
+                step % 2 == 1 ? 4 - static_cast<int>(state) : static_cast<int>(state);
             return step * 500 + position * 100 + kLowestCode;
         }
     }

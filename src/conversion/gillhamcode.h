@@ -64,7 +64,8 @@ public:
     constexpr std::uint16_t bits() const { return bits_; }
     constexpr bool operator[](Pulse pulse) const { return (bits_ & mask(pulse)) != 0; }
     constexpr GillhamCode with(Pulse pulse, bool on) const {
-        return FromBits(static_cast<std::uint16_t>(on ? bits_ | mask(pulse) : bits_ & ~mask(pulse)));
+        return FromBits(
+            static_cast<std::uint16_t>(on ? bits_ | mask(pulse) : bits_ & ~mask(pulse)));
     }
 
     // "00101000010": D2 D4 A1 A2 A4 B1 B2 B4 C1 C2 C4.

@@ -1,4 +1,4 @@
-#include "resultmessages.h"
+#include "conversion/resultmessages.h"
 
 #include <array>
 

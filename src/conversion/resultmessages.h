@@ -5,7 +5,7 @@
 // command-line tool writes to stderr, which is the window's text or, for a
 // result the window keeps quiet about, a short reason of its own.
 
-#include "conversionrequest.h"
+#include "conversion/conversionrequest.h"
 
 #include <optional>
 #include <string>

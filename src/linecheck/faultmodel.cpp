@@ -1,4 +1,4 @@
-#include "faultmodel.h"
+#include "linecheck/faultmodel.h"
 
 namespace linecheck {
 

@@ -6,8 +6,8 @@
 // active) or at 1 (stuck active), or two lines swapped, each carrying the
 // other's state. D1 is never sent, so it cannot fail.
 
-#include "chart.h"
-#include "gillhamcode.h"
+#include "conversion/chart.h"
+#include "conversion/gillhamcode.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,6 +1,6 @@
-#include "linechart.h"
+#include "linecheck/linechart.h"
 
-#include "linecheckerror.h"
+#include "linecheck/linecheckerror.h"
 
 namespace linecheck {
 

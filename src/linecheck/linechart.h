@@ -4,8 +4,8 @@
 // the altitude a test set shows for each code it receives, both from the
 // rows up to the top of the code.
 
-#include "chart.h"
-#include "chartstore.h"
+#include "conversion/chart.h"
+#include "store/chartstore.h"
 
 namespace linecheck {
 

@@ -1,6 +1,6 @@
-#include "linecheck.h"
+#include "linecheck/linecheck.h"
 
-#include "linecheckerror.h"
+#include "linecheck/linecheckerror.h"
 
 #include <algorithm>
 #include <map>

@@ -4,8 +4,8 @@
 // test readings, which of them no reading can tell apart, and which test
 // altitude to set next so that its reading splits the rest best.
 
-#include "faultmodel.h"
-#include "observation.h"
+#include "linecheck/faultmodel.h"
+#include "linecheck/observation.h"
 
 #include <cstdint>
 #include <optional>

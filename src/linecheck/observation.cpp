@@ -1,11 +1,11 @@
-#include "observation.h"
+#include "linecheck/observation.h"
 
-#include "linecheckerror.h"
+#include "linecheck/linecheckerror.h"
 
-#include "modeserror.h"
-#include "modesfield.h"
-#include "modesmessage.h"
-#include "textutil.h"
+#include "modes/modeserror.h"
+#include "modes/modesfield.h"
+#include "modes/modesmessage.h"
+#include "store/textutil.h"
 
 #include <algorithm>
 #include <cctype>

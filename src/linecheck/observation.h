@@ -3,7 +3,7 @@
 // What a technician notes at one test altitude: the altitude set on the
 // pitot-static tester and what the transponder or test set reported there.
 
-#include "faultmodel.h"
+#include "linecheck/faultmodel.h"
 
 #include <cstdint>
 #include <string_view>

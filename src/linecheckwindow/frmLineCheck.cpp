@@ -1,12 +1,12 @@
-#include "frmLineCheck.h"
+#include "linecheckwindow/frmLineCheck.h"
 
-#include "appinfo.h"
-#include "linechart.h"
-#include "linecheckerror.h"
-#include "linediagram.h"
-#include "windowgeometry.h"
+#include "linecheck/linechart.h"
+#include "linecheck/linecheckerror.h"
+#include "linecheckwindow/linediagram.h"
+#include "toolkit/appinfo.h"
+#include "toolkit/windowgeometry.h"
 
-#include "formcontrols.h"
+#include "toolkit/formcontrols.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -8,7 +8,7 @@
 // next test altitude; and the eleven lines with the suspects marked
 // (LineDiagram). Modeless, ownerless, one instance.
 
-#include "linecheck.h"
+#include "linecheck/linecheck.h"
 
 #include <QString>
 #include <QWidget>

@@ -1,7 +1,7 @@
-#include "linecheckwindow.h"
+#include "linecheckwindow/linecheckwindow.h"
 
-#include "appinfo.h"
-#include "frmLineCheck.h"
+#include "linecheckwindow/frmLineCheck.h"
+#include "toolkit/appinfo.h"
 
 namespace linecheckwindow {
 

@@ -1,4 +1,4 @@
-#include "linediagram.h"
+#include "linecheckwindow/linediagram.h"
 
 #include <QPainter>
 

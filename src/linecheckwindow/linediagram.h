@@ -4,8 +4,8 @@
 // plain or, when a candidate fault lies on it, marked as a suspect with the
 // kinds of fault it may carry: "0" stuck at 0, "1" stuck at 1, "x" swapped.
 
-#include "faultmodel.h"
-#include "linerows.h"
+#include "linecheck/faultmodel.h"
+#include "linecheckwindow/linerows.h"
 
 #include <QString>
 

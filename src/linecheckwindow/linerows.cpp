@@ -1,4 +1,4 @@
-#include "linerows.h"
+#include "linecheckwindow/linerows.h"
 
 #include <QPaintEvent>
 #include <QPainter>

@@ -5,7 +5,7 @@
 // rows, within a margin, on the base colour. A picture draws its frame, then
 // each line in its row.
 
-#include "gillhamcode.h"
+#include "conversion/gillhamcode.h"
 
 #include <QWidget>
 

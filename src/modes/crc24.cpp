@@ -1,4 +1,4 @@
-#include "crc24.h"
+#include "modes/crc24.h"
 
 #include <array>
 

@@ -1,7 +1,7 @@
-#include "modesfield.h"
+#include "modes/modesfield.h"
 
-#include "modeserror.h"
-#include "textutil.h"
+#include "modes/modeserror.h"
+#include "store/textutil.h"
 
 #include <algorithm>
 

@@ -7,7 +7,7 @@
 // Q=1: the other bits (less M) are a binary N, altitude 25 N - 1000 ft.
 // Q=0: the bits are the Gillham pulses with D1 = 0, read as the chart reads them.
 
-#include "gillhamcode.h"
+#include "conversion/gillhamcode.h"
 
 #include <array>
 #include <cstdint>

@@ -1,8 +1,8 @@
-#include "modesmessage.h"
+#include "modes/modesmessage.h"
 
-#include "crc24.h"
-#include "modeserror.h"
-#include "textutil.h"
+#include "modes/crc24.h"
+#include "modes/modeserror.h"
+#include "store/textutil.h"
 
 #include <array>
 

@@ -6,7 +6,7 @@
 // and 1) carry the address in clear and a parity that must leave no remainder,
 // and in airborne-position squitters (type codes 9 to 18) AC12.
 
-#include "modesfield.h"
+#include "modes/modesfield.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "bitcells.h"
+#include "modeswindow/bitcells.h"
 
 #include <QGridLayout>
 #include <QLabel>

@@ -4,7 +4,7 @@
 // first, and its hex. Each cell is a checkable button: a click or Space
 // toggles it and the row reports its new value.
 
-#include "modesfield.h"
+#include "modes/modesfield.h"
 
 #include <QWidget>
 

@@ -1,11 +1,11 @@
-#include "frmModeS.h"
+#include "modeswindow/frmModeS.h"
 
-#include "appinfo.h"
-#include "bitcells.h"
-#include "frmModeSHelp.h"
-#include "modeserror.h"
-#include "modesfield.h"
-#include "modesmessage.h"
+#include "auxwindows/frmModeSHelp.h"
+#include "modes/modeserror.h"
+#include "modes/modesfield.h"
+#include "modes/modesmessage.h"
+#include "modeswindow/bitcells.h"
+#include "toolkit/appinfo.h"
 
 #include <QFontDatabase>
 #include <QGridLayout>

@@ -1,7 +1,7 @@
-#include "modeswindow.h"
+#include "modeswindow/modeswindow.h"
 
-#include "appinfo.h"
-#include "frmModeS.h"
+#include "modeswindow/frmModeS.h"
+#include "toolkit/appinfo.h"
 
 namespace modeswindow {
 

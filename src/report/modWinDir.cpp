@@ -1,4 +1,4 @@
-#include "modWinDir.h"
+#include "report/modWinDir.h"
 
 namespace report {
 

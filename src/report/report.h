@@ -5,9 +5,9 @@
 // by default the one beside the definition; the result is immutable, so a
 // viewer and a printer can share it.
 
-#include "reportdata.h"
-#include "reportdefinition.h"
-#include "reportlayout.h"
+#include "report/reportdata.h"
+#include "report/reportdefinition.h"
+#include "report/reportlayout.h"
 
 #include <filesystem>
 #include <memory>

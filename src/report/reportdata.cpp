@@ -1,8 +1,8 @@
-#include "reportdata.h"
+#include "report/reportdata.h"
 
-#include "chartstore.h"
-#include "gillhamcode.h"
-#include "reporterror.h"
+#include "conversion/gillhamcode.h"
+#include "report/reporterror.h"
+#include "store/chartstore.h"
 
 #include <algorithm>
 #include <variant>

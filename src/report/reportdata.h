@@ -3,7 +3,7 @@
 // The rows of a report, read from the chart database beside the report file
 // through the store, picked by the definition's checked field names.
 
-#include "reportdefinition.h"
+#include "report/reportdefinition.h"
 
 #include <QString>
 

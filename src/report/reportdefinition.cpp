@@ -1,12 +1,12 @@
-#include "reportdefinition.h"
+#include "report/reportdefinition.h"
 
-#include "chartstore.h"
-#include "reporterror.h"
+#include "report/reporterror.h"
+#include "store/chartstore.h"
 
 #include <QFile>
 
-#include "chartfiles.h"
-#include "pathtext.h"
+#include "store/chartfiles.h"
+#include "store/pathtext.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,6 +1,6 @@
-#include "reportlayout.h"
+#include "report/reportlayout.h"
 
-#include "reporterror.h"
+#include "report/reporterror.h"
 
 #include <cmath>
 

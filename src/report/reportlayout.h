@@ -5,7 +5,7 @@
 // on which page. Pure arithmetic on the definition, so the page count does
 // not depend on the device the report is shown or printed on.
 
-#include "reportdefinition.h"
+#include "report/reportdefinition.h"
 
 #include <QPageSize>
 #include <QSizeF>

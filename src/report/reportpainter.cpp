@@ -1,10 +1,10 @@
-#include "reportpainter.h"
+#include "report/reportpainter.h"
 
-#include "report.h"
-#include "reporterror.h"
+#include "report/report.h"
+#include "report/reporterror.h"
 
-#include "chartfiles.h"
-#include "pathtext.h"
+#include "store/chartfiles.h"
+#include "store/pathtext.h"
 
 #include <sys/stat.h>
 

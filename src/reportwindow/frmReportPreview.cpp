@@ -1,12 +1,12 @@
-#include "frmReportPreview.h"
+#include "reportwindow/frmReportPreview.h"
 
-#include "appdirectory.h"
-#include "appinfo.h"
-#include "formcontrols.h"
-#include "modWinDir.h"
-#include "report.h"
-#include "reportviewer.h"
-#include "windowgeometry.h"
+#include "report/modWinDir.h"
+#include "report/report.h"
+#include "reportwindow/reportviewer.h"
+#include "toolkit/appdirectory.h"
+#include "toolkit/appinfo.h"
+#include "toolkit/formcontrols.h"
+#include "toolkit/windowgeometry.h"
 
 #include <QResizeEvent>
 #include <QScopeGuard>

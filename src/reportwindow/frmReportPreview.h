@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "appinfo.h"
+#include "toolkit/appinfo.h"
 
 namespace report {
 class Engine;

@@ -1,7 +1,7 @@
-#include "reportpageview.h"
+#include "reportwindow/reportpageview.h"
 
-#include "report.h"
-#include "reportpainter.h"
+#include "report/report.h"
+#include "report/reportpainter.h"
 
 #include <QPainter>
 #include <QtMath>

@@ -1,9 +1,9 @@
-#include "reportviewer.h"
+#include "reportwindow/reportviewer.h"
 
-#include "report.h"
-#include "reporterror.h"
-#include "reportpageview.h"
-#include "reportpainter.h"
+#include "report/report.h"
+#include "report/reporterror.h"
+#include "report/reportpainter.h"
+#include "reportwindow/reportpageview.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -1,7 +1,7 @@
-#include "serialchart.h"
+#include "serial/serialchart.h"
 
-#include "conversionrequest.h"
-#include "serialerror.h"
+#include "conversion/conversionrequest.h"
+#include "serial/serialerror.h"
 
 #include <string>
 

@@ -4,8 +4,8 @@
 // 100 ft as the conversion window rounds its entry, then the code of the
 // chart row, so the serial and parallel views show the same code.
 
-#include "chart.h"
-#include "chartstore.h"
+#include "conversion/chart.h"
+#include "store/chartstore.h"
 
 #include <cstdint>
 #include <optional>

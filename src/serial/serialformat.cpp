@@ -1,6 +1,6 @@
-#include "serialformat.h"
+#include "serial/serialformat.h"
 
-#include "serialerror.h"
+#include "serial/serialerror.h"
 
 #include <algorithm>
 #include <array>

@@ -9,7 +9,7 @@
 // The checksum is the sum of bytes 1 to 14 modulo 256 as two upper-case hex
 // digits. Pure functions of the text.
 
-#include "gillhamcode.h"
+#include "conversion/gillhamcode.h"
 
 #include <cstdint>
 #include <optional>

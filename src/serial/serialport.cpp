@@ -1,6 +1,6 @@
-#include "serialport.h"
+#include "serial/serialport.h"
 
-#include "serialerror.h"
+#include "serial/serialerror.h"
 
 #include <QFileInfo>
 #include <QSerialPort>

@@ -4,7 +4,7 @@
 // 8 data bits, 1 stop bit, no parity, no flow control; messages read as they
 // arrive and written at a fixed rate.
 
-#include "serialformat.h"
+#include "serial/serialformat.h"
 
 #include <QElapsedTimer>
 

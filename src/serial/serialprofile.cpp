@@ -1,6 +1,6 @@
-#include "serialprofile.h"
+#include "serial/serialprofile.h"
 
-#include "serialerror.h"
+#include "serial/serialerror.h"
 
 #include <array>
 #include <charconv>

@@ -3,7 +3,7 @@
 // What an encoder simulator sends: a steady altitude, or a climb or descent
 // from one altitude to another at a steady rate, one message per tick.
 
-#include "serialformat.h"
+#include "serial/serialformat.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,12 +1,12 @@
-#include "frmSerialEncoder.h"
+#include "serialwindow/frmSerialEncoder.h"
 
-#include "appinfo.h"
-#include "linechart.h"
-#include "linecheckerror.h"
-#include "linecheckwindow.h"
-#include "observation.h"
-#include "pulsediagram.h"
-#include "serialerror.h"
+#include "linecheck/linechart.h"
+#include "linecheck/linecheckerror.h"
+#include "linecheck/observation.h"
+#include "linecheckwindow/linecheckwindow.h"
+#include "serial/serialerror.h"
+#include "serialwindow/pulsediagram.h"
+#include "toolkit/appinfo.h"
 
 #include <QCheckBox>
 #include <QComboBox>

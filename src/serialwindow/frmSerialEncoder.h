@@ -11,10 +11,10 @@
 // the same port at a fixed rate, as an encoder would. Modeless, ownerless,
 // one instance.
 
-#include "serialchart.h"
-#include "serialformat.h"
-#include "serialport.h"
-#include "serialprofile.h"
+#include "serial/serialchart.h"
+#include "serial/serialformat.h"
+#include "serial/serialport.h"
+#include "serial/serialprofile.h"
 
 #include <QString>
 #include <QWidget>

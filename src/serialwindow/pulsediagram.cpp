@@ -1,4 +1,4 @@
-#include "pulsediagram.h"
+#include "serialwindow/pulsediagram.h"
 
 #include <QPainter>
 

@@ -1,7 +1,7 @@
-#include "serialwindow.h"
+#include "serialwindow/serialwindow.h"
 
-#include "appinfo.h"
-#include "frmSerialEncoder.h"
+#include "serialwindow/frmSerialEncoder.h"
+#include "toolkit/appinfo.h"
 
 namespace serialwindow {
 

@@ -1,6 +1,6 @@
-#include "chartfiles.h"
+#include "store/chartfiles.h"
 
-#include "pathtext.h"
+#include "store/pathtext.h"
 
 #include <fcntl.h>
 #include <sys/prctl.h>

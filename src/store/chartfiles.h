@@ -6,7 +6,7 @@
 // lock file beside the chart lets one writer at a time change anything and
 // shows which programs have the chart open.
 
-#include "storeerror.h"
+#include "store/storeerror.h"
 
 #include <array>
 #include <chrono>

@@ -1,6 +1,6 @@
-#include "chartrepair.h"
+#include "store/chartrepair.h"
 
-#include "modGillhamGrayCode.h"
+#include "store/modGillhamGrayCode.h"
 
 #include <array>
 #include <ctime>

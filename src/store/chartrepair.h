@@ -3,7 +3,7 @@
 // A chart whose last generator run was cut short: what is after the last
 // whole run, and its removal once a backup of the chart is made.
 
-#include "chartstore.h"
+#include "store/chartstore.h"
 
 #include <optional>
 #include <string>

@@ -1,9 +1,9 @@
-#include "chartstore.h"
+#include "store/chartstore.h"
 
-#include "textutil.h"
+#include "store/textutil.h"
 
-#include "modGillhamGrayCode.h"
-#include "pathtext.h"
+#include "store/modGillhamGrayCode.h"
+#include "store/pathtext.h"
 
 #include <algorithm>
 #include <random>

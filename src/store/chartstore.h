@@ -4,9 +4,9 @@
 // the password setting, how it is created, and the in-use marker that a
 // conversion window claims at load and gives back at unload.
 
-#include "chartfields.h"
-#include "chartfiles.h"
-#include "recordaccess.h"
+#include "store/chartfields.h"
+#include "store/chartfiles.h"
+#include "store/recordaccess.h"
 
 #include <filesystem>
 #include <memory>

@@ -1,6 +1,6 @@
-#include "database.h"
+#include "store/database.h"
 
-#include "pathtext.h"
+#include "store/pathtext.h"
 
 #include <sqlcipher/sqlite3.h>
 

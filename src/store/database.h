@@ -5,7 +5,7 @@
 // commits or rolls back. Every failure is raised as store::Error carrying the
 // engine's own message.
 
-#include "storeerror.h"
+#include "store/storeerror.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "modGillhamGrayCode.h"
+#include "store/modGillhamGrayCode.h"
 
 #include <array>
 #include <cstdint>

@@ -3,7 +3,7 @@
 // The chart generator: walks the Gillham code upward from -1000 ft, one
 // counter and toggle per pulse, and appends a chart row per 100 ft.
 
-#include "chartstore.h"
+#include "store/chartstore.h"
 
 #include <array>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "recordaccess.h"
+#include "store/recordaccess.h"
 
-#include "chartfiles.h"
+#include "store/chartfiles.h"
 
 #include <algorithm>
 #include <array>

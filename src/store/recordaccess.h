@@ -4,7 +4,7 @@
 // password-protected database file and a client-side Recordset over a fixed
 // query, read whole when it opens and walked forward.
 
-#include "database.h"
+#include "store/database.h"
 
 #include <cstdint>
 #include <memory>

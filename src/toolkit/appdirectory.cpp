@@ -1,4 +1,4 @@
-#include "appdirectory.h"
+#include "toolkit/appdirectory.h"
 
 #include <QDir>
 #include <QStandardPaths>

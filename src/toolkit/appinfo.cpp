@@ -1,12 +1,11 @@
-#include "appinfo.h"
+#include "toolkit/appinfo.h"
 
-#include "appdirectory.h"
 #include "brannex_version.h"
+#include "toolkit/appdirectory.h"
 
 #include <QCoreApplication>
 #include <QCursor>
 #include <QGuiApplication>
-
 
 namespace toolkit {
 

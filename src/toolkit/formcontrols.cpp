@@ -1,4 +1,4 @@
-#include "formcontrols.h"
+#include "toolkit/formcontrols.h"
 
 #include <QLabel>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "taborder.h"
+#include "toolkit/taborder.h"
 
 #include <QWidget>
 

@@ -1,4 +1,4 @@
-#include "textbox.h"
+#include "toolkit/textbox.h"
 
 #include <QFocusEvent>
 #include <QMouseEvent>

@@ -1,4 +1,4 @@
-#include "windowgeometry.h"
+#include "toolkit/windowgeometry.h"
 
 #include <QScreen>
 #include <QWidget>

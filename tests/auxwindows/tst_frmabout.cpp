@@ -1,8 +1,8 @@
 // The About box: its texts from the program's title and version, its layout
 // with the etched rule, one modeless instance, and OK, Enter and Esc closing it.
 
-#include "auxwindows.h"
-#include "frmAbout.h"
+#include "auxwindows/auxwindows.h"
+#include "auxwindows/frmAbout.h"
 
 #include <QApplication>
 #include <QLabel>

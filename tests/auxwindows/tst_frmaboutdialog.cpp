@@ -2,7 +2,7 @@
 // type, the pulse train picture's timing, a page that fits without scrolling,
 // and a document nothing can change.
 
-#include "frmAboutDialog.h"
+#include "auxwindows/frmAboutDialog.h"
 
 #include <QApplication>
 #include <QClipboard>

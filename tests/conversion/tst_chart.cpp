@@ -3,9 +3,9 @@
 // the rows above the top of the code that are never shown, and the rows it
 // refuses to read as chart rows.
 
-#include "chart.h"
 #include "chartfixture.h"
-#include "modGillhamGrayCode.h"
+#include "conversion/chart.h"
+#include "store/modGillhamGrayCode.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

@@ -4,9 +4,9 @@
 // the expectations from the code's Gray definition: two separate algorithms.
 
 #include "chartfixture.h"
-#include "conversionrequest.h"
-#include "gillhamcode.h"
-#include "resultmessages.h"
+#include "conversion/conversionrequest.h"
+#include "conversion/gillhamcode.h"
+#include "conversion/resultmessages.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -24,10 +24,10 @@ QStringList told(const conversion::RequestResult& result) {
     const auto message = conversion::WindowMessageFor(result);
     if (!message)
         return {};
-    return {QString("message %1 [%2] %3")
-                .arg(message->flags)
-                .arg(QString::fromStdString(message->title),
-                     QString::fromStdString(message->prompt))};
+    return {
+        QString("message %1 [%2] %3")
+            .arg(message->flags)
+            .arg(QString::fromStdString(message->title), QString::fromStdString(message->prompt))};
 }
 
 QString codeOf(int altitude) {
@@ -151,9 +151,8 @@ void TestConversionRequest::altitudeLookups_data() {
                             << "126700"
                             << "10000000001"
                             << "0042" << back;
-    QTest::newRow("1234.5 by value")
-        << "1234.5"
-        << "1200" << codeOf(1200) << "" << back;
+    QTest::newRow("1234.5 by value") << "1234.5"
+                                     << "1200" << codeOf(1200) << "" << back;
     QTest::newRow("trailing blank by value") << "23049 "
                                              << "23000"
                                              << "00101000010"
@@ -163,11 +162,10 @@ void TestConversionRequest::altitudeLookups_data() {
                             << "127100"
                             << ""
                             << "" << QStringList{altitudeMessage("127100")};
-    QTest::newRow("127049 above the code")
-        << "127049"
-        << "127000"
-        << ""
-        << "" << QStringList{altitudeMessage("127000")};
+    QTest::newRow("127049 above the code") << "127049"
+                                           << "127000"
+                                           << ""
+                                           << "" << QStringList{altitudeMessage("127000")};
     QTest::newRow("126800 above the code")
         << "126800"
         << "126800"
@@ -182,11 +180,10 @@ void TestConversionRequest::altitudeLookups_data() {
         << "-1100"
         << ""
         << "" << QStringList{altitudeMessage("-1100"), "select Altitude"};
-    QTest::newRow("largest 32-bit value")
-        << "2147483647"
-        << "2147483600"
-        << ""
-        << "" << QStringList{altitudeMessage("2147483600")};
+    QTest::newRow("largest 32-bit value") << "2147483647"
+                                          << "2147483600"
+                                          << ""
+                                          << "" << QStringList{altitudeMessage("2147483600")};
 }
 
 void TestConversionRequest::altitudeLookups() {
@@ -323,9 +320,9 @@ void TestConversionRequest::codeLookups() {
 
 // A request that cannot open its chart is quiet, whatever the entry.
 void TestConversionRequest::unreadableChartIsQuiet() {
-    for (const std::uint8_t mode : {conversion::kModeAltitudeToCode,
-                                    conversion::kModeSquawkToAltitude,
-                                    conversion::kModeCodeToAltitude}) {
+    for (const std::uint8_t mode :
+         {conversion::kModeAltitudeToCode, conversion::kModeSquawkToAltitude,
+          conversion::kModeCodeToAltitude}) {
         const auto result = conversion::RunConversionRequest(nullptr, mode, "23000");
         QCOMPARE(result.code, ResultCode::ChartUnreadable);
         QCOMPARE(told(result), QStringList());

@@ -1,7 +1,7 @@
 // How typed texts are read: the altitude entry and its rounding, the squawk
 // checks, and the digit a code bit box keeps.
 
-#include "entrytext.h"
+#include "conversion/entrytext.h"
 
 #include <QtTest>
 

@@ -4,9 +4,9 @@
 // generator's counter walk, and the one-pulse step between adjacent altitudes.
 
 #include "chartfixture.h"
-#include "chartstore.h"
-#include "gillhamcode.h"
-#include "modGillhamGrayCode.h"
+#include "conversion/gillhamcode.h"
+#include "store/chartstore.h"
+#include "store/modGillhamGrayCode.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

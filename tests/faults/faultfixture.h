@@ -5,10 +5,10 @@
 // drive line by line over their standard input and output.
 
 #include "chartfixture.h"
-#include "chartstore.h"
-#include "conversionrequest.h"
-#include "gillhamcode.h"
-#include "modGillhamGrayCode.h"
+#include "conversion/conversionrequest.h"
+#include "conversion/gillhamcode.h"
+#include "store/chartstore.h"
+#include "store/modGillhamGrayCode.h"
 #include "toolrun.h"
 
 #include <QElapsedTimer>

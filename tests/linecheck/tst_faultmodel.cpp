@@ -2,11 +2,11 @@
 // on the chart of a real database, judged against the standard Gillham code.
 
 #include "chartfixture.h"
-#include "faultmodel.h"
 #include "faultnames.h"
-#include "linechart.h"
-#include "linecheckerror.h"
-#include "modGillhamGrayCode.h"
+#include "linecheck/faultmodel.h"
+#include "linecheck/linechart.h"
+#include "linecheck/linecheckerror.h"
+#include "store/modGillhamGrayCode.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

@@ -4,9 +4,9 @@
 
 #include "chartfixture.h"
 #include "faultnames.h"
-#include "linechart.h"
-#include "linecheck.h"
-#include "linecheckerror.h"
+#include "linecheck/linechart.h"
+#include "linecheck/linecheck.h"
+#include "linecheck/linecheckerror.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

@@ -2,9 +2,9 @@
 // reading by its text alone, and the exact error each bad entry gets.
 
 #include "chartfixture.h"
-#include "linechart.h"
-#include "linecheckerror.h"
-#include "observation.h"
+#include "linecheck/linechart.h"
+#include "linecheck/linecheckerror.h"
+#include "linecheck/observation.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

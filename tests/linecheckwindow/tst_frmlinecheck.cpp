@@ -5,11 +5,11 @@
 
 #include "chartfixture.h"
 #include "faultnames.h"
-#include "frmLineCheck.h"
-#include "linechart.h"
-#include "linecheck.h"
-#include "linecheckwindow.h"
-#include "linediagram.h"
+#include "linecheck/linechart.h"
+#include "linecheck/linecheck.h"
+#include "linecheckwindow/frmLineCheck.h"
+#include "linecheckwindow/linecheckwindow.h"
+#include "linecheckwindow/linediagram.h"
 #include "windowlookup.h"
 
 #include <QApplication>

@@ -5,7 +5,7 @@
 // parity's definition as a long division, not from the program's tables. The
 // altitude of a Gillham code is the code's standard one (gillhamcode.h).
 
-#include "gillhamcode.h"
+#include "conversion/gillhamcode.h"
 
 #include <array>
 #include <cstdint>

@@ -2,11 +2,11 @@
 // layouts and the chart the generator writes.
 
 #include "chartfixture.h"
-#include "modeserror.h"
-#include "modesfield.h"
+#include "modes/modeserror.h"
+#include "modes/modesfield.h"
 #include "modesreference.h"
 
-#include "recordaccess.h"
+#include "store/recordaccess.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -1,8 +1,8 @@
 // Mode S messages built here with parity from the long-division reference,
 // published example messages, single-bit damage and bad message texts.
 
-#include "modeserror.h"
-#include "modesmessage.h"
+#include "modes/modeserror.h"
+#include "modes/modesmessage.h"
 #include "modesreference.h"
 
 #include <QRandomGenerator>

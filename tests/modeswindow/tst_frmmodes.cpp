@@ -3,11 +3,11 @@
 // decoding as they change, names for assistive tools, and one modeless
 // instance.
 
-#include "bitcells.h"
-#include "frmModeS.h"
-#include "frmModeSHelp.h"
+#include "auxwindows/frmModeSHelp.h"
 #include "modesreference.h"
-#include "modeswindow.h"
+#include "modeswindow/bitcells.h"
+#include "modeswindow/frmModeS.h"
+#include "modeswindow/modeswindow.h"
 
 #include <QApplication>
 #include <QLabel>

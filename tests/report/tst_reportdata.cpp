@@ -3,10 +3,10 @@
 // in the definition's order; its pages; and each way the data can be missing.
 
 #include "chartfixture.h"
-#include "gillhamcode.h"
-#include "report.h"
-#include "reportdata.h"
-#include "reporterror.h"
+#include "conversion/gillhamcode.h"
+#include "report/report.h"
+#include "report/reportdata.h"
+#include "report/reporterror.h"
 #include "reportfiles.h"
 
 #include <QtTest>

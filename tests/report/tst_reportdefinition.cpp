@@ -2,10 +2,10 @@
 // format allows, every malformed or hostile definition refused with its own
 // message, and the pagination of the rows onto pages.
 
-#include "reportdefinition.h"
-#include "reporterror.h"
+#include "report/reportdefinition.h"
+#include "report/reporterror.h"
+#include "report/reportlayout.h"
 #include "reportfiles.h"
-#include "reportlayout.h"
 
 #include <QtTest>
 

@@ -3,9 +3,9 @@
 // belong. Export failures are raised, never half done in silence.
 
 #include "chartfixture.h"
-#include "reporterror.h"
+#include "report/reporterror.h"
+#include "report/reportpainter.h"
 #include "reportfiles.h"
-#include "reportpainter.h"
 
 #include <QImage>
 #include <QtTest>

@@ -3,15 +3,15 @@
 // pointer, a viewer that fills the window at 100 percent after every resize,
 // and the viewer's pages, PDF export and printing.
 
-#include "appinfo.h"
-#include "auxwindows.h"
+#include "auxwindows/auxwindows.h"
 #include "chartfixture.h"
-#include "frmReportPreview.h"
-#include "modWinDir.h"
-#include "report.h"
+#include "report/modWinDir.h"
+#include "report/report.h"
 #include "reportfiles.h"
-#include "reportpageview.h"
-#include "reportviewer.h"
+#include "reportwindow/frmReportPreview.h"
+#include "reportwindow/reportpageview.h"
+#include "reportwindow/reportviewer.h"
+#include "toolkit/appinfo.h"
 
 #include <QApplication>
 #include <QComboBox>

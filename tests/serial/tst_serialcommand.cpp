@@ -5,7 +5,7 @@
 // and exit code of each bad input, a missing port and one without permission.
 
 #include "chartfixture.h"
-#include "gillhamcode.h"
+#include "conversion/gillhamcode.h"
 #include "ptypair.h"
 #include "toolrun.h"
 

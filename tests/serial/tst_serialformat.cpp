@@ -3,9 +3,9 @@
 // parsing with every verdict, formatting, the status codes, line splitting
 // and the checks of what may be sent.
 
-#include "serialerror.h"
-#include "serialformat.h"
-#include "serialprofile.h"
+#include "serial/serialerror.h"
+#include "serial/serialformat.h"
+#include "serial/serialprofile.h"
 
 #include <QtTest>
 

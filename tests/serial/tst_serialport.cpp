@@ -5,11 +5,11 @@
 // lookup, checked against the code's definition.
 
 #include "chartfixture.h"
-#include "gillhamcode.h"
+#include "conversion/gillhamcode.h"
 #include "ptypair.h"
-#include "serialchart.h"
-#include "serialerror.h"
-#include "serialport.h"
+#include "serial/serialchart.h"
+#include "serial/serialerror.h"
+#include "serial/serialport.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>

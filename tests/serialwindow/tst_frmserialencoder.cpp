@@ -6,12 +6,12 @@
 // modeless instance.
 
 #include "chartfixture.h"
-#include "frmLineCheck.h"
-#include "frmSerialEncoder.h"
-#include "gillhamcode.h"
+#include "conversion/gillhamcode.h"
+#include "linecheckwindow/frmLineCheck.h"
 #include "ptypair.h"
-#include "pulsediagram.h"
-#include "serialwindow.h"
+#include "serialwindow/frmSerialEncoder.h"
+#include "serialwindow/pulsediagram.h"
+#include "serialwindow/serialwindow.h"
 #include "windowlookup.h"
 
 #include <QApplication>

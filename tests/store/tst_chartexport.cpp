@@ -2,7 +2,7 @@
 // the chart as generated and for a row changed by hand to hold the texts that
 // need quoting or escaping.
 
-#include "chartexport.h"
+#include "chartexport/chartexport.h"
 #include "chartfixture.h"
 
 #include <QTemporaryDir>

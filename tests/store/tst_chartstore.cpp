@@ -3,9 +3,9 @@
 // run, and the in-use marker a conversion window claims and gives back.
 
 #include "chartfixture.h"
-#include "chartrepair.h"
-#include "chartstore.h"
-#include "modGillhamGrayCode.h"
+#include "store/chartrepair.h"
+#include "store/chartstore.h"
+#include "store/modGillhamGrayCode.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,8 +2,8 @@
 // what a run leaves in the table when it succeeds, repeats or fails.
 
 #include "chartfixture.h"
-#include "gillhamcode.h"
-#include "modGillhamGrayCode.h"
+#include "conversion/gillhamcode.h"
+#include "store/modGillhamGrayCode.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

@@ -3,8 +3,8 @@
 // fail as its own error.
 
 #include "chartfixture.h"
-#include "database.h"
-#include "recordaccess.h"
+#include "store/database.h"
+#include "store/recordaccess.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -2,7 +2,7 @@
 
 // Real chart databases in temporary application directories.
 
-#include "chartstore.h"
+#include "store/chartstore.h"
 
 #include <QTemporaryDir>
 

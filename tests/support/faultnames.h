@@ -3,7 +3,7 @@
 // A fault of the line check model by the name it is shown with, so test
 // tables can name their faults as a technician reads them.
 
-#include "faultmodel.h"
+#include "linecheck/faultmodel.h"
 
 #include <QString>
 #include <QtGlobal>

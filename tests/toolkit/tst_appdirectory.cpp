@@ -2,7 +2,7 @@
 // installed copy that holds no chart and is not the user's to write, the
 // per-user directory; and where a file of the application directory is read.
 
-#include "appdirectory.h"
+#include "toolkit/appdirectory.h"
 
 #include <QDir>
 #include <QFile>

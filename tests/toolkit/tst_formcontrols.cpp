@@ -1,10 +1,10 @@
 // Places in twips, label looks, the windows' fonts, the message box with its
 // flags, and the application-wide pointer.
 
-#include "appinfo.h"
-#include "formcontrols.h"
-#include "messagebox.h"
 #include "messagecatcher.h"
+#include "toolkit/appinfo.h"
+#include "toolkit/formcontrols.h"
+#include "toolkit/messagebox.h"
 
 #include <QFontInfo>
 #include <QLabel>

@@ -1,7 +1,7 @@
 // The application icon is the SVG icon of the resources, drawn at every size
 // a window icon is shown at.
 
-#include "appinfo.h"
+#include "toolkit/appinfo.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -36,8 +36,9 @@ void TestStartupImages::applicationIconIsTheSvgIcon() {
 
     const QIcon icon = toolkit::ApplicationIcon();
     QVERIFY(!icon.isNull());
-    const QImage drawn =
-        icon.pixmap(QSize(size, size)).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage drawn = icon.pixmap(QSize(size, size))
+                             .toImage()
+                             .convertToFormat(QImage::Format_ARGB32_Premultiplied);
     QCOMPARE(drawn.size(), QSize(size, size));
     QCOMPARE(drawn, expected);
 }

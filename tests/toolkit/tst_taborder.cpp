@@ -1,7 +1,7 @@
 // The tab order rule without widgets: a control given a position moves there,
 // the others shift, positions stay gapless from 0.
 
-#include "taborder.h"
+#include "toolkit/taborder.h"
 
 #include <QtTest>
 

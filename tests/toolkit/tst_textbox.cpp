@@ -1,8 +1,8 @@
 // The toolkit's text box on a shown window: change and focus events, lock,
 // tab stop, colour and selection, and the tab order applied to Qt's chain.
 
-#include "taborder.h"
-#include "textbox.h"
+#include "toolkit/taborder.h"
+#include "toolkit/textbox.h"
 
 #include <QApplication>
 #include <QClipboard>

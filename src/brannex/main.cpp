@@ -1,12 +1,12 @@
 // brannex: the conversion window, on its own.
 
-#include "frmGryDec.h"
+#include "conversionwindow/frmGryDec.h"
 
-#include "appdirectory.h"
-#include "appinfo.h"
-#include "chartfiles.h"
-#include "chartstore.h"
-#include "messagebox.h"
+#include "store/chartfiles.h"
+#include "store/chartstore.h"
+#include "toolkit/appdirectory.h"
+#include "toolkit/appinfo.h"
+#include "toolkit/messagebox.h"
 
 #include <QApplication>
 

@@ -5,8 +5,8 @@
 // the Tab cycle.
 
 #include "chartfixture.h"
-#include "frmGryDec.h"
-#include "textbox.h"
+#include "conversionwindow/frmGryDec.h"
+#include "toolkit/textbox.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,14 +1,14 @@
 // The chart report: rendered to PDF through the report engine, or shown in
 // the preview window that the conversion window's disabled entry cannot reach.
 
-#include "appdirectory.h"
-#include "appinfo.h"
-#include "command.h"
-#include "frmReportPreview.h"
-#include "modWinDir.h"
-#include "pathtext.h"
-#include "reporterror.h"
-#include "reportpainter.h"
+#include "gillham/command.h"
+#include "report/modWinDir.h"
+#include "report/reporterror.h"
+#include "report/reportpainter.h"
+#include "reportwindow/frmReportPreview.h"
+#include "store/pathtext.h"
+#include "toolkit/appdirectory.h"
+#include "toolkit/appinfo.h"
 
 #include <QApplication>
 

@@ -1,14 +1,14 @@
 // Setting up, filling, exporting, checking and repairing a chart database.
 
-#include "appinfo.h"
-#include "chartexport.h"
-#include "chartrepair.h"
-#include "command.h"
-#include "gillhamcode.h"
-#include "modGillhamGrayCode.h"
+#include "chartexport/chartexport.h"
+#include "conversion/gillhamcode.h"
+#include "gillham/command.h"
+#include "store/chartrepair.h"
+#include "store/modGillhamGrayCode.h"
+#include "toolkit/appinfo.h"
 
-#include "modWinDir.h"
-#include "passwordinput.h"
+#include "gillham/passwordinput.h"
+#include "report/modWinDir.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>

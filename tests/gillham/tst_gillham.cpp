@@ -430,8 +430,8 @@ void TestGillham::batchMatchesOneShot() {
         // The bad lines at the start and one line in 193, those that can be given
         // as an argument.
         const bool option = line.startsWith('-') && (line.size() < 2 || !std::isdigit(line[1]));
-        const bool control = std::any_of(line.begin(), line.end(),
-                                         [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+        const bool control = std::any_of(
+            line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
         if ((number > kBadLines && number % 193 != 0) || option || control ||
             QString::fromUtf8(line).toUtf8() != line || line.size() > 100)
             continue;

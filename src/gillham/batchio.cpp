@@ -1,4 +1,4 @@
-#include "batchio.h"
+#include "gillham/batchio.h"
 
 #include <cerrno>
 #include <cstring>

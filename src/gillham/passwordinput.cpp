@@ -1,6 +1,6 @@
-#include "passwordinput.h"
+#include "gillham/passwordinput.h"
 
-#include "chartfiles.h"
+#include "store/chartfiles.h"
 
 #include <termios.h>
 #include <unistd.h>

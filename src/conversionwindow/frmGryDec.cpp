@@ -1,17 +1,17 @@
-#include "frmGryDec.h"
+#include "conversionwindow/frmGryDec.h"
 
-#include "auxwindows.h"
-#include "entrytext.h"
-#include "formcontrols.h"
-#include "linecheckwindow.h"
-#include "messagebox.h"
-#include "modGillhamGrayCode.h"
-#include "modeswindow.h"
-#include "resultmessages.h"
-#include "serialwindow.h"
-#include "taborder.h"
-#include "textbox.h"
-#include "windowgeometry.h"
+#include "auxwindows/auxwindows.h"
+#include "conversion/entrytext.h"
+#include "conversion/resultmessages.h"
+#include "linecheckwindow/linecheckwindow.h"
+#include "modeswindow/modeswindow.h"
+#include "serialwindow/serialwindow.h"
+#include "store/modGillhamGrayCode.h"
+#include "toolkit/formcontrols.h"
+#include "toolkit/messagebox.h"
+#include "toolkit/taborder.h"
+#include "toolkit/textbox.h"
+#include "toolkit/windowgeometry.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -91,7 +91,8 @@ toolkit::TextBox* makeTextBox(QWidget* parent, const QString& name, const QStrin
 } // namespace
 
 frmGryDec::frmGryDec(store::AppDirectory appDir)
-    : appDir_(std::move(appDir)), tabOrder_(std::make_unique<toolkit::TabOrderModel>(kDesignTabOrder)) {
+    : appDir_(std::move(appDir)),
+      tabOrder_(std::make_unique<toolkit::TabOrderModel>(kDesignTabOrder)) {
     setObjectName(QStringLiteral("frmGryDec"));
     setWindowTitle(QStringLiteral("Gillham / Altitude Conversions"));
     setWindowIcon(toolkit::ApplicationIcon());
@@ -134,7 +135,8 @@ void frmGryDec::buildControls() {
     std::size_t bit = 0;
     for (std::size_t i = 0; i < kBitBoxLefts.size(); ++i) {
         const QString pulse = slotName(i);
-        auto* box = makeTextBox(client, "txt" + pulse, pulse, {kBitBoxLefts[i], kBitBoxTop, 495, 375});
+        auto* box =
+            makeTextBox(client, "txt" + pulse, pulse, {kBitBoxLefts[i], kBitBoxTop, 495, 375});
         box->setText(QStringLiteral("0"));
         bitRow_[i] = box;
         if (!pulseAt(i)) {
@@ -449,8 +451,8 @@ void frmGryDec::showResult(const conversion::RequestResult& result) {
     const auto writeBits = [this](conversion::GillhamCode code) {
         txtD1->setText(QStringLiteral("0"));
         for (const conversion::Pulse pulse : conversion::kCodeOrder)
-            pulseBoxes_[static_cast<std::size_t>(pulse)]->setText(code[pulse] ? QStringLiteral("1")
-                                                                              : QStringLiteral("0"));
+            pulseBoxes_[static_cast<std::size_t>(pulse)]->setText(
+                code[pulse] ? QStringLiteral("1") : QStringLiteral("0"));
     };
     const auto selectAll = [](toolkit::TextBox* box) {
         box->takeFocus();

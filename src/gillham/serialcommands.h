@@ -3,7 +3,7 @@
 // gillham serial: read a serial altitude encoder, decode logged lines, or
 // send messages as an encoder would.
 
-#include "command.h"
+#include "gillham/command.h"
 
 namespace cli {
 

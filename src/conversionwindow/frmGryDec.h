@@ -29,10 +29,10 @@
 //   is built on its first opening, raised when opened again, and deleted with
 //   its resources when closed.
 
-#include "chartstore.h"
-#include "conversionrequest.h"
+#include "conversion/conversionrequest.h"
+#include "store/chartstore.h"
 
-#include "appinfo.h"
+#include "toolkit/appinfo.h"
 
 #include <QMainWindow>
 

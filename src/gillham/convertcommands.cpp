@@ -3,10 +3,10 @@
 // or one value per line from standard input, each answered from the chart
 // read once by the same lookup.
 
-#include "batchio.h"
-#include "command.h"
-#include "conversionrequest.h"
-#include "resultmessages.h"
+#include "conversion/conversionrequest.h"
+#include "conversion/resultmessages.h"
+#include "gillham/batchio.h"
+#include "gillham/command.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

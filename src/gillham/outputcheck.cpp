@@ -1,4 +1,4 @@
-#include "outputcheck.h"
+#include "gillham/outputcheck.h"
 
 #include <unistd.h>
 

@@ -2,12 +2,12 @@
 // an application directory (its own, or --dir DIR) through the same chart
 // store and the same conversion request as the window.
 
-#include "appdirectory.h"
-#include "appinfo.h"
-#include "command.h"
-#include "linecheckcommand.h"
-#include "outputcheck.h"
-#include "serialcommands.h"
+#include "gillham/command.h"
+#include "gillham/linecheckcommand.h"
+#include "gillham/outputcheck.h"
+#include "gillham/serialcommands.h"
+#include "toolkit/appdirectory.h"
+#include "toolkit/appinfo.h"
 
 #include "brannex_version.h"
 

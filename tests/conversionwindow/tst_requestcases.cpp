@@ -3,7 +3,7 @@
 // selection. Then full sweeps of altitudes, codes and squawks against the
 // standard Gillham code, and requests on a chart that has become unreadable.
 
-#include "gillhamcode.h"
+#include "conversion/gillhamcode.h"
 #include "messagecatcher.h"
 #include "windowfixture.h"
 

@@ -2,12 +2,12 @@
 // standard input (-); the consistent faults one per line, the groups no
 // reading in range can split, and the next test altitude.
 
-#include "linecheckcommand.h"
+#include "gillham/linecheckcommand.h"
 
-#include "linechart.h"
-#include "linecheck.h"
-#include "linecheckerror.h"
-#include "observation.h"
+#include "linecheck/linechart.h"
+#include "linecheck/linecheck.h"
+#include "linecheck/linecheckerror.h"
+#include "linecheck/observation.h"
 
 #include <QJsonArray>
 

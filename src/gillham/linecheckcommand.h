@@ -3,7 +3,7 @@
 // gillham linecheck: the single harness faults that explain a technician's
 // test readings, and the test altitude to set next.
 
-#include "command.h"
+#include "gillham/command.h"
 
 namespace cli {
 

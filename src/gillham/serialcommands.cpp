@@ -3,13 +3,13 @@
 // log on standard input; or messages sent at a fixed rate, as an encoder
 // simulator.
 
-#include "serialcommands.h"
+#include "gillham/serialcommands.h"
 
-#include "serialchart.h"
-#include "serialerror.h"
-#include "serialformat.h"
-#include "serialport.h"
-#include "serialprofile.h"
+#include "serial/serialchart.h"
+#include "serial/serialerror.h"
+#include "serial/serialformat.h"
+#include "serial/serialport.h"
+#include "serial/serialprofile.h"
 
 #include <QJsonObject>
 #include <QTime>

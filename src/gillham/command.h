@@ -4,7 +4,7 @@
 // stdout, or one JSON object per result with --json; errors as one line on
 // stderr and a non-zero exit code.
 
-#include "chartstore.h"
+#include "store/chartstore.h"
 
 #include <QCommandLineParser>
 #include <QJsonObject>

@@ -4,12 +4,12 @@
 // The batch goes through the tool's shared batch reader and writer, so a
 // receiver's whole capture goes through quickly.
 
-#include "batchio.h"
-#include "command.h"
+#include "gillham/batchio.h"
+#include "gillham/command.h"
 
-#include "modeserror.h"
-#include "modesfield.h"
-#include "modesmessage.h"
+#include "modes/modeserror.h"
+#include "modes/modesfield.h"
+#include "modes/modesmessage.h"
 
 #include <algorithm>
 #include <array>
