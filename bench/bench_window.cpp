@@ -1,5 +1,5 @@
 // The conversion window: start-up until it is shown and painted (its chart
-// database begins to open on a worker once the window is drawn), and one mode
+// database opens after that first paint, on the same thread), and one mode
 // change.
 
 #include "benchtargets.h"

@@ -4,9 +4,10 @@
 //
 // How it fits together:
 // - frmGryDec owns the controls, the menus, the mode byte `bytMode` and the
-//   window's database state `store::WindowChart` (cnChart, rsChart,
-//   bolMarkerOwner). Its load runs the "Altitude To Code" mode and claims the
-//   in-use marker; its unload gives the marker back.
+//   window's hold on the chart `store::WindowChart` (cnChart,
+//   bolMarkerOwner); each request's recordset lives inside the request.
+//   Its load runs the "Altitude To Code" mode and claims the in-use marker;
+//   its unload gives the marker back.
 // - The claim (opening and keying cnChart, then the marker) is queued
 //   after the window's first paint, so the key derivation does not hold up
 //   the first sight of the window; the first use of the chart (a request,
