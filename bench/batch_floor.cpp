@@ -210,15 +210,11 @@ Answer code(const Tables& tables, std::string_view text) {
 }
 
 Answer answer(Mode mode, const Tables& tables, std::string_view text) {
-    switch (mode) {
-    case Mode::Altitude:
+    if (mode == Mode::Altitude)
         return altitude(tables, text);
-    case Mode::Squawk:
+    if (mode == Mode::Squawk)
         return squawk(tables, text);
-    case Mode::Code:
-        return code(tables, text);
-    }
-    return {};
+    return code(tables, text);
 }
 
 void writeAll(int fd, const std::string& bytes) {

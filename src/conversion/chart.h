@@ -30,7 +30,8 @@ public:
     };
 
     Chart() = default;
-    // Rows in ascending altitude, as the chart query gives them.
+    // Rows in the order a scan meets them, put in ascending altitude; rows
+    // of one altitude keep their order.
     explicit Chart(std::vector<Row> rows);
 
     // Reads every row of an open recordset over the chart query. Raises
