@@ -126,18 +126,6 @@ static void FloorDurableAppends(benchmark::State& state) {
 }
 BRANNEX_FLOOR(FloorDurableAppends)->Iterations(3);
 
-// An empty window built and shown until it is exposed.
-static void FloorEmptyWindowShown(benchmark::State& state) {
-    for (auto _ : state) {
-        QWidget window;
-        window.resize(535, 344);
-        window.show();
-        if (!waitUntilExposed(window))
-            state.SkipWithError("the window was never shown");
-    }
-}
-BRANNEX_FLOOR(FloorEmptyWindowShown);
-
 // Fourteen line edits given a text, a colour and a lock each: what a mode
 // change does to the boxes, without the window's rules.
 static void FloorBoxesRestyled(benchmark::State& state) {

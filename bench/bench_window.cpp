@@ -1,6 +1,6 @@
-// The conversion window: start-up until it is shown and painted (its chart
-// database opens after that first paint, on the same thread), and one mode
-// change.
+// The conversion window's mode change. Its start-up is measured as a whole
+// process, start to ready, against a floor that shows a window and reads the
+// chart (bench/startup.sh).
 
 #include "benchtargets.h"
 #include "chartfixture.h"
@@ -14,7 +14,6 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
-#include <optional>
 
 namespace {
 
@@ -31,29 +30,6 @@ bool waitUntilShown(QWidget& window) {
 }
 
 } // namespace
-
-static void WindowConstruction(benchmark::State& state) {
-    QTemporaryDir dir;
-    const auto appDir = fixture::makeChart(dir);
-    std::optional<frmGryDec> window;
-    for (auto _ : state) {
-        window.emplace(appDir);
-        window->show();
-        if (!waitUntilShown(*window))
-            state.SkipWithError("the window was never shown");
-        state.PauseTiming();
-        // The chart's load begins once the window is drawn; it must be claimed
-        // soon after.
-        bool claimed = false;
-        for (int i = 0; i < 100 && !claimed; ++i)
-            claimed = fixture::markerIsSet(appDir);
-        if (!claimed)
-            state.SkipWithError("the window did not open its chart database");
-        window.reset();
-        state.ResumeTiming();
-    }
-}
-BRANNEX_BENCHMARK(WindowConstruction, FloorEmptyWindowShown, 80.0);
 
 static void WindowModeChange(benchmark::State& state) {
     QTemporaryDir dir;
