@@ -217,6 +217,32 @@ Answer answer(Mode mode, const Tables& tables, std::string_view text) {
     return code(tables, text);
 }
 
+// A refused value as messages quote it: control bytes as \xNN, and past 80
+// bytes (cut where no UTF-8 character is split) its length instead.
+std::string quoted(std::string_view text) {
+    std::size_t keep = text.size();
+    if (keep > 80) {
+        keep = 80;
+        while (keep > 0 && (static_cast<unsigned char>(text[keep]) & 0xC0) == 0x80)
+            --keep;
+    }
+    std::string shown;
+    for (std::size_t i = 0; i < keep; ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte < 0x20 || byte == 0x7f) {
+            constexpr std::string_view kHex = "0123456789abcdef";
+            shown += "\\x";
+            shown += kHex[byte >> 4];
+            shown += kHex[byte & 0xF];
+        } else {
+            shown += text[i];
+        }
+    }
+    if (keep < text.size())
+        shown += "... (" + std::to_string(text.size()) + " bytes)";
+    return shown;
+}
+
 void writeAll(int fd, const std::string& bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
@@ -244,7 +270,7 @@ int main(int argc, char** argv) {
         if (one.line)
             writeAll(1, *one.line);
         else
-            writeAll(2, "gillham: " + std::string(argv[3]) + ": " + one.refusal + "\n");
+            writeAll(2, "gillham: " + quoted(argv[3]) + ": " + one.refusal + "\n");
         return one.line ? 0 : 1;
     }
 
@@ -274,7 +300,7 @@ int main(int argc, char** argv) {
         } else {
             refused = true;
             err += "gillham: line " + std::to_string(number) + " (";
-            err += line;
+            err += quoted(line);
             err += "): " + a.refusal + "\n";
         }
         if (out.size() > (1U << 16)) {

@@ -30,9 +30,12 @@ constexpr bool fieldsFollowTheCode() {
 }
 static_assert(fieldsFollowTheCode());
 
+// A damaged row is never an answer: the chart is refused whole, naming the
+// row and where to look further.
 [[noreturn]] void refuseRow(std::int32_t altitude, const std::string& what) {
     throw store::Error(store::ErrorKind::TypeMismatch,
-                       "the chart row at " + std::to_string(altitude) + " ft has " + what);
+                       "the chart row at " + std::to_string(altitude) + " ft has " + what +
+                           " ('gillham check' lists the damaged rows)");
 }
 
 } // namespace
@@ -91,7 +94,16 @@ Chart Chart::Read(store::Recordset& rs) {
             refuseRow(row.altitude,
                       "the code '" + text + "', but its pulse fields say " + row.code.text());
         }
+        const auto standard = ChartRowCode(row.altitude);
+        if (!standard)
+            refuseRow(row.altitude, "an altitude that is no row of the chart");
+        if (row.code != *standard)
+            refuseRow(row.altitude, "the code " + row.code.text() + ", not the standard " +
+                                        standard->text() + " of its altitude");
         row.squawk = rs.Fields(squawkField).toText();
+        if (row.squawk != row.code.squawk())
+            refuseRow(row.altitude, "the squawk '" + row.squawk + "', not the " +
+                                        row.code.squawk() + " its code spells");
         rows.push_back(std::move(row));
     }
     rs.Close();

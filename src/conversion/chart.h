@@ -35,9 +35,12 @@ public:
     explicit Chart(std::vector<Row> rows);
 
     // Reads every row of an open recordset over the chart query. Raises
-    // store::Error for a row with no reading as a chart row: an altitude
-    // that is no 32-bit integer, a pulse field that is not 0 or 1, or a code
-    // text other than its pulse fields.
+    // store::Error for a damaged row: an altitude that is no 32-bit integer
+    // or no row of the chart, a pulse field that is not 0 or 1, a code text
+    // other than its pulse fields, a code other than the standard code of
+    // its altitude (the three rows above the top of the code repeat lower
+    // codes, as the generator makes them), or a squawk other than the one
+    // its code spells.
     static Chart Read(store::Recordset& rs);
     // A fresh recordset over `connection`, read whole.
     static Chart Read(store::Connection& connection);

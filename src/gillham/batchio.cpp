@@ -1,5 +1,7 @@
 #include "gillham/batchio.h"
 
+#include "store/textutil.h"
+
 #include <cerrno>
 #include <cstring>
 
@@ -9,6 +11,11 @@ namespace cli {
 
 namespace {
 constexpr std::size_t kBlock = std::size_t{64} * 1024;
+}
+
+std::string RefusalLine(std::size_t number, std::string_view line, std::string_view reason) {
+    return "gillham: line " + std::to_string(number) + " (" + store::ShownInput(line) +
+           "): " + store::EscapeForMessage(reason) + "\n";
 }
 
 Flushing FlushingFor(bool lineBuffered) {

@@ -37,7 +37,7 @@ void report(const Invocation& call, const std::string& text, const QJsonObject& 
     if (call.json)
         PrintJson(json);
     else
-        std::cout << text << '\n';
+        std::cout << store::EscapeForMessage(text) << '\n';
 }
 
 } // namespace
@@ -209,6 +209,36 @@ std::optional<std::string> sideFileProblem(const std::string& dbPath) {
     return problem;
 }
 
+// What the chart's file holds beyond its two tables and their index, and a
+// journal other than the write-ahead log every writer relies on; nothing for
+// a sound file.
+std::optional<std::string> schemaProblem(store::Connection& connection) {
+    std::vector<std::string> problems;
+    const std::string journal = connection.database().pragma("PRAGMA journal_mode");
+    // A chart read through the immutable open reports no journal of its own.
+    if (connection.database().mode() != store::OpenMode::Immutable && journal != "wal")
+        problems.push_back("its journal mode is " + journal + ", not wal");
+    store::Recordset objects;
+    objects.Open("SELECT type, name FROM sqlite_master ORDER BY type, name", connection);
+    std::string extra;
+    for (; !objects.Eof(); objects.MoveNext()) {
+        const std::string type = objects.Fields("type").toText();
+        const std::string name = objects.Fields("name").toText();
+        const bool ours = (type == "table" && (name == "tblGillhamChart" || name == "tblOption")) ||
+                          (type == "index" && name == "ixGillhamAltitude");
+        if (!ours)
+            extra += (extra.empty() ? "" : ", ") + type + " " + name;
+    }
+    if (!extra.empty())
+        problems.push_back("it holds objects that are no part of the chart: " + extra);
+    if (problems.empty())
+        return std::nullopt;
+    std::string text = "the chart database is not as the tools made it: ";
+    for (std::size_t i = 0; i < problems.size(); ++i)
+        text += (i ? "; " : "") + problems[i];
+    return text;
+}
+
 std::vector<CheckLine> runChecks(const store::AppDirectory& appDir) {
     std::vector<CheckLine> lines;
     const std::string dbPath = store::ChartDatabasePath(appDir);
@@ -243,14 +273,24 @@ std::vector<CheckLine> runChecks(const store::AppDirectory& appDir) {
         } else {
             lines.push_back(
                 {true, "tables tblGillhamChart and tblOption and the option row are present", {}});
-            const bool set = option.Fields("bolLoaded").toBool();
-            lines.push_back(
-                {true,
-                 set ? "in-use marker is set (held by an open window, or left by one that "
-                       "ended without closing: gillham marker --clear frees it)"
-                     : "in-use marker is free",
-                 {}});
+            const store::Value& marker = option.Fields("bolLoaded");
+            const auto* value = std::get_if<std::int64_t>(&marker.data());
+            if (!value || (*value != 0 && *value != 1))
+                lines.push_back({false,
+                                 "in-use marker holds " + marker.toText() +
+                                     ", neither 0 (free) nor 1 (set): 'gillham marker --clear' "
+                                     "sets it free",
+                                 {}});
+            else
+                lines.push_back(
+                    {true,
+                     *value == 1 ? "in-use marker is set (held by an open window, or left by one "
+                                   "that ended without closing: gillham marker --clear frees it)"
+                                 : "in-use marker is free",
+                     {}});
         }
+        if (const auto problem = schemaProblem(*connection))
+            lines.push_back({false, *problem, {}});
     } catch (const store::Error& e) {
         lines.push_back({false, e.what(), {}});
         return lines;
@@ -314,9 +354,11 @@ int RunCheck(Invocation& call) {
                        {"rows", QJsonArray::fromStringList(line.details)}});
             continue;
         }
-        std::cout << (line.sound ? "ok    " : "FAIL  ") << line.text << '\n';
+        // Paths come from outside and may hold control bytes.
+        std::cout << (line.sound ? "ok    " : "FAIL  ") << store::EscapeForMessage(line.text)
+                  << '\n';
         for (const QString& detail : line.details)
-            std::cout << "      " << detail.toStdString() << '\n';
+            std::cout << "      " << store::EscapeForMessage(detail.toStdString()) << '\n';
     }
     return sound ? kExitOk : kExitFailure;
 }

@@ -7,6 +7,7 @@
 #include "conversion/resultmessages.h"
 #include "gillham/batchio.h"
 #include "gillham/command.h"
+#include "store/textutil.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -78,9 +79,7 @@ struct BatchOutput {
     explicit BatchOutput(Flushing flushing) : out(flushing, 1), err(flushing, 2) {}
     // The tool's error line for input line `number`.
     void refuse(std::size_t number, std::string_view line, const std::string& reason) {
-        err.append("gillham: line " + std::to_string(number) + " (");
-        err.append(line);
-        err.append("): " + reason + "\n");
+        err.append(RefusalLine(number, line, reason));
         err.endResult();
     }
 };
@@ -135,7 +134,7 @@ int runConversions(Invocation& call, std::uint8_t mode, const char* usage) {
             }
             refused = conversion::ToolTextFor(result);
         }
-        PrintError(argument + ": " + *refused);
+        PrintError(store::ShownInput(argument) + ": " + *refused);
         return kExitFailure;
     }
     BatchOutput output(FlushingFor(call.parser.isSet("line-buffered")));

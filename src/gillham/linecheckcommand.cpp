@@ -161,6 +161,13 @@ int RunLineCheck(Invocation& call) {
     }
     const conversion::Chart chart = linecheck::LoadChart(call.appDir);
     const std::vector<std::string> texts = observationTexts(call);
+    // With no observations at all the check starts afresh; '-' promises some.
+    if (texts.empty() && !call.arguments.isEmpty()) {
+        PrintError(std::string("no observations on standard input: one ALT=READING per line "
+                               "(usage: gillham ") +
+                   kUsage + ")");
+        return kExitUsage;
+    }
     try {
         std::vector<linecheck::Observation> observations;
         for (std::size_t i = 0; i < texts.size(); ++i)

@@ -6,6 +6,7 @@
 
 #include "gillham/batchio.h"
 #include "gillham/command.h"
+#include "store/textutil.h"
 
 #include "modes/modeserror.h"
 #include "modes/modesfield.h"
@@ -228,8 +229,7 @@ int decodeBatch(const Invocation& call, LineReader& reader, ResultWriter& writer
         writer.append(out);
         writer.endResult();
         if (verdict != kExitOk) {
-            std::fprintf(stderr, "gillham: line %lu (%.*s): %s\n", number,
-                         static_cast<int>(text.size()), text.data(), error.c_str());
+            std::fputs(RefusalLine(number, text, error).c_str(), stderr);
             exitCode = kExitFailure;
         }
     }
@@ -334,7 +334,7 @@ int RunModes(Invocation& call) {
     if (argument != "-") {
         if (decodeOne(call, argument, out, error) != kExitOk) {
             std::cout << out << std::flush;
-            PrintError(argument + ": " + error);
+            PrintError(store::ShownInput(argument) + ": " + error);
             return kExitFailure;
         }
         std::cout << out;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/textutil.h"
+
 #include <stdexcept>
 #include <string>
 
@@ -25,15 +27,17 @@ enum class ErrorKind {
 };
 
 // The one error of the line check. `what()` is the whole message, naming the
-// observation when there is one ("observation 2 (5000=12a4): ..."); `detail()`
-// is the same without that prefix, for a place that already shows the entry.
+// observation when there is one ("observation 2 (5000=12a4): ..."), with
+// control bytes escaped and a long entry cut; `detail()` is the reason
+// alone, for a place that already shows the entry.
 class Error : public std::runtime_error {
 public:
     Error(ErrorKind kind, const std::string& detail, int observation = 0,
           const std::string& entry = {})
         : std::runtime_error(observation > 0 ? "observation " + std::to_string(observation) + " (" +
-                                                   entry + "): " + detail
-                                             : detail),
+                                                   store::ShownInput(entry) +
+                                                   "): " + store::EscapeForMessage(detail)
+                                             : store::EscapeForMessage(detail)),
           kind_(kind), detail_(detail), observation_(observation) {}
 
     ErrorKind kind() const noexcept { return kind_; }

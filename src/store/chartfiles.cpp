@@ -371,22 +371,6 @@ void WipeSecret(std::string& secret) noexcept {
     secret.clear();
 }
 
-std::string EscapeForMessage(std::string_view text) {
-    std::string shown;
-    shown.reserve(text.size());
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7f) {
-            std::array<char, 5> escaped{};
-            std::snprintf(escaped.data(), escaped.size(), "\\x%02x", byte);
-            shown += escaped.data();
-        } else {
-            shown += c;
-        }
-    }
-    return shown;
-}
-
 void SetNoticeHandler(NoticeHandler handler) {
     noticeHandler = handler;
 }

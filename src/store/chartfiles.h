@@ -7,6 +7,7 @@
 // shows which programs have the chart open.
 
 #include "store/storeerror.h"
+#include "store/textutil.h"
 
 #include <array>
 #include <chrono>
@@ -142,8 +143,6 @@ void RefuseProgramFile(const AppDirectory& appDir, const std::string& target,
 void ProtectProcessSecrets() noexcept;
 // Overwrites a secret in a way the compiler keeps, then empties it.
 void WipeSecret(std::string& secret) noexcept;
-// `text` with control bytes shown as \xNN, fit for a message on a terminal.
-std::string EscapeForMessage(std::string_view text);
 
 // Where the store says what it did on its own (a finished password change).
 using NoticeHandler = void (*)(const std::string& notice);

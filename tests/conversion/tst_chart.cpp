@@ -97,9 +97,26 @@ void TestChart::damagedRowsAreRefused_data() {
         << "UPDATE tblGillhamChart SET txtGillham = '00101000110' WHERE lngAltitude = 23000"
         << "the chart row at 23000 ft has the code '00101000110', but its pulse fields say "
            "00101000010";
+    // Whole rows that agree with themselves but not with the code.
+    QTest::newRow("two rows swapped")
+        << "UPDATE tblGillhamChart SET lngAltitude = -lngAltitude WHERE lngAltitude IN (23000, "
+           "23100); UPDATE tblGillhamChart SET lngAltitude = 23100 WHERE lngAltitude = -23000; "
+           "UPDATE tblGillhamChart SET lngAltitude = 23000 WHERE lngAltitude = -23100"
+        << "the chart row at 23000 ft has the code 00101000110, not the standard 00101000010 of "
+           "its altitude";
+    QTest::newRow("a squawk its code does not spell")
+        << "UPDATE tblGillhamChart SET txtSquawk = '5030' WHERE lngAltitude = 23000"
+        << "the chart row at 23000 ft has the squawk '5030', not the 5020 its code spells";
+    QTest::newRow("a row off the 100-ft grid")
+        << "UPDATE tblGillhamChart SET lngAltitude = 23050 WHERE lngAltitude = 23000"
+        << "the chart row at 23050 ft has an altitude that is no row of the chart";
+    QTest::newRow("a row below the chart")
+        << "UPDATE tblGillhamChart SET lngAltitude = -1100 WHERE lngAltitude = -1000"
+        << "the chart row at -1100 ft has an altitude that is no row of the chart";
 }
 
 void TestChart::damagedRowsAreRefused() {
+    const QString pointer = " ('gillham check' lists the damaged rows)";
     QFETCH(QString, damage);
     QFETCH(QString, message);
     QTemporaryDir dir;
@@ -111,7 +128,7 @@ void TestChart::damagedRowsAreRefused() {
         QFAIL("a damaged row was read");
     } catch (const store::Error& e) {
         QCOMPARE(e.kind(), store::ErrorKind::TypeMismatch);
-        QCOMPARE(QString(e.what()), message);
+        QCOMPARE(QString(e.what()), message + pointer);
     }
 }
 

@@ -55,6 +55,8 @@ private slots:
     void helpAndVersion();
     void jsonResult();
     void batchGoesOnPastBadLines();
+    void refusedLinesAreShownSafely_data();
+    void refusedLinesAreShownSafely();
     void batchMatchesOneShot_data();
     void batchMatchesOneShot();
     void batchAsCoprocess_data();
@@ -64,6 +66,9 @@ private slots:
     void initRefusesExistingDatabase();
     void checkSoundChart();
     void checkNamesTamperedRow();
+    void checkNamesADamagedFile_data();
+    void checkNamesADamagedFile();
+    void damagedChartGivesNoAnswer();
     void markerLeftByAKilledWindow();
     void passwordChange();
     void passwordNeverLeaks();
@@ -305,6 +310,42 @@ void TestGillham::batchGoesOnPastBadLines() {
             "gillham: line 4 (126800): There is no Gillham Grey Code representing 126800 feet\n"));
 }
 
+// What a refused line quotes reaches a terminal: control bytes escaped,
+// everything after a NUL kept, a long line cut to its start and length.
+void TestGillham::refusedLinesAreShownSafely_data() {
+    QTest::addColumn<QStringList>("command");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QString>("err");
+    const QByteArray control("\x1b[31mX\a\0\n", 9);
+    const QString shown = "gillham: line 1 (\\x1b[31mX\\x07\\x00): ";
+    QTest::newRow("alt") << QStringList{"alt", "-"} << control << shown + "not a number of feet\n";
+    QTest::newRow("squawk") << QStringList{"squawk", "-"} << control
+                            << shown + "squawk must be four octal digits\n";
+    QTest::newRow("code") << QStringList{"code", "-"} << control
+                          << shown +
+                                 "code must be eleven 0/1 digits in the order D2 D4 A1 A2 A4 B1 "
+                                 "B2 B4 C1 C2 C4\n";
+    QTest::newRow("modes") << QStringList{"modes", "-"} << control
+                           << shown + "'\\x1b' at digit 1 is not a hex digit\n";
+    QTest::newRow("a line of 10000 digits")
+        << QStringList{"alt", "-"} << QByteArray(10000, '7') + "\n"
+        << "gillham: line 1 (" + QString(80, '7') + "... (10000 bytes)): not a number of feet\n";
+    QTest::newRow("one value of 10000 digits")
+        << QStringList{"squawk", QString(10000, '7')} << QByteArray()
+        << "gillham: " + QString(80, '7') +
+               "... (10000 bytes): The squawk code can only consist of 4 digits\n";
+}
+
+void TestGillham::refusedLinesAreShownSafely() {
+    QFETCH(QStringList, command);
+    QFETCH(QByteArray, input);
+    QFETCH(QString, err);
+    const Run run = gillham(appDir_, command, input);
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.err, err);
+    QCOMPARE(run.out, QString());
+}
+
 void TestGillham::batchAsCoprocess_data() {
     QTest::addColumn<QStringList>("command");
     QTest::addColumn<QByteArray>("line");
@@ -529,6 +570,69 @@ void TestGillham::checkNamesTamperedRow() {
     QCOMPARE(unsafe.exitCode, 1);
     QVERIFY(unsafe.out.startsWith("FAIL  the settings file " + dir.path() +
                                   "/brannex.conf may be read by others"));
+}
+
+// Beyond its rows: a marker that is neither free nor set, a journal the
+// writers do not expect, objects that no tool made. Each is named, and a
+// path that holds a control byte is shown escaped.
+void TestGillham::checkNamesADamagedFile_data() {
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QString>("fail");
+    QTest::newRow("marker of 2") << "UPDATE tblOption SET bolLoaded = 2"
+                                 << "FAIL  in-use marker holds 2, neither 0 (free) nor 1 (set): "
+                                    "'gillham marker --clear' sets it free\n";
+    QTest::newRow("rollback journal")
+        << "PRAGMA journal_mode = DELETE"
+        << "FAIL  the chart database is not as the tools made it: its journal mode is delete, "
+           "not wal\n";
+    QTest::newRow("a trigger and a view")
+        << "CREATE TRIGGER trgLoaded AFTER UPDATE ON tblOption BEGIN SELECT 1; END;"
+           "CREATE VIEW vwChart AS SELECT * FROM tblGillhamChart"
+        << "FAIL  the chart database is not as the tools made it: it holds objects that are no "
+           "part of the chart: trigger trgLoaded, view vwChart\n";
+}
+
+void TestGillham::checkNamesADamagedFile() {
+    QFETCH(QString, damage);
+    QFETCH(QString, fail);
+    QTemporaryDir dir;
+    // A newline in the directory's name.
+    const QString appDir = dir.path() + "/app\nx";
+    QCOMPARE(gillham(appDir, {"init"}).exitCode, 0);
+    fixture::execute(appDir.toStdString(), damage.toStdString().c_str());
+    const Run run = gillham(appDir, {"check"});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.out.contains(fail), qPrintable(run.out));
+    QVERIFY2(run.out.contains("ok    database " + dir.path() + "/app\\x0ax/MSGRYDAT.vbx opens"),
+             qPrintable(run.out));
+}
+
+// A chart whose rows disagree with the code answers nothing: two swapped rows
+// would otherwise give 23000 ft the squawk of 23100 ft.
+void TestGillham::damagedChartGivesNoAnswer() {
+    QTemporaryDir dir;
+    const auto appDir = fixture::makeChart(dir);
+    fixture::execute(appDir, "UPDATE tblGillhamChart SET lngAltitude = -lngAltitude WHERE "
+                             "lngAltitude IN (23000, 23100);"
+                             "UPDATE tblGillhamChart SET lngAltitude = 23100 WHERE lngAltitude = "
+                             "-23000;"
+                             "UPDATE tblGillhamChart SET lngAltitude = 23000 WHERE lngAltitude = "
+                             "-23100");
+    const QString refusal = "the chart row at 23000 ft has the code 00101000110, not the "
+                            "standard 00101000010 of its altitude ('gillham check' lists the "
+                            "damaged rows)\n";
+    // A single value is named before the reason; a batch stops before its first line.
+    const std::vector<std::pair<QStringList, QString>> commands = {
+        {{"alt", "23000"}, "gillham: 23000: "},
+        {{"squawk", "5030"}, "gillham: 5030: "},
+        {{"alt", "-"}, "gillham: "},
+    };
+    for (const auto& [command, prefix] : commands) {
+        const Run run = gillham(dir.path(), command, "23000\n");
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(run.out, QString());
+        QCOMPARE(run.err, prefix + refusal);
+    }
 }
 
 void TestGillham::markerLeftByAKilledWindow() {

@@ -119,11 +119,13 @@ void TestFaultModel::damagedChartIsRefused_data() {
         << QByteArray(
                "UPDATE tblGillhamChart SET txtGillham = '0000000012' WHERE lngAltitude = 500")
         << linecheck::ErrorKind::ChartMalformed
-        << "the chart row at 500 ft has the code '0000000012', not eleven 0/1 digits";
+        << "the chart row at 500 ft has the code '0000000012', not eleven 0/1 digits ('gillham "
+           "check' lists the damaged rows)";
     QTest::newRow("pulse field not 0 or 1")
         << QByteArray("UPDATE tblGillhamChart SET bytC1 = 2 WHERE lngAltitude = 500")
         << linecheck::ErrorKind::ChartMalformed
-        << "the chart row at 500 ft has 2 in bytC1, not 0 or 1";
+        << "the chart row at 500 ft has 2 in bytC1, not 0 or 1 ('gillham check' lists the "
+           "damaged rows)";
     // Only the repeated rows above the top of the code are left.
     QTest::newRow("no row up to the top of the code")
         << QByteArray("DELETE FROM tblGillhamChart WHERE lngAltitude <= 126700")

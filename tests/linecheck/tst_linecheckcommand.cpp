@@ -128,6 +128,15 @@ void TestLineCheckCommand::refusals_data() {
     QTest::newRow("range upside down")
         << QStringList{"--range", "60000:50000"} << QByteArray()
         << "gillham: the test range 60000 to 50000 ft holds no chart altitude\n";
+    QTest::newRow("standard input with no observations")
+        << QStringList{"-"} << QByteArray("# only a comment\n\n")
+        << "gillham: no observations on standard input: one ALT=READING per line (usage: gillham "
+           "linecheck [--range FROM:TO] [ALT=READING ...|-])\n";
+    // Control bytes escaped, and the message whole past a NUL.
+    QTest::newRow("control bytes in a reading")
+        << QStringList{"-"} << QByteArray("5000=12\x1b\0a4\n", 12)
+        << "gillham: observation 1 (5000=12\\x1b\\x00a4): reading '12\\x1b\\x00a4' is not a "
+           "code, a squawk, an altitude or none\n";
     QTest::newRow("dash among observations")
         << QStringList{"5000=4220", "-"} << QByteArray()
         << "gillham: '-' reads the observations from standard input, alone (usage: gillham "
