@@ -18,6 +18,8 @@
 #include <iostream>
 #include <map>
 
+#include <unistd.h>
+
 namespace cli {
 
 namespace {
@@ -45,7 +47,7 @@ void report(const Invocation& call, const std::string& text, const QJsonObject& 
 int RunInit(Invocation& call) {
     if (int rc = expectNoArguments(call, "init"))
         return rc;
-    std::filesystem::create_directories(call.appDir);
+    store::CreateApplicationDirectory(call.appDir);
     store::CreateChartDatabase(call.appDir);
     // An application directory of its own also gets the report beside its chart.
     namespace fs = std::filesystem;
@@ -80,6 +82,8 @@ int RunChart(Invocation& call) {
         PrintError("unknown chart format '" + format.toStdString() + "' (use csv, tsv or json)");
         return kExitUsage;
     }
+    // `chart 1<>MSGRYDAT.vbx` would write the chart over itself.
+    store::RefuseProgramFileDescriptor(STDOUT_FILENO, "standard output", call.appDir);
     auto connection = store::OpenChartConnection(call.appDir, store::Connection::Access::ReadOnly);
     store::WriteChart(*connection, *kind, std::cout);
     return kExitOk;
@@ -117,13 +121,20 @@ int RunPassword(Invocation& call) {
         PrintError("the new password must be six lower-case letters");
         return kExitFailure;
     }
+    std::optional<std::string> lateFailure;
     try {
-        store::ChangeChartDatabasePassword(call.appDir, password);
+        lateFailure = store::ChangeChartDatabasePassword(call.appDir, password);
     } catch (...) {
         store::WipeSecret(password);
         throw;
     }
     store::WipeSecret(password);
+    if (lateFailure) {
+        // The new password is in effect: a failure after it must not read as none.
+        constexpr int kExitChangedIncompletely = 4;
+        PrintError("the password was changed; " + *lateFailure);
+        return kExitChangedIncompletely;
+    }
     report(call, "password changed; the database is re-keyed and the setting updated",
            {{"password", "changed"}});
     return kExitOk;
@@ -226,16 +237,24 @@ std::optional<std::string> schemaProblem(store::Connection& connection) {
         const std::string name = objects.Fields("name").toText();
         const bool ours = (type == "table" && (name == "tblGillhamChart" || name == "tblOption")) ||
                           (type == "index" && name == "ixGillhamAltitude");
-        if (!ours)
-            extra += (extra.empty() ? "" : ", ") + type + " " + name;
+        if (ours)
+            continue;
+        if (!extra.empty())
+            extra += ", ";
+        extra += type;
+        extra += ' ';
+        extra += name;
     }
     if (!extra.empty())
         problems.push_back("it holds objects that are no part of the chart: " + extra);
     if (problems.empty())
         return std::nullopt;
     std::string text = "the chart database is not as the tools made it: ";
-    for (std::size_t i = 0; i < problems.size(); ++i)
-        text += (i ? "; " : "") + problems[i];
+    for (std::size_t i = 0; i < problems.size(); ++i) {
+        if (i > 0)
+            text += "; ";
+        text += problems[i];
+    }
     return text;
 }
 

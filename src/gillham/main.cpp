@@ -173,7 +173,8 @@ QString helpText(const QCommandLineParser& parser) {
             "  0  success\n"
             "  1  the conversion, the chart or the report failed\n"
             "  2  usage error\n"
-            "  3  linecheck: no single harness fault explains the readings\n";
+            "  3  linecheck: no single harness fault explains the readings\n"
+            "  4  password set: the password was changed, but a step after it failed\n";
     return text;
 }
 

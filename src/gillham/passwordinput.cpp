@@ -5,8 +5,11 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <optional>
 
 namespace cli {
 
@@ -32,11 +35,63 @@ std::string readLine() {
     return line;
 }
 
+// The terminal as it was before the prompt, for a signal to put back.
+termios savedTerminal{};
+volatile std::sig_atomic_t terminalSaved = 0;
+
+constexpr std::array<int, 4> kEndingSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+// Puts the terminal back, then ends the way the signal would have: only
+// async-signal-safe calls.
+void restoreTerminalAndDie(int signal) {
+    if (terminalSaved != 0)
+        ::tcsetattr(STDIN_FILENO, TCSANOW, &savedTerminal);
+    struct sigaction fallback {};
+    fallback.sa_handler = SIG_DFL;
+    ::sigemptyset(&fallback.sa_mask);
+    ::sigaction(signal, &fallback, nullptr);
+    sigset_t pending;
+    ::sigemptyset(&pending);
+    ::sigaddset(&pending, signal);
+    ::sigprocmask(SIG_UNBLOCK, &pending, nullptr);
+    ::raise(signal);
+}
+
+// While echo is off, a signal that ends the program gives the terminal back first.
+class TerminalGuard {
+public:
+    explicit TerminalGuard(const termios& saved) {
+        savedTerminal = saved;
+        terminalSaved = 1;
+        struct sigaction restore {};
+        restore.sa_handler = restoreTerminalAndDie;
+        ::sigemptyset(&restore.sa_mask);
+        for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
+            ::sigaction(kEndingSignals[i], &restore, &previous_[i]);
+            // A signal ignored on entry (a background job's SIGINT) stays ignored.
+            if (previous_[i].sa_handler == SIG_IGN)
+                ::sigaction(kEndingSignals[i], &previous_[i], nullptr);
+        }
+    }
+    ~TerminalGuard() {
+        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &savedTerminal);
+        for (std::size_t i = 0; i < kEndingSignals.size(); ++i)
+            ::sigaction(kEndingSignals[i], &previous_[i], nullptr);
+        terminalSaved = 0;
+    }
+    TerminalGuard(const TerminalGuard&) = delete;
+    TerminalGuard& operator=(const TerminalGuard&) = delete;
+
+private:
+    std::array<struct sigaction, kEndingSignals.size()> previous_{};
+};
+
 // Prompts on the terminal and reads one line with echo off.
 std::string readHidden(const char* prompt) {
     termios saved{};
-    const bool terminal = ::tcgetattr(STDIN_FILENO, &saved) == 0;
-    if (terminal) {
+    std::optional<TerminalGuard> guard;
+    if (::tcgetattr(STDIN_FILENO, &saved) == 0) {
+        guard.emplace(saved);
         termios quiet = saved;
         quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
         quiet.c_lflag |= ECHONL;
@@ -45,10 +100,7 @@ std::string readHidden(const char* prompt) {
     // Only once echo is off, so nothing typed at the prompt is shown.
     std::fputs(prompt, stderr);
     std::fflush(stderr);
-    std::string line = readLine();
-    if (terminal)
-        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
-    return line;
+    return readLine();
 }
 
 } // namespace

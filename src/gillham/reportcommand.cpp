@@ -7,6 +7,7 @@
 #include "report/reportpainter.h"
 #include "reportwindow/frmReportPreview.h"
 #include "store/pathtext.h"
+#include "store/textutil.h"
 #include "toolkit/appdirectory.h"
 #include "toolkit/appinfo.h"
 
@@ -34,7 +35,8 @@ int RunReport(Invocation& call) {
     }
     const std::filesystem::path pdfFile = toolkit::PathFromQString(call.parser.value("pdf"));
     const std::string pdfPath = store::Utf8Path(pdfFile);
-    store::RefuseProgramFile(call.appDir, pdfPath, {reportPath});
+    // Refused before the report is drawn; the write itself checks again.
+    store::RefuseProgramFile(call.appDir, pdfPath, {{reportPath, "the report definition"}});
     try {
         report::ExportPdf(reportFile, pdfFile, call.appDir);
     } catch (const report::Error& e) {
@@ -45,7 +47,8 @@ int RunReport(Invocation& call) {
         PrintJson({{"report", QString::fromStdString(reportPath)},
                    {"pdf", QString::fromStdString(pdfPath)}});
     else
-        std::cout << "wrote " << pdfPath << " from " << reportPath << '\n';
+        std::cout << "wrote " << store::EscapeForMessage(pdfPath) << " from "
+                  << store::EscapeForMessage(reportPath) << '\n';
     return kExitOk;
 }
 

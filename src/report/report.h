@@ -19,17 +19,24 @@ public:
     // Raises report::Error for any definition or data it cannot use.
     static std::shared_ptr<const Report> Open(const std::filesystem::path& reportPath,
                                               const std::filesystem::path& dataDir = {});
-    Report(ReportDefinition definition, ReportTable table);
+    // `reportPath` and `dataDir` name the files an export must never overwrite.
+    Report(ReportDefinition definition, ReportTable table, std::filesystem::path reportPath = {},
+           std::filesystem::path dataDir = {});
 
     const ReportDefinition& definition() const { return definition_; }
     const ReportTable& table() const { return table_; }
     const ReportLayout& layout() const { return layout_; }
     int pageCount() const { return static_cast<int>(layout_.pages.size()); }
+    // The definition file and the directory of the chart it was read with.
+    const std::filesystem::path& reportPath() const { return reportPath_; }
+    const std::filesystem::path& dataDirectory() const { return dataDir_; }
 
 private:
     ReportDefinition definition_;
     ReportTable table_;
     ReportLayout layout_;
+    std::filesystem::path reportPath_;
+    std::filesystem::path dataDir_;
 };
 
 // The report engine the windows create and ask for reports; it is handed a

@@ -16,6 +16,7 @@
 #include <QPdfWriter>
 
 #include <algorithm>
+#include <vector>
 
 namespace report {
 
@@ -164,11 +165,14 @@ void WritePdf(const Report& report, const std::filesystem::path& pdfPath) {
     RenderReport(report, writer);
     const mode_t mask = ::umask(0);
     ::umask(mask);
+    std::vector<store::OwnFile> own;
+    if (!report.reportPath().empty())
+        own.push_back({store::Utf8Path(report.reportPath()), "the report definition"});
     try {
         store::ReplaceFileDurably(
             store::Utf8Path(pdfPath),
             std::string_view(pdf.data().constData(), static_cast<std::size_t>(pdf.data().size())),
-            0666 & ~mask);
+            0666 & ~mask, report.dataDirectory(), own);
     } catch (const store::Error& e) {
         throw Error(e.what());
     }

@@ -133,6 +133,59 @@ std::unique_ptr<ChartLock> lockWithin(const AppDirectory& appDir, ChartLock::Kin
 
 NoticeHandler noticeHandler = nullptr;
 
+[[noreturn]] void raiseNotRegular(const std::string& named, mode_t mode) {
+    throw Error(ErrorKind::InvalidArgument,
+                named + " is " + kindOfFile(mode) + ", not a regular file");
+}
+
+bool startsWith(std::string_view text, std::string_view prefix) {
+    return text.substr(0, prefix.size()) == prefix;
+}
+
+bool endsWith(std::string_view text, std::string_view suffix) {
+    return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
+}
+
+// A dated backup of the chart, as `repair` names them.
+bool isBackupName(std::string_view name) {
+    const std::string prefix = std::string(kDatabaseFileName) + ".";
+    return name.size() > prefix.size() + std::strlen(kBackupSuffix) && startsWith(name, prefix) &&
+           endsWith(name, kBackupSuffix);
+}
+
+// A shared library, versioned or not.
+bool isLibraryName(std::string_view name) {
+    return endsWith(name, ".so") || name.find(".so.") != std::string_view::npos;
+}
+
+fs::path resolvedPath(const fs::path& path) {
+    std::error_code ec;
+    fs::path absolute = fs::absolute(path, ec);
+    if (ec)
+        return {};
+    fs::path resolved = fs::weakly_canonical(absolute, ec);
+    return ec ? fs::path() : resolved;
+}
+
+// The files of `dir` whose names `matches` picks, as `what`.
+template <class Matches>
+void addListed(std::vector<OwnFile>& files, const fs::path& dir, Matches matches,
+               const std::string& what) {
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (matches(name))
+            files.push_back({Utf8Path(it->path()), what});
+    }
+}
+
+// What the program's own file `own` is to a writer aimed at `target`, with
+// its path when the target names it otherwise.
+[[noreturn]] void raiseOwnFile(const std::string& target, const OwnFile& own) {
+    const std::string named = target == own.path ? own.what : own.what + " " + own.path;
+    throw Error(ErrorKind::InvalidArgument, target + " is " + named + "; choose another file");
+}
+
 } // namespace
 
 std::string PendingSettingsFilePath(const AppDirectory& appDir) {
@@ -178,11 +231,75 @@ FileHandle OpenRegularFile(const std::string& path, int flags, const std::string
 
 void RequireRegularFileIfPresent(const std::string& path, const std::string& what) {
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0)
+    if (::stat(path.c_str(), &st) != 0) {
+        struct stat link {};
+        if (errno == ENOENT && ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode))
+            throw Error(ErrorKind::InvalidArgument,
+                        what + " " + path + " is a symbolic link to a missing file");
         return; // missing or unreadable: the engine says why in its own words
+    }
     if (!S_ISREG(st.st_mode))
-        throw Error(ErrorKind::InvalidArgument,
-                    what + " " + path + " is " + kindOfFile(st.st_mode) + ", not a regular file");
+        raiseNotRegular(what + " " + path, st.st_mode);
+}
+
+void RequireRegularSideFiles(const AppDirectory& appDir) {
+    const std::string chart = inDirectory(appDir, kDatabaseFileName);
+    const std::string building = chart + kInitSuffix;
+    const std::array<OwnFile, 11> files = {{
+        {chart + "-wal", "the chart database's write-ahead log"},
+        {chart + "-shm", "the chart database's shared-memory index"},
+        {chart + "-journal", "the chart database's journal"},
+        {ChartLockFilePath(appDir), "the lock file"},
+        {inDirectory(appDir, kSettingsFileName), "the settings file"},
+        {PendingSettingsFilePath(appDir), "the pending settings file"},
+        {inDirectory(appDir, kSettingsFileName) + kAsideSuffix, "the settings written aside"},
+        {building, "the chart being built"},
+        {building + "-wal", "the write-ahead log of the chart being built"},
+        {building + "-shm", "the shared-memory index of the chart being built"},
+        {building + "-journal", "the journal of the chart being built"},
+    }};
+    for (const OwnFile& file : files)
+        RequireRegularFileIfPresent(file.path, file.what);
+}
+
+void CreateApplicationDirectory(const AppDirectory& appDir) {
+    fs::path made;
+    for (const fs::path& part : appDir) {
+        made /= part;
+        if (::mkdir(made.c_str(), 0700) != 0) {
+            if (errno == EEXIST)
+                continue;
+            raiseSystem("cannot create the directory " + Utf8Path(made), errno);
+        }
+        // The umask may have opened it to others; the mode is set on the
+        // directory itself, then read back.
+        const int fd = ::open(made.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            raiseSystem("cannot open the directory " + Utf8Path(made), errno);
+        const FileHandle dir(fd);
+        struct stat st {};
+        if (::fchmod(fd, 0700) != 0 || ::fstat(fd, &st) != 0)
+            raiseSystem("cannot protect the directory " + Utf8Path(made), errno);
+        if ((st.st_mode & 07777) != 0700)
+            throw Error(ErrorKind::SettingsUnsafe,
+                        "the directory " + Utf8Path(made) + " did not take mode 0700");
+    }
+}
+
+void RequireSafeApplicationDirectory(const AppDirectory& appDir) {
+    const std::string dir = appDir.empty() ? std::string(".") : Utf8Path(appDir);
+    struct stat st {};
+    if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return; // the files in it are reported missing in their own words
+    if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+        std::array<char, 8> mode{};
+        std::snprintf(mode.data(), mode.size(), "%04o", static_cast<unsigned>(st.st_mode & 07777));
+        throw Error(ErrorKind::SettingsUnsafe,
+                    "the application directory " + dir + " may be written by others (mode " +
+                        mode.data() +
+                        "), who could replace its settings or chart; it must be writable by its "
+                        "owner only (chmod go-w)");
+    }
 }
 
 std::string ReadRegularFile(const std::string& path, const std::string& what, std::size_t limit) {
@@ -242,7 +359,9 @@ void RenameDurably(const std::string& from, const std::string& to) {
     SyncDirectoryOf(to);
 }
 
-void ReplaceFileDurably(const std::string& path, std::string_view content, unsigned mode) {
+void ReplaceFileDurably(const std::string& path, std::string_view content, unsigned mode,
+                        const AppDirectory& appDir, const std::vector<OwnFile>& extra) {
+    RefuseProgramFile(appDir, path, extra);
     std::random_device device;
     for (int attempt = 0;; ++attempt) {
         // A name of its own, so two writers of the same file never meet aside.
@@ -276,10 +395,14 @@ void SyncClosedDatabase(const std::string& path, const std::string& what) {
 }
 
 void RemoveDatabaseFiles(const std::string& path) noexcept {
-    std::error_code ec;
-    fs::remove(path, ec);
+    const auto removeRegular = [](const std::string& file) {
+        struct stat st {};
+        if (::lstat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+            ::unlink(file.c_str());
+    };
+    removeRegular(path);
     for (const char* suffix : kDatabaseSideSuffixes)
-        fs::remove(path + suffix, ec);
+        removeRegular(path + suffix);
 }
 
 bool ChartCannotBeWritten(const std::string& chartPath) {
@@ -307,12 +430,8 @@ std::unique_ptr<ChartLock> TryLockChartForWriting(const AppDirectory& appDir) {
     }
 }
 
-std::unique_ptr<ChartLock> HoldChartPresence(const AppDirectory& appDir) noexcept {
-    try {
-        return lockWithin(appDir, ChartLock::Kind::Presence, false, std::chrono::seconds(2));
-    } catch (...) {
-        return nullptr;
-    }
+std::unique_ptr<ChartLock> TryHoldChartPresence(const AppDirectory& appDir) {
+    return lockWithin(appDir, ChartLock::Kind::Presence, false, std::chrono::milliseconds(0));
 }
 
 std::unique_ptr<ChartLock> TryExcludeRunningPrograms(const AppDirectory& appDir) {
@@ -327,35 +446,84 @@ bool MarkerHeldByRunningProgram(const AppDirectory& appDir) {
     return !lockWithin(appDir, ChartLock::Kind::MarkerOwner, true, std::chrono::milliseconds(0));
 }
 
-std::vector<std::string> ProgramFilePaths(const AppDirectory& appDir,
-                                          const std::vector<std::string>& extra) {
-    const std::string chart = inDirectory(appDir, kDatabaseFileName);
-    std::vector<std::string> paths = {chart};
-    for (const char* suffix : kDatabaseSideSuffixes)
-        paths.push_back(chart + suffix);
-    paths.insert(paths.end(), {inDirectory(appDir, kSettingsFileName),
-                               PendingSettingsFilePath(appDir), ChartLockFilePath(appDir)});
-    paths.insert(paths.end(), extra.begin(), extra.end());
-    return paths;
+std::vector<OwnFile> ProgramFilePaths(const AppDirectory& appDir,
+                                      const std::vector<OwnFile>& extra) {
+    std::vector<OwnFile> files;
+    if (!appDir.empty()) {
+        const std::string chart = inDirectory(appDir, kDatabaseFileName);
+        const std::string tests = inDirectory(appDir, kTestRecordsFileName);
+        files = {
+            {chart, "the chart database"},
+            {chart + "-wal", "the chart database's write-ahead log"},
+            {chart + "-shm", "the chart database's shared-memory index"},
+            {chart + "-journal", "the chart database's journal"},
+            {inDirectory(appDir, kSettingsFileName), "the settings file"},
+            {PendingSettingsFilePath(appDir), "the pending settings file"},
+            {ChartLockFilePath(appDir), "the lock file"},
+            {tests, "the test records database"},
+        };
+        for (const char* suffix : kDatabaseSideSuffixes)
+            files.push_back({tests + suffix, "a file of the test records database"});
+        addListed(files, appDir, isBackupName, "a backup of the chart database");
+    }
+    const fs::path programDir = ProgramDirectory();
+    if (!programDir.empty()) {
+        for (const char* name : kProgramNames)
+            files.push_back(
+                {Utf8PathInDirectory(programDir, name), std::string("the program ") + name});
+        addListed(files, programDir, isLibraryName, "a library of the program");
+    }
+    files.insert(files.end(), extra.begin(), extra.end());
+    return files;
+}
+
+fs::path ProgramDirectory() {
+    std::error_code ec;
+    const fs::path program = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? fs::path() : program.parent_path();
 }
 
 void RefuseProgramFile(const AppDirectory& appDir, const std::string& target,
-                       const std::vector<std::string>& extra) {
-    std::error_code ec;
-    const fs::path resolved = fs::weakly_canonical(fs::absolute(target, ec), ec);
+                       const std::vector<OwnFile>& extra) {
     struct stat targetStat {};
     const bool targetExists = ::stat(target.c_str(), &targetStat) == 0;
-    for (const std::string& own : ProgramFilePaths(appDir, extra)) {
-        std::error_code ownEc;
-        const fs::path ownResolved = fs::weakly_canonical(fs::absolute(own, ownEc), ownEc);
+    if (targetExists && !S_ISREG(targetStat.st_mode))
+        throw Error(ErrorKind::InvalidArgument, target + " is " + kindOfFile(targetStat.st_mode) +
+                                                    ", not a regular file; choose another file");
+    const fs::path resolved = resolvedPath(PathFromUtf8(target));
+    // Backups and libraries by their names, made yet or not.
+    if (!resolved.empty()) {
+        const std::string name = resolved.filename().string();
+        const fs::path parent = resolved.parent_path();
+        if (!appDir.empty() && parent == resolvedPath(appDir) && isBackupName(name))
+            raiseOwnFile(target, {Utf8Path(resolved), "a backup of the chart database"});
+        const fs::path programDir = ProgramDirectory();
+        if (!programDir.empty() && parent == resolvedPath(programDir) && isLibraryName(name))
+            raiseOwnFile(target, {Utf8Path(resolved), "a library of the program"});
+    }
+    for (const OwnFile& own : ProgramFilePaths(appDir, extra)) {
+        const fs::path ownResolved = resolvedPath(PathFromUtf8(own.path));
         struct stat ownStat {};
         // The same name after links are followed, or the same file under another name.
-        const bool sameFile = targetExists && ::stat(own.c_str(), &ownStat) == 0 &&
+        const bool sameFile = targetExists && ::stat(own.path.c_str(), &ownStat) == 0 &&
                               ownStat.st_dev == targetStat.st_dev &&
                               ownStat.st_ino == targetStat.st_ino;
-        if ((!ec && !ownEc && resolved == ownResolved) || sameFile)
+        if ((!resolved.empty() && resolved == ownResolved) || sameFile)
+            raiseOwnFile(target, own);
+    }
+}
+
+void RefuseProgramFileDescriptor(int fd, const std::string& what, const AppDirectory& appDir,
+                                 const std::vector<OwnFile>& extra) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return;
+    for (const OwnFile& own : ProgramFilePaths(appDir, extra)) {
+        struct stat ownStat {};
+        if (::stat(own.path.c_str(), &ownStat) == 0 && ownStat.st_dev == st.st_dev &&
+            ownStat.st_ino == st.st_ino)
             throw Error(ErrorKind::InvalidArgument,
-                        "refusing to write over " + own + ", one of the program's own files");
+                        what + " is " + own.what + " " + own.path + "; choose another file");
     }
 }
 

@@ -5,6 +5,10 @@
 #include "store/modGillhamGrayCode.h"
 #include "store/pathtext.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
 #include <algorithm>
 #include <random>
 #include <sstream>
@@ -149,6 +153,7 @@ bool opensWith(const std::string& path, const std::string& password) {
 } // namespace
 
 std::string ReadChartDatabasePassword(const AppDirectory& appDir) {
+    RequireSafeApplicationDirectory(appDir);
     const std::string path = SettingsFilePath(appDir);
     std::error_code ec;
     if (!fs::exists(fs::symlink_status(path, ec)))
@@ -181,7 +186,8 @@ void WriteChartDatabasePassword(const AppDirectory& appDir, const std::string& p
     WipeSecret(text);
 }
 
-void ChangeChartDatabasePassword(const AppDirectory& appDir, const std::string& newPassword) {
+std::optional<std::string> ChangeChartDatabasePassword(const AppDirectory& appDir,
+                                                       const std::string& newPassword) {
     if (!IsValidChartPassword(newPassword))
         throw Error(ErrorKind::InvalidArgument, "the password must be six lower-case letters");
     const auto writer = LockChartForWriting(appDir);
@@ -189,8 +195,26 @@ void ChangeChartDatabasePassword(const AppDirectory& appDir, const std::string& 
     if (!noPrograms)
         throw Error(ErrorKind::Busy, "the chart is open in a running program; close it first");
     const std::string dbPath = ChartDatabasePath(appDir);
+    // An empty file would open as an empty database and be re-keyed into one.
+    std::error_code sizeEc;
+    const auto size = fs::file_size(dbPath, sizeEc);
+    if (!sizeEc && size == 0)
+        throw Error(ErrorKind::InvalidArgument,
+                    "the chart " + dbPath +
+                        " is empty, not a chart database; run gillham check (the password is "
+                        "unchanged)");
     // Finishes any change a kill interrupted, and proves the setting opens the chart.
-    OpenChartConnection(appDir, Connection::Access::ReadOnly, writer.get()).reset();
+    {
+        const auto proof = OpenChartConnection(appDir, Connection::Access::ReadOnly, writer.get());
+        try {
+            Recordset rs;
+            rs.Open(kOptionRowQuery, *proof);
+        } catch (const Error& e) {
+            throw Error(ErrorKind::InvalidArgument,
+                        "the chart " + dbPath + " is not a chart database (" + e.what() +
+                            "); run gillham check (the password is unchanged)");
+        }
+    }
     if (ChartCannotBeWritten(dbPath))
         throw Error(ErrorKind::ReadOnly, "the chart " + dbPath +
                                              " cannot be written (its file or its directory is "
@@ -235,7 +259,19 @@ void ChangeChartDatabasePassword(const AppDirectory& appDir, const std::string& 
                 "); it still opens with the old password and the setting is unchanged");
     }
     WipeSecret(oldPassword);
-    RenameDurably(pending, SettingsFilePath(appDir));
+    const std::string settings = SettingsFilePath(appDir);
+    if (std::rename(pending.c_str(), settings.c_str()) != 0)
+        throw Error(ErrorKind::Engine, "cannot rename " + pending + " to " + settings + ": " +
+                                           std::strerror(errno) +
+                                           "; the chart is re-keyed and the next command "
+                                           "finishes the change");
+    // From here the new password is in effect; a failure now is told, not raised.
+    try {
+        SyncDirectoryOf(settings);
+    } catch (const Error& e) {
+        return std::string("syncing the directory failed: ") + e.what();
+    }
+    return std::nullopt;
 }
 
 namespace {
@@ -280,12 +316,70 @@ void ClearInUseMarker(const AppDirectory& appDir) {
         storeMarker(*connection, true, false);
 }
 
-std::unique_ptr<Connection> OpenChartConnection(const AppDirectory& appDir,
-                                                Connection::Access access,
-                                                const ChartLock* heldWriter) {
+namespace {
+
+// The writer lock if it is free now; null with `busy` set when another
+// writer holds it, null alone when this process cannot take it at all (a
+// directory it may not write, where no change of its own can happen).
+std::unique_ptr<ChartLock> tryWriter(const AppDirectory& appDir, bool& busy) {
+    busy = false;
+    try {
+        return LockChartForWriting(appDir, std::chrono::milliseconds(0));
+    } catch (const Error& e) {
+        busy = e.kind() == ErrorKind::Busy;
+        return nullptr;
+    }
+}
+
+// True when the device holding `path` has no room left for the engine's
+// shared-memory file beside it.
+bool deviceIsFull(const std::string& path) {
+    constexpr std::uintmax_t kShmRoom = std::uintmax_t{32} * 1024;
+    std::error_code ec;
+    const auto space = fs::space(fs::path(path).parent_path(), ec);
+    return !ec && space.available < kShmRoom;
+}
+
+// Opens the chart with `password`. On a full device a reader whose -shm
+// cannot be made reads the file as it is, the way a read-only chart is read,
+// when no writer is at work and no log holds rows the file lacks; else the
+// failure names the full device.
+std::unique_ptr<Connection> openOnFullDevice(const AppDirectory& appDir, std::string password,
+                                             Connection::Access access,
+                                             const ChartLock* heldWriter) {
+    const std::string path = ChartDatabasePath(appDir);
+    try {
+        auto connection = openDatabaseFile(path, password, access);
+        WipeSecret(password);
+        return connection;
+    } catch (const Error& e) {
+        if (e.kind() == ErrorKind::WrongPassword || !deviceIsFull(path)) {
+            WipeSecret(password);
+            throw;
+        }
+        std::error_code ec;
+        const auto logSize = fs::file_size(path + kDatabaseSideSuffixes[0], ec);
+        bool busy = false;
+        const auto ownLock = heldWriter ? nullptr : tryWriter(appDir, busy);
+        if (access == Connection::Access::ReadOnly && !heldWriter && !busy &&
+            (ec || logSize == 0)) {
+            return openDatabaseFile(path, std::move(password), Connection::Access::Immutable);
+        }
+        WipeSecret(password);
+        throw Error(e.kind(),
+                    std::string(e.what()) + " (no space left on the device holding " + path + ")",
+                    e.engineCode());
+    }
+}
+
+// Opens the chart as OpenChartConnection does; null when a writer other than
+// `heldWriter` is changing the password, for the caller to wait for it.
+std::unique_ptr<Connection> openChart(const AppDirectory& appDir, Connection::Access access,
+                                      const ChartLock* heldWriter) {
     const std::string path = ChartDatabasePath(appDir);
     std::string password = ReadChartDatabasePassword(appDir);
     RequireRegularFileIfPresent(path, "the chart database");
+    RequireRegularSideFiles(appDir);
     if (ChartCannotBeWritten(path) && fs::exists(path)) {
         // A read-write open would quietly fall back to reading, and leave
         // -wal and -shm behind with the file's read-only mode.
@@ -298,19 +392,41 @@ std::unique_ptr<Connection> OpenChartConnection(const AppDirectory& appDir,
     }
     std::optional<Error> wrongPassword;
     try {
-        auto opened = openDatabaseFile(path, std::move(password), access);
-        // A pending setting beside a chart the setting opens was never applied.
+        auto opened = openOnFullDevice(appDir, std::move(password), access, heldWriter);
         std::error_code ec;
-        if (fs::exists(fs::symlink_status(PendingSettingsFilePath(appDir), ec))) {
-            const auto ownLock = heldWriter ? nullptr : TryLockChartForWriting(appDir);
-            if (heldWriter || ownLock)
-                removePending(appDir);
+        if (!fs::exists(fs::symlink_status(PendingSettingsFilePath(appDir), ec)))
+            return opened;
+        if (heldWriter) {
+            // A pending setting beside a chart the setting opens was never applied.
+            removePending(appDir);
+            return opened;
+        }
+        bool busy = false;
+        const auto ownLock = tryWriter(appDir, busy);
+        // A change under way may re-key the chart before this connection reads it.
+        if (busy)
+            return nullptr;
+        // Its writer is gone, and may have re-keyed since the open: look again under the lock.
+        if (ownLock) {
+            opened.reset();
+            return openChart(appDir, access, ownLock.get());
         }
         return opened;
     } catch (const Error& e) {
         if (e.kind() != ErrorKind::WrongPassword)
             throw;
         wrongPassword = e;
+    }
+    std::unique_ptr<ChartLock> ownLock;
+    if (!heldWriter) {
+        bool busy = false;
+        ownLock = tryWriter(appDir, busy);
+        // Only a change whose writer is gone is finished here.
+        if (busy)
+            return nullptr;
+        // The change may have ended since the setting was read: read it afresh.
+        if (ownLock)
+            return openChart(appDir, access, ownLock.get());
     }
     std::optional<std::string> pending = readPendingPassword(appDir);
     if (!pending)
@@ -329,10 +445,7 @@ std::unique_ptr<Connection> OpenChartConnection(const AppDirectory& appDir,
     }
     WipeSecret(*pending);
     // The chart is on the pending password: the change got past its re-key.
-    std::unique_ptr<ChartLock> ownLock;
-    if (!heldWriter)
-        ownLock = TryLockChartForWriting(appDir);
-    if (heldWriter || ownLock) {
+    if (heldWriter) {
         RenameDurably(PendingSettingsFilePath(appDir), SettingsFilePath(appDir));
         Notice("finished an interrupted password change: the chart opens with the pending "
                "setting, which now replaces " +
@@ -341,7 +454,23 @@ std::unique_ptr<Connection> OpenChartConnection(const AppDirectory& appDir,
     return connection;
 }
 
+} // namespace
+
+std::unique_ptr<Connection> OpenChartConnection(const AppDirectory& appDir,
+                                                Connection::Access access,
+                                                const ChartLock* heldWriter) {
+    if (auto opened = openChart(appDir, access, heldWriter))
+        return opened;
+    // A password change is under way: wait for its writer, then read the settings afresh.
+    const auto writer = LockChartForWriting(appDir);
+    return openChart(appDir, access, writer.get());
+}
+
 void CreateChartDatabase(const AppDirectory& appDir) {
+    // Nothing is written into a directory others may change or beside a
+    // file the engine could not use.
+    RequireSafeApplicationDirectory(appDir);
+    RequireRegularSideFiles(appDir);
     const std::string dbPath = ChartDatabasePath(appDir);
     std::error_code ec;
     if (fs::exists(fs::symlink_status(dbPath, ec)))

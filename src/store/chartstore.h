@@ -63,9 +63,11 @@ bool IsValidChartPassword(const std::string& password);
 std::string GenerateChartPassword();
 
 // Opens the chart with the password setting. A chart this process cannot
-// write is read without touching its -wal or -shm. When the setting does not
-// open it but a pending setting does, an interrupted password change is
-// finished (unless `heldWriter` is null and another writer is at work).
+// write is read without touching its -wal or -shm. While another writer
+// changes the password (a pending setting is there and the writer lock is
+// held), waits for it, up to kWriterWait, and reads the settings afresh. When
+// the setting does not open the chart but a pending setting does and no
+// writer is at work, the interrupted password change is finished.
 std::unique_ptr<Connection>
 OpenChartConnection(const AppDirectory& appDir,
                     Connection::Access access = Connection::Access::ReadWrite,
@@ -79,10 +81,13 @@ void CreateChartDatabase(const AppDirectory& appDir);
 
 // Changes the password: the new setting is written aside first, the chart
 // re-keyed, the re-key verified by opening the chart afresh with the new
-// password, and only then the setting renamed into place. Any failure leaves
-// the chart on its old password and the setting as it was. Refuses while a
-// running program has the chart open.
-void ChangeChartDatabasePassword(const AppDirectory& appDir, const std::string& newPassword);
+// password, and only then the setting renamed into place. A failure before
+// that rename raises and leaves the chart on its old password and the
+// setting as it was. Refuses while a running program has the chart open, and
+// a chart that is empty or not a chart database. Returns what failed after
+// the rename, when the new password is in effect but a later step failed.
+std::optional<std::string> ChangeChartDatabasePassword(const AppDirectory& appDir,
+                                                       const std::string& newPassword);
 
 // The in-use marker as stored, and its reset for a marker left set by a
 // window that ended without closing.

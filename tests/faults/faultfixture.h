@@ -215,12 +215,23 @@ public:
         return process_.exitCode();
     }
     QByteArray errors() { return process_.readAllStandardError(); }
+    // Its standard error so far, once that holds `text`, it has ended, or
+    // the patience runs out.
+    QByteArray errorsOnceContaining(const QByteArray& text) {
+        waitUntil([&] {
+            process_.waitForFinished(10);
+            errors_ += process_.readAllStandardError();
+            return errors_.contains(text) || process_.state() == QProcess::NotRunning;
+        });
+        return errors_;
+    }
     qint64 pid() const { return process_.processId(); }
     bool running() const { return process_.state() == QProcess::Running; }
 
 private:
     QString lineRead() { return QString::fromUtf8(process_.readLine()).trimmed(); }
     QProcess process_;
+    QByteArray errors_;
 };
 
 #ifdef GILLHAM_PATH

@@ -7,6 +7,10 @@
 //       Opens DIR's chart, begins a write transaction and sets the marker in
 //       it, prints "holding", and rolls back when a line "release" comes (or
 //       its input ends); then prints "released".
+//   faultpeer hold-change DIR
+//       Takes the locks a password change holds (the writer lock, and the
+//       one that keeps running programs out), prints "holding", and lets
+//       them go when a line "release" comes; then prints "released".
 //   faultpeer window DIR COUNT SEED
 //       Loads as the conversion window does (connection and marker claim) and
 //       prints "loaded owner=0|1 claim=ok|<what failed>". On "go" runs COUNT
@@ -48,6 +52,21 @@ int holdWrite(const store::AppDirectory& dir) {
     say("holding");
     waitFor("release");
     connection->Execute("ROLLBACK");
+    say("released");
+    return 0;
+}
+
+int holdChange(const store::AppDirectory& dir) {
+    auto writer = store::LockChartForWriting(dir);
+    auto noPrograms = store::TryExcludeRunningPrograms(dir);
+    if (!noPrograms) {
+        say("refused");
+        return 1;
+    }
+    say("holding");
+    waitFor("release");
+    noPrograms.reset();
+    writer.reset();
     say("released");
     return 0;
 }
@@ -123,6 +142,8 @@ int main(int argc, char** argv) {
     try {
         if (command == "hold-write" && argc == 3)
             return holdWrite(store::AppDirectory(argv[2]));
+        if (command == "hold-change" && argc == 3)
+            return holdChange(store::AppDirectory(argv[2]));
         if (command == "generate" && argc == 3)
             return generate(store::AppDirectory(argv[2]));
         if (command == "window" && argc == 5)
@@ -132,7 +153,9 @@ int main(int argc, char** argv) {
         say(std::string("failed ") + e.what());
         return 1;
     }
-    std::fprintf(stderr,
-                 "usage: faultpeer hold-write DIR | window DIR COUNT SEED | generate DIR\n");
+    std::fprintf(
+        stderr,
+        "usage: faultpeer hold-write DIR | hold-change DIR | window DIR COUNT SEED | generate "
+        "DIR\n");
     return 2;
 }

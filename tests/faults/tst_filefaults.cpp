@@ -16,6 +16,7 @@
 #include <fstream>
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 namespace fs = std::filesystem;
 
@@ -40,6 +41,17 @@ private slots:
     void init();
     void pdfOntoProgramFiles_data();
     void pdfOntoProgramFiles();
+    void pdfOntoSpecialFiles_data();
+    void pdfOntoSpecialFiles();
+    void pdfOntoTheProgram_data();
+    void pdfOntoTheProgram();
+    void chartOntoProgramFiles_data();
+    void chartOntoProgramFiles();
+    void initUnderOpenUmask();
+    void openDirectoryRefused_data();
+    void openDirectoryRefused();
+    void specialFilesBesideTheChart_data();
+    void specialFilesBesideTheChart();
     void outputThatCannotBeWritten_data();
     void outputThatCannotBeWritten();
     void onlyRegularFiles_data();
@@ -70,31 +82,55 @@ void TestFileFaults::init() {
 void TestFileFaults::pdfOntoProgramFiles_data() {
     QTest::addColumn<QString>("file");   // the program's file, in the directory
     QTest::addColumn<QString>("target"); // how the export names it
+    QTest::addColumn<QString>("what");   // what the refusal calls it
     QTest::newRow("the chart") << "MSGRYDAT.vbx"
-                               << "MSGRYDAT.vbx";
+                               << "MSGRYDAT.vbx"
+                               << "the chart database";
     QTest::newRow("the chart's -wal") << "MSGRYDAT.vbx-wal"
-                                      << "MSGRYDAT.vbx-wal";
+                                      << "MSGRYDAT.vbx-wal"
+                                      << "the chart database's write-ahead log";
     QTest::newRow("the chart's -shm") << "MSGRYDAT.vbx-shm"
-                                      << "MSGRYDAT.vbx-shm";
+                                      << "MSGRYDAT.vbx-shm"
+                                      << "the chart database's shared-memory index";
     QTest::newRow("the settings") << "brannex.conf"
-                                  << "brannex.conf";
+                                  << "brannex.conf"
+                                  << "the settings file";
     QTest::newRow("the pending settings") << "brannex.conf.new"
-                                          << "brannex.conf.new";
+                                          << "brannex.conf.new"
+                                          << "the pending settings file";
     QTest::newRow("the lock file") << "MSGRYDAT.vbx.lock"
-                                   << "MSGRYDAT.vbx.lock";
+                                   << "MSGRYDAT.vbx.lock"
+                                   << "the lock file";
+    QTest::newRow("a backup") << "MSGRYDAT.vbx.20260102-030405.bak"
+                              << "MSGRYDAT.vbx.20260102-030405.bak"
+                              << "a backup of the chart database";
+    QTest::newRow("a second backup of one second") << "MSGRYDAT.vbx.20260102-030405-2.bak"
+                                                   << "MSGRYDAT.vbx.20260102-030405-2.bak"
+                                                   << "a backup of the chart database";
+    QTest::newRow("the test records") << "brannex-tests.vbx"
+                                      << "brannex-tests.vbx"
+                                      << "the test records database";
     QTest::newRow("the report definition") << "rptGreyCode.rpt"
-                                           << "rptGreyCode.rpt";
+                                           << "rptGreyCode.rpt"
+                                           << "the report definition";
     QTest::newRow("the chart by a winding path") << "MSGRYDAT.vbx"
-                                                 << "sub/../MSGRYDAT.vbx";
+                                                 << "sub/../MSGRYDAT.vbx"
+                                                 << "the chart database";
     QTest::newRow("the chart through a symbolic link") << "MSGRYDAT.vbx"
-                                                       << "link.pdf";
+                                                       << "link.pdf"
+                                                       << "the chart database";
     QTest::newRow("the settings through a hard link") << "brannex.conf"
-                                                      << "hard.pdf";
+                                                      << "hard.pdf"
+                                                      << "the settings file";
+    QTest::newRow("a backup through a hard link") << "MSGRYDAT.vbx.20260102-030405.bak"
+                                                  << "hard.pdf"
+                                                  << "a backup of the chart database";
 }
 
 void TestFileFaults::pdfOntoProgramFiles() {
     QFETCH(QString, file);
     QFETCH(QString, target);
+    QFETCH(QString, what);
     const fs::path dir = appDir_;
     const fs::path own = dir / file.toStdString();
     if (!fs::exists(own)) {
@@ -108,16 +144,287 @@ void TestFileFaults::pdfOntoProgramFiles() {
     if (target == "hard.pdf")
         fs::create_hard_link(own, dir / "hard.pdf");
     const auto before = faults::fileBytes(own.string());
+    const std::string named = (dir / target.toStdString()).string();
 
-    const auto run =
-        faults::gillham(appDir_, {"report", "--pdf", text((dir / target.toStdString()).string())});
+    const auto run = faults::gillham(appDir_, {"report", "--pdf", text(named)});
     QCOMPARE(run.exitCode, 1);
     QCOMPARE(run.out, QString());
-    QCOMPARE(run.err, QStringLiteral("gillham: refusing to write over %1, one of the program's "
-                                     "own files\n")
-                          .arg(text(own.string())));
+    // The file by its own name too when the export named it otherwise.
+    const QString called = target == file ? what : what + " " + text(own.string());
+    QCOMPARE(run.err,
+             QStringLiteral("gillham: %1 is %2; choose another file\n").arg(text(named), called));
     QVERIFY(faults::fileBytes(own.string()) == before);
     QVERIFY(faults::settingOpensChart(appDir_) || file == "brannex.conf.new");
+}
+
+void TestFileFaults::pdfOntoSpecialFiles_data() {
+    QTest::addColumn<QString>("kind"); // what is at the export's path
+    QTest::addColumn<QString>("message");
+    QTest::newRow("a FIFO") << "fifo"
+                            << "a FIFO";
+    QTest::newRow("a device node") << "device"
+                                   << "a device";
+    QTest::newRow("a directory") << "directory"
+                                 << "a directory";
+    QTest::newRow("a symbolic link to a FIFO") << "link to fifo"
+                                               << "a FIFO";
+}
+
+void TestFileFaults::pdfOntoSpecialFiles() {
+    QFETCH(QString, kind);
+    QFETCH(QString, message);
+    // Made in a directory of the test's own, never the machine's.
+    QTemporaryDir out;
+    const std::string node = (fs::path(out.path().toStdString()) / "node").string();
+    std::string target = node;
+    if (kind == "fifo" || kind == "link to fifo") {
+        QCOMPARE(::mkfifo(node.c_str(), 0600), 0);
+    } else if (kind == "device") {
+        // The null device's numbers: a node root may make and nothing reads.
+        if (::mknod(node.c_str(), S_IFCHR | 0600, makedev(1, 3)) != 0)
+            QSKIP("this user may not make a device node");
+    } else {
+        fs::create_directory(node);
+    }
+    if (kind == "link to fifo") {
+        target = node + ".pdf";
+        fs::create_symlink(node, target);
+    }
+    struct stat before {};
+    QCOMPARE(::lstat(node.c_str(), &before), 0);
+
+    const auto run = faults::gillham(appDir_, {"report", "--pdf", text(target)});
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.err, QStringLiteral("gillham: %1 is %2, not a regular file; choose another file\n")
+                          .arg(text(target), message));
+    struct stat after {};
+    QCOMPARE(::lstat(node.c_str(), &after), 0);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(after.st_mode & S_IFMT, before.st_mode & S_IFMT);
+    QCOMPARE(after.st_rdev, before.st_rdev);
+    QCOMPARE(fs::is_symlink(target), kind == "link to fifo");
+    // Nothing was written aside.
+    const QStringList left =
+        QDir(out.path())
+            .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden);
+    QCOMPARE(left.size(), kind == "link to fifo" ? 2 : 1);
+}
+
+void TestFileFaults::pdfOntoTheProgram_data() {
+    QTest::addColumn<QString>("name"); // beside the program copy
+    QTest::addColumn<QString>("what");
+    QTest::newRow("the program itself") << "gillham"
+                                        << "the program gillham";
+    QTest::newRow("the window program") << "brannex"
+                                        << "the program brannex";
+    QTest::newRow("a library") << "libbrannex_store.so"
+                               << "a library of the program";
+    QTest::newRow("a versioned library") << "libsqlcipher.so.0"
+                                         << "a library of the program";
+}
+
+void TestFileFaults::pdfOntoTheProgram() {
+    QFETCH(QString, name);
+    QFETCH(QString, what);
+    // A copy of the program whose application directory is its own, run from
+    // there as a technician runs it: the export names the file relatively.
+    const fs::path dir = appDir_;
+    fs::copy_file(GILLHAM_PATH, dir / "gillham");
+    const fs::path own = dir / name.toStdString();
+    if (!fs::exists(own))
+        std::ofstream(own) << "the program's own bytes\n";
+    const auto before = faults::fileBytes(own.string());
+    QProcess process;
+    process.setWorkingDirectory(dir_->path());
+    process.start(text((dir / "gillham").string()), {"report", "--pdf", name});
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitCode(), 1);
+    QCOMPARE(QString::fromUtf8(process.readAllStandardError()),
+             QStringLiteral("gillham: %1 is %2 %3; choose another file\n")
+                 .arg(name, what, text(own.string())));
+    QVERIFY(faults::fileBytes(own.string()) == before);
+}
+
+void TestFileFaults::chartOntoProgramFiles_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("what");
+    QTest::newRow("the chart") << "MSGRYDAT.vbx"
+                               << "the chart database";
+    QTest::newRow("the settings") << "brannex.conf"
+                                  << "the settings file";
+    QTest::newRow("the lock file") << "MSGRYDAT.vbx.lock"
+                                   << "the lock file";
+    QTest::newRow("a backup") << "MSGRYDAT.vbx.20260102-030405.bak"
+                              << "a backup of the chart database";
+}
+
+void TestFileFaults::chartOntoProgramFiles() {
+    QFETCH(QString, file);
+    QFETCH(QString, what);
+    const std::string own = (fs::path(appDir_) / file.toStdString()).string();
+    if (!fs::exists(own))
+        std::ofstream(own) << "the program's own bytes\n";
+    const auto before = faults::fileBytes(own);
+    // Opened for reading and writing by the shell, so nothing truncates it
+    // before the program runs.
+    const auto run = fixture::runTool("sh", {"-c", R"(exec "$0" chart --dir "$1" 1<>"$2")",
+                                             GILLHAM_PATH, dir_->path(), text(own)});
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.err, QStringLiteral("gillham: standard output is %1 %2; choose another file\n")
+                          .arg(what, text(own)));
+    QVERIFY(faults::fileBytes(own) == before);
+    QCOMPARE(faults::readFileState(appDir_), faults::soundFile(0));
+}
+
+void TestFileFaults::initUnderOpenUmask() {
+    const fs::path parent = fs::path(dir_->path().toStdString()) / "new";
+    const fs::path dir = parent / "app";
+    const auto run = fixture::runTool(
+        "sh", {"-c", R"(umask 000; exec "$0" init --dir "$1")", GILLHAM_PATH, text(dir.string())});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    const auto modeOf = [](const fs::path& path) {
+        struct stat st {};
+        return ::stat(path.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 07777) : -1;
+    };
+    QCOMPARE(modeOf(parent), 0700);
+    QCOMPARE(modeOf(dir), 0700);
+    QCOMPARE(modeOf(store::SettingsFilePath(dir)), 0600);
+    QCOMPARE(faults::gillham(dir, {"alt", "23049"}).out, QString(faults::kAltitudeLine));
+
+    // A directory someone else opened to all is not one init fills.
+    const fs::path open = fs::path(dir_->path().toStdString()) / "open";
+    fs::create_directory(open);
+    QCOMPARE(::chmod(open.c_str(), 0777), 0);
+    const auto refused = faults::gillham(open, {"init"});
+    QCOMPARE(refused.exitCode, 1);
+    QCOMPARE(refused.err,
+             QStringLiteral("gillham: the application directory %1 may be written by others (mode "
+                            "0777), who could replace its settings or chart; it must be writable "
+                            "by its owner only (chmod go-w)\n")
+                 .arg(text(open.string())));
+    QVERIFY(fs::is_empty(open));
+}
+
+void TestFileFaults::openDirectoryRefused_data() {
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("refused");
+    const QList<QStringList> commands = {
+        {"alt", "23049"},
+        {"squawk", "5020"},
+        {"chart"},
+        {"check"},
+        {"generate"},
+        {"repair"},
+        {"marker"},
+        {"marker", "--clear"},
+        {"password", "set"},
+        {"report", "--pdf", "@/chart.pdf"},
+        {"linecheck", "5000=5000"},
+    };
+    for (const QStringList& command : commands) {
+        const QByteArray name = command.join(' ').toUtf8();
+        QTest::newRow("0777, " + name) << 0777 << command << true;
+        QTest::newRow("0770, " + name) << 0770 << command << true;
+        QTest::newRow("0702, " + name) << 0702 << command << true;
+    }
+    // Read and search by others are not write.
+    QTest::newRow("0755, alt") << 0755 << QStringList{"alt", "23049"} << false;
+    QTest::newRow("0755, generate") << 0755 << QStringList{"generate"} << false;
+    QTest::newRow("0711, chart") << 0711 << QStringList{"chart"} << false;
+}
+
+void TestFileFaults::openDirectoryRefused() {
+    QFETCH(int, mode);
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, refused);
+    for (QString& argument : arguments)
+        argument.replace("@", dir_->path());
+    const std::string db = store::ChartDatabasePath(appDir_);
+    const auto before = faults::fileBytes(db);
+    QCOMPARE(::chmod(dir_->path().toLocal8Bit().constData(), static_cast<mode_t>(mode)), 0);
+    const auto run = faults::gillham(appDir_, arguments, "plokmn\n");
+    ::chmod(dir_->path().toLocal8Bit().constData(), 0700);
+    if (!refused) {
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        return;
+    }
+    QCOMPARE(run.exitCode, 1);
+    const QString octal = QStringLiteral("%1").arg(mode, 4, 8, QLatin1Char('0'));
+    const QString message =
+        QStringLiteral("the application directory %1 may be written by others (mode %2), who "
+                       "could replace its settings or chart; it must be writable by its owner "
+                       "only (chmod go-w)\n")
+            .arg(dir_->path(), octal);
+    if (arguments.first() == "check")
+        QVERIFY2(run.out.endsWith("FAIL  " + message), qPrintable(run.out));
+    else if (arguments.first() == "report")
+        QCOMPARE(run.err, "gillham: cannot read the chart: " + message);
+    else
+        QCOMPARE(run.err, "gillham: " + message);
+    QVERIFY(faults::fileBytes(db) == before);
+    QCOMPARE(faults::readFileState(appDir_), faults::soundFile(0));
+    QVERIFY(!fs::exists(fs::path(dir_->path().toStdString()) / "chart.pdf"));
+}
+
+void TestFileFaults::specialFilesBesideTheChart_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("kind"); // fifo or directory
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("what");
+    const QList<std::pair<QString, QString>> files = {
+        {"MSGRYDAT.vbx-wal", "the chart database's write-ahead log"},
+        {"MSGRYDAT.vbx-shm", "the chart database's shared-memory index"},
+        {"MSGRYDAT.vbx-journal", "the chart database's journal"},
+        {"MSGRYDAT.vbx.lock", "the lock file"},
+        {"brannex.conf.new", "the pending settings file"},
+    };
+    for (const auto& [file, what] : files)
+        for (const QString& kind : {QStringLiteral("fifo"), QStringLiteral("directory")}) {
+            const QByteArray row = (file + " " + kind).toUtf8();
+            QTest::newRow(row + ", init") << file << kind << QStringList{"init"} << what;
+            QTest::newRow(row + ", alt") << file << kind << QStringList{"alt", "23049"} << what;
+            QTest::newRow(row + ", chart") << file << kind << QStringList{"chart"} << what;
+        }
+    QTest::newRow("init left a FIFO as the chart being built")
+        << "MSGRYDAT.vbx.init"
+        << "fifo" << QStringList{"init"} << "the chart being built";
+    QTest::newRow("init left a directory as the chart being built's log")
+        << "MSGRYDAT.vbx.init-wal"
+        << "directory" << QStringList{"init"} << "the write-ahead log of the chart being built";
+}
+
+void TestFileFaults::specialFilesBesideTheChart() {
+    QFETCH(QString, file);
+    QFETCH(QString, kind);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, what);
+    const bool init = arguments.first() == "init";
+    // init works in a directory where nothing but the special file is.
+    QTemporaryDir fresh;
+    const store::AppDirectory dir = init ? fixture::appDir(fresh) : appDir_;
+    const std::string path = (fs::path(dir) / file.toStdString()).string();
+    if (kind == "fifo")
+        QCOMPARE(::mkfifo(path.c_str(), 0600), 0);
+    else
+        fs::create_directory(path);
+    const QStringList entries =
+        QDir(text(dir.string()))
+            .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden);
+    const auto before = faults::fileBytes(store::ChartDatabasePath(dir));
+
+    const auto run = faults::gillham(dir, arguments);
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.err, QStringLiteral("gillham: %1 %2 is %3, not a regular file\n")
+                          .arg(what, text(path), kind == "fifo" ? "a FIFO" : "a directory"));
+    QCOMPARE(run.out, QString());
+    // The special file stays, and nothing was written beside it.
+    QCOMPARE(fs::is_fifo(path), kind == "fifo");
+    QCOMPARE(fs::is_directory(path), kind == "directory");
+    QCOMPARE(QDir(text(dir.string()))
+                 .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden),
+             entries);
+    QVERIFY(faults::fileBytes(store::ChartDatabasePath(dir)) == before);
 }
 
 void TestFileFaults::outputThatCannotBeWritten_data() {
@@ -194,7 +501,23 @@ void TestFileFaults::onlyRegularFiles_data() {
     QTest::newRow("pending settings are a FIFO")
         << "brannex.conf.new"
         << "fifo" << QStringList{"alt", "23049"}
-        << "gillham: the pending settings file %1 is not a regular file\n";
+        << "gillham: the pending settings file %1 is a FIFO, not a regular file\n";
+    QTest::newRow("settings are a dangling link, alt")
+        << "brannex.conf"
+        << "dangling" << QStringList{"alt", "23049"}
+        << "gillham: the settings file %1 is a symbolic link to a missing file\n";
+    QTest::newRow("settings are a dangling link, check")
+        << "brannex.conf"
+        << "dangling" << QStringList{"check"}
+        << "FAIL  the settings file %1 is a symbolic link to a missing file\n";
+    QTest::newRow("settings are a dangling link, init")
+        << "brannex.conf"
+        << "dangling" << QStringList{"init"}
+        << "gillham: the settings file %1 is a symbolic link to a missing file\n";
+    QTest::newRow("chart is a dangling link")
+        << "MSGRYDAT.vbx"
+        << "dangling" << QStringList{"squawk", "5020"}
+        << "gillham: the chart database %1 is a symbolic link to a missing file\n";
     QTest::newRow("report definition is a FIFO")
         << "rptGreyCode.rpt"
         << "fifo" << QStringList{"report", "--pdf", "@/chart.pdf"}
@@ -212,8 +535,13 @@ void TestFileFaults::onlyRegularFiles() {
         QCOMPARE(::mkfifo(path.c_str(), 0600), 0);
     else if (kind == "directory")
         fs::create_directory(path);
+    else if (kind == "dangling")
+        fs::create_symlink(path + ".gone", path);
     else
         fs::create_symlink("/dev/zero", path);
+    // init finds the chart there already.
+    if (arguments.first() == "init" && file != "MSGRYDAT.vbx")
+        fs::remove(store::ChartDatabasePath(appDir_));
     // The pending setting is only read when the setting fails.
     if (file == "brannex.conf.new")
         store::WriteChartDatabasePassword(appDir_, "qazwsx");

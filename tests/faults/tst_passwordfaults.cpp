@@ -25,6 +25,18 @@ namespace {
 constexpr const char* kOld = "wyqpzk";
 constexpr const char* kNew = "plokmn";
 
+// Unmounts a test's small tmpfs however the test ends.
+struct Unmount {
+    std::string point;
+    Unmount() = default;
+    Unmount(const Unmount&) = delete;
+    Unmount& operator=(const Unmount&) = delete;
+    ~Unmount() {
+        if (!point.empty())
+            ::umount2(point.c_str(), MNT_DETACH);
+    }
+};
+
 const QString kFinishedNote = QStringLiteral(
     "gillham: finished an interrupted password change: the chart opens with the pending setting, "
     "which now replaces %1\n");
@@ -45,6 +57,13 @@ private slots:
     void concurrentChanges();
     void refusedWhileTheProgramRuns();
     void neitherSettingOpensTheChart();
+    void conversionsBesideChanges();
+    void windowWaitsForAChange();
+    void windowWithoutItsLockEnds();
+    void failureAfterTheChangeIsTold();
+    void chartThatIsNoDatabaseIsRefused_data();
+    void chartThatIsNoDatabaseIsRefused();
+    void readsOnAFullDevice();
 
 private:
     // After a fault: the next command converts, the setting opens the chart,
@@ -188,7 +207,7 @@ void TestPasswordFaults::reKeyCannotBeWritten() {
     } else if (fault == "full") {
         mountPoint = dir_->path().toStdString() + "/small";
         fs::create_directory(mountPoint);
-        if (::mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=512k") != 0)
+        if (::mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=512k,mode=0700") != 0)
             QSKIP("cannot mount a small tmpfs here (needs root with CAP_SYS_ADMIN)");
         dir = mountPoint;
         faults::copyChart(sound_, dir);
@@ -309,6 +328,164 @@ void TestPasswordFaults::neitherSettingOpensTheChart() {
     // Both are kept for the owner to sort out.
     QVERIFY(fs::exists(pending));
     QCOMPARE(store::ReadChartDatabasePassword(appDir_), std::string("qazwsx"));
+}
+
+void TestPasswordFaults::conversionsBesideChanges() {
+    if (qEnvironmentVariableIsSet("BRANNEX_SKIP_SPLIT_TESTS"))
+        QSKIP("run by tst_passwordfaults_beside");
+    constexpr int kConversions = 300;
+    const QString dir = dir_->path();
+    const QString stop = dir + "/stop";
+    const QString changes = dir + "/changes";
+    // Changes one after the other, as real processes, until told to stop;
+    // each that went through leaves a line.
+    const QString loop = QStringLiteral(
+        "while [ ! -e \"$1/stop\" ]; do for p in %1 %2; do "
+        "echo $p | \"$2\" password set --dir \"$1\" >/dev/null 2>>\"$1/change-errors\" && "
+        "echo ok >>\"$1/changes\"; done; done");
+    faults::Peer changer("sh", {"-c", loop.arg(kNew, kOld), "sh", dir, GILLHAM_PATH});
+    const auto changeCount = [&] {
+        const auto bytes = faults::fileBytes(changes.toStdString());
+        return bytes ? bytes->count('\n') : 0;
+    };
+    QVERIFY(faults::waitUntil([&] { return changeCount() > 0; }));
+    const int changesBefore = changeCount();
+    int failed = 0;
+    QString firstFailure;
+    for (int i = 0; i < kConversions; ++i) {
+        const auto run = faults::gillham(appDir_, {"alt", "23049"});
+        if (run.exitCode != 0 || run.out != faults::kAltitudeLine) {
+            if (failed++ == 0)
+                firstFailure = run.err;
+        }
+    }
+    const int changesDuring = changeCount() - changesBefore;
+    QFile(stop).open(QIODevice::WriteOnly);
+    QCOMPARE(changer.finish(), 0);
+    qInfo("%d of %d conversions failed beside %d password changes", failed, kConversions,
+          changesDuring);
+    QVERIFY2(failed == 0, qPrintable(firstFailure));
+    // The changes ran all along, and none of them failed either.
+    QVERIFY(changesDuring > 10);
+    QCOMPARE(faults::fileBytes((dir + "/change-errors").toStdString()).value_or(""), QByteArray());
+    expectSoundAfterFault("after the loop", "either");
+}
+
+void TestPasswordFaults::windowWaitsForAChange() {
+    faults::Peer change(FAULTPEER_PATH, {"hold-change", dir_->path()});
+    QCOMPARE(change.readLine(), QString("holding"));
+    const fs::path program = appDir_ / "brannex";
+    fs::copy_file(BRANNEX_PATH, program);
+    faults::Peer brannex(QString::fromStdString(program.string()), {});
+    const QByteArray waiting = "brannex: waiting for a password change to finish\n";
+    const QByteArray said = brannex.errorsOnceContaining(waiting);
+    QVERIFY2(said.contains(waiting), said.constData());
+    // Waiting, it has not loaded: the marker is free.
+    QCOMPARE(faults::readFileState(appDir_).marker, 0);
+    change.send("release");
+    QCOMPARE(change.readLine(), QString("released"));
+    // Its load claims the marker over a connection that reads the chart.
+    QVERIFY(faults::waitUntil(
+        [&] { return !brannex.running() || faults::readFileState(appDir_).marker == 1; }));
+    QVERIFY(brannex.running());
+    const auto refused = faults::gillham(appDir_, {"password", "set"}, QByteArray(kNew) + "\n");
+    QCOMPARE(refused.exitCode, 1);
+    QCOMPARE(refused.err,
+             QString("gillham: the chart is open in a running program; close it first\n"));
+    QCOMPARE(store::ReadChartDatabasePassword(appDir_), std::string(kOld));
+    brannex.killHard();
+}
+
+void TestPasswordFaults::windowWithoutItsLockEnds() {
+    const std::string lock = store::ChartLockFilePath(appDir_);
+    fs::remove(lock);
+    fs::create_directory(lock);
+    const auto before = faults::fileBytes(store::ChartDatabasePath(appDir_));
+    const fs::path program = appDir_ / "brannex";
+    fs::copy_file(BRANNEX_PATH, program);
+    faults::Peer brannex(QString::fromStdString(program.string()), {});
+    const QByteArray told = "brannex: The chart's lock file " + QByteArray::fromStdString(lock) +
+                            " could not be locked: cannot open the lock file " +
+                            QByteArray::fromStdString(lock) + ": Is a directory\n";
+    const QByteArray said = brannex.errorsOnceContaining(told);
+    QVERIFY2(said.contains(told), said.constData());
+    brannex.killHard();
+    // It ended at its message box, before anything opened the chart.
+    QCOMPARE(faults::fileBytes(store::ChartDatabasePath(appDir_)), before);
+    QVERIFY(!fs::exists(store::ChartDatabasePath(appDir_) + "-wal"));
+}
+
+void TestPasswordFaults::failureAfterTheChangeIsTold() {
+    // The third fsync is the directory's after the setting was renamed into place.
+    const auto run = fixture::runTool("strace",
+                                      {"-f", "-qq", "-o", "/dev/null", "-e", "trace=fsync", "-e",
+                                       "inject=fsync:error=EIO:when=3", GILLHAM_PATH, "password",
+                                       "set", "--dir", dir_->path()},
+                                      QByteArray(kNew) + "\n");
+    QCOMPARE(run.exitCode, 4);
+    QCOMPARE(run.out, QString());
+    QCOMPARE(run.err, QStringLiteral("gillham: the password was changed; syncing the directory "
+                                     "failed: cannot sync the directory %1: Input/output error\n")
+                          .arg(dir_->path()));
+    expectSoundAfterFault("after a failed directory sync", "new");
+}
+
+void TestPasswordFaults::chartThatIsNoDatabaseIsRefused_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("message"); // %1 the chart's path
+    QTest::newRow("empty") << QByteArray()
+                           << "gillham: the chart %1 is empty, not a chart database; run gillham "
+                              "check (the password is unchanged)\n";
+}
+
+void TestPasswordFaults::chartThatIsNoDatabaseIsRefused() {
+    QFETCH(QByteArray, content);
+    QFETCH(QString, message);
+    const std::string chart = store::ChartDatabasePath(appDir_);
+    {
+        QFile file(QString::fromStdString(chart));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(content);
+    }
+    const auto run = faults::gillham(appDir_, {"password", "set"}, QByteArray(kNew) + "\n");
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.err, message.arg(QString::fromStdString(chart)));
+    // Nothing was written: the file, the setting and no pending setting.
+    QCOMPARE(faults::fileBytes(chart), std::optional<QByteArray>(content));
+    QCOMPARE(store::ReadChartDatabasePassword(appDir_), std::string(kOld));
+    QVERIFY(!fs::exists(store::PendingSettingsFilePath(appDir_)));
+}
+
+void TestPasswordFaults::readsOnAFullDevice() {
+    const std::string mountPoint = dir_->path().toStdString() + "/full";
+    fs::create_directory(mountPoint);
+    if (::mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=512k,mode=0700") != 0)
+        QSKIP("cannot mount a small tmpfs here (needs root with CAP_SYS_ADMIN)");
+    Unmount unmount;
+    unmount.point = mountPoint;
+    const store::AppDirectory dir = mountPoint;
+    faults::copyChart(sound_, dir);
+    {
+        // No room left, not even for the -shm a reader makes.
+        std::ofstream filler(mountPoint + "/filler", std::ios::binary);
+        const std::array<char, 4096> block{};
+        while (filler.write(block.data(), static_cast<std::streamsize>(block.size())))
+            ;
+    }
+    const auto read = faults::gillham(dir, {"alt", "23049"});
+    QVERIFY2(read.exitCode == 0, qPrintable(read.err));
+    QCOMPARE(read.out, QString(faults::kAltitudeLine));
+    {
+        // While a writer is at work the file alone may be behind it: the cause is named.
+        faults::Peer change(FAULTPEER_PATH, {"hold-change", QString::fromStdString(mountPoint)});
+        QCOMPARE(change.readLine(), QString("holding"));
+        const auto refused = faults::gillham(dir, {"alt", "23049"});
+        QCOMPARE(refused.exitCode, 1);
+        QVERIFY2(
+            refused.err.endsWith(QStringLiteral(" (no space left on the device holding %1)\n")
+                                     .arg(QString::fromStdString(store::ChartDatabasePath(dir)))),
+            qPrintable(refused.err));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestPasswordFaults)

@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QtTest>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 
@@ -102,6 +103,8 @@ private slots:
     void settingsWithAByteOrderMark();
     void terminalPromptsTwiceWithoutEcho_data();
     void terminalPromptsTwiceWithoutEcho();
+    void signalAtThePromptGivesEchoBack_data();
+    void signalAtThePromptGivesEchoBack();
 };
 
 void TestSecrets::initTestCase() {
@@ -377,6 +380,48 @@ void TestSecrets::terminalPromptsTwiceWithoutEcho() {
                  seen.constData());
         QCOMPARE(store::ReadChartDatabasePassword(appDir_), std::string(kPassword));
     }
+}
+
+void TestSecrets::signalAtThePromptGivesEchoBack_data() {
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGINT") << SIGINT;
+    QTest::newRow("SIGTERM") << SIGTERM;
+    QTest::newRow("SIGHUP") << SIGHUP;
+    QTest::newRow("SIGQUIT") << SIGQUIT;
+}
+
+void TestSecrets::signalAtThePromptGivesEchoBack() {
+    QFETCH(int, signal);
+    // The prompt tells its pid and runs in the foreground of the pty, its
+    // signals as a user's; then the terminal's settings are shown on it.
+    const QString script = dir_->path() + "/prompt.sh";
+    {
+        QFile file(script);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral("dash -c 'echo \"pid=$$\"; exec \"$0\" password set --dir "
+                                  "\"$1\"' '%1' '%2'\necho \"ended=$?\"\nstty -a\n")
+                       .arg(GILLHAM_PATH, dir_->path())
+                       .toUtf8());
+    }
+    QProcess terminal;
+    terminal.setProcessChannelMode(QProcess::MergedChannels);
+    terminal.start("script", {"-qfec", "dash " + script, "/dev/null"});
+    QVERIFY(terminal.waitForStarted());
+    QByteArray seen;
+    QVERIFY2(waitForText(terminal, seen, "new chart password: "), seen.constData());
+    const QRegularExpression pidLine("pid=(\\d+)");
+    const auto pid = pidLine.match(QString::fromUtf8(seen));
+    QVERIFY2(pid.hasMatch(), seen.constData());
+    QCOMPARE(::kill(static_cast<pid_t>(pid.captured(1).toInt()), signal), 0);
+    QVERIFY(terminal.waitForFinished(30000));
+    seen += terminal.readAll();
+    // Ended by the signal itself, as a shell sees it.
+    QVERIFY2(seen.contains(QByteArray("ended=") + QByteArray::number(128 + signal)),
+             seen.constData());
+    const QRegularExpression echoOn("(^|\\s)echo(\\s|;|$)");
+    QVERIFY2(echoOn.match(QString::fromUtf8(seen.mid(seen.indexOf("ended=")))).hasMatch(),
+             seen.constData());
+    QCOMPARE(store::ReadChartDatabasePassword(appDir_), std::string(kPassword));
 }
 
 QTEST_GUILESS_MAIN(TestSecrets)

@@ -21,7 +21,10 @@
 #include <QPrinter>
 #include <QtTest>
 
+#include <filesystem>
 #include <memory>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -68,6 +71,8 @@ private slots:
     void windowStateIsKept();
     void pageNavigation();
     void pdfExport();
+    void pdfExportRefusesWhatIsNotOurs_data();
+    void pdfExportRefusesWhatIsNotOurs();
     void printThroughThePrintDialog();
     void oneInstance();
 
@@ -289,6 +294,60 @@ void TestFrmReportPreview::pdfExport() {
 
     ReportViewer empty;
     QCOMPARE(empty.writePdf(pdf), std::optional<QString>("There is no report to export."));
+}
+
+void TestFrmReportPreview::pdfExportRefusesWhatIsNotOurs_data() {
+    QTest::addColumn<QString>("name");    // in the window's application directory
+    QTest::addColumn<QString>("kind");    // fifo, directory or file
+    QTest::addColumn<QString>("message"); // %1 the target's path
+    QTest::newRow("a FIFO") << "out.pdf"
+                            << "fifo"
+                            << "%1 is a FIFO, not a regular file; choose another file";
+    QTest::newRow("a directory") << "out.pdf"
+                                 << "directory"
+                                 << "%1 is a directory, not a regular file; choose another file";
+    QTest::newRow("the chart") << "MSGRYDAT.vbx"
+                               << "file"
+                               << "%1 is the chart database; choose another file";
+    QTest::newRow("the settings") << "brannex.conf"
+                                  << "file"
+                                  << "%1 is the settings file; choose another file";
+    QTest::newRow("the report definition") << "rptGreyCode.rpt"
+                                           << "file"
+                                           << "%1 is the report definition; choose another file";
+}
+
+void TestFrmReportPreview::pdfExportRefusesWhatIsNotOurs() {
+    QFETCH(QString, name);
+    QFETCH(QString, kind);
+    QFETCH(QString, message);
+    // A directory of the test's own: a failed refusal would destroy its chart.
+    const auto dir = appDirWith(&chart_, reportfiles::installedText());
+    const QString target = dir->path() + "/" + name;
+    if (kind == "fifo")
+        QCOMPARE(::mkfifo(target.toLocal8Bit().constData(), 0600), 0);
+    else if (kind == "directory")
+        QVERIFY(QDir(dir->path()).mkdir(name));
+    QFile file(target);
+    // Opening the FIFO to read it would wait for a writer.
+    const QByteArray before =
+        kind == "file" && file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    file.close();
+    preview_ = std::make_unique<frmReportPreview>(dir->path().toStdString());
+    QCOMPARE(preview_->viewer()->pageCount(), 26);
+
+    QCOMPARE(preview_->viewer()->writePdf(target), std::optional<QString>(message.arg(target)));
+    const std::filesystem::path after(target.toStdString());
+    QCOMPARE(std::filesystem::is_directory(after), kind == "directory");
+    QCOMPARE(std::filesystem::is_fifo(after), kind == "fifo");
+    QCOMPARE(std::filesystem::is_regular_file(after), kind == "file");
+    if (kind == "file") {
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll() == before);
+    }
+    // Nothing was written aside either.
+    QCOMPARE(QDir(dir->path()).entryList({"*.tmp-*"}, QDir::AllEntries | QDir::System),
+             QStringList());
 }
 
 void TestFrmReportPreview::printThroughThePrintDialog() {
