@@ -349,7 +349,7 @@ void TestPasswordFaults::conversionsBesideChanges() {
         return bytes ? bytes->count('\n') : 0;
     };
     QVERIFY(faults::waitUntil([&] { return changeCount() > 0; }));
-    const int changesBefore = changeCount();
+    const auto changesBefore = changeCount();
     int failed = 0;
     QString firstFailure;
     for (int i = 0; i < kConversions; ++i) {
@@ -359,11 +359,11 @@ void TestPasswordFaults::conversionsBesideChanges() {
                 firstFailure = run.err;
         }
     }
-    const int changesDuring = changeCount() - changesBefore;
+    const auto changesDuring = changeCount() - changesBefore;
     QFile(stop).open(QIODevice::WriteOnly);
     QCOMPARE(changer.finish(), 0);
-    qInfo("%d of %d conversions failed beside %d password changes", failed, kConversions,
-          changesDuring);
+    qInfo("%d of %d conversions failed beside %lld password changes", failed, kConversions,
+          static_cast<long long>(changesDuring));
     QVERIFY2(failed == 0, qPrintable(firstFailure));
     // The changes ran all along, and none of them failed either.
     QVERIFY(changesDuring > 10);
@@ -417,10 +417,14 @@ void TestPasswordFaults::windowWithoutItsLockEnds() {
 
 void TestPasswordFaults::failureAfterTheChangeIsTold() {
     // The third fsync is the directory's after the setting was renamed into place.
-    const auto run = fixture::runTool("strace",
-                                      {"-f", "-qq", "-o", "/dev/null", "-e", "trace=fsync", "-e",
-                                       "inject=fsync:error=EIO:when=3", GILLHAM_PATH, "password",
-                                       "set", "--dir", dir_->path()},
+    // The program ends normally under strace, where a sanitized build's leak
+    // check cannot run, so that check alone is turned off for it.
+    const QString sanitizerOptions =
+        "ASAN_OPTIONS=" + qEnvironmentVariable("ASAN_OPTIONS") + ":detect_leaks=0";
+    const auto run = fixture::runTool("env",
+                                      {sanitizerOptions, "strace", "-f", "-qq", "-o", "/dev/null",
+                                       "-e", "trace=fsync", "-e", "inject=fsync:error=EIO:when=3",
+                                       GILLHAM_PATH, "password", "set", "--dir", dir_->path()},
                                       QByteArray(kNew) + "\n");
     QCOMPARE(run.exitCode, 4);
     QCOMPARE(run.out, QString());

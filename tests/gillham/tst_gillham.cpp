@@ -317,7 +317,7 @@ void TestGillham::refusedLinesAreShownSafely_data() {
     QTest::addColumn<QByteArray>("input");
     QTest::addColumn<QString>("err");
     const QByteArray control("\x1b[31mX\a\0\n", 9);
-    const QString shown = "gillham: line 1 (\\x1b[31mX\\x07\\x00): ";
+    const QString shown = R"(gillham: line 1 (\x1b[31mX\x07\x00): )";
     QTest::newRow("alt") << QStringList{"alt", "-"} << control << shown + "not a number of feet\n";
     QTest::newRow("squawk") << QStringList{"squawk", "-"} << control
                             << shown + "squawk must be four octal digits\n";
