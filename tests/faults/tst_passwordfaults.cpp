@@ -333,7 +333,10 @@ void TestPasswordFaults::neitherSettingOpensTheChart() {
 void TestPasswordFaults::conversionsBesideChanges() {
     if (qEnvironmentVariableIsSet("BRANNEX_SKIP_SPLIT_TESTS"))
         QSKIP("run by tst_passwordfaults_beside");
-    constexpr int kConversions = 300;
+    // Fewer in a sanitized build, whose every process runs several times slower.
+    const int conversions = qEnvironmentVariableIntValue("BRANNEX_BESIDE_CONVERSIONS") > 0
+                                ? qEnvironmentVariableIntValue("BRANNEX_BESIDE_CONVERSIONS")
+                                : 300;
     const QString dir = dir_->path();
     const QString stop = dir + "/stop";
     const QString changes = dir + "/changes";
@@ -352,7 +355,7 @@ void TestPasswordFaults::conversionsBesideChanges() {
     const auto changesBefore = changeCount();
     int failed = 0;
     QString firstFailure;
-    for (int i = 0; i < kConversions; ++i) {
+    for (int i = 0; i < conversions; ++i) {
         const auto run = faults::gillham(appDir_, {"alt", "23049"});
         if (run.exitCode != 0 || run.out != faults::kAltitudeLine) {
             if (failed++ == 0)
@@ -362,7 +365,7 @@ void TestPasswordFaults::conversionsBesideChanges() {
     const auto changesDuring = changeCount() - changesBefore;
     QFile(stop).open(QIODevice::WriteOnly);
     QCOMPARE(changer.finish(), 0);
-    qInfo("%d of %d conversions failed beside %lld password changes", failed, kConversions,
+    qInfo("%d of %d conversions failed beside %lld password changes", failed, conversions,
           static_cast<long long>(changesDuring));
     QVERIFY2(failed == 0, qPrintable(firstFailure));
     // The changes ran all along, and none of them failed either.
