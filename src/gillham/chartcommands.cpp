@@ -76,7 +76,9 @@ int RunGenerate(Invocation& call) {
 int RunChart(Invocation& call) {
     if (int rc = expectNoArguments(call, "chart"))
         return rc;
-    const QString format = call.json ? QString("json") : call.parser.value("format");
+    const QString format = call.json                     ? QString("json")
+                           : call.parser.isSet("format") ? call.parser.value("format")
+                                                         : QString("csv");
     const auto kind = store::ExportFormatFromName(format.toStdString());
     if (!kind) {
         PrintError("unknown chart format '" + format.toStdString() + "' (use csv, tsv or json)");

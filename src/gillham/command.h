@@ -2,7 +2,8 @@
 
 // What every gillham subcommand gets, and how it answers: plain lines on
 // stdout, or one JSON object per result with --json; errors as one line on
-// stderr and a non-zero exit code.
+// stderr and a non-zero exit code, and with --json also as one object with an
+// "error" key on stdout.
 
 #include "store/chartstore.h"
 
@@ -12,6 +13,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace cli {
 
@@ -26,15 +28,55 @@ struct Invocation {
     bool json = false;
 };
 
+// What the shell completes for an option's value.
+enum class ValueKind {
+    None,      // a switch
+    Text,      // anything: nothing to offer
+    Choice,    // one of `values`
+    File,      // a file name
+    Directory, // a directory name
+};
+
+// One option as the help shows it and the completion offers it. An option
+// that several commands take is one parser option: its value name must agree.
+struct Option {
+    const char* name;      // without the leading "--"
+    const char* valueName; // "" for a switch
+    const char* description;
+    ValueKind kind = ValueKind::None;
+    std::vector<const char*> values = {}; // for ValueKind::Choice
+};
+
+// A word after the command (serial read, field ac13, password set) with the
+// options that go with it.
+struct Subcommand {
+    const char* name;
+    const char* usage;
+    const char* summary;
+    std::vector<Option> options = {};
+};
+
+// One command: its help, its completion and how it runs, in one entry.
 struct Command {
     const char* name;
     const char* usage;
     const char* summary;
-    const char* example;
+    std::vector<const char*> examples;
+    std::vector<Option> options;
+    std::vector<Subcommand> subcommands;
     std::function<int(Invocation&)> run;
+    std::vector<const char*> notes = {}; // paragraphs for the command's own help
 };
 
+// Errors: one line on stderr; with --json (see SetJsonErrors) also
+// {"error": message} on stdout, or `object` with that key added.
 void PrintError(const std::string& message);
+void PrintError(const std::string& message, QJsonObject object);
+// The stderr line alone: notices, and errors whose JSON object a command has
+// already written.
+void PrintErrorLine(const std::string& message);
+void SetJsonErrors(bool json);
+bool JsonErrors();
 void PrintJson(const QJsonObject& object);
 
 // Subcommands, by file.

@@ -19,6 +19,8 @@
 
 #include <QList>
 
+#include <algorithm>
+
 #include <cstring>
 #include <iostream>
 #include <memory>
@@ -26,8 +28,33 @@
 
 namespace cli {
 
-void PrintError(const std::string& message) {
+namespace {
+bool jsonErrors = false;
+} // namespace
+
+void SetJsonErrors(bool json) {
+    jsonErrors = json;
+}
+
+bool JsonErrors() {
+    return jsonErrors;
+}
+
+void PrintErrorLine(const std::string& message) {
     std::cerr << "gillham: " << store::EscapeForMessage(message) << '\n';
+}
+
+void PrintError(const std::string& message, QJsonObject object) {
+    PrintErrorLine(message);
+    if (!jsonErrors)
+        return;
+    object["error"] = QString::fromStdString(message);
+    PrintJson(object);
+    std::cout << std::flush;
+}
+
+void PrintError(const std::string& message) {
+    PrintError(message, {});
 }
 
 void PrintJson(const QJsonObject& object) {
@@ -36,47 +63,243 @@ void PrintJson(const QJsonObject& object) {
 
 namespace {
 
+constexpr const char* kBatchNote =
+    "With -, one value per line from standard input; a refused line is told on stderr with "
+    "its number and the rest go on. The exit code is 0 when every line was converted, 1 when "
+    "any line was refused.";
+constexpr const char* kChartJsonNote =
+    "chart --format json is one JSON document, an array of rows, not one object per line.";
+constexpr const char* kCodeOrderNote =
+    "A code string, read or printed, is in the pulse order D2 D4 A1 A2 A4 B1 B2 B4 C1 C2 C4 "
+    "(the conversion window's boxes run A1 to D4).";
+
+const Option kLineBuffered{"line-buffered", "", "With -: write each result as soon as it is made."};
+
+std::vector<Option> serialFormat(bool required) {
+    return {{"format",
+             "FORMAT",
+             required ? "The encoder's message format." : "The message format (default: any).",
+             ValueKind::Choice,
+             {"icarus", "garmin", "magellan", "shadin"}}};
+}
+
+std::vector<Option> joined(std::vector<Option> first, const std::vector<Option>& second) {
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+
+// Every command, with its options, subcommands and examples: the help, the
+// option checks and the shell completion are all made from this table.
 const std::vector<Command>& commands() {
+    static const Option baud{"baud", "N", "The port's baud rate instead of the format's own.",
+                             ValueKind::Text};
+    static const Option count{"count", "N", "Stop after N messages.", ValueKind::Text};
+    static const std::vector<Option> encode = {
+        {"encode", "VALUE", "Encode VALUE: an altitude in feet, or a squawk for id13.",
+         ValueKind::Text}};
+    static const Option q{"q",
+                          "Q",
+                          "With --encode: 1 for the 25-ft form, 0 for Gillham.",
+                          ValueKind::Choice,
+                          {"0", "1"}};
     static const std::vector<Command> table = {
-        {"init", "init", "create the chart database and its password setting, then fill the chart",
-         "gillham init --dir ~/brannex", RunInit},
-        {"check", "check", "health report of the chart database; exit 0 only when all is sound",
-         "gillham check", RunCheck},
-        {"marker", "marker [--clear]", "show the in-use marker, or free one left set",
-         "gillham marker --clear", RunMarker},
-        {"generate", "generate", "append one run of the chart generator (1281 rows)",
-         "gillham generate", RunGenerate},
-        {"repair", "repair", "remove an interrupted generator run, keeping a dated backup",
-         "gillham repair", RunRepair},
-        {"alt", "alt TEXT|-", "altitude in feet to code and squawk", "gillham alt 23049",
-         RunAltitude},
-        {"squawk", "squawk TEXT|-", "four-digit octal squawk to altitude and code",
-         "gillham squawk 5020", RunSquawk},
-        {"code", "code BITS|-", "eleven code bits (D2 D4 A1 A2 A4 B1 B2 B4 C1 C2 C4) to altitude",
-         "gillham code 00101000010", RunCode},
-        {"chart", "chart [--format csv|tsv|json]", "the chart as stored, ascending altitude",
-         "gillham chart --format tsv", RunChart},
-        {"report", "report --pdf FILE | --preview",
-         "render the chart report to PDF, or open its preview", "gillham report --pdf chart.pdf",
+        {"init",
+         "init",
+         "create the chart database and its password setting, then fill the chart",
+         {"gillham init --dir ~/brannex"},
+         {},
+         {},
+         RunInit},
+        {"check",
+         "check",
+         "health report of the chart database; exit 0 only when all is sound",
+         {"gillham check"},
+         {},
+         {},
+         RunCheck},
+        {"marker",
+         "marker [--clear]",
+         "show the in-use marker, or free one left set",
+         {"gillham marker --clear"},
+         {{"clear", "", "Set the in-use marker back to free."}},
+         {},
+         RunMarker},
+        {"generate",
+         "generate",
+         "append one run of the chart generator (1281 rows)",
+         {"gillham generate"},
+         {},
+         {},
+         RunGenerate},
+        {"repair",
+         "repair",
+         "remove an interrupted generator run, keeping a dated backup",
+         {"gillham repair"},
+         {},
+         {},
+         RunRepair},
+        {"alt",
+         "alt TEXT|-",
+         "altitude in feet to code and squawk",
+         {"gillham alt 23049", "gillham alt - < altitudes.txt"},
+         {kLineBuffered},
+         {},
+         RunAltitude,
+         {kCodeOrderNote, kBatchNote}},
+        {"squawk",
+         "squawk TEXT|-",
+         "four-digit octal squawk to altitude and code",
+         {"gillham squawk 5020"},
+         {kLineBuffered},
+         {},
+         RunSquawk,
+         {kCodeOrderNote, kBatchNote}},
+        {"code",
+         "code BITS|-",
+         "eleven code bits (D2 D4 A1 A2 A4 B1 B2 B4 C1 C2 C4) to altitude",
+         {"gillham code 00101000010"},
+         {kLineBuffered},
+         {},
+         RunCode,
+         {kCodeOrderNote, kBatchNote}},
+        {"chart",
+         "chart [--format csv|tsv|json]",
+         "the chart as stored, ascending altitude",
+         {"gillham chart --format tsv"},
+         {{"format",
+           "FORMAT",
+           "The output format (csv).",
+           ValueKind::Choice,
+           {"csv", "tsv", "json"}}},
+         {},
+         RunChart,
+         {kChartJsonNote}},
+        {"report",
+         "report --pdf FILE | --preview",
+         "render the chart report to PDF, or open its preview",
+         {"gillham report --pdf chart.pdf"},
+         {{"pdf", "FILE", "Write the report to FILE.", ValueKind::File},
+          {"preview", "", "Open the report preview window."}},
+         {},
          RunReport},
-        {"password", "password set",
+        {"password",
+         "password set",
          "read a new password from standard input and re-key the database",
-         "echo qwerty | gillham password set", RunPassword},
-        {"linecheck", "linecheck [--range FROM:TO] [ALT=READING ...|-]",
+         {"echo qwerty | gillham password set"},
+         {},
+         {{"set", "password set", "re-key the database with the password read from stdin"}},
+         RunPassword},
+        {"linecheck",
+         "linecheck [--range FROM:TO] [ALT=READING ...|-]",
          "which single harness fault explains the test readings, and the next altitude to test",
-         "gillham linecheck 5000=24500 23000=23000", RunLineCheck},
-        {"modes", "modes MESSAGE|-",
+         {"gillham linecheck 5000=24500 23000=23000", "gillham linecheck - < readings.txt"},
+         {{"range", "FROM:TO", "Suggest test altitudes within FROM to TO ft only.",
+           ValueKind::Text}},
+         {},
+         RunLineCheck},
+        {"modes",
+         "modes MESSAGE|-",
          "Mode S message (14 or 28 hex digits, bare, *HEX; or @TIMESTAMPHEX;) to altitude",
-         "gillham modes 8D40621D58C382D690C8AC2863A7", RunModes},
-        {"field", "field ac13|ac12|id13 VALUE | --encode ALTITUDE|SQUAWK [--q 0|1]",
+         {"gillham modes 8D40621D58C382D690C8AC2863A7"},
+         {kLineBuffered},
+         {},
+         RunModes,
+         {kBatchNote}},
+        {"field",
+         "field ac13|ac12|id13 VALUE | --encode ALTITUDE|SQUAWK [-q 0|1]",
          "decode a Mode S altitude or identity field (0/1 digits or 0x hex), or encode one",
-         "gillham field ac13 --encode 38000", RunField},
-        {"serial", "serial read|decode|send PORT|- --format F",
+         {"gillham field ac13 --encode 38000", "gillham field id13 0x1234"},
+         {},
+         {{"ac13", "field ac13 VALUE | --encode ALTITUDE [-q 0|1]",
+           "the 13-bit altitude field of a reply", joined(encode, {q})},
+          {"ac12", "field ac12 VALUE | --encode ALTITUDE [-q 0|1]",
+           "the 12-bit altitude field of an airborne-position squitter", joined(encode, {q})},
+          {"id13", "field id13 VALUE | --encode SQUAWK", "the 13-bit identity (squawk) field",
+           encode}},
+         RunField},
+        {"serial",
+         "serial read|decode|send PORT|- --format FORMAT",
          "read a serial altitude encoder (icarus, garmin, magellan or shadin), decode logged "
-         "lines, or send messages as an encoder; see the options that start with \"With serial\"",
-         "gillham serial read /dev/ttyUSB0 --format garmin", RunSerial},
+         "lines, or send messages as an encoder",
+         {"gillham serial read /dev/ttyUSB0 --format garmin", "gillham serial decode - < log.txt",
+          "gillham serial send /dev/ttyUSB1 --format icarus --profile 0:10000:500"},
+         {},
+         {{"read", "serial read PORT --format FORMAT [--baud N] [--count N] [--timeout S]",
+           "messages from an encoder on PORT, each with its verdict and chart code",
+           joined(serialFormat(true),
+                  {baud,
+                   count,
+                   {"timeout", "S", "Fail when no message comes for S seconds (5).",
+                    ValueKind::Text}})},
+          {"decode", "serial decode [--format FORMAT] -", "logged lines from standard input",
+           serialFormat(false)},
+          {"send",
+           "serial send PORT --format FORMAT --altitude ALT|--profile FROM:TO:FPM|"
+           "--status STATUS [--temperature T] [--rate HZ] [--count N] [--baud N]",
+           "send messages on PORT as an encoder would",
+           joined(
+               serialFormat(true),
+               {{"altitude", "ALT", "Send ALT ft.", ValueKind::Text},
+                {"profile", "FROM:TO:FPM", "Climb or descend from FROM to TO ft at FPM ft/min.",
+                 ValueKind::Text},
+                {"status",
+                 "STATUS",
+                 "Send a status code (garmin).",
+                 ValueKind::Choice,
+                 {"heater", "fault", "range"}},
+                {"temperature", "T", "The encoder temperature in degrees C (25).", ValueKind::Text},
+                {"rate", "HZ", "Messages a second (1).", ValueKind::Text},
+                count,
+                baud})}},
+         RunSerial,
+         {"With decode -, the exit code is 0 when every line was decoded (a status code "
+          "such as the heater warming up counts as decoded), 1 when any line was refused "
+          "(a bad checksum, or a line in no format)."}},
     };
     return table;
+}
+
+// The options every command takes.
+const std::vector<Option>& globalOptions() {
+    static const std::vector<Option> options = {
+        {"help", "", "This help; gillham COMMAND --help for a command's own."},
+        {"version", "", "The version."},
+        {"dir", "DIR", "Act on the application directory DIR instead of the tool's own.",
+         ValueKind::Directory},
+        {"json", "", "One JSON object per result, and one with an \"error\" key per error."},
+    };
+    return options;
+}
+
+const Command* findCommand(const QString& name) {
+    for (const Command& command : commands())
+        if (name == command.name)
+            return &command;
+    return nullptr;
+}
+
+const Subcommand* findSubcommand(const Command& command, const QString& name) {
+    for (const Subcommand& sub : command.subcommands)
+        if (name == sub.name)
+            return &sub;
+    return nullptr;
+}
+
+// The options a command takes, with those of `sub`, or of every subcommand.
+std::vector<Option> commandOptions(const Command& command, const Subcommand* sub) {
+    std::vector<Option> options = command.options;
+    for (const Subcommand& each : command.subcommands)
+        if (!sub || sub == &each)
+            for (const Option& option : each.options)
+                if (std::none_of(options.begin(), options.end(), [&](const Option& o) {
+                        return std::strcmp(o.name, option.name) == 0;
+                    }))
+                    options.push_back(option);
+    return options;
+}
+
+QString optionWord(const Option& option) {
+    return (std::strlen(option.name) == 1 ? "-" : "--") + QString(option.name);
 }
 
 // Marks a negative number so the option parser takes it for a value ("alt
@@ -147,34 +370,200 @@ QString wrapped(const QString& text, qsizetype column) {
     return result;
 }
 
-// The help: a usage line, the commands with what each does, the options as
-// the parser lists them, then examples and exit codes.
-QString helpText(const QCommandLineParser& parser) {
+// `left` then `text` wrapped at `column`; on a line of its own when `left` is long.
+QString twoColumns(const QString& left, const QString& text, qsizetype column) {
+    QString line = left;
+    line +=
+        line.size() < column - 1 ? QString(column - line.size(), ' ') : '\n' + QString(column, ' ');
+    return line + wrapped(text, column) + '\n';
+}
+
+// An option as the help shows it: "-h, --help", "--format <csv|tsv|json>".
+QString optionHelp(const Option& option) {
+    constexpr qsizetype kColumn = 26;
+    QString left = "  ";
+    if (std::strcmp(option.name, "help") == 0)
+        left += "-h, ";
+    else if (std::strcmp(option.name, "version") == 0)
+        left += "-v, ";
+    left += optionWord(option);
+    if (option.kind == ValueKind::Choice) {
+        QStringList values;
+        for (const char* value : option.values)
+            values << value;
+        left += " <" + values.join('|') + '>';
+    } else if (*option.valueName) {
+        left += QString(" <%1>").arg(option.valueName);
+    }
+    return twoColumns(left, option.description, kColumn);
+}
+
+// Shown alike in the help.
+bool sameOption(const Option& a, const Option& b) {
+    return std::strcmp(a.name, b.name) == 0 && std::strcmp(a.valueName, b.valueName) == 0 &&
+           std::strcmp(a.description, b.description) == 0 && a.kind == b.kind &&
+           std::equal(a.values.begin(), a.values.end(), b.values.begin(), b.values.end(),
+                      [](const char* x, const char* y) { return std::strcmp(x, y) == 0; });
+}
+
+QString optionsHelp(const QString& heading, const std::vector<Option>& options) {
+    QString text = heading + ":\n";
+    for (const Option& option : options)
+        text += optionHelp(option);
+    return text;
+}
+
+QString exitStatusHelp() {
+    return "Exit status:\n"
+           "  0  success\n"
+           "  1  the conversion, the chart or the report failed; with -, a line was refused\n"
+           "  2  usage error\n"
+           "  3  linecheck: no single harness fault explains the readings\n"
+           "  4  password set: the password was changed, but a step after it failed\n";
+}
+
+constexpr const char* kErrorsNote =
+    "Errors are told on stderr as one line starting \"gillham: \". With --json each error is "
+    "also one JSON object on stdout with an \"error\" key holding the same message (a refused "
+    "batch line adds \"line\" and \"input\"), so a script reading either stream sees it.";
+
+QString paragraph(const char* text) {
+    return wrapped(text, 0) + '\n';
+}
+
+// The whole help: the commands with what each does, the options of every
+// command and of each, examples and exit codes.
+QString helpText() {
     constexpr qsizetype kColumn = 34;
     QString text = "Usage: gillham [options] <command> [arguments]\n\n"
                    "Mode C altitude, Gillham code and squawk conversions, the chart database\n"
                    "and the encoder line check. The tool works on its application directory:\n"
                    "its own, or the one --dir names.\n\n"
                    "Commands:\n";
+    for (const Command& command : commands())
+        text += twoColumns(QString("  %1").arg(command.usage), command.summary, kColumn);
+    text += "\nA value given as - is read from standard input, one per line; the exit code\n"
+            "is then 0 when every line was converted, 1 when any line was refused.\n";
+    text += '\n' + paragraph(kCodeOrderNote);
+    text += "\n" + optionsHelp("Options", globalOptions());
+    // Commands with the same options share one list.
+    std::vector<std::pair<QStringList, std::vector<Option>>> groups;
     for (const Command& command : commands()) {
-        QString line = QString("  %1").arg(command.usage);
-        line += line.size() < kColumn - 1 ? QString(kColumn - line.size(), ' ')
-                                          : '\n' + QString(kColumn, ' ');
-        text += line + wrapped(command.summary, kColumn) + '\n';
+        std::vector<std::pair<QString, std::vector<Option>>> lists;
+        if (!command.options.empty())
+            lists.emplace_back(command.name, command.options);
+        for (const Subcommand& sub : command.subcommands)
+            if (!sub.options.empty())
+                lists.emplace_back(QString("%1 %2").arg(command.name, sub.name), sub.options);
+        for (auto& [name, options] : lists) {
+            const auto same = std::find_if(groups.begin(), groups.end(), [&](const auto& group) {
+                return std::equal(group.second.begin(), group.second.end(), options.begin(),
+                                  options.end(), sameOption);
+            });
+            if (same != groups.end())
+                same->first << name;
+            else
+                groups.emplace_back(QStringList{name}, options);
+        }
     }
-    text += "\nA value given as - is read from standard input, one per line.\n\n";
-    const QString qtHelp = parser.helpText();
-    const qsizetype options = qtHelp.indexOf(QLatin1String("Options:"));
-    text += options >= 0 ? qtHelp.mid(options) : qtHelp;
+    for (const auto& [names, options] : groups) {
+        QString heading = names.last();
+        if (names.size() > 1)
+            heading = names.mid(0, names.size() - 1).join(", ") + " and " + heading;
+        text += "\n" + optionsHelp("Options of " + heading, options);
+    }
     text += "\nExamples:\n";
     for (const Command& command : commands())
-        text += QString("  %1\n").arg(command.example);
-    text += "\nExit status:\n"
-            "  0  success\n"
-            "  1  the conversion, the chart or the report failed\n"
-            "  2  usage error\n"
-            "  3  linecheck: no single harness fault explains the readings\n"
-            "  4  password set: the password was changed, but a step after it failed\n";
+        for (const char* example : command.examples)
+            text += QString("  %1\n").arg(example);
+    text += '\n' + paragraph(kErrorsNote) + paragraph(kChartJsonNote);
+    text += '\n' + exitStatusHelp();
+    return text;
+}
+
+// One command's help: its usage, what it does, its subcommands and options,
+// examples, and what its exit codes mean.
+QString commandHelpText(const Command& command) {
+    constexpr qsizetype kColumn = 34;
+    QStringList usages{command.usage};
+    if (!command.subcommands.empty()) {
+        usages.clear();
+        for (const Subcommand& sub : command.subcommands)
+            usages << sub.usage;
+    }
+    QString text;
+    for (const QString& usage : usages) {
+        const QString start =
+            text.isEmpty() ? "Usage: gillham [options] " : "   or: gillham [options] ";
+        text += start + wrapped(usage, start.size()) + '\n';
+    }
+    text +=
+        '\n' +
+        wrapped(QString(command.summary).replace(0, 1, QChar(command.summary[0]).toUpper()) + '.',
+                0) +
+        '\n';
+    if (!command.subcommands.empty()) {
+        text += "\nCommands:\n";
+        for (const Subcommand& sub : command.subcommands)
+            text +=
+                twoColumns(QString("  %1 %2").arg(command.name, sub.name), sub.summary, kColumn);
+    }
+    if (!command.options.empty())
+        text += "\n" + optionsHelp("Options", command.options);
+    for (const Subcommand& sub : command.subcommands)
+        if (!sub.options.empty())
+            text += "\n" + optionsHelp(QString("Options of %1 %2").arg(command.name, sub.name),
+                                       sub.options);
+    text += "\n" + optionsHelp("Options of every command", globalOptions());
+    text += "\nExamples:\n";
+    for (const char* example : command.examples)
+        text += QString("  %1\n").arg(example);
+    for (const char* note : command.notes)
+        text += '\n' + paragraph(note);
+    text += '\n' + paragraph(kErrorsNote);
+    text += '\n' + exitStatusHelp();
+    return text;
+}
+
+const char* kindWord(ValueKind kind) {
+    switch (kind) {
+    case ValueKind::None:
+        return "switch";
+    case ValueKind::Text:
+        return "text";
+    case ValueKind::Choice:
+        return "choice";
+    case ValueKind::File:
+        return "file";
+    case ValueKind::Directory:
+        return "dir";
+    }
+    return "text";
+}
+
+// The table for the shell completion, one tab-separated entry a line:
+//   command NAME | subcommand COMMAND NAME | option SCOPE WORD KIND [VALUE...]
+// where SCOPE is *, COMMAND or COMMAND/SUBCOMMAND.
+QString completionTable() {
+    QString text;
+    const auto addOptions = [&text](const QString& scope, const std::vector<Option>& options) {
+        for (const Option& option : options) {
+            QStringList fields{"option", scope, optionWord(option), kindWord(option.kind)};
+            for (const char* value : option.values)
+                fields << value;
+            text += fields.join('\t') + '\n';
+        }
+    };
+    addOptions("*", globalOptions());
+    text += "option\t*\t-h\tswitch\noption\t*\t-v\tswitch\n";
+    for (const Command& command : commands()) {
+        text += QString("command\t%1\n").arg(command.name);
+        addOptions(command.name, command.options);
+        for (const Subcommand& sub : command.subcommands) {
+            text += QString("subcommand\t%1\t%2\n").arg(command.name, sub.name);
+            addOptions(QString("%1/%2").arg(command.name, sub.name), sub.options);
+        }
+    }
     return text;
 }
 
@@ -185,9 +574,49 @@ QString versionText() {
         .arg(brannex::kVersionRevision);
 }
 
-int usageError(const QString& message) {
-    PrintError(message.toStdString() + " (see gillham --help)");
+int usageError(const QString& message, const QString& command = {}) {
+    const QString help = command.isEmpty() ? "gillham --help" : "gillham " + command + " --help";
+    PrintError(message.toStdString() + " (see " + help.toStdString() + ")");
     return kExitUsage;
+}
+
+// Every option of the table once, for the parser; the help and the
+// completion table come from the table itself.
+QList<QCommandLineOption> parserOptions() {
+    QList<QCommandLineOption> options{{{"h", "help"}, "help"},
+                                      {{"v", "version"}, "version"},
+                                      {"completion-table", "the table for shell completion"}};
+    QStringList names{"help", "version", "completion-table"};
+    const auto add = [&](const std::vector<Option>& list) {
+        for (const Option& option : list) {
+            if (names.contains(option.name))
+                continue;
+            names << option.name;
+            options.append(QCommandLineOption(option.name, option.description, option.valueName));
+        }
+    };
+    add(globalOptions());
+    for (const Command& command : commands()) {
+        add(command.options);
+        for (const Subcommand& sub : command.subcommands)
+            add(sub.options);
+    }
+    return options;
+}
+
+// The first option given that `command` (with its subcommand `word`, when it
+// names one) does not take, as typed ("--format"); empty when none.
+QString foreignOption(const QCommandLineParser& parser, const Command& command,
+                      const QString& word) {
+    const std::vector<Option> own = commandOptions(command, findSubcommand(command, word));
+    for (const QString& name : parser.optionNames()) {
+        const auto named = [&name](const Option& option) { return name == option.name; };
+        if (std::any_of(globalOptions().begin(), globalOptions().end(), named) ||
+            std::any_of(own.begin(), own.end(), named))
+            continue;
+        return (name.size() == 1 ? "-" : "--") + name;
+    }
+    return {};
 }
 
 bool hasArgument(int argc, char** argv, const char* wanted) {
@@ -218,38 +647,17 @@ int main(int argc, char* argv[]) {
     using namespace cli;
     store::ProtectProcessSecrets();
     CheckOutputAtExit();
-    store::SetNoticeHandler(PrintError);
+    store::SetNoticeHandler(PrintErrorLine);
     auto app = makeApplication(argc, argv);
     QCoreApplication::setApplicationName("gillham");
     QCoreApplication::setApplicationVersion(versionText().trimmed().section(' ', 1));
 
     QCommandLineParser parser;
-    const QCommandLineOption help = parser.addHelpOption();
-    const QCommandLineOption version = parser.addVersionOption();
-    const QList<QCommandLineOption> options = {
-        {"dir", "Act on the application directory <DIR> instead of the tool's own.", "DIR"},
-        {"json", "One JSON object per result."},
-        {"format", "With chart: csv, tsv or json; with serial: icarus, garmin, magellan or shadin.",
-         "FORMAT", "csv"},
-        {"clear", "With marker: set the in-use marker back to free."},
-        {"pdf", "With report: write the report to <FILE>.", "FILE"},
-        {"preview", "With report: open the report preview window."},
-        {"range", "With linecheck: suggest test altitudes within <FROM:TO> ft only.", "FROM:TO"},
-        {"encode", "With field: encode <VALUE> (an altitude, or a squawk for id13).", "VALUE"},
-        {"q", "With field --encode: 1 for the 25-ft form, 0 for Gillham.", "Q"},
-        {"baud", "With serial: the port's baud rate <N> instead of the format's own.", "N"},
-        {"count", "With serial read or send: stop after <N> messages.", "N"},
-        {"timeout", "With serial read: fail when no message comes for <S> seconds (5).", "S"},
-        {"rate", "With serial send: <HZ> messages a second (1).", "HZ"},
-        {"altitude", "With serial send: send <ALT> ft.", "ALT"},
-        {"temperature", "With serial send: the encoder temperature <T> in degrees C (25).", "T"},
-        {"profile", "With serial send: climb or descend from FROM to TO ft at FPM ft a minute.",
-         "FROM:TO:FPM"},
-        {"status", "With serial send: send a status code: heater, fault or range.", "STATUS"},
-        {"line-buffered", "With a batch (-): write each result as soon as it is made."},
-    };
+    const QList<QCommandLineOption> options = parserOptions();
     parser.addOptions(options);
-    if (!parser.parse(markNegativeNumbers(QCoreApplication::arguments(), options))) {
+    const bool parsed = parser.parse(markNegativeNumbers(QCoreApplication::arguments(), options));
+    SetJsonErrors(parser.isSet("json"));
+    if (!parsed) {
         QString message = parser.errorText();
         if (message.endsWith('.'))
             message.chop(1);
@@ -257,24 +665,30 @@ int main(int argc, char* argv[]) {
             message[0] = message[0].toLower();
         return usageError(message);
     }
-    if (parser.isSet(help) || parser.isSet("help-all")) {
-        std::cout << helpText(parser).toStdString();
+    const QStringList positional = unmarked(parser.positionalArguments());
+    const Command* command = positional.isEmpty() ? nullptr : findCommand(positional.first());
+    if (parser.isSet("completion-table")) {
+        std::cout << completionTable().toStdString();
         return kExitOk;
     }
-    if (parser.isSet(version)) {
+    if (parser.isSet("help")) {
+        if (!positional.isEmpty() && !command)
+            return usageError("unknown command '" + positional.first() + "'");
+        std::cout << (command ? commandHelpText(*command) : helpText()).toStdString();
+        return kExitOk;
+    }
+    if (parser.isSet("version")) {
         std::cout << versionText().toStdString();
         return kExitOk;
     }
 
-    const QStringList positional = unmarked(parser.positionalArguments());
     if (positional.isEmpty())
         return usageError("no command given");
-    const Command* command = nullptr;
-    for (const Command& c : commands())
-        if (positional.first() == c.name)
-            command = &c;
     if (!command)
         return usageError("unknown command '" + positional.first() + "'");
+    if (const QString foreign = foreignOption(parser, *command, positional.value(1));
+        !foreign.isEmpty())
+        return usageError(foreign + " does not go with " + command->name, command->name);
     if (parser.isSet("dir") && parser.value("dir").isEmpty())
         return usageError("--dir needs a directory name");
     try {
