@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# The bash completion the build writes from the tool's command table, run as
+# bash runs it (COMP_WORDS, COMP_CWORD), with and without the bash-completion
+# package; and the manual page made from the help.
+# Usage: completion_test.sh BUILD_DIR
+set -euo pipefail
+script=$(realpath "$1")/packaging/share/gillham.bash
+manual=$(realpath "$1")/packaging/share/gillham.1.gz
+[[ -f $script ]] || { echo "FAIL: no completion script $script"; exit 1; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir "$work/charts" "$work/logs"
+touch "$work/chart.pdf" "$work/capture.txt"
+
+failures=0
+# complete WITH_PACKAGE WORD... : the replies, sorted, on one line; the last
+# word is the one completed.
+complete_words() {
+    local package=$1
+    shift
+    (cd "$work" && bash --norc --noprofile -c '
+        package=$1 script=$2
+        shift 2
+        if [[ $package == yes ]]; then source /usr/share/bash-completion/bash_completion; fi
+        source "$script"
+        COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); COMP_LINE="$*"; COMP_POINT=${#COMP_LINE}
+        _gillham
+        printf "%s\n" "${COMPREPLY[@]}" | sed "s:/$::" | sort | paste -sd " " -' _ "$package" "$script" "$@")
+}
+
+# expect "REPLIES" WORD...
+expect() {
+    local want=$1 got package
+    shift
+    for package in "${packages[@]}"; do
+        got=$(complete_words "$package" "$@")
+        if [[ $got != "$want" ]]; then
+            echo "FAIL ($package bash-completion): '$*' completes to '$got', expected '$want'"
+            failures=$((failures + 1))
+        fi
+    done
+}
+
+packages=(no)
+[[ -f /usr/share/bash-completion/bash_completion ]] && packages+=(yes)
+
+# Each command's own option values.
+expect "garmin icarus magellan shadin" gillham serial read --format ""
+expect "garmin icarus magellan shadin" gillham serial decode --format ""
+expect "csv json tsv" gillham chart --format ""
+expect "csv json tsv" gillham --dir charts chart --format ""
+expect "csv json tsv" gillham chart --format = ""
+expect "csv" gillham chart --format = cs
+expect "fault heater range" gillham serial send PORT --status ""
+expect "0 1" gillham field ac13 -q ""
+# Subcommands follow their command.
+expect "decode read send" gillham serial ""
+expect "read" gillham serial r
+expect "ac12 ac13 id13" gillham field ""
+expect "set" gillham password ""
+expect "" gillham serial read ""
+# Options: a command's own and those of every command, none of another's.
+expect "--dir --help --json --line-buffered --version -h -v" gillham alt -
+expect "--encode" gillham field ac13 --en
+expect "--dir --encode --help --json --version -h -q -v" gillham field ac13 --encode 38000 -
+expect "--baud --count --dir --format --help --json --timeout --version" gillham serial read /dev/ttyS0 --dir charts --
+expect "--altitude" gillham serial send --al
+expect "--range" gillham linecheck --ra
+# A negative number is a value, not an option.
+expect "" gillham alt -5
+expect "" gillham linecheck -- -8
+# Commands, after global options with their values.
+expect "linecheck" gillham li
+expect "serial" gillham --dir charts se
+expect "serial" gillham --json --dir=charts se
+# Paths: directories for --dir, files for --pdf.
+expect "charts logs" gillham --dir ""
+expect "chart.pdf charts" gillham report --pdf ch
+
+# The manual page is the help without Qt's own options.
+if [[ -f $manual ]]; then
+    page=$(zcat "$manual")
+    for absent in 'help\\-all' 'Qt specific' 'platform'; do
+        if grep -q -- "$absent" <<<"$page"; then
+            echo "FAIL: the manual page holds '$absent'"
+            failures=$((failures + 1))
+        fi
+    done
+    for present in 'serial read' 'Options of serial send' 'field ac13'; do
+        grep -q -- "$present" <<<"$page" || {
+            echo "FAIL: the manual page lacks '$present'"
+            failures=$((failures + 1))
+        }
+    done
+fi
+
+((failures == 0)) || exit 1
+echo "all completions as expected (${packages[*]} bash-completion)"
