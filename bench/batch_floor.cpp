@@ -89,7 +89,7 @@ std::string resultLine(int altitude, const std::string& code, const std::string&
             line += " D1=0";
         line += std::string(" ") + kNames[i] + "=" + code[static_cast<std::size_t>(kInCode[i])];
     }
-    return line + "  code " + code + "  squawk " + squawk + "\n";
+    return line + "  code " + code + " (D2 D4 A1 A2 A4 B1 B2 B4 C1 C2 C4)  squawk " + squawk + "\n";
 }
 
 Tables readChart(const std::string& dir) {

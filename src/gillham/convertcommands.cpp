@@ -29,6 +29,14 @@ std::optional<std::string> refusedCode(std::uint8_t mode, std::string_view value
         {conversion::ResultCode::NotBits, mode, std::string(value), {}, {}, {}, false});
 }
 
+QString utf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The pulse order of a code string, named wherever one is printed: the
+// window's boxes run the other way round (A1 ... D4).
+constexpr const char* kCodeOrder = "D2 D4 A1 A2 A4 B1 B2 B4 C1 C2 C4";
+
 // The result line of a found row, with its '\n', as the window's bit row
 // shows the pulses (D1 between C4 and D2).
 void appendResultLine(std::string& line, bool json, std::string_view input,
@@ -43,11 +51,9 @@ void appendResultLine(std::string& line, bool json, std::string_view input,
             pulses[conversion::PulseName(pulse)] = row.code[pulse] ? 1 : 0;
         }
         const QJsonObject object{
-            {"input", QString::fromUtf8(input.data(), static_cast<qsizetype>(input.size()))},
-            {"altitude", static_cast<qint64>(row.altitude)},
-            {"pulses", pulses},
-            {"code", QString::fromStdString(code)},
-            {"squawk", QString::fromStdString(row.squawk)}};
+            {"input", utf8(input)},     {"altitude", static_cast<qint64>(row.altitude)},
+            {"pulses", pulses},         {"code", QString::fromStdString(code)},
+            {"code_order", kCodeOrder}, {"squawk", QString::fromStdString(row.squawk)}};
         line += QJsonDocument(object).toJson(QJsonDocument::Compact).toStdString();
         line += '\n';
         return;
@@ -66,21 +72,35 @@ void appendResultLine(std::string& line, bool json, std::string_view input,
     }
     line += "  code ";
     line += code;
-    line += "  squawk ";
+    line += " (";
+    line += kCodeOrder;
+    line += ")  squawk ";
     line += row.squawk;
     line += '\n';
 }
 
 // Both outputs of a batch: results on stdout, refusals on stderr, each
-// through its own buffer.
+// through its own buffer; with --json a refusal is also an object on stdout,
+// in its line's place.
 struct BatchOutput {
     ResultWriter out;
     ResultWriter err;
-    explicit BatchOutput(Flushing flushing) : out(flushing, 1), err(flushing, 2) {}
+    bool json;
+    BatchOutput(Flushing flushing, bool json) : out(flushing, 1), err(flushing, 2), json(json) {}
     // The tool's error line for input line `number`.
     void refuse(std::size_t number, std::string_view line, const std::string& reason) {
-        err.append(RefusalLine(number, line, reason));
+        const std::string refusal = RefusalLine(number, line, reason);
+        err.append(refusal);
         err.endResult();
+        if (!json)
+            return;
+        // The message without "gillham: " and its '\n', as on stderr.
+        const std::string_view message = std::string_view(refusal).substr(9, refusal.size() - 10);
+        const QJsonObject object{
+            {"line", static_cast<qint64>(number)}, {"input", utf8(line)}, {"error", utf8(message)}};
+        out.append(QJsonDocument(object).toJson(QJsonDocument::Compact).toStdString());
+        out.append("\n");
+        out.endResult();
     }
 };
 
@@ -134,10 +154,11 @@ int runConversions(Invocation& call, std::uint8_t mode, const char* usage) {
             }
             refused = conversion::ToolTextFor(result);
         }
-        PrintError(store::ShownInput(argument) + ": " + *refused);
+        PrintError(store::ShownInput(argument) + ": " + *refused,
+                   {{"input", QString::fromStdString(argument)}});
         return kExitFailure;
     }
-    BatchOutput output(FlushingFor(call.parser.isSet("line-buffered")));
+    BatchOutput output(FlushingFor(call.parser.isSet("line-buffered")), call.json);
     const auto chart = conversion::Chart::Read(*connection);
     const int exitCode = convertEach(call, chart, mode, output);
     output.err.flush();

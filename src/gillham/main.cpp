@@ -278,13 +278,6 @@ const Command* findCommand(const QString& name) {
     return nullptr;
 }
 
-const Subcommand* findSubcommand(const Command& command, const QString& name) {
-    for (const Subcommand& sub : command.subcommands)
-        if (name == sub.name)
-            return &sub;
-    return nullptr;
-}
-
 // The options a command takes, with those of `sub`, or of every subcommand.
 std::vector<Option> commandOptions(const Command& command, const Subcommand* sub) {
     std::vector<Option> options = command.options;
@@ -604,11 +597,11 @@ QList<QCommandLineOption> parserOptions() {
     return options;
 }
 
-// The first option given that `command` (with its subcommand `word`, when it
-// names one) does not take, as typed ("--format"); empty when none.
-QString foreignOption(const QCommandLineParser& parser, const Command& command,
-                      const QString& word) {
-    const std::vector<Option> own = commandOptions(command, findSubcommand(command, word));
+// The first option given that `command` does not take, as typed
+// ("--format"); empty when none.
+QString foreignOption(const QCommandLineParser& parser, const Command& command) {
+    // Any subcommand's: the subcommands tell their own misuse in their own words.
+    const std::vector<Option> own = commandOptions(command, nullptr);
     for (const QString& name : parser.optionNames()) {
         const auto named = [&name](const Option& option) { return name == option.name; };
         if (std::any_of(globalOptions().begin(), globalOptions().end(), named) ||
@@ -656,7 +649,8 @@ int main(int argc, char* argv[]) {
     const QList<QCommandLineOption> options = parserOptions();
     parser.addOptions(options);
     const bool parsed = parser.parse(markNegativeNumbers(QCoreApplication::arguments(), options));
-    SetJsonErrors(parser.isSet("json"));
+    // "--json=yes" is a usage error, not a request for JSON.
+    SetJsonErrors(parser.isSet("json") && QCoreApplication::arguments().contains("--json"));
     if (!parsed) {
         QString message = parser.errorText();
         if (message.endsWith('.'))
@@ -686,8 +680,7 @@ int main(int argc, char* argv[]) {
         return usageError("no command given");
     if (!command)
         return usageError("unknown command '" + positional.first() + "'");
-    if (const QString foreign = foreignOption(parser, *command, positional.value(1));
-        !foreign.isEmpty())
+    if (const QString foreign = foreignOption(parser, *command); !foreign.isEmpty())
         return usageError(foreign + " does not go with " + command->name, command->name);
     if (parser.isSet("dir") && parser.value("dir").isEmpty())
         return usageError("--dir needs a directory name");

@@ -333,8 +333,8 @@ int RunModes(Invocation& call) {
     std::string error;
     if (argument != "-") {
         if (decodeOne(call, argument, out, error) != kExitOk) {
-            std::cout << out << std::flush;
-            PrintError(store::ShownInput(argument) + ": " + error);
+            std::cout << out << std::flush; // its JSON error object, under --json
+            PrintErrorLine(store::ShownInput(argument) + ": " + error);
             return kExitFailure;
         }
         std::cout << out;

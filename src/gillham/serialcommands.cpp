@@ -216,11 +216,17 @@ int runDecode(Invocation& call) {
     std::vector<std::string> all = lines.feed(input);
     if (auto last = lines.finish())
         all.push_back(*last);
-    for (const std::string& line : all)
-        printMessage(call,
-                     format ? serial::ParseMessage(*format, line) : serial::ParseAnyMessage(line),
-                     chart, "");
-    return kExitOk;
+    // A status code is decoded; a bad checksum or a line in no format is refused.
+    int exitCode = kExitOk;
+    for (const std::string& line : all) {
+        const serial::Message message =
+            format ? serial::ParseMessage(*format, line) : serial::ParseAnyMessage(line);
+        printMessage(call, message, chart, "");
+        if (message.verdict == serial::Verdict::BadChecksum ||
+            message.verdict == serial::Verdict::NotAMessage)
+            exitCode = kExitFailure;
+    }
+    return exitCode;
 }
 
 struct SendPlan {

@@ -284,7 +284,7 @@ inline bool releaseWrite(Peer& writer) {
 
 inline constexpr const char* kAltitudeLine =
     "altitude 23000 ft  pulses A1=1 A2=0 A4=1 B1=0 B2=0 B4=0 C1=0 C2=1 C4=0 D1=0 D2=0 D4=0  "
-    "code 00101000010  squawk 5020\n";
+    "code 00101000010 (D2 D4 A1 A2 A4 B1 B2 B4 C1 C2 C4)  squawk 5020\n";
 
 // True when the password setting on disk opens the chart, as a fresh reader finds it.
 inline bool settingOpensChart(const store::AppDirectory& dir) {

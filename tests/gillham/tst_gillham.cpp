@@ -35,7 +35,7 @@ Run gillham(const QString& appDir, QStringList arguments, const QByteArray& inpu
 
 const char* const kLine23000 =
     "altitude 23000 ft  pulses A1=1 A2=0 A4=1 B1=0 B2=0 B4=0 C1=0 C2=1 C4=0 D1=0 D2=0 D4=0  "
-    "code 00101000010  squawk 5020\n";
+    "code 00101000010 (D2 D4 A1 A2 A4 B1 B2 B4 C1 C2 C4)  squawk 5020\n";
 
 } // namespace
 
@@ -98,15 +98,16 @@ void TestGillham::conversions_data() {
         << QStringList{"squawk", "0042"}
         << "altitude 126700 ft  pulses A1=0 A2=0 A4=0 B1=0 B2=0 B4=0 C1=0 C2=0 C4=1 D1=0 D2=1 D4=0 "
            " "
-           "code 10000000001  squawk 0042\n";
-    QTest::newRow("code at the top of the code") << QStringList{"code", "10000000001"}
-                                                 << "altitude 126700 ft  pulses A1=0 A2=0 A4=0 "
-                                                    "B1=0 B2=0 B4=0 C1=0 C2=0 C4=1 D1=0 D2=1 D4=0  "
-                                                    "code 10000000001  squawk 0042\n";
+           "code 10000000001 (D2 D4 A1 A2 A4 B1 B2 B4 C1 C2 C4)  squawk 0042\n";
+    QTest::newRow("code at the top of the code")
+        << QStringList{"code", "10000000001"}
+        << "altitude 126700 ft  pulses A1=0 A2=0 A4=0 "
+           "B1=0 B2=0 B4=0 C1=0 C2=0 C4=1 D1=0 D2=1 D4=0  "
+           "code 10000000001 (D2 D4 A1 A2 A4 B1 B2 B4 C1 C2 C4)  squawk 0042\n";
     QTest::newRow("altitude kept as typed")
         << QStringList{"alt", "+1200"}
         << "altitude 1200 ft  pulses A1=0 A2=0 A4=0 B1=1 B2=1 B4=0 C1=1 C2=0 C4=0 D1=0 D2=0 D4=0  "
-           "code 00000110100  squawk 0310\n";
+           "code 00000110100 (D2 D4 A1 A2 A4 B1 B2 B4 C1 C2 C4)  squawk 0310\n";
 }
 
 void TestGillham::conversions() {
@@ -175,8 +176,9 @@ void TestGillham::argumentForms_data() {
 
     // -500 ft: seven 100-ft steps above -1200 ft, one 500-ft step (B4) and
     // the second C step counted backwards (C2); squawk A0 B4 C2 D0.
-    const QString minus500 = "altitude -500 ft  pulses A1=0 A2=0 A4=0 B1=0 B2=0 B4=1 C1=0 C2=1 "
-                             "C4=0 D1=0 D2=0 D4=0  code 00000001010  squawk 0420\n";
+    const QString minus500 =
+        "altitude -500 ft  pulses A1=0 A2=0 A4=0 B1=0 B2=0 B4=1 C1=0 C2=1 "
+        "C4=0 D1=0 D2=0 D4=0  code 00000001010 (D2 D4 A1 A2 A4 B1 B2 B4 C1 C2 C4)  squawk 0420\n";
     QTest::newRow("negative altitude")
         << QStringList{"--dir", "DIR", "alt", "-500"} << 0 << minus500;
     QTest::newRow("negative altitude after --")
@@ -452,13 +454,29 @@ void TestGillham::batchMatchesOneShot() {
             line.chop(1);
     // Each refused line by its number; the found ones take the result lines in order.
     QMap<int, QString> refusals;
+    QMap<int, QString> refusalLines;
     for (const QString& line : batch.err.split('\n', Qt::SkipEmptyParts)) {
         static const QRegularExpression refusal(R"(^gillham: line (\d+) \((.*)\): (.*)$)");
         const auto match = refusal.match(line);
         QVERIFY2(match.hasMatch(), qPrintable(line));
         refusals.insert(match.captured(1).toInt(), match.captured(3));
+        refusalLines.insert(match.captured(1).toInt(), line);
     }
-    const QStringList results = batch.out.split('\n', Qt::SkipEmptyParts);
+    QStringList results = batch.out.split('\n', Qt::SkipEmptyParts);
+    // Under --json a refused line's error object stands in its place on stdout,
+    // with the message stderr has.
+    if (json) {
+        QCOMPARE(results.size(), lines.size());
+        for (int number = static_cast<int>(lines.size()); number >= 1; --number) {
+            if (!refusals.contains(number))
+                continue;
+            const QJsonObject error =
+                QJsonDocument::fromJson(results[number - 1].toUtf8()).object();
+            QCOMPARE(error["line"].toInt(), number);
+            QCOMPARE("gillham: " + error["error"].toString(), refusalLines[number]);
+            results.removeAt(number - 1);
+        }
+    }
     QCOMPARE(results.size() + refusals.size(), lines.size());
     QVERIFY(results.size() > 1000);
 
@@ -482,9 +500,15 @@ void TestGillham::batchMatchesOneShot() {
         const Run single = gillham(appDir_, one);
         const QString where = QString("line %1 (%2)").arg(number).arg(QString::fromUtf8(line));
         QVERIFY2(single.exitCode == (refused ? 1 : 0), qPrintable(where));
-        if (refused)
+        if (refused) {
             QCOMPARE(single.err, "gillham: " + QString::fromUtf8(line) + ": " + answer + "\n");
-        else
+            if (json)
+                QCOMPARE(single.out, QJsonDocument(QJsonObject{{"error", QString::fromUtf8(line) +
+                                                                             ": " + answer},
+                                                               {"input", QString::fromUtf8(line)}})
+                                             .toJson(QJsonDocument::Compact) +
+                                         "\n");
+        } else
             QCOMPARE(single.out, answer + "\n");
         ++asked;
     }

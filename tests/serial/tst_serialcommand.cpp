@@ -173,6 +173,7 @@ void TestSerialCommand::roundTrip() {
 void TestSerialCommand::decode_data() {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("out");
     const QByteArray log = "ALT 05200\r\n"
                            "#AL +05250T+25DD\r"
@@ -184,8 +185,9 @@ void TestSerialCommand::decode_data() {
                            "ALT -0500";
     // 5200 ft is 00001010100 (squawk 4210); 5300 ft 00001011100 (4610); -500 ft
     // 00000001010 (0420).
+    // A bad checksum or a line in no format is refused: exit code 1.
     QTest::newRow("formats guessed, any line ending")
-        << QStringList{"decode", "-"} << log
+        << QStringList{"decode", "-"} << log << 1
         << QString::fromUtf8(
                "icarus  5200 ft  good  code 00001010100  squawk 4210\n"
                "garmin  5250 ft  +25 \u00b0C  good  code 00001011100  squawk 4610  (chart row "
@@ -196,7 +198,7 @@ void TestSerialCommand::decode_data() {
                "-  not a message of any format\n"
                "icarus  -500 ft  good  code 00000001010  squawk 0420\n");
     QTest::newRow("format given")
-        << QStringList{"decode", "--format", "garmin", "-"} << log
+        << QStringList{"decode", "--format", "garmin", "-"} << log << 1
         << QString::fromUtf8(
                "garmin  not a message of the garmin format (no \"#AL \" in the line)\n"
                "garmin  5250 ft  +25 \u00b0C  good  code 00001011100  squawk 4610  (chart row "
@@ -207,24 +209,25 @@ void TestSerialCommand::decode_data() {
                "garmin  not a message of the garmin format (no \"#AL \" in the line)\n"
                "garmin  not a message of the garmin format (no \"#AL \" in the line)\n");
     QTest::newRow("altitude the chart has no row for")
-        << QStringList{"decode", "-"} << QByteArray("$MGL-09980T+2521\r")
+        << QStringList{"decode", "-"} << QByteArray("$MGL-09980T+2521\r") << 0
         << QString::fromUtf8("magellan  -9980 ft  +25 \u00b0C  good  no chart row\n");
 }
 
 void TestSerialCommand::decode() {
     QFETCH(QStringList, arguments);
     QFETCH(QByteArray, input);
+    QFETCH(int, exitCode);
     QFETCH(QString, out);
     const Run run = gillham(arguments, input);
     QCOMPARE(run.err, QString());
     QCOMPARE(run.out, out);
-    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.exitCode, exitCode);
 }
 
 void TestSerialCommand::decodeJson() {
     const Run run = gillham({"decode", "--json", "-"},
                             "#AL +05200T+25D8\r#AL +05200T+25D7\r#AL -09981T+25EE\rALT 0520\r");
-    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.exitCode, 1); // the bad checksum
     const QStringList expected = {
         R"({"altitude":5200,"checksum":"ok","code":"00001010100","format":"garmin",)"
         R"("raw":"#AL +05200T+25D8","squawk":"4210","status":null,"temperature":25})",
