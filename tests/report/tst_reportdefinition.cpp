@@ -47,7 +47,7 @@ void TestReportDefinition::installedChartReport() {
              QStringList({"lngAltitude", "bytD2", "bytD4", "bytA1", "bytA2", "bytA4", "bytB1",
                           "bytB2", "bytB4", "bytC1", "bytC2", "bytC4", "txtGillham", "txtSquawk"}));
     QCOMPARE(headings, QStringList({"Altitude (ft)", "D2", "D4", "A1", "A2", "A4", "B1", "B2", "B4",
-                                    "C1", "C2", "C4", "Gillham code", "Squawk"}));
+                                    "C1", "C2", "C4", "Code D2 D4 A1...C4", "Squawk"}));
     QCOMPARE(def.sortField, QStringLiteral("lngAltitude"));
     QCOMPARE(def.sortOrder, report::SortOrder::Ascending);
     QCOMPARE(def.pageSize, report::PageSizeName::A4);
