@@ -53,7 +53,16 @@ private slots:
     void usageErrors_data();
     void usageErrors();
     void helpAndVersion();
+    void commandHelp_data();
+    void commandHelp();
+    void optionsAgreeAcrossCommands();
     void jsonResult();
+    void jsonErrors_data();
+    void jsonErrors();
+    void batchExitCodes_data();
+    void batchExitCodes();
+    void codeStringNamesItsOrder_data();
+    void codeStringNamesItsOrder();
     void batchGoesOnPastBadLines();
     void refusedLinesAreShownSafely_data();
     void refusedLinesAreShownSafely();
@@ -248,6 +257,12 @@ void TestGillham::usageErrors_data() {
         << "gillham: unexpected value after '--json' (see gillham --help)\n";
     QTest::newRow("no command") << QStringList{"--dir", "DIR"}
                                 << "gillham: no command given (see gillham --help)\n";
+    QTest::newRow("another command's option")
+        << QStringList{"--dir", "DIR", "alt", "5000", "--format", "csv"}
+        << "gillham: --format does not go with alt (see gillham alt --help)\n";
+    QTest::newRow("a serial option with chart")
+        << QStringList{"--dir", "DIR", "chart", "--baud", "9600"}
+        << "gillham: --baud does not go with chart (see gillham chart --help)\n";
     QTest::newRow("a negative number for a range")
         << QStringList{"--dir", "DIR", "linecheck", "--range", "-1000", "5000=4220"}
         << "gillham: --range -1000: expected FROM:TO in feet, e.g. -1000:50000\n";
@@ -286,6 +301,111 @@ void TestGillham::helpAndVersion() {
         QVERIFY2(line.size() < 80, qPrintable(line));
 }
 
+// Each command's own help: its usage, options (with their values where they
+// are fixed), examples and rules, and none of another command's options.
+void TestGillham::commandHelp_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("usage");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QStringList>("absent");
+    QTest::newRow("alt") << "alt"
+                         << "Usage: gillham [options] alt TEXT|-\n"
+                         << QStringList{"--line-buffered", "--dir <DIR>", "gillham alt 23049",
+                                        "pulse order D2 D4 A1 A2 A4 B1 B2 B4 C1 C2 C4",
+                                        "0 when every line was converted, 1 when any line was "
+                                        "refused"}
+                         << QStringList{"--format", "--clear", "--baud"};
+    QTest::newRow("code") << "code"
+                          << "Usage: gillham [options] code BITS|-\n"
+                          << QStringList{"pulse order D2 D4 A1 A2 A4 B1 B2 B4 C1 C2 C4",
+                                         "boxes run A1 to D4", "gillham code 00101000010"}
+                          << QStringList{"--range"};
+    QTest::newRow("serial") << "serial"
+                            << "Usage: gillham [options] serial read PORT --format"
+                            << QStringList{"or: gillham [options] serial decode [--format "
+                                           "FORMAT] -",
+                                           "serial send",
+                                           "--format <icarus|garmin|magellan|shadin>",
+                                           "--status <heater|fault|range>",
+                                           "--timeout <S>",
+                                           "--baud <N>",
+                                           "gillham serial read /dev/ttyUSB0 --format garmin",
+                                           "0 when every line was decoded",
+                                           "(a bad checksum, or a line in no format)"}
+                            << QStringList{"--line-buffered", "csv", "--clear"};
+    QTest::newRow("field") << "field"
+                           << "Usage: gillham [options] field ac13 VALUE"
+                           << QStringList{"field id13", "-q <0|1>", "--encode <VALUE>",
+                                          "gillham field ac13 --encode 38000"}
+                           << QStringList{"--format", "--line-buffered"};
+    QTest::newRow("chart") << "chart"
+                           << "Usage: gillham [options] chart [--format csv|tsv|json]\n"
+                           << QStringList{"--format <csv|tsv|json>",
+                                          "chart --format json is one JSON document, an array"}
+                           << QStringList{"--baud", "icarus"};
+    QTest::newRow("modes") << "modes"
+                           << "Usage: gillham [options] modes MESSAGE|-\n"
+                           << QStringList{"--line-buffered", "1 when any line was refused"}
+                           << QStringList{"--format"};
+    QTest::newRow("password") << "password"
+                              << "Usage: gillham [options] password set\n"
+                              << QStringList{"echo qwerty | gillham password set"}
+                              << QStringList{"--format"};
+    QTest::newRow("linecheck") << "linecheck"
+                               << "Usage: gillham [options] linecheck [--range FROM:TO]"
+                               << QStringList{"--range <FROM:TO>"} << QStringList{"--format"};
+}
+
+void TestGillham::commandHelp() {
+    QFETCH(QString, command);
+    QFETCH(QString, usage);
+    QFETCH(QStringList, shown);
+    QFETCH(QStringList, absent);
+    for (const QStringList& arguments :
+         {QStringList{command, "--help"}, QStringList{"--help", command},
+          QStringList{command, "-h"}}) {
+        const Run help = fixture::runTool(GILLHAM_PATH, arguments);
+        QCOMPARE(help.exitCode, 0);
+        QCOMPARE(help.err, QString());
+        QVERIFY2(help.out.startsWith(usage), qPrintable(help.out));
+        const QString text = help.out.simplified();
+        for (const QString& words : shown)
+            QVERIFY2(text.contains(words.simplified()), qPrintable(words));
+        for (const QString& word : absent)
+            QVERIFY2(!help.out.contains(word), qPrintable(word));
+        for (const QString& line : help.out.split('\n'))
+            QVERIFY2(line.size() < 80, qPrintable(line));
+    }
+    const Run unknown = fixture::runTool(GILLHAM_PATH, {"bogus", "--help"});
+    QCOMPARE(unknown.exitCode, 2);
+    QCOMPARE(unknown.err, QString("gillham: unknown command 'bogus' (see gillham --help)\n"));
+}
+
+// The parser holds one option per name: two commands whose option of one
+// name differ in taking a value would break one of them.
+void TestGillham::optionsAgreeAcrossCommands() {
+    const Run table = fixture::runTool(GILLHAM_PATH, {"--completion-table"});
+    QCOMPARE(table.exitCode, 0);
+    QMap<QString, bool> takesValue;
+    QStringList commands;
+    for (const QString& line : table.out.split('\n', Qt::SkipEmptyParts)) {
+        const QStringList fields = line.split('\t');
+        if (fields[0] == "command")
+            commands << fields[1];
+        if (fields[0] != "option")
+            continue;
+        QVERIFY2(fields.size() >= 4, qPrintable(line));
+        const bool valued = fields[3] != "switch";
+        QVERIFY2(!takesValue.contains(fields[2]) || takesValue[fields[2]] == valued,
+                 qPrintable(line));
+        takesValue[fields[2]] = valued;
+        QVERIFY2(fields[3] != "choice" || fields.size() > 4, qPrintable(line));
+    }
+    QVERIFY(commands.contains("serial") && commands.contains("field"));
+    QVERIFY(takesValue.contains("-q") && takesValue.contains("--format"));
+    QVERIFY(!takesValue.contains("--encode:"));
+}
+
 void TestGillham::jsonResult() {
     const Run run = gillham(appDir_, {"squawk", "5020", "--json"});
     QCOMPARE(run.exitCode, 0);
@@ -295,6 +415,128 @@ void TestGillham::jsonResult() {
     QCOMPARE(result["squawk"].toString(), QString("5020"));
     QCOMPARE(result["pulses"].toObject()["A4"].toInt(), 1);
     QCOMPARE(result["pulses"].toObject()["B1"].toInt(), 0);
+    QCOMPARE(result["code_order"].toString(), QString("D2 D4 A1 A2 A4 B1 B2 B4 C1 C2 C4"));
+}
+
+// Every command tells an error under --json as one object with an "error"
+// key on stdout, its message the one on stderr, with the exit code it has
+// without --json.
+void TestGillham::jsonErrors_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("alt, not a number") << QStringList{"alt", "abc"} << 1;
+    QTest::newRow("alt, above the code") << QStringList{"alt", "127049"} << 1;
+    QTest::newRow("squawk") << QStringList{"squawk", "1238"} << 1;
+    QTest::newRow("code") << QStringList{"code", "0010100001"} << 1;
+    QTest::newRow("modes") << QStringList{"modes", "zz"} << 1;
+    QTest::newRow("field") << QStringList{"field", "ac13", "0x0800"} << 1;
+    QTest::newRow("linecheck observation") << QStringList{"linecheck", "5000=12a4"} << 2;
+    QTest::newRow("unknown command") << QStringList{"convert"} << 2;
+    QTest::newRow("no value") << QStringList{"alt"} << 2;
+    QTest::newRow("another command's option") << QStringList{"alt", "1", "--format", "csv"} << 2;
+    QTest::newRow("chart with an argument") << QStringList{"chart", "csv"} << 2;
+    QTest::newRow("serial usage") << QStringList{"serial", "decode"} << 2;
+    QTest::newRow("serial port") << QStringList{"serial", "read", "MISSING", "--format", "garmin"}
+                                 << 1;
+    QTest::newRow("no chart") << QStringList{"alt", "5000", "--dir", "MISSING"} << 1;
+}
+
+void TestGillham::jsonErrors() {
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    const QString missing = dir_.path() + "/missing";
+    arguments.replaceInStrings(QRegularExpression("^MISSING$"), missing);
+    arguments << "--json";
+    if (!arguments.contains("--dir"))
+        arguments << "--dir" << appDir_;
+    const Run run = fixture::runTool(GILLHAM_PATH, arguments);
+    QCOMPARE(run.exitCode, exitCode);
+    QVERIFY2(run.out.endsWith('\n') && run.out.count('\n') == 1, qPrintable(run.out));
+    QJsonParseError parsed;
+    const QJsonObject object = QJsonDocument::fromJson(run.out.toUtf8(), &parsed).object();
+    QCOMPARE(parsed.error, QJsonParseError::NoError);
+    const QString error = object["error"].toString();
+    QVERIFY2(!error.isEmpty(), qPrintable(run.out));
+    QVERIFY2(run.err.startsWith("gillham: ") && run.err.endsWith(error + "\n"),
+             qPrintable(run.err));
+}
+
+// With -, every batch command exits with 0 when every line was converted and
+// 1 when any was refused; a serial status code is decoded, not refused.
+void TestGillham::batchExitCodes_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<int>("exitCode");
+    const QByteArray message = "8D40621D58C382D690C8AC2863A7\n";
+    QTest::newRow("alt, all converted")
+        << QStringList{"alt", "-"} << QByteArray("23000\n-500\n") << 0;
+    QTest::newRow("alt, one refused") << QStringList{"alt", "-"} << QByteArray("23000\nabc\n") << 1;
+    QTest::newRow("squawk, all converted")
+        << QStringList{"squawk", "-"} << QByteArray("5020\n") << 0;
+    QTest::newRow("squawk, one refused")
+        << QStringList{"squawk", "-"} << QByteArray("5020\n7777\n") << 1;
+    QTest::newRow("code, all converted")
+        << QStringList{"code", "-"} << QByteArray("00101000010\n") << 0;
+    QTest::newRow("code, one refused")
+        << QStringList{"code", "-"} << QByteArray("00000000000\n00101000010\n") << 1;
+    QTest::newRow("modes, all decoded") << QStringList{"modes", "-"} << message << 0;
+    QTest::newRow("modes, one refused") << QStringList{"modes", "-"} << message + "zz\n" << 1;
+    QTest::newRow("serial, all decoded, a status among them")
+        << QStringList{"serial", "decode", "-"}
+        << QByteArray("#AL +05200T+25D8\r#AL -09980T+25ED\rALT 05200\r") << 0;
+    QTest::newRow("serial, a bad checksum")
+        << QStringList{"serial", "decode", "-"}
+        << QByteArray("#AL +05200T+25D8\r#AL +05200T+25D7\r") << 1;
+    QTest::newRow("serial, a line in no format")
+        << QStringList{"serial", "decode", "-"} << QByteArray("ALT 05200\rjunk\r") << 1;
+    QTest::newRow("serial, a format given, a line of another")
+        << QStringList{"serial", "decode", "--format", "garmin", "-"}
+        << QByteArray("#AL +05200T+25D8\rALT 05200\r") << 1;
+}
+
+void TestGillham::batchExitCodes() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, input);
+    QFETCH(int, exitCode);
+    for (const bool json : {false, true}) {
+        QStringList withJson = arguments;
+        if (json)
+            withJson << "--json";
+        const Run run = gillham(appDir_, withJson, input);
+        QCOMPARE(run.exitCode, exitCode);
+        QVERIFY(!run.out.isEmpty());
+    }
+}
+
+// The code string printed beside the pulses is in the order its label
+// names: each digit is the pulse named at its place.
+void TestGillham::codeStringNamesItsOrder_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("23000 ft, A1 A4 C2") << QStringList{"alt", "23000"};
+    QTest::newRow("126700 ft, D2 C4") << QStringList{"squawk", "0042"};
+    QTest::newRow("-500 ft, B4 C2") << QStringList{"alt", "-500"};
+    QTest::newRow("62800 ft, D2 first set") << QStringList{"alt", "62800"};
+}
+
+void TestGillham::codeStringNamesItsOrder() {
+    QFETCH(QStringList, arguments);
+    const Run run = gillham(appDir_, arguments);
+    QCOMPARE(run.exitCode, 0);
+    static const QRegularExpression pulse(R"(\b([ABCD][124])=([01])\b)");
+    QMap<QString, QString> pulses;
+    for (auto it = pulse.globalMatch(run.out); it.hasNext();) {
+        const auto match = it.next();
+        pulses[match.captured(1)] = match.captured(2);
+    }
+    QCOMPARE(pulses.size(), 12);
+    static const QRegularExpression code(R"(  code ([01]{11}) \(([ABCD124 ]+)\)  squawk )");
+    const auto match = code.match(run.out);
+    QVERIFY2(match.hasMatch(), qPrintable(run.out));
+    const QStringList order = match.captured(2).split(' ');
+    QCOMPARE(order, QString("D2 D4 A1 A2 A4 B1 B2 B4 C1 C2 C4").split(' '));
+    const QString bits = match.captured(1);
+    for (qsizetype i = 0; i < order.size(); ++i)
+        QCOMPARE(QString(bits[i]), pulses[order[i]]);
 }
 
 void TestGillham::batchGoesOnPastBadLines() {
