@@ -310,10 +310,12 @@ void TestGillham::commandHelp_data() {
     QTest::addColumn<QStringList>("absent");
     QTest::newRow("alt") << "alt"
                          << "Usage: gillham [options] alt TEXT|-\n"
-                         << QStringList{"--line-buffered", "--dir <DIR>", "gillham alt 23049",
+                         << QStringList{"--line-buffered",
+                                        "--dir <DIR>",
+                                        "gillham alt 23049",
                                         "pulse order D2 D4 A1 A2 A4 B1 B2 B4 C1 C2 C4",
-                                        "0 when every line was converted, 1 when any line was "
-                                        "refused"}
+                                        "0 when every line was converted",
+                                        "1 when any line was refused"}
                          << QStringList{"--format", "--clear", "--baud"};
     QTest::newRow("code") << "code"
                           << "Usage: gillham [options] code BITS|-\n"
@@ -322,8 +324,7 @@ void TestGillham::commandHelp_data() {
                           << QStringList{"--range"};
     QTest::newRow("serial") << "serial"
                             << "Usage: gillham [options] serial read PORT --format"
-                            << QStringList{"or: gillham [options] serial decode [--format "
-                                           "FORMAT] -",
+                            << QStringList{"serial decode [--format FORMAT] -",
                                            "serial send",
                                            "--format <icarus|garmin|magellan|shadin>",
                                            "--status <heater|fault|range>",

@@ -75,9 +75,10 @@ void TestReportPdf::exportedChartReport() {
     }
 
     const QString first = pageText(pdf, 1);
-    QVERIFY(first.startsWith("Mode C Encoder Data Gillham code, squawk and altitude Mode C Encoder "
-                             "Data Altitude (ft) D2 D4 A1 A2 A4 B1 B2 B4 C1 C2 C4 Code D2 D4 A1...C4 "
-                             "Squawk -1000 0 0 0 0 0 0 0 0 0 1 0 00000000010 0020 -900"));
+    QVERIFY(
+        first.startsWith("Mode C Encoder Data Gillham code, squawk and altitude Mode C Encoder "
+                         "Data Altitude (ft) D2 D4 A1 A2 A4 B1 B2 B4 C1 C2 C4 Code D2 D4 A1...C4 "
+                         "Squawk -1000 0 0 0 0 0 0 0 0 0 1 0 00000000010 0020 -900"));
     QVERIFY(first.endsWith("3800 0 0 0 0 1 1 1 1 0 0 1 00001111001 4740 Brannex Page 1 of 26"));
     const QString last = pageText(pdf, 26);
     QVERIFY2(last.startsWith("Mode C Encoder Data Gillham code, squawk and altitude Altitude (ft)"),
