@@ -196,7 +196,9 @@ const std::vector<Command>& commands() {
          {{"range", "FROM:TO", "Suggest test altitudes within FROM to TO ft only.",
            ValueKind::Text}},
          {},
-         RunLineCheck},
+         RunLineCheck,
+         {"A reading of eleven 0/1 digits is a code, in the pulse order D2 D4 A1 A2 A4 B1 B2 B4 "
+          "C1 C2 C4; four digits are a squawk; a sign first or ft last an altitude."}},
         {"modes",
          "modes MESSAGE|-",
          "Mode S message (14 or 28 hex digits, bare, *HEX; or @TIMESTAMPHEX;) to altitude",
@@ -204,7 +206,7 @@ const std::vector<Command>& commands() {
          {kLineBuffered},
          {},
          RunModes,
-         {kBatchNote}},
+         {kCodeOrderNote, kBatchNote}},
         {"field",
          "field ac13|ac12|id13 VALUE | --encode ALTITUDE|SQUAWK [-q 0|1]",
          "decode a Mode S altitude or identity field (0/1 digits or 0x hex), or encode one",
@@ -216,7 +218,8 @@ const std::vector<Command>& commands() {
            "the 12-bit altitude field of an airborne-position squitter", joined(encode, {q})},
           {"id13", "field id13 VALUE | --encode SQUAWK", "the 13-bit identity (squawk) field",
            encode}},
-         RunField},
+         RunField,
+         {kCodeOrderNote}},
         {"serial",
          "serial read|decode|send PORT|- --format FORMAT",
          "read a serial altitude encoder (icarus, garmin, magellan or shadin), decode logged "
@@ -252,7 +255,8 @@ const std::vector<Command>& commands() {
                 count,
                 baud})}},
          RunSerial,
-         {"With decode -, the exit code is 0 when every line was decoded (a status code "
+         {kCodeOrderNote,
+          "With decode -, the exit code is 0 when every line was decoded (a status code "
           "such as the heater warming up counts as decoded), 1 when any line was refused "
           "(a bad checksum, or a line in no format)."}},
     };
@@ -417,8 +421,8 @@ QString exitStatusHelp() {
 
 constexpr const char* kErrorsNote =
     "Errors are told on stderr as one line starting \"gillham: \". With --json each error is "
-    "also one JSON object on stdout with an \"error\" key holding the same message (a refused "
-    "batch line adds \"line\" and \"input\"), so a script reading either stream sees it.";
+    "also one JSON object on stdout with an \"error\" key holding the same message, a batch "
+    "line's in that line's place, so a script reading either stream sees it.";
 
 QString paragraph(const char* text) {
     return wrapped(text, 0) + '\n';
@@ -622,7 +626,9 @@ bool hasArgument(int argc, char** argv, const char* wanted) {
 // Only the preview needs widgets, and only painting needs a GUI platform;
 // everything else runs without a display.
 std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv) {
-    if (hasArgument(argc, argv, "report")) {
+    // The help needs neither.
+    const bool help = hasArgument(argc, argv, "--help") || hasArgument(argc, argv, "-h");
+    if (hasArgument(argc, argv, "report") && !help) {
         if (hasArgument(argc, argv, "--preview"))
             return std::make_unique<QApplication>(argc, argv);
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

@@ -219,6 +219,11 @@ int decodeBatch(const Invocation& call, LineReader& reader, ResultWriter& writer
         if (line.size() > kLongestLine) {
             writer.flush();
             std::fprintf(stderr, "gillham: line %lu: longer than a message line can be\n", number);
+            if (call.json) {
+                out.clear();
+                appendMessageJson(out, nullptr, "longer than a message line can be");
+                writer.append(out + '\n');
+            }
             exitCode = kExitFailure;
             continue;
         }

@@ -348,6 +348,10 @@ void TestGillham::commandHelp_data() {
                            << "Usage: gillham [options] modes MESSAGE|-\n"
                            << QStringList{"--line-buffered", "1 when any line was refused"}
                            << QStringList{"--format"};
+    QTest::newRow("report") << "report"
+                            << "Usage: gillham [options] report --pdf FILE | --preview\n"
+                            << QStringList{"--pdf <FILE>", "--preview"}
+                            << QStringList{"--format", "--line-buffered"};
     QTest::newRow("password") << "password"
                               << "Usage: gillham [options] password set\n"
                               << QStringList{"echo qwerty | gillham password set"}
