@@ -56,15 +56,16 @@ struct Subcommand {
     std::vector<Option> options = {};
 };
 
-// One command: its help, its completion and how it runs, in one entry.
+// One command: its help, its completion and how it runs, in one entry of
+// the table in main.cpp (written with designated initializers).
 struct Command {
-    const char* name;
-    const char* usage;
-    const char* summary;
-    std::vector<const char*> examples;
-    std::vector<Option> options;
-    std::vector<Subcommand> subcommands;
-    std::function<int(Invocation&)> run;
+    const char* name = "";
+    const char* usage = "";   // after "gillham [options] "
+    const char* summary = ""; // a line of the command list
+    std::vector<const char*> examples = {};
+    std::vector<Option> options = {};
+    std::vector<Subcommand> subcommands = {};
+    std::function<int(Invocation&)> run = {};
     std::vector<const char*> notes = {}; // paragraphs for the command's own help
 };
 
