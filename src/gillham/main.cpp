@@ -65,7 +65,7 @@ const std::vector<Command>& commands() {
         {"linecheck", "linecheck [--range FROM:TO] [ALT=READING ...|-]",
          "which single harness fault explains the test readings, and the next altitude to test",
          "gillham linecheck 5000=24500 23000=23000", RunLineCheck},
-        {"modes", "modes MESSAGE|-",
+        {"modes", "modes [--known ADDR,...] [--known-file FILE] MESSAGE|-",
          "Mode S message (14 or 28 hex digits, bare, *HEX; or @TIMESTAMPHEX;) to altitude",
          "gillham modes 8D40621D58C382D690C8AC2863A7", RunModes},
         {"field", "field ac13|ac12|id13 VALUE | --encode ALTITUDE|SQUAWK [--q 0|1]",
@@ -247,6 +247,10 @@ int main(int argc, char* argv[]) {
          "FROM:TO:FPM"},
         {"status", "With serial send: send a status code: heater, fault or range.", "STATUS"},
         {"line-buffered", "With a batch (-): write each result as soon as it is made."},
+        {"known", "With modes: addresses <ADDR,...> taken as confirmed from the start.",
+         "ADDR,..."},
+        {"known-file", "With modes: addresses taken as confirmed, one a line, from <FILE>.",
+         "FILE"},
     };
     parser.addOptions(options);
     if (!parser.parse(markNegativeNumbers(QCoreApplication::arguments(), options))) {
