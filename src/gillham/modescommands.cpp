@@ -123,32 +123,6 @@ void appendAltitudeText(std::string& out, const modes::Altitude& altitude) {
     }
 }
 
-const char* sourceName(modes::Source source) {
-    switch (source) {
-    case modes::Source::Transponder:
-        return "transponder";
-    case modes::Source::NonTransponder:
-        return "ADS-B";
-    case modes::Source::FineTisB:
-        return "fine TIS-B";
-    case modes::Source::AdsR:
-        return "ADS-R";
-    }
-    return "";
-}
-
-const char* addressTypeText(modes::AddressType type) {
-    switch (type) {
-    case modes::AddressType::Icao:
-        return "ICAO address";
-    case modes::AddressType::NonIcao:
-        return "non-ICAO address";
-    case modes::AddressType::Unstated:
-        return "address type not stated";
-    }
-    return "";
-}
-
 // The JSON value of address_type; null where the message does not say.
 const char* addressTypeKey(modes::AddressType type) {
     switch (type) {
@@ -173,9 +147,9 @@ void appendMessageText(std::string& out, const modes::Message& message, bool con
     appendAddress(out, message.address);
     if (message.df == 18) {
         out += " (";
-        out += sourceName(message.source);
+        out += modes::SourceText(message.source);
         out += ", ";
-        out += addressTypeText(message.addressType);
+        out += modes::AddressTypeText(message.addressType);
         out += ')';
     }
     out += "  ";
@@ -186,17 +160,8 @@ void appendMessageText(std::string& out, const modes::Message& message, bool con
     } else if (!message.identity.empty()) {
         out += "identity squawk ";
         out += message.identity;
-    } else if (message.df == 11) {
-        out += "all-call reply";
     } else {
-        out += "type code ";
-        appendNumber(out, message.typeCode);
-        if (message.typeCode == modes::kNoPositionTypeCode)
-            out += ", no position, no altitude";
-        else if (modes::CarriesGnssHeight(message.typeCode))
-            out += ", GNSS height, no barometric altitude";
-        else
-            out += ", no barometric altitude";
+        out += modes::NoFieldText(message);
     }
     switch (message.parity) {
     case modes::Parity::Ok:
@@ -210,7 +175,8 @@ void appendMessageText(std::string& out, const modes::Message& message, bool con
         appendNumber(out, message.interrogatorCode);
         break;
     }
-    out += confirmed ? "  address confirmed" : "  address not confirmed by a squitter";
+    out += "  ";
+    out += confirmed ? modes::kConfirmedText : modes::kUnconfirmedText;
 }
 
 // The keys df address altitude q m code squawk crc confirmed address_type

@@ -33,6 +33,10 @@ private:
     std::unordered_set<std::uint32_t> addresses_;
 };
 
+// What an address-parity reply's line says of its address.
+inline constexpr const char* kConfirmedText = "address confirmed";
+inline constexpr const char* kUnconfirmedText = "address not confirmed by a squitter";
+
 // Whether the message's own parity proves its aircraft address.
 bool ProvesAddress(const Message& message);
 

@@ -110,6 +110,43 @@ bool CarriesGnssHeight(int typeCode) {
     return typeCode >= 20 && typeCode <= 22;
 }
 
+const char* SourceText(Source source) {
+    switch (source) {
+    case Source::Transponder:
+        return "transponder";
+    case Source::NonTransponder:
+        return "ADS-B";
+    case Source::FineTisB:
+        return "fine TIS-B";
+    case Source::AdsR:
+        return "ADS-R";
+    }
+    return "";
+}
+
+const char* AddressTypeText(AddressType type) {
+    switch (type) {
+    case AddressType::Icao:
+        return "ICAO address";
+    case AddressType::NonIcao:
+        return "non-ICAO address";
+    case AddressType::Unstated:
+        return "address type not stated";
+    }
+    return "";
+}
+
+std::string NoFieldText(const Message& message) {
+    if (message.df == 11)
+        return "all-call reply";
+    const std::string typeCode = "type code " + std::to_string(message.typeCode);
+    if (message.typeCode == kNoPositionTypeCode)
+        return typeCode + ", no position, no altitude";
+    if (CarriesGnssHeight(message.typeCode))
+        return typeCode + ", GNSS height, no barometric altitude";
+    return typeCode + ", no barometric altitude";
+}
+
 std::string_view MessageHex(std::string_view text) {
     text = store::Trimmed(text);
     if (!text.empty() && (text.front() == '*' || text.front() == '@')) {

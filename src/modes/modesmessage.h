@@ -51,6 +51,14 @@ inline constexpr int kNoPositionTypeCode = 0;
 // Type codes 20 to 22: airborne position with GNSS height, no barometric altitude.
 bool CarriesGnssHeight(int typeCode);
 
+// The words the tool and the window share: "ADS-B", "fine TIS-B", "ADS-R"
+// for a DF18's source; "ICAO address", "non-ICAO address", "address type not
+// stated"; and for a message without an altitude or identity field what it
+// carries instead ("type code 4, no barometric altitude", "all-call reply").
+const char* SourceText(Source source);
+const char* AddressTypeText(AddressType type);
+std::string NoFieldText(const Message& message);
+
 // The hex digits of a message text: blanks around it dropped, and the
 // receiver framings "*HEX;" and "@" + 12-digit timestamp + "HEX;" taken off.
 // Raises Error.
