@@ -220,7 +220,7 @@ Message ReadMessage(std::string_view text) {
     if (bits == 0)
         throw Error(ErrorKind::FormatUnsupported,
                     "DF" + std::to_string(message.df) +
-                        " is not decoded here (DF0, 4, 5, 16, 17, 18, 20, 21 are)");
+                        " is not decoded here (DF0, 4, 5, 11, 16, 17, 18, 20, 21 are)");
     if (bits != static_cast<int>(length) * 8)
         throw Error(ErrorKind::LengthMismatch, "DF" + std::to_string(message.df) + " has " +
                                                    std::to_string(bits / 4) + " hex digits, not " +
