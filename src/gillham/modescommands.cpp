@@ -161,7 +161,7 @@ void appendMessageText(std::string& out, const modes::Message& message, bool con
         out += "identity squawk ";
         out += message.identity;
     } else {
-        out += modes::NoFieldText(message);
+        modes::AppendNoFieldText(out, message);
     }
     switch (message.parity) {
     case modes::Parity::Ok:

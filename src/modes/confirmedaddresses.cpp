@@ -12,6 +12,13 @@ bool ProvesAddress(const Message& message) {
     return message.parity == Parity::Ok && message.addressType == AddressType::Icao;
 }
 
+void ConfirmedAddresses::add(std::uint32_t address) {
+    if (words_.empty())
+        words_.resize((kAddressMask + 1) / 64);
+    address &= kAddressMask;
+    words_[address >> 6] |= std::uint64_t{1} << (address & 63);
+}
+
 bool ConfirmedAddresses::confirm(const Message& message) {
     if (message.parity == Parity::Ok) {
         if (ProvesAddress(message))

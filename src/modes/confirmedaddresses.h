@@ -12,17 +12,21 @@
 
 #include <cstdint>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 namespace modes {
 
+// One bit for each of the 2^24 addresses (2 MiB, taken at the first add): a
+// batch asks once a message, and with a hash set `gillham modes -` took 243
+// ms instead of 224 ms on a million messages (medians of 11 runs each).
 class ConfirmedAddresses {
 public:
-    void add(std::uint32_t address) { addresses_.insert(address); }
-    bool contains(std::uint32_t address) const { return addresses_.count(address) != 0; }
-    std::size_t size() const { return addresses_.size(); }
-    void clear() { addresses_.clear(); }
+    void add(std::uint32_t address);
+    bool contains(std::uint32_t address) const {
+        address &= kAddressMask;
+        return !words_.empty() && (words_[address >> 6] >> (address & 63) & 1) != 0;
+    }
+    void clear() { words_.clear(); }
 
     // Whether the message's address is to be believed: proven by its own
     // parity, or seen proven before. A proven address is kept for the
@@ -30,7 +34,8 @@ public:
     bool confirm(const Message& message);
 
 private:
-    std::unordered_set<std::uint32_t> addresses_;
+    static constexpr std::uint32_t kAddressMask = 0xFFFFFF;
+    std::vector<std::uint64_t> words_;
 };
 
 // What an address-parity reply's line says of its address.

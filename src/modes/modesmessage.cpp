@@ -136,15 +136,25 @@ const char* AddressTypeText(AddressType type) {
     return "";
 }
 
-std::string NoFieldText(const Message& message) {
-    if (message.df == 11)
-        return "all-call reply";
-    const std::string typeCode = "type code " + std::to_string(message.typeCode);
+void AppendNoFieldText(std::string& out, const Message& message) {
+    if (message.df == 11) {
+        out += "all-call reply";
+        return;
+    }
+    out += "type code ";
+    out += std::to_string(message.typeCode);
     if (message.typeCode == kNoPositionTypeCode)
-        return typeCode + ", no position, no altitude";
-    if (CarriesGnssHeight(message.typeCode))
-        return typeCode + ", GNSS height, no barometric altitude";
-    return typeCode + ", no barometric altitude";
+        out += ", no position, no altitude";
+    else if (CarriesGnssHeight(message.typeCode))
+        out += ", GNSS height, no barometric altitude";
+    else
+        out += ", no barometric altitude";
+}
+
+std::string NoFieldText(const Message& message) {
+    std::string text;
+    AppendNoFieldText(text, message);
+    return text;
 }
 
 std::string_view MessageHex(std::string_view text) {

@@ -58,6 +58,7 @@ bool CarriesGnssHeight(int typeCode);
 const char* SourceText(Source source);
 const char* AddressTypeText(AddressType type);
 std::string NoFieldText(const Message& message);
+void AppendNoFieldText(std::string& out, const Message& message);
 
 // The hex digits of a message text: blanks around it dropped, and the
 // receiver framings "*HEX;" and "@" + 12-digit timestamp + "HEX;" taken off.
