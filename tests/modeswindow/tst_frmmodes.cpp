@@ -402,7 +402,8 @@ void TestFrmModeS::helpPageOnTheModeSForms() {
           "M = 1 marks a metric altitude", "25 N \u2013 1000 feet",
           "from \u20131,000 to 50,175 feet in 25-foot steps",
           "from \u20131,000 to 126,700 feet in 100-foot steps", "8D40621D58C382D690C8AC2863A7",
-          "40621D", "AC12 = C38", "38,000 feet"})
+          "40621D", "AC12 = C38", "38,000 feet",
+          "so it is confirmed only once a squitter proved it"})
         QVERIFY2(text.contains(QString::fromUtf8(needed)), needed);
     QVERIFY(page->isReadOnly());
     QCOMPARE(page->verticalScrollBar()->maximum(), 0);
