@@ -254,12 +254,14 @@ void TestSerialCommand::decodeJson() {
             R"("temperature":25})"),
         R"({"altitude":null,"checksum":null,"code":null,"format":"icarus",)"
         R"("raw":"ALT 0520","squawk":null,"status":null,"temperature":null})",
-        R"({"altitude":36000,"checksum":"lower-case","code":null,"format":"garmin",)"
-        R"("raw":"#AL +36000T+94e0","squawk":null,"status":null,"temperature":94})",
-        R"({"altitude":-9980,"checksum":"ok","code":null,"format":"shadin",)"
-        R"("raw":"RMS -09980T+252F","squawk":null,"status":null,"temperature":25})",
     };
-    QCOMPARE(run.out.split('\n', Qt::SkipEmptyParts), expected);
+    const QStringList outOfTheUsual = {
+        QString(R"({"altitude":36000,"checksum":"lower-case","code":null,"format":"garmin",)"
+                R"("raw":"#AL +36000T+94e0","squawk":null,"status":null,"temperature":94})"),
+        QString(R"({"altitude":-9980,"checksum":"ok","code":null,"format":"shadin",)"
+                R"("raw":"RMS -09980T+252F","squawk":null,"status":null,"temperature":25})"),
+    };
+    QCOMPARE(run.out.split('\n', Qt::SkipEmptyParts), expected + outOfTheUsual);
 }
 
 void TestSerialCommand::interruptEndsRead() {
