@@ -297,9 +297,11 @@ struct KnownRefused : std::runtime_error {
 std::string readKnownFile(const std::string& path) {
     // Non-blocking, so that a FIFO in its place is refused instead of waited on.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        throw KnownRefused("cannot open " + store::ShownInput(path) + ": " + std::strerror(errno),
+    if (fd < 0) {
+        const int cause = errno;
+        throw KnownRefused("cannot open " + store::ShownInput(path) + ": " + std::strerror(cause),
                            kExitFailure);
+    }
     struct stat status {};
     std::string text;
     const bool regular = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
