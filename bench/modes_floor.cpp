@@ -5,8 +5,10 @@
 // squitter's airborne position (DF17/DF18, type codes 9 to 18), AC12. The
 // Gillham decoding is written from the code's definition: D2..B4 a reflected
 // binary count of 500 ft, C1 C2 C4 a five-state count of 100 ft that runs
-// backwards in odd 500 ft steps. Only what the benchmark's messages need:
-// a line it cannot read ends it with status 2.
+// backwards in odd 500 ft steps. An address-parity reply is confirmed when
+// a DF17 earlier in the input carried its address. Only what the
+// benchmark's messages need: a line it cannot read (DF11, DF18 among them)
+// ends it with status 2.
 //
 // Usage: modes_floor < MESSAGES > LINES
 
@@ -160,6 +162,9 @@ void appendAddress(std::string& out, std::uint32_t address) {
         out += kDigits[(address >> shift) & 0xF];
 }
 
+// The addresses DF17 squitters proved, one bit each.
+std::vector<bool> proven(std::size_t{1} << 24);
+
 void decode(std::string& out, std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
         text.remove_prefix(1);
@@ -186,23 +191,26 @@ void decode(std::string& out, std::string_view text) {
     const std::uint32_t remainder = crc(m.data(), length - 3) ^ parity;
     out += "DF";
     appendNumber(out, df);
-    if (df == 17 || df == 18) {
+    if (df == 17) {
         if (length != 14 || remainder != 0)
             fail("bad parity: " + std::string(text));
-        if (df == 18) {
-            out += " CF ";
-            appendNumber(out, bits(m.data(), 6, 8));
-        }
+        const auto address = static_cast<std::uint32_t>(bits(m.data(), 9, 32));
+        proven[address] = true;
         out += "  address ";
-        appendAddress(out, static_cast<std::uint32_t>(bits(m.data(), 9, 32)));
+        appendAddress(out, address);
         out += "  ";
         const int typeCode = bits(m.data(), 33, 37);
-        if (typeCode >= 9 && typeCode <= 18)
-            appendAltitude(out, bits(m.data(), 41, 52), false);
-        else {
+        const int ac12 = bits(m.data(), 41, 52);
+        if ((typeCode >= 9 && typeCode <= 18) || (typeCode == 0 && ac12 != 0)) {
+            appendAltitude(out, ac12, false);
+            if (typeCode == 0)
+                out += ", no position";
+        } else {
             out += "type code ";
             appendNumber(out, typeCode);
-            out += ", no barometric altitude";
+            out += typeCode == 0                      ? ", no position, no altitude"
+                   : typeCode >= 20 && typeCode <= 22 ? ", GNSS height, no barometric altitude"
+                                                      : ", no barometric altitude";
         }
         out += "  CRC ok\n";
         return;
@@ -226,7 +234,8 @@ void decode(std::string& out, std::string_view text) {
     } else {
         fail("format DF" + std::to_string(df));
     }
-    out += "  CRC gives the address\n";
+    out += proven[remainder] ? "  CRC gives the address  address confirmed\n"
+                             : "  CRC gives the address  address not confirmed by a squitter\n";
 }
 
 void flush(std::string& out) {

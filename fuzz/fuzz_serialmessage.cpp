@@ -39,6 +39,17 @@ void check(const serial::Message& message, const std::string& line) {
         if (message.checksum == message.expectedChecksum || message.checksum.size() != 2)
             broken("a bad checksum that is right");
         break;
+    case Verdict::LowerCaseChecksum:
+        if (message.checksum == message.expectedChecksum ||
+            message.checksum.find_first_of("abcdef") == std::string::npos)
+            broken("a lower-case checksum that is right as written, or has no lower case");
+        break;
+    case Verdict::OutOfRange:
+        if (!message.altitude || message.status ||
+            (*message.altitude >= serial::kLowestEncoderAltitude &&
+             *message.altitude <= serial::kHighestEncoderAltitude))
+            broken("an out-of-range message without its altitude, or within the range");
+        break;
     case Verdict::NotAMessage:
         if (message.altitude || message.temperature || message.status || message.problem.empty())
             broken("not a message, yet with values, or without a reason");

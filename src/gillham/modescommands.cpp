@@ -8,25 +8,31 @@
 #include "gillham/command.h"
 #include "store/textutil.h"
 
+#include "modes/confirmedaddresses.h"
 #include "modes/modeserror.h"
 #include "modes/modesfield.h"
 #include "modes/modesmessage.h"
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <iostream>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace cli {
 
 namespace {
 
-constexpr const char* kModesUsage = "modes MESSAGE|-";
+constexpr const char* kModesUsage = "modes [--known ADDR,...] [--known-file FILE] MESSAGE|-";
 constexpr const char* kFieldUsage =
     "field ac13|ac12|id13 VALUE | field ac13|ac12 --encode ALTITUDE [--q 0|1] | "
     "field id13 --encode SQUAWK";
@@ -117,7 +123,20 @@ void appendAltitudeText(std::string& out, const modes::Altitude& altitude) {
     }
 }
 
-void appendMessageText(std::string& out, const modes::Message& message) {
+// The JSON value of address_type; null where the message does not say.
+const char* addressTypeKey(modes::AddressType type) {
+    switch (type) {
+    case modes::AddressType::Icao:
+        return "icao";
+    case modes::AddressType::NonIcao:
+        return "non-icao";
+    case modes::AddressType::Unstated:
+        break;
+    }
+    return "";
+}
+
+void appendMessageText(std::string& out, const modes::Message& message, bool confirmed) {
     out += "DF";
     appendNumber(out, message.df);
     if (message.cf >= 0) {
@@ -126,22 +145,44 @@ void appendMessageText(std::string& out, const modes::Message& message) {
     }
     out += "  address ";
     appendAddress(out, message.address);
+    if (message.df == 18) {
+        out += " (";
+        out += modes::SourceText(message.source);
+        out += ", ";
+        out += modes::AddressTypeText(message.addressType);
+        out += ')';
+    }
     out += "  ";
     if (message.altitude) {
         appendAltitudeText(out, *message.altitude);
+        if (message.typeCode == modes::kNoPositionTypeCode)
+            out += ", no position";
     } else if (!message.identity.empty()) {
         out += "identity squawk ";
         out += message.identity;
     } else {
-        out += "type code ";
-        appendNumber(out, message.typeCode);
-        out += ", no barometric altitude";
+        modes::AppendNoFieldText(out, message);
     }
-    out += message.parity == modes::Parity::Ok ? "  CRC ok" : "  CRC gives the address";
+    switch (message.parity) {
+    case modes::Parity::Ok:
+        out += "  CRC ok";
+        return;
+    case modes::Parity::Address:
+        out += "  CRC gives the address";
+        break;
+    case modes::Parity::Interrogator:
+        out += "  CRC leaves interrogator code ";
+        appendNumber(out, message.interrogatorCode);
+        break;
+    }
+    out += "  ";
+    out += confirmed ? modes::kConfirmedText : modes::kUnconfirmedText;
 }
 
-// The keys df address altitude q m code squawk crc error, in that order.
-void appendMessageJson(std::string& out, const modes::Message* message, std::string_view error) {
+// The keys df address altitude q m code squawk crc confirmed address_type
+// error, in that order.
+void appendMessageJson(std::string& out, const modes::Message* message, bool confirmed,
+                       std::string_view error) {
     if (!message) {
         out += R"({"df":null,"address":null,"altitude":null,"q":null,"m":null,"code":null,)"
                R"("squawk":null,"crc":null,"error":)";
@@ -170,7 +211,12 @@ void appendMessageJson(std::string& out, const modes::Message* message, std::str
     }
     appendJsonText(out, "code", code);
     appendJsonText(out, "squawk", squawk);
-    appendJsonText(out, "crc", message->parity == modes::Parity::Ok ? "ok" : "address");
+    appendJsonText(out, "crc",
+                   message->parity == modes::Parity::Ok        ? "ok"
+                   : message->parity == modes::Parity::Address ? "address"
+                                                               : "interrogator");
+    out += confirmed ? R"(,"confirmed":true)" : R"(,"confirmed":false)";
+    appendJsonText(out, "address_type", addressTypeKey(message->addressType));
     out += ",\"error\":null}";
 }
 
@@ -188,20 +234,22 @@ std::string_view withoutComment(std::string_view line) {
 
 // One message as its result line in `out` (cleared first); the error text
 // when it is refused, with a JSON line for it under --json.
-int decodeOne(const Invocation& call, std::string_view text, std::string& out, std::string& error) {
+int decodeOne(const Invocation& call, std::string_view text, modes::ConfirmedAddresses& known,
+              std::string& out, std::string& error) {
     out.clear();
     try {
         const modes::Message message = modes::DecodeMessage(text);
+        const bool confirmed = known.confirm(message);
         if (call.json)
-            appendMessageJson(out, &message, {});
+            appendMessageJson(out, &message, confirmed, {});
         else
-            appendMessageText(out, message);
+            appendMessageText(out, message, confirmed);
         out += '\n';
         return kExitOk;
     } catch (const modes::Error& e) {
         error = e.what();
         if (call.json) {
-            appendMessageJson(out, nullptr, error);
+            appendMessageJson(out, nullptr, false, error);
             out += '\n';
         }
         return kExitFailure;
@@ -209,7 +257,8 @@ int decodeOne(const Invocation& call, std::string_view text, std::string& out, s
 }
 
 // Every line of `reader`; bad ones are told on stderr with their number.
-int decodeBatch(const Invocation& call, LineReader& reader, ResultWriter& writer) {
+int decodeBatch(const Invocation& call, LineReader& reader, ResultWriter& writer,
+                modes::ConfirmedAddresses& known) {
     int exitCode = kExitOk;
     std::string_view line;
     std::string out;
@@ -221,7 +270,7 @@ int decodeBatch(const Invocation& call, LineReader& reader, ResultWriter& writer
             std::fprintf(stderr, "gillham: line %lu: longer than a message line can be\n", number);
             if (call.json) {
                 out.clear();
-                appendMessageJson(out, nullptr, "longer than a message line can be");
+                appendMessageJson(out, nullptr, false, "longer than a message line can be");
                 writer.append(out + '\n');
             }
             exitCode = kExitFailure;
@@ -230,7 +279,7 @@ int decodeBatch(const Invocation& call, LineReader& reader, ResultWriter& writer
         const std::string_view text = withoutComment(line);
         if (text.empty())
             continue;
-        const int verdict = decodeOne(call, text, out, error);
+        const int verdict = decodeOne(call, text, known, out, error);
         writer.append(out);
         writer.endResult();
         if (verdict != kExitOk) {
@@ -239,6 +288,70 @@ int decodeBatch(const Invocation& call, LineReader& reader, ResultWriter& writer
         }
     }
     return exitCode;
+}
+
+// A refused --known or --known-file: a bad entry is a usage error, a file
+// that cannot be read a failure.
+struct KnownRefused : std::runtime_error {
+    KnownRefused(const std::string& message, int code)
+        : std::runtime_error(message), exitCode(code) {}
+    int exitCode;
+};
+
+// The whole of a regular file, or an error naming it.
+std::string readKnownFile(const std::string& path) {
+    // Non-blocking, so that a FIFO in its place is refused instead of waited on.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        const int cause = errno;
+        throw KnownRefused("cannot open " + store::ShownInput(path) + ": " + std::strerror(cause),
+                           kExitFailure);
+    }
+    struct stat status {};
+    std::string text;
+    const bool regular = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+    if (regular) {
+        std::array<char, 4096> block{};
+        for (ssize_t n; (n = ::read(fd, block.data(), block.size())) != 0;) {
+            if (n < 0) {
+                const int cause = errno;
+                ::close(fd);
+                throw KnownRefused("cannot read " + store::ShownInput(path) + ": " +
+                                       std::strerror(cause),
+                                   kExitFailure);
+            }
+            text.append(block.data(), static_cast<std::size_t>(n));
+        }
+    }
+    ::close(fd);
+    if (!regular)
+        throw KnownRefused(store::ShownInput(path) + " is not a regular file", kExitFailure);
+    return text;
+}
+
+// The addresses --known and --known-file give; raises for a bad entry.
+modes::ConfirmedAddresses knownAddresses(const Invocation& call) {
+    modes::ConfirmedAddresses known;
+    if (call.parser.isSet("known")) {
+        try {
+            for (const std::uint32_t address :
+                 modes::ParseAddressList(call.parser.value("known").toStdString()))
+                known.add(address);
+        } catch (const modes::Error& e) {
+            throw KnownRefused(std::string("--known: ") + e.what(), kExitUsage);
+        }
+    }
+    if (call.parser.isSet("known-file")) {
+        const std::string path = call.parser.value("known-file").toStdString();
+        try {
+            for (const std::uint32_t address : modes::ParseAddressFile(readKnownFile(path)))
+                known.add(address);
+        } catch (const modes::Error& e) {
+            throw KnownRefused("--known-file " + store::ShownInput(path) + ", " + e.what(),
+                               kExitUsage);
+        }
+    }
+    return known;
 }
 
 // ---- field ----
@@ -334,10 +447,17 @@ int RunModes(Invocation& call) {
         return kExitUsage;
     }
     const std::string argument = call.arguments.first().toStdString();
+    modes::ConfirmedAddresses known;
+    try {
+        known = knownAddresses(call);
+    } catch (const KnownRefused& e) {
+        PrintError(e.what());
+        return e.exitCode;
+    }
     std::string out;
     std::string error;
     if (argument != "-") {
-        if (decodeOne(call, argument, out, error) != kExitOk) {
+        if (decodeOne(call, argument, known, out, error) != kExitOk) {
             std::cout << out << std::flush; // its JSON error object, under --json
             PrintErrorLine(store::ShownInput(argument) + ": " + error);
             return kExitFailure;
@@ -347,7 +467,7 @@ int RunModes(Invocation& call) {
     }
     LineReader reader;
     ResultWriter writer(FlushingFor(call.parser.isSet("line-buffered")));
-    const int exitCode = decodeBatch(call, reader, writer);
+    const int exitCode = decodeBatch(call, reader, writer, known);
     if (!writer.flush()) {
         const int cause = writer.error();
         PrintError(cause != 0

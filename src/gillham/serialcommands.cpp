@@ -135,7 +135,9 @@ void printMessage(const Invocation& call, const serial::Message& message,
     std::optional<std::string> checksum;
     if (message.format && serial::HasChecksum(*message.format) &&
         message.verdict != serial::Verdict::NotAMessage)
-        checksum = message.verdict == serial::Verdict::BadChecksum ? "bad" : "ok";
+        checksum = message.verdict == serial::Verdict::BadChecksum         ? "bad"
+                   : message.verdict == serial::Verdict::LowerCaseChecksum ? "lower-case"
+                                                                           : "ok";
     std::optional<std::string> status;
     if (message.status)
         status =

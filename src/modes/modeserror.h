@@ -21,7 +21,8 @@ enum class ErrorKind {
     FormatUnsupported,  // a downlink format this tool does not decode
     LengthMismatch,     // the format's length is not the message's
     BadCrc,             // DF17/DF18 parity remainder not zero
-    CfUnsupported,      // DF18 control field other than 0 or 1
+    CfUnsupported,      // DF18 control field other than 0, 1, 2, 5 or 6
+    AddressNotHex,      // an address that is not six hex digits
 };
 
 // The one error of the Mode S forms; what() says which check failed.

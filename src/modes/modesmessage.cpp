@@ -48,6 +48,7 @@ int formatBits(int df) {
     case 0:
     case 4:
     case 5:
+    case 11:
         return 56;
     case 16:
     case 17:
@@ -60,7 +61,101 @@ int formatBits(int df) {
     }
 }
 
+// The DF18 control fields decoded here, by where the message comes from.
+struct ControlField {
+    Source source;
+    AddressType addressType; // Unstated: the IMF bit says, where the message has one
+};
+
+std::optional<ControlField> controlField(int cf) {
+    switch (cf) {
+    case 0:
+        return ControlField{Source::NonTransponder, AddressType::Icao};
+    case 1:
+        return ControlField{Source::NonTransponder, AddressType::NonIcao};
+    case 2:
+        return ControlField{Source::FineTisB, AddressType::Unstated};
+    case 5:
+        return ControlField{Source::FineTisB, AddressType::NonIcao};
+    case 6:
+        return ControlField{Source::AdsR, AddressType::Unstated};
+    default:
+        return std::nullopt;
+    }
+}
+
+std::string cfRefusal(int cf) {
+    const char* what = cf == 3   ? "coarse TIS-B"
+                       : cf == 4 ? "TIS-B and ADS-R management"
+                                 : "reserved";
+    return "DF18 CF " + std::to_string(cf) + " (" + what +
+           ") is not decoded here (CF 0, 1, 2, 5 and 6 are)";
+}
+
+// The bit of a TIS-B or ADS-R message's ME field that says what its address
+// is (IMF, 0 for an ICAO address): bit 8 in position messages, where a
+// squitter has its NIC supplement, and bit 9 in velocity messages.
+std::optional<int> imfBit(int typeCode) {
+    if (typeCode == kNoPositionTypeCode || (typeCode >= 9 && typeCode <= 18) ||
+        CarriesGnssHeight(typeCode))
+        return 8;
+    if (typeCode == 19)
+        return 9;
+    return std::nullopt;
+}
+
 } // namespace
+
+bool CarriesGnssHeight(int typeCode) {
+    return typeCode >= 20 && typeCode <= 22;
+}
+
+const char* SourceText(Source source) {
+    switch (source) {
+    case Source::Transponder:
+        return "transponder";
+    case Source::NonTransponder:
+        return "ADS-B";
+    case Source::FineTisB:
+        return "fine TIS-B";
+    case Source::AdsR:
+        return "ADS-R";
+    }
+    return "";
+}
+
+const char* AddressTypeText(AddressType type) {
+    switch (type) {
+    case AddressType::Icao:
+        return "ICAO address";
+    case AddressType::NonIcao:
+        return "non-ICAO address";
+    case AddressType::Unstated:
+        return "address type not stated";
+    }
+    return "";
+}
+
+void AppendNoFieldText(std::string& out, const Message& message) {
+    if (message.df == 11) {
+        out += "all-call reply";
+        return;
+    }
+    out += "type code ";
+    out += std::to_string(message.typeCode);
+    if (message.typeCode == kNoPositionTypeCode)
+        out += ", no position, no altitude";
+    else if (CarriesGnssHeight(message.typeCode))
+        out += ", GNSS height, no barometric altitude";
+    else
+        out += ", no barometric altitude";
+}
+
+std::string NoFieldText(const Message& message) {
+    std::string text;
+    AppendNoFieldText(text, message);
+    return text;
+}
 
 std::string_view MessageHex(std::string_view text) {
     text = store::Trimmed(text);
@@ -135,7 +230,7 @@ Message ReadMessage(std::string_view text) {
     if (bits == 0)
         throw Error(ErrorKind::FormatUnsupported,
                     "DF" + std::to_string(message.df) +
-                        " is not decoded here (DF0, 4, 5, 16, 17, 18, 20, 21 are)");
+                        " is not decoded here (DF0, 4, 5, 11, 16, 17, 18, 20, 21 are)");
     if (bits != static_cast<int>(length) * 8)
         throw Error(ErrorKind::LengthMismatch, "DF" + std::to_string(message.df) + " has " +
                                                    std::to_string(bits / 4) + " hex digits, not " +
@@ -143,22 +238,43 @@ Message ReadMessage(std::string_view text) {
     const std::uint32_t parity = bitsOf(bytes.data(), bits - 23, bits);
     const std::uint32_t remainder = Crc24(bytes.data(), length - 3) ^ parity;
 
+    if (message.df == 11) {
+        // The parity leaves the interrogator code in its low seven bits; more is damage.
+        if (remainder > 0x7F)
+            throw Error(ErrorKind::BadCrc,
+                        "bad CRC: DF11 parity leaves more than an interrogator code; not repaired");
+        message.parity = remainder == 0 ? Parity::Ok : Parity::Interrogator;
+        message.interrogatorCode = static_cast<int>(remainder);
+        message.address = bitsOf(bytes.data(), 9, 32);
+        return message;
+    }
     if (message.df == 17 || message.df == 18) {
         if (remainder != 0)
             throw Error(ErrorKind::BadCrc, "bad CRC: DF" + std::to_string(message.df) +
                                                " parity leaves a remainder; not repaired");
         message.parity = Parity::Ok;
         message.address = bitsOf(bytes.data(), 9, 32);
+        message.typeCode = static_cast<int>(bitsOf(bytes.data(), 33, 37));
         if (message.df == 18) {
             message.cf = static_cast<int>(bitsOf(bytes.data(), 6, 8));
-            if (message.cf > 1)
-                throw Error(ErrorKind::CfUnsupported, "DF18 CF " + std::to_string(message.cf) +
-                                                          " is not decoded here (CF 0 and 1 are)");
+            const auto control = controlField(message.cf);
+            if (!control)
+                throw Error(ErrorKind::CfUnsupported, cfRefusal(message.cf));
+            message.source = control->source;
+            message.addressType = control->addressType;
+            if (message.addressType == AddressType::Unstated) {
+                if (const auto imf = imfBit(message.typeCode))
+                    message.addressType = bitsOf(bytes.data(), 32 + *imf, 32 + *imf) == 0
+                                              ? AddressType::Icao
+                                              : AddressType::NonIcao;
+            }
         }
-        message.typeCode = static_cast<int>(bitsOf(bytes.data(), 33, 37));
-        if (message.typeCode >= 9 && message.typeCode <= 18) {
+        const auto ac12 = static_cast<std::uint16_t>(bitsOf(bytes.data(), 41, 52));
+        // Type code 0 has no position, and an altitude only when its field is not zero.
+        if ((message.typeCode >= 9 && message.typeCode <= 18) ||
+            (message.typeCode == kNoPositionTypeCode && ac12 != 0)) {
             message.field = FieldKind::Ac12;
-            message.fieldValue = static_cast<std::uint16_t>(bitsOf(bytes.data(), 41, 52));
+            message.fieldValue = ac12;
         }
         return message;
     }

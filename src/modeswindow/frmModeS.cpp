@@ -232,17 +232,36 @@ void frmModeS::txtMessage_Change() {
             heading += QStringLiteral(" CF %1").arg(message.cf);
         heading += QStringLiteral("  address ") +
                    QStringLiteral("%1").arg(message.address, 6, 16, QLatin1Char('0')).toUpper();
+        if (message.df == 18)
+            heading += QStringLiteral(" (%1, %2)")
+                           .arg(QLatin1String(modes::SourceText(message.source)),
+                                QLatin1String(modes::AddressTypeText(message.addressType)));
         lblMessage->setText(heading);
-        lblCrc->setText(message.parity == modes::Parity::Ok
-                            ? QStringLiteral("CRC ok")
-                            : QStringLiteral("CRC gives the address"));
+        const bool confirmed = confirmedAddresses.confirm(message);
+        const QString confirmation =
+            QLatin1String(confirmed ? modes::kConfirmedText : modes::kUnconfirmedText);
+        switch (message.parity) {
+        case modes::Parity::Ok:
+            lblCrc->setText(QStringLiteral("CRC ok"));
+            break;
+        case modes::Parity::Address:
+            lblCrc->setText(QStringLiteral("CRC gives the address; ") + confirmation);
+            break;
+        case modes::Parity::Interrogator:
+            lblCrc->setText(
+                QStringLiteral("CRC leaves interrogator code %1; ").arg(message.interrogatorCode) +
+                confirmation);
+            break;
+        }
         if (!message.field) {
-            lblMessageField->setText(
-                QStringLiteral("type code %1, no barometric altitude").arg(message.typeCode));
+            lblMessageField->setText(QString::fromStdString(modes::NoFieldText(message)));
             return;
         }
         bitsMessage->setField(*message.field, message.fieldValue);
-        lblMessageField->setText(describeField(*message.field, message.fieldValue));
+        QString field = describeField(*message.field, message.fieldValue);
+        if (message.typeCode == modes::kNoPositionTypeCode)
+            field += QStringLiteral(", no position");
+        lblMessageField->setText(field);
     } catch (const modes::Error& e) {
         lblMessage->setText(QString::fromUtf8(e.what()));
         if (e.kind() == modes::ErrorKind::BadCrc)

@@ -6,7 +6,11 @@
 // brannex_modes and shown as its format, address, CRC verdict and field. A
 // toggled bit decodes at once: in an altitude row that row's field, in the
 // message row the message itself, rewritten with its parity made again.
-// Modeless, ownerless, one instance.
+// The window remembers, for as long as it lives, the addresses its messages
+// proved, and says of each address-parity reply whether one of them confirms
+// its address. Modeless, ownerless, one instance.
+
+#include "modes/confirmedaddresses.h"
 
 #include <QWidget>
 
@@ -43,4 +47,6 @@ private:
     BitCells* bitsMessage = nullptr;
     QLabel* lblMessageField = nullptr;
     QPushButton* cmdHelp = nullptr;
+
+    modes::ConfirmedAddresses confirmedAddresses;
 };

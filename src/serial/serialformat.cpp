@@ -94,6 +94,22 @@ std::string_view trimTrailingBlanks(std::string_view text) {
     return text;
 }
 
+// A whole message's altitude: good within what an encoder reports, else out of range.
+Message withRange(Message message) {
+    const std::int32_t altitude = *message.altitude;
+    message.verdict = altitude < kLowestEncoderAltitude || altitude > kHighestEncoderAltitude
+                          ? Verdict::OutOfRange
+                          : Verdict::Good;
+    return message;
+}
+
+// Upper-case hex: the two digits as the checksum is written.
+std::string upperCase(std::string text) {
+    for (char& c : text)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
 // Five characters after "ALT ": five digits, or a minus sign in place of the
 // first digit; a minus before five digits is read too.
 Message parseIcarus(Message message, std::string_view body) {
@@ -110,8 +126,7 @@ Message parseIcarus(Message message, std::string_view body) {
     } else {
         return notAMessage(std::move(message), "altitude is not five digits");
     }
-    message.verdict = Verdict::Good;
-    return message;
+    return withRange(std::move(message));
 }
 
 // Sign and five digits, "T", sign and two digits, two checksum digits.
@@ -135,7 +150,10 @@ Message parseWithChecksum(Message message, std::string_view text) {
     message.checksum = std::string(text.substr(kSummedBytes, 2));
     message.expectedChecksum = Checksum(text);
     if (message.checksum != message.expectedChecksum) {
-        message.verdict = Verdict::BadChecksum;
+        // Lower case is an encoder's setting, not damage on the line: tell the two apart.
+        message.verdict = upperCase(message.checksum) == message.expectedChecksum
+                              ? Verdict::LowerCaseChecksum
+                              : Verdict::BadChecksum;
         message.altitude = *altitude;
         return message;
     }
@@ -148,8 +166,7 @@ Message parseWithChecksum(Message message, std::string_view text) {
             }
     }
     message.altitude = *altitude;
-    message.verdict = Verdict::Good;
-    return message;
+    return withRange(std::move(message));
 }
 
 std::string signedDigits(int value, int digits) {
@@ -274,6 +291,12 @@ std::string DescribeVerdict(const Message& message) {
         return "good";
     case Verdict::BadChecksum:
         return "bad checksum " + message.checksum + " (expected " + message.expectedChecksum + ")";
+    case Verdict::LowerCaseChecksum:
+        return "checksum correct but written in lower case; the installation manuals give upper "
+               "case";
+    case Verdict::OutOfRange:
+        return "out of range (encoders report " + std::to_string(kLowestEncoderAltitude) + " to " +
+               std::to_string(kHighestEncoderAltitude) + " ft)";
     case Verdict::Status:
         return "status " + StatusCode(*message.status) + ": " + StatusMeaning(*message.status);
     case Verdict::NotAMessage:

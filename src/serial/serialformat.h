@@ -50,11 +50,20 @@ std::string StatusName(Status status);
 std::optional<Status> StatusFromName(std::string_view name);
 
 enum class Verdict {
-    Good,        // a whole message, its checksum right where it has one
-    BadChecksum, // a whole message whose checksum is not the sum of its bytes
-    Status,      // a status code in place of the altitude
-    NotAMessage, // not a message of the format
+    Good,              // a whole message, its checksum right where it has one
+    BadChecksum,       // a whole message whose checksum is not the sum of its bytes
+    LowerCaseChecksum, // the right sum, in lower-case hex digits
+    Status,            // a status code in place of the altitude (garmin format)
+    OutOfRange,        // an altitude no encoder reports: below -1000 ft or above the range
+    NotAMessage,       // not a message of the format
 };
+
+// The altitudes an encoder of any of these formats reports. Each also
+// drives the parallel Gillham lines, whose code ends at 126700 ft; the
+// chart begins at -1000 ft. A value outside is a status or a fault, never
+// an altitude (-09980 in a format without status codes).
+inline constexpr std::int32_t kLowestEncoderAltitude = conversion::kChartBottom;
+inline constexpr std::int32_t kHighestEncoderAltitude = conversion::kTopOfCode;
 
 struct Message {
     std::optional<Format> format; // nothing when no format was selected or found
@@ -77,8 +86,9 @@ Message ParseMessage(Format format, std::string_view line);
 // "$MGL", "RMS "); a line with none of them is not a message.
 Message ParseAnyMessage(std::string_view line);
 
-// "good", "bad checksum (expected D8)", "status -09980: heater not ready ...",
-// "not a message of the garmin format (too short)".
+// "good", "bad checksum D7 (expected D8)", "checksum correct but written in
+// lower case; ...", "status -09980: heater not ready ...", "-9980 ft out of
+// range (...)", "not a message of the garmin format (too short)".
 std::string DescribeVerdict(const Message& message);
 
 // The message for an altitude (and temperature where the format has one),

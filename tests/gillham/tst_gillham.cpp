@@ -345,8 +345,10 @@ void TestGillham::commandHelp_data() {
                                           "chart --format json is one JSON document, an array"}
                            << QStringList{"--baud", "icarus"};
     QTest::newRow("modes") << "modes"
-                           << "Usage: gillham [options] modes MESSAGE|-\n"
-                           << QStringList{"--line-buffered", "1 when any line was refused"}
+                           << "Usage: gillham [options] modes [--known ADDR,...] [--known-file "
+                              "FILE] MESSAGE|-\n"
+                           << QStringList{"--line-buffered", "--known <ADDR,...>",
+                                          "--known-file <FILE>", "1 when any line was refused"}
                            << QStringList{"--format"};
     QTest::newRow("report") << "report"
                             << "Usage: gillham [options] report --pdf FILE | --preview\n"

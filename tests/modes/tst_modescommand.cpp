@@ -5,6 +5,7 @@
 #include "modesreference.h"
 #include "toolrun.h"
 
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -29,6 +30,32 @@ QString reply(int df, std::uint32_t address, int field) {
     return QString::fromStdString(modesref::hexOf(bits));
 }
 
+// A DF17 or DF18 squitter, other bits 0, with its parity by long division;
+// `imf` is bit 8 of the ME field.
+QString squitter(int df, int cf, std::uint32_t address, int typeCode, int ac12, int imf = 0) {
+    std::vector<int> bits(112, 0);
+    modesref::put(bits, 1, 5, static_cast<std::uint32_t>(df));
+    modesref::put(bits, 6, 8, static_cast<std::uint32_t>(cf));
+    modesref::put(bits, 9, 32, address);
+    modesref::put(bits, 33, 37, static_cast<std::uint32_t>(typeCode));
+    modesref::put(bits, 40, 40, static_cast<std::uint32_t>(imf));
+    modesref::put(bits, 41, 52, static_cast<std::uint32_t>(ac12));
+    modesref::put(bits, 89, 112, modesref::parity(std::vector<int>(bits.begin(), bits.end() - 24)));
+    return QString::fromStdString(modesref::hexOf(bits));
+}
+
+// A DF11 all-call reply: the address in clear, the parity XOR the interrogator code.
+QString allCall(std::uint32_t address, std::uint32_t interrogatorCode) {
+    std::vector<int> bits(56, 0);
+    modesref::put(bits, 1, 5, 11);
+    modesref::put(bits, 6, 8, 5);
+    modesref::put(bits, 9, 32, address);
+    modesref::put(bits, 33, 56,
+                  modesref::parity(std::vector<int>(bits.begin(), bits.end() - 24)) ^
+                      interrogatorCode);
+    return QString::fromStdString(modesref::hexOf(bits));
+}
+
 const QString kPosition = "8D40621D58C382D690C8AC2863A7";
 const QString kPositionLine = "DF17  address 40621D  altitude 38000 ft (25 ft, Q=1)  CRC ok\n";
 
@@ -42,6 +69,10 @@ private slots:
     void messages();
     void messageJson_data();
     void messageJson();
+    void confirmation_data();
+    void confirmation();
+    void knownRefused_data();
+    void knownRefused();
     void messageRefused_data();
     void messageRefused();
     void batchGoesOnPastBadLines();
@@ -68,16 +99,59 @@ void TestModesCommand::messages_data() {
         << "DF17  address 4840D6  type code 4, no barometric altitude  CRC ok\n";
     QTest::newRow("DF4 Gillham") << reply(4, 0x4840D6, ac13Of23000)
                                  << "DF4  address 4840D6  altitude 23000 ft (Gillham, Q=0, code "
-                                    "00101000010, squawk 5020)  CRC gives the address\n";
+                                    "00101000010, squawk 5020)  CRC gives the address  address not "
+                                    "confirmed by a squitter\n";
     QTest::newRow("DF0 not available") << reply(0, 0xABCDEF, 0)
                                        << "DF0  address ABCDEF  altitude not available  CRC gives "
-                                          "the address\n";
+                                          "the address  address not confirmed by a squitter\n";
     QTest::newRow("DF4 metric") << reply(4, 0x000001, 0x1878)
                                 << "DF4  address 000001  metric altitude (M=1), not decoded  CRC "
-                                   "gives the address\n";
+                                   "gives the address  address not confirmed by a squitter\n";
     QTest::newRow("DF5 identity") << reply(5, 0x3C6586, 0x0AAA)
                                   << "DF5  address 3C6586  identity squawk 7700  CRC gives the "
-                                     "address\n";
+                                     "address  address not confirmed by a squitter\n";
+    // A one-bit error at bit 5 of a DF17 made a DF16 of an address nothing proves.
+    QTest::newRow("squitter made a DF16 by one bit")
+        << "85406B902015A678D4D220AA4BDA"
+        << "DF16  address C397DB  altitude 17400 ft (25 ft, Q=1)  CRC gives the address  address "
+           "not confirmed by a squitter\n";
+    QTest::newRow("type code 0 with an altitude")
+        << "8D554D7E00FF277EA1C8CD6919C9"
+        << "DF17  address 554D7E  altitude 49850 ft (25 ft, Q=1), no position  CRC ok\n";
+    QTest::newRow("type code 0 without an altitude")
+        << squitter(17, 5, 0xABCDEF, 0, 0)
+        << "DF17  address ABCDEF  type code 0, no position, no altitude  CRC ok\n";
+    QTest::newRow("type code 20, GNSS height")
+        << squitter(17, 5, 0xABCDEF, 20, 0xC38)
+        << "DF17  address ABCDEF  type code 20, GNSS height, no barometric altitude  CRC ok\n";
+    QTest::newRow("DF18 CF 0") << squitter(18, 0, 0xABCDEF, 11, 0xC38)
+                               << "DF18 CF 0  address ABCDEF (ADS-B, ICAO address)  altitude "
+                                  "38000 ft (25 ft, Q=1)  CRC ok\n";
+    QTest::newRow("DF18 CF 1") << squitter(18, 1, 0xABCDEF, 11, 0xC38)
+                               << "DF18 CF 1  address ABCDEF (ADS-B, non-ICAO address)  altitude "
+                                  "38000 ft (25 ft, Q=1)  CRC ok\n";
+    QTest::newRow("DF18 CF 2, IMF 0") << squitter(18, 2, 0xABCDEF, 11, 0xC38)
+                                      << "DF18 CF 2  address ABCDEF (fine TIS-B, ICAO address)  "
+                                         "altitude 38000 ft (25 ft, Q=1)  CRC ok\n";
+    QTest::newRow("DF18 CF 2, IMF 1") << squitter(18, 2, 0xABCDEF, 11, 0xC38, 1)
+                                      << "DF18 CF 2  address ABCDEF (fine TIS-B, non-ICAO "
+                                         "address)  altitude 38000 ft (25 ft, Q=1)  CRC ok\n";
+    QTest::newRow("DF18 CF 5") << squitter(18, 5, 0xABCDEF, 11, 0xC38)
+                               << "DF18 CF 5  address ABCDEF (fine TIS-B, non-ICAO address)  "
+                                  "altitude 38000 ft (25 ft, Q=1)  CRC ok\n";
+    QTest::newRow("DF18 CF 6, IMF 1") << squitter(18, 6, 0xABCDEF, 11, 0xC38, 1)
+                                      << "DF18 CF 6  address ABCDEF (ADS-R, non-ICAO address)  "
+                                         "altitude 38000 ft (25 ft, Q=1)  CRC ok\n";
+    QTest::newRow("DF18 CF 6, identification")
+        << squitter(18, 6, 0xABCDEF, 4, 0)
+        << "DF18 CF 6  address ABCDEF (ADS-R, address type not stated)  type code 4, no "
+           "barometric altitude  CRC ok\n";
+    QTest::newRow("DF11, interrogator code 0")
+        << allCall(0x4840D6, 0) << "DF11  address 4840D6  all-call reply  CRC ok\n";
+    QTest::newRow("DF11, interrogator code 5")
+        << allCall(0x4840D6, 5)
+        << "DF11  address 4840D6  all-call reply  CRC leaves interrogator code 5  address not "
+           "confirmed by a squitter\n";
 }
 
 void TestModesCommand::messages() {
@@ -92,19 +166,24 @@ void TestModesCommand::messages() {
 void TestModesCommand::messageJson_data() {
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("json");
-    QTest::newRow("25 ft") << kPosition
-                           << R"({"df":17,"address":"40621D","altitude":38000,"q":1,"m":null,)"
-                              R"("code":null,"squawk":null,"crc":"ok","error":null})";
+    QTest::newRow("25 ft")
+        << kPosition
+        << R"({"df":17,"address":"40621D","altitude":38000,"q":1,"m":null,)"
+           R"("code":null,"squawk":null,"crc":"ok","confirmed":true,"address_type":"icao",)"
+           R"("error":null})";
     QTest::newRow("Gillham, negative")
         << reply(20, 0x00A0B1, modesref::gillhamField(modesref::kAc13, "00000000010"))
         << R"({"df":20,"address":"00A0B1","altitude":-1000,"q":0,"m":0,)"
-           R"("code":"00000000010","squawk":"0020","crc":"address","error":null})";
+           R"("code":"00000000010","squawk":"0020","crc":"address","confirmed":false,)"
+           R"("address_type":"icao","error":null})";
     QTest::newRow("identity") << reply(5, 0x3C6586, 0x0AAA)
                               << R"({"df":5,"address":"3C6586","altitude":null,"q":null,"m":null,)"
-                                 R"("code":null,"squawk":"7700","crc":"address","error":null})";
+                                 R"("code":null,"squawk":"7700","crc":"address","confirmed":false,)"
+                                 R"("address_type":"icao","error":null})";
     QTest::newRow("metric") << reply(4, 1, 0x1878)
                             << R"({"df":4,"address":"000001","altitude":null,"q":1,"m":1,)"
-                               R"("code":null,"squawk":null,"crc":"address","error":null})";
+                               R"("code":null,"squawk":null,"crc":"address","confirmed":false,)"
+                               R"("address_type":"icao","error":null})";
 }
 
 void TestModesCommand::messageJson() {
@@ -114,6 +193,119 @@ void TestModesCommand::messageJson() {
     QCOMPARE(run.out, json + "\n");
     QVERIFY(QJsonDocument::fromJson(run.out.toUtf8()).isObject());
     QCOMPARE(run.exitCode, 0);
+}
+
+void TestModesCommand::confirmation_data() {
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QStringList>("batch");
+    QTest::addColumn<QList<bool>>("confirmed");
+    const std::uint32_t x = 0x3C6586;
+    const int field = modesref::gillhamField(modesref::kAc13, "00101000010");
+    QTest::newRow("a reply before and after its squitter")
+        << QStringList{}
+        << QStringList{reply(4, x, field), squitter(17, 5, x, 11, 0xC38), reply(4, x, field),
+                       reply(21, x, 0x0AAA)}
+        << QList<bool>{false, true, true, true};
+    QTest::newRow("another aircraft's squitter")
+        << QStringList{} << QStringList{squitter(17, 5, 0x3C6587, 11, 0xC38), reply(20, x, field)}
+        << QList<bool>{true, false};
+    QTest::newRow("DF11 with interrogator code 0 proves the address")
+        << QStringList{} << QStringList{allCall(x, 0), reply(0, x, field)}
+        << QList<bool>{true, true};
+    QTest::newRow("DF11 with an interrogator code proves nothing")
+        << QStringList{} << QStringList{allCall(x, 9), reply(0, x, field)}
+        << QList<bool>{false, false};
+    QTest::newRow("DF18 CF 0 proves the address")
+        << QStringList{} << QStringList{squitter(18, 0, x, 11, 0xC38), reply(16, x, field)}
+        << QList<bool>{true, true};
+    QTest::newRow("a non-ICAO address proves no aircraft's")
+        << QStringList{}
+        << QStringList{squitter(18, 1, x, 11, 0xC38), squitter(18, 2, x, 11, 0xC38, 1),
+                       reply(16, x, field)}
+        << QList<bool>{true, true, false};
+    QTest::newRow("TIS-B with an ICAO address proves it")
+        << QStringList{} << QStringList{squitter(18, 2, x, 11, 0xC38), reply(5, x, 0x0AAA)}
+        << QList<bool>{true, true};
+    // The squitter itself seen first does not confirm its damaged copy's invented address.
+    QTest::newRow("the squitter before its one-bit copy")
+        << QStringList{}
+        << QStringList{"8D406B902015A678D4D220AA4BDA", "85406B902015A678D4D220AA4BDA"}
+        << QList<bool>{true, false};
+    QTest::newRow("--known") << QStringList{"--known", "3c6586, 000001"}
+                             << QStringList{reply(4, x, field), reply(4, 1, field),
+                                            reply(4, 2, field)}
+                             << QList<bool>{true, true, false};
+    QTest::newRow("--known-file") << QStringList{"--known-file", "known.txt"}
+                                  << QStringList{reply(5, x, 0x0AAA), reply(5, 0xABCDEF, 0x0AAA),
+                                                 reply(5, 2, 0x0AAA)}
+                                  << QList<bool>{true, true, false};
+}
+
+// Each line's JSON "confirmed" in a batch, and the text of the same batch.
+void TestModesCommand::confirmation() {
+    QFETCH(QStringList, options);
+    QFETCH(QStringList, batch);
+    QFETCH(QList<bool>, confirmed);
+    QTemporaryDir dir;
+    QFile file(dir.filePath("known.txt"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("# the bench transponder\n3C6586\n\n  abcdef  # the test set\n");
+    file.close();
+    for (QString& option : options)
+        if (option == "known.txt")
+            option = file.fileName();
+    const QByteArray input = batch.join('\n').toLatin1() + '\n';
+    const Run json = gillham(QStringList{"modes", "--json", "-"} + options, input);
+    QCOMPARE(json.err, QString());
+    const QStringList lines = json.out.split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), confirmed.size());
+    for (int i = 0; i < lines.size(); ++i) {
+        const QJsonValue value = QJsonDocument::fromJson(lines[i].toUtf8()).object()["confirmed"];
+        QVERIFY2(value.isBool(), qPrintable(lines[i]));
+        QVERIFY2(value.toBool() == confirmed[i], qPrintable(lines[i]));
+    }
+    const Run text = gillham(QStringList{"modes", "-"} + options, input);
+    const QStringList textLines = text.out.split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(textLines.size(), confirmed.size());
+    for (int i = 0; i < textLines.size(); ++i)
+        QVERIFY2(textLines[i].endsWith("address not confirmed by a squitter") != confirmed[i],
+                 qPrintable(textLines[i]));
+}
+
+void TestModesCommand::knownRefused_data() {
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("err");
+    QTest::newRow("five digits") << QStringList{"--known", "3C6586,40621"} << 2
+                                 << "gillham: --known: '40621' is not an address (six hex "
+                                    "digits)\n";
+    QTest::newRow("empty entry") << QStringList{"--known", "3C6586,,40621D"} << 2
+                                 << "gillham: --known: '' is not an address (six hex digits)\n";
+    QTest::newRow("file, bad line named") << QStringList{"--known-file", "DIR/bad.txt"} << 2
+                                          << "gillham: --known-file DIR/bad.txt, line 3: "
+                                             "'40621G' is not an address (six hex digits)\n";
+    QTest::newRow("file missing")
+        << QStringList{"--known-file", "DIR/none.txt"} << 1
+        << "gillham: cannot open DIR/none.txt: No such file or directory\n";
+    QTest::newRow("a directory") << QStringList{"--known-file", "DIR"} << 1
+                                 << "gillham: DIR is not a regular file\n";
+}
+
+void TestModesCommand::knownRefused() {
+    QFETCH(QStringList, options);
+    QFETCH(int, exitCode);
+    QFETCH(QString, err);
+    QTemporaryDir dir;
+    QFile file(dir.filePath("bad.txt"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("3C6586\n# a comment\n40621G\n");
+    file.close();
+    for (QString& option : options)
+        option.replace("DIR", dir.path());
+    const Run run = gillham(QStringList{"modes"} + options + QStringList{kPosition});
+    QCOMPARE(run.err, err.replace("DIR", dir.path()));
+    QCOMPARE(run.out, QString());
+    QCOMPARE(run.exitCode, exitCode);
 }
 
 void TestModesCommand::messageRefused_data() {
@@ -128,10 +320,14 @@ void TestModesCommand::messageRefused_data() {
                                      "message has 14 or 28\n";
     QTest::newRow("not hex") << QStringList{"modes", "8D40621D58C3G2"} << 1
                              << "gillham: 8D40621D58C3G2: 'G' at digit 13 is not a hex digit\n";
-    QTest::newRow("no message") << QStringList{"modes"} << 2
-                                << "gillham: usage: gillham modes MESSAGE|-\n";
-    QTest::newRow("two messages") << QStringList{"modes", kPosition, kPosition} << 2
-                                  << "gillham: usage: gillham modes MESSAGE|-\n";
+    QTest::newRow("no message")
+        << QStringList{"modes"} << 2
+        << "gillham: usage: gillham modes [--known ADDR,...] [--known-file FILE] "
+           "MESSAGE|-\n";
+    QTest::newRow("two messages")
+        << QStringList{"modes", kPosition, kPosition} << 2
+        << "gillham: usage: gillham modes [--known ADDR,...] [--known-file FILE] "
+           "MESSAGE|-\n";
 }
 
 void TestModesCommand::messageRefused() {

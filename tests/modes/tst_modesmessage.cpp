@@ -1,6 +1,7 @@
 // Mode S messages built here with parity from the long-division reference,
 // published example messages, single-bit damage and bad message texts.
 
+#include "modes/confirmedaddresses.h"
 #include "modes/modeserror.h"
 #include "modes/modesmessage.h"
 #include "modesreference.h"
@@ -12,6 +13,8 @@ using modes::AltitudeForm;
 using modes::ErrorKind;
 
 Q_DECLARE_METATYPE(modes::ErrorKind)
+Q_DECLARE_METATYPE(modes::AddressType)
+Q_DECLARE_METATYPE(modes::Source)
 
 namespace {
 
@@ -68,6 +71,19 @@ std::string squitter(QRandomGenerator& random, int df, int cf, std::uint32_t add
     return seal(bits, address, false);
 }
 
+// A squitter as squitter() builds it, with `bit` (numbered from 1) set to `value`.
+std::string squitterWithBit(QRandomGenerator& random, int df, int cf, std::uint32_t address,
+                            int typeCode, int ac12, int bit, int value) {
+    auto bits = randomBits(random, 112);
+    modesref::put(bits, 1, 5, static_cast<std::uint32_t>(df));
+    modesref::put(bits, 6, 8, static_cast<std::uint32_t>(cf));
+    modesref::put(bits, 9, 32, address);
+    modesref::put(bits, 33, 37, static_cast<std::uint32_t>(typeCode));
+    modesref::put(bits, 41, 52, static_cast<std::uint32_t>(ac12));
+    modesref::put(bits, bit, bit, static_cast<std::uint32_t>(value));
+    return seal(bits, address, false);
+}
+
 std::string reply(QRandomGenerator& random, int df, std::uint32_t address, int field) {
     auto bits = randomBits(random, messageBits(df));
     modesref::put(bits, 1, 5, static_cast<std::uint32_t>(df));
@@ -105,6 +121,16 @@ private slots:
     void squitterWithoutBarometricAltitude();
     void everySingleBitFlipOfASquitterIsRefused_data();
     void everySingleBitFlipOfASquitterIsRefused();
+    void everySingleBitFlipIsRefusedOrUnconfirmed_data();
+    void everySingleBitFlipIsRefusedOrUnconfirmed();
+    void typeCodeZero_data();
+    void typeCodeZero();
+    void df18ControlFields_data();
+    void df18ControlFields();
+    void addressLists_data();
+    void addressLists();
+    void badAddressLists_data();
+    void badAddressLists();
     void publishedMessages_data();
     void publishedMessages();
     void specialAltitudeFields_data();
@@ -230,6 +256,200 @@ void TestModesMessage::everySingleBitFlipOfASquitterIsRefused() {
     }
 }
 
+void TestModesMessage::everySingleBitFlipIsRefusedOrUnconfirmed_data() {
+    QTest::addColumn<int>("df");
+    QTest::addColumn<int>("cf");
+    QTest::addColumn<bool>("squitterSeen");
+    QTest::newRow("DF17, squitter not seen") << 17 << 0 << false;
+    QTest::newRow("DF17, squitter seen first") << 17 << 0 << true;
+    QTest::newRow("DF18 CF 0, squitter seen first") << 18 << 0 << true;
+    QTest::newRow("DF18 CF 6, squitter not seen") << 18 << 6 << false;
+}
+
+// Each flip is refused by its parity or format, or decodes as a reply whose
+// address is the parity's and is not confirmed: the flipped squitter's
+// invented address is not the one seen, whether the squitter was or not.
+void TestModesMessage::everySingleBitFlipIsRefusedOrUnconfirmed() {
+    QFETCH(int, df);
+    QFETCH(int, cf);
+    QFETCH(bool, squitterSeen);
+    QRandomGenerator random(static_cast<quint32>(6000 + df + cf + (squitterSeen ? 1 : 0)));
+    int decoded = 0;
+    for (int trial = 0; trial < 20; ++trial) {
+        const std::string hex =
+            squitterWithBit(random, df, cf, random.bounded(1u << 24),
+                            9 + static_cast<int>(random.bounded(10)), 0xC38, 40, 0);
+        modes::ConfirmedAddresses seen;
+        if (squitterSeen)
+            QVERIFY(seen.confirm(modes::ReadMessage(hex)));
+        for (int bit = 1; bit <= 112; ++bit) {
+            const std::string damaged = flipped(hex, bit);
+            const QByteArray where =
+                QByteArray::fromStdString(damaged) + " bit " + QByteArray::number(bit);
+            try {
+                // Read, not decoded: the invented reply's field is whatever bits stand there.
+                const auto message = modes::ReadMessage(damaged);
+                QVERIFY2(message.parity == modes::Parity::Address, where);
+                QVERIFY2(!seen.confirm(message), where);
+                ++decoded;
+            } catch (const modes::Error& e) {
+                QVERIFY2(e.kind() == ErrorKind::BadCrc || e.kind() == ErrorKind::FormatUnsupported,
+                         where + ": " + e.what());
+            }
+        }
+    }
+    // DF17 (10001) becomes DF21 at bit 3 and DF16 at bit 5; DF18 (10010) DF16 at bit 4.
+    QCOMPARE(decoded, 20 * (df == 17 ? 2 : 1));
+}
+
+void TestModesMessage::typeCodeZero_data() {
+    QTest::addColumn<int>("typeCode");
+    QTest::addColumn<int>("ac12");
+    QTest::addColumn<int>("feet"); // -99999: no altitude
+    QTest::newRow("type code 0, zero field") << 0 << 0 << -99999;
+    // 1111111 Q=1 0010: N = 11111110010 = 2034, 25 x 2034 - 1000.
+    QTest::newRow("type code 0, Q=1") << 0 << 0xFF2 << 49850;
+    QTest::newRow("type code 0, Gillham")
+        << 0 << modesref::gillhamField(modesref::kAc12, "00101000010") << 23000;
+    QTest::newRow("type code 20, GNSS height") << 20 << 0xC38 << -99999;
+    QTest::newRow("type code 22, GNSS height") << 22 << 0xC38 << -99999;
+}
+
+void TestModesMessage::typeCodeZero() {
+    QFETCH(int, typeCode);
+    QFETCH(int, ac12);
+    QFETCH(int, feet);
+    QRandomGenerator random(static_cast<quint32>(7000 + typeCode + ac12));
+    const auto message = modes::DecodeMessage(squitter(random, 17, 0, 0x554D7E, typeCode, ac12));
+    QCOMPARE(message.typeCode, typeCode);
+    if (feet == -99999) {
+        QVERIFY(!message.field);
+        QVERIFY(!message.altitude);
+    } else {
+        QCOMPARE(message.field, std::optional(modes::FieldKind::Ac12));
+        QCOMPARE(message.altitude->feet, feet);
+    }
+    QCOMPARE(modes::CarriesGnssHeight(typeCode), typeCode >= 20);
+}
+
+void TestModesMessage::df18ControlFields_data() {
+    QTest::addColumn<int>("cf");
+    QTest::addColumn<int>("typeCode");
+    QTest::addColumn<int>("bit"); // a message bit set to `value`
+    QTest::addColumn<int>("value");
+    QTest::addColumn<modes::Source>("source");
+    QTest::addColumn<modes::AddressType>("addressType");
+    using modes::AddressType;
+    using modes::Source;
+    // In position messages the address type (IMF) is ME bit 8, message bit 40;
+    // in velocity messages ME bit 9, message bit 41.
+    QTest::newRow("CF 0") << 0 << 11 << 40 << 1 << Source::NonTransponder << AddressType::Icao;
+    QTest::newRow("CF 1") << 1 << 11 << 40 << 0 << Source::NonTransponder << AddressType::NonIcao;
+    QTest::newRow("CF 2, IMF 0") << 2 << 11 << 40 << 0 << Source::FineTisB << AddressType::Icao;
+    QTest::newRow("CF 2, IMF 1") << 2 << 18 << 40 << 1 << Source::FineTisB << AddressType::NonIcao;
+    QTest::newRow("CF 2, type code 0, IMF 1")
+        << 2 << 0 << 40 << 1 << Source::FineTisB << AddressType::NonIcao;
+    QTest::newRow("CF 2, velocity, IMF 0")
+        << 2 << 19 << 41 << 0 << Source::FineTisB << AddressType::Icao;
+    QTest::newRow("CF 2, velocity, IMF 1")
+        << 2 << 19 << 41 << 1 << Source::FineTisB << AddressType::NonIcao;
+    QTest::newRow("CF 2, identification")
+        << 2 << 4 << 40 << 0 << Source::FineTisB << AddressType::Unstated;
+    QTest::newRow("CF 5, bit 40 clear")
+        << 5 << 11 << 40 << 0 << Source::FineTisB << AddressType::NonIcao;
+    QTest::newRow("CF 6, IMF 0") << 6 << 9 << 40 << 0 << Source::AdsR << AddressType::Icao;
+    QTest::newRow("CF 6, IMF 1") << 6 << 11 << 40 << 1 << Source::AdsR << AddressType::NonIcao;
+    QTest::newRow("CF 6, GNSS height, IMF 1")
+        << 6 << 20 << 40 << 1 << Source::AdsR << AddressType::NonIcao;
+}
+
+void TestModesMessage::df18ControlFields() {
+    QFETCH(int, cf);
+    QFETCH(int, typeCode);
+    QFETCH(int, bit);
+    QFETCH(int, value);
+    QFETCH(modes::Source, source);
+    QFETCH(modes::AddressType, addressType);
+    QRandomGenerator random(static_cast<quint32>(8000 + cf * 64 + typeCode * 2 + value));
+    for (int trial = 0; trial < 50; ++trial) {
+        const std::uint32_t address = random.bounded(1u << 24);
+        const int ac13 = randomAc13(random);
+        const int ac12 =
+            modesref::fieldOf(modesref::kAc12, modesref::pulses(modesref::kAc13, ac13));
+        const std::string hex =
+            squitterWithBit(random, 18, cf, address, typeCode, ac12, bit, value);
+        const QByteArray where = QByteArray::fromStdString(hex);
+        const auto message = modes::DecodeMessage(hex);
+        QVERIFY2(message.cf == cf && message.address == address, where);
+        QVERIFY2(message.source == source, where);
+        QVERIFY2(message.addressType == addressType, where);
+        if (typeCode >= 9 && typeCode <= 18)
+            expectAltitude(message, modesref::altitude(modesref::kAc12, ac12), where);
+        else if (typeCode != 0)
+            QVERIFY2(!message.altitude, where);
+    }
+}
+
+void TestModesMessage::addressLists_data() {
+    QTest::addColumn<bool>("file");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QList<quint32>>("addresses");
+    QTest::newRow("one") << false << "ABCDEF" << QList<quint32>{0xABCDEF};
+    QTest::newRow("list, lower case, blanks")
+        << false << " 3c6586 ,000001" << QList<quint32>{0x3C6586, 1};
+    QTest::newRow("file with comments and blanks")
+        << true << "# bench\n\n  3C6586  \r\n40621d # the test set\n\t\nFFFFFF"
+        << QList<quint32>{0x3C6586, 0x40621D, 0xFFFFFF};
+    QTest::newRow("empty file") << true << "" << QList<quint32>{};
+}
+
+void TestModesMessage::addressLists() {
+    QFETCH(bool, file);
+    QFETCH(QString, text);
+    QFETCH(QList<quint32>, addresses);
+    const std::string bytes = text.toStdString();
+    const auto read = file ? modes::ParseAddressFile(bytes) : modes::ParseAddressList(bytes);
+    QCOMPARE(QList<quint32>(read.begin(), read.end()), addresses);
+}
+
+void TestModesMessage::badAddressLists_data() {
+    QTest::addColumn<bool>("file");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("five digits") << false << "ABCDE"
+                                 << "'ABCDE' is not an address (six hex digits)";
+    QTest::newRow("seven digits") << false << "ABCDEF0"
+                                  << "'ABCDEF0' is not an address (six hex digits)";
+    QTest::newRow("not hex") << false << "ABCDEG"
+                             << "'ABCDEG' is not an address (six hex digits)";
+    QTest::newRow("0x prefix") << false << "0xABCD"
+                               << "'0xABCD' is not an address (six hex digits)";
+    QTest::newRow("trailing comma") << false << "ABCDEF,"
+                                    << "'' is not an address (six hex digits)";
+    QTest::newRow("file, third line") << true << "ABCDEF\n# ok\nAB CDEF\n123456"
+                                      << "line 3: 'AB CDEF' is not an address (six hex digits)";
+    QTest::newRow("file, control byte") << true << "\x1b[2J"
+                                        << "line 1: '\\x1b[2J' is not an address (six hex "
+                                           "digits)";
+}
+
+void TestModesMessage::badAddressLists() {
+    QFETCH(bool, file);
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    const std::string bytes = text.toStdString();
+    try {
+        if (file)
+            modes::ParseAddressFile(bytes);
+        else
+            modes::ParseAddressList(bytes);
+        QFAIL("accepted");
+    } catch (const modes::Error& e) {
+        QCOMPARE(QString(e.what()), message);
+        QCOMPARE(e.kind(), ErrorKind::AddressNotHex);
+    }
+}
+
 void TestModesMessage::publishedMessages_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("df");
@@ -315,16 +535,29 @@ void TestModesMessage::badMessages_data() {
         << "timestamp after '@' is not 12 hex digits";
     QTest::newRow("last digit damaged") << "8D40621D58C382D690C8AC2863A6" << ErrorKind::BadCrc
                                         << "bad CRC: DF17 parity leaves a remainder; not repaired";
-    QTest::newRow("all-call reply")
-        << "5D4840D6A8A4A1" << ErrorKind::FormatUnsupported
-        << "DF11 is not decoded here (DF0, 4, 5, 16, 17, 18, 20, 21 are)";
+    QTest::newRow("DF11 parity beyond an interrogator code")
+        << "5D4840D6A8A4A1" << ErrorKind::BadCrc
+        << "bad CRC: DF11 parity leaves more than an interrogator code; not repaired";
+    QTest::newRow("military squitter")
+        << QString::fromStdString(squitter(random, 19, 0, 1, 11, 0xC38))
+        << ErrorKind::FormatUnsupported
+        << "DF19 is not decoded here (DF0, 4, 5, 11, 16, 17, 18, 20, 21 are)";
     QTest::newRow("DF4 of 28 digits") << "20000000000000000000000000AB" << ErrorKind::LengthMismatch
                                       << "DF4 has 14 hex digits, not 28";
     QTest::newRow("DF17 of 14 digits")
         << "8D40621D58C382" << ErrorKind::LengthMismatch << "DF17 has 28 hex digits, not 14";
-    QTest::newRow("DF18 CF 2") << QString::fromStdString(squitter(random, 18, 2, 1, 11, 0xC38))
+    QTest::newRow("DF18 CF 3") << QString::fromStdString(squitter(random, 18, 3, 1, 11, 0xC38))
                                << ErrorKind::CfUnsupported
-                               << "DF18 CF 2 is not decoded here (CF 0 and 1 are)";
+                               << "DF18 CF 3 (coarse TIS-B) is not decoded here (CF 0, 1, 2, 5 "
+                                  "and 6 are)";
+    QTest::newRow("DF18 CF 4") << QString::fromStdString(squitter(random, 18, 4, 1, 11, 0xC38))
+                               << ErrorKind::CfUnsupported
+                               << "DF18 CF 4 (TIS-B and ADS-R management) is not decoded here "
+                                  "(CF 0, 1, 2, 5 and 6 are)";
+    QTest::newRow("DF18 CF 7") << QString::fromStdString(squitter(random, 18, 7, 1, 11, 0xC38))
+                               << ErrorKind::CfUnsupported
+                               << "DF18 CF 7 (reserved) is not decoded here (CF 0, 1, 2, 5 and 6 "
+                                  "are)";
     QTest::newRow("DF4, C pulses 000")
         << QString::fromStdString(
                reply(random, 4, 1, modesref::gillhamField(modesref::kAc13, "00100000000")))

@@ -62,6 +62,20 @@ int gillhamAc12(int feet) {
 
 const QString kPosition = "8D40621D58C382D690C8AC2863A7";
 
+// DF18 CF 6, type code 11, IMF (bit 40) 1, AC12 0xC38, the other bits 0,
+// with its parity by long division.
+const QString kAdsR = [] {
+    std::vector<int> bits(112, 0);
+    modesref::put(bits, 1, 5, 18);
+    modesref::put(bits, 6, 8, 6);
+    modesref::put(bits, 9, 32, 0xABCDEF);
+    modesref::put(bits, 33, 37, 11);
+    modesref::put(bits, 40, 40, 1);
+    modesref::put(bits, 41, 52, 0xC38);
+    modesref::put(bits, 89, 112, modesref::parity(std::vector<int>(bits.begin(), bits.end() - 24)));
+    return QString::fromStdString(modesref::hexOf(bits));
+}();
+
 } // namespace
 
 class TestFrmModeS : public QObject {
@@ -82,6 +96,7 @@ private slots:
     void messageDecodes();
     void badCrcIsShown();
     void toggledMessageBitKeepsTheCrcSound();
+    void sessionConfirmsAddressesItSawProven();
     void oneModelessInstance();
     void helpPageOnTheModeSForms();
 
@@ -249,13 +264,14 @@ void TestFrmModeS::messageDecodes_data() {
                                        << "Message field bit B1";
     QTest::newRow("framed DF4 Gillham") << "*272D8C80BCC3B0;"
                                         << "DF4  address 4840D6"
-                                        << "CRC gives the address"
+                                        << "CRC gives the address; address not confirmed by a "
+                                           "squitter"
                                         << "23000 ft (Gillham, Q=0, code 00101000010, squawk 5020)"
                                         << "0x0C80"
                                         << "Message field bit M";
     QTest::newRow("DF5 identity") << "28BF2AAA75361D"
                                   << "DF5  address 3C6586"
-                                  << "CRC gives the address"
+                                  << "CRC gives the address; address not confirmed by a squitter"
                                   << "identity squawk 7700"
                                   << "0x0AAA"
                                   << "Message field bit X";
@@ -265,6 +281,19 @@ void TestFrmModeS::messageDecodes_data() {
                                              << "type code 4, no barometric altitude"
                                              << ""
                                              << "";
+    QTest::newRow("type code 0 with an altitude") << "8D554D7E00FF277EA1C8CD6919C9"
+                                                  << "DF17  address 554D7E"
+                                                  << "CRC ok"
+                                                  << "49850 ft (25 ft, Q=1), no position"
+                                                  << "0x0FF2"
+                                                  << "Message field bit B1";
+    QTest::newRow("ADS-R with a non-ICAO address") << kAdsR
+                                                   << "DF18 CF 6  address ABCDEF (ADS-R, "
+                                                      "non-ICAO address)"
+                                                   << "CRC ok"
+                                                   << "38000 ft (25 ft, Q=1)"
+                                                   << "0x0C38"
+                                                   << "Message field bit B1";
     QTest::newRow("wrong length") << "8D40621D"
                                   << "message has 8 hex digits; a Mode S message has 14 or 28"
                                   << ""
@@ -297,6 +326,26 @@ void TestFrmModeS::badCrcIsShown() {
     QCOMPARE(labelText(window_, "lblMessage"),
              "bad CRC: DF17 parity leaves a remainder; not repaired");
     QVERIFY(!row(window_, "bitsMessage")->isEnabled());
+}
+
+// The window remembers the squitters it decoded: a reply of 4840D6 is
+// unconfirmed before that aircraft's squitter and confirmed after it, and a
+// reply of another address stays unconfirmed.
+void TestFrmModeS::sessionConfirmsAddressesItSawProven() {
+    const QString reply4840D6 = "272D8C80BCC3B0";
+    const QString unconfirmed = "CRC gives the address; address not confirmed by a squitter";
+    txtMessage_->setText(reply4840D6);
+    QCOMPARE(labelText(window_, "lblCrc"), unconfirmed);
+    txtMessage_->setText("8D4840D6202CC371C32CE0576098");
+    QCOMPARE(labelText(window_, "lblCrc"), "CRC ok");
+    txtMessage_->setText(reply4840D6);
+    QCOMPARE(labelText(window_, "lblCrc"), "CRC gives the address; address confirmed");
+    txtMessage_->setText("28BF2AAA75361D"); // DF5 of 3C6586
+    QCOMPARE(labelText(window_, "lblCrc"), unconfirmed);
+    // A damaged squitter proves nothing.
+    txtMessage_->setText("8D3C6586202CC371C32CE0576098");
+    txtMessage_->setText("28BF2AAA75361D");
+    QCOMPARE(labelText(window_, "lblCrc"), unconfirmed);
 }
 
 void TestFrmModeS::toggledMessageBitKeepsTheCrcSound() {
@@ -353,7 +402,8 @@ void TestFrmModeS::helpPageOnTheModeSForms() {
           "M = 1 marks a metric altitude", "25 N \u2013 1000 feet",
           "from \u20131,000 to 50,175 feet in 25-foot steps",
           "from \u20131,000 to 126,700 feet in 100-foot steps", "8D40621D58C382D690C8AC2863A7",
-          "40621D", "AC12 = C38", "38,000 feet"})
+          "40621D", "AC12 = C38", "38,000 feet",
+          "so it is confirmed only once a squitter proved it"})
         QVERIFY2(text.contains(QString::fromUtf8(needed)), needed);
     QVERIFY(page->isReadOnly());
     QCOMPARE(page->verticalScrollBar()->maximum(), 0);

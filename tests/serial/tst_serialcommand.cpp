@@ -208,9 +208,25 @@ void TestSerialCommand::decode_data() {
                "garmin  not a message of the garmin format (no \"#AL \" in the line)\n"
                "garmin  not a message of the garmin format (no \"#AL \" in the line)\n"
                "garmin  not a message of the garmin format (no \"#AL \" in the line)\n");
-    QTest::newRow("altitude the chart has no row for")
-        << QStringList{"decode", "-"} << QByteArray("$MGL-09980T+2521\r") << 0
-        << QString::fromUtf8("magellan  -9980 ft  +25 \u00b0C  good  no chart row\n");
+    QTest::newRow("status values where the format has no status codes")
+        << QStringList{"decode", "-"}
+        << QByteArray("$MGL-09980T+2521\rRMS -09980T+252F\r$MGL-09981T+2522\rALT -9982\r") << 0
+        << QString::fromUtf8(
+               "magellan  -9980 ft  +25 \u00b0C  out of range (encoders report -1000 to 126700 "
+               "ft)\n"
+               "shadin  -9980 ft  +25 \u00b0C  out of range (encoders report -1000 to 126700 ft)\n"
+               "magellan  -9981 ft  +25 \u00b0C  out of range (encoders report -1000 to 126700 "
+               "ft)\n"
+               "icarus  -9982 ft  out of range (encoders report -1000 to 126700 ft)\n");
+    QTest::newRow("lower-case checksums")
+        << QStringList{"decode", "-"}
+        << QByteArray("#AL +36000T+94e0\r$MGL+05200T+250c\rRMS +05200T+251a\r") << 0
+        << QString::fromUtf8("garmin  36000 ft  +94 \u00b0C  checksum correct but written in "
+                             "lower case; the installation manuals give upper case\n"
+                             "magellan  5200 ft  +25 \u00b0C  checksum correct but written in "
+                             "lower case; the installation manuals give upper case\n"
+                             "shadin  5200 ft  +25 \u00b0C  checksum correct but written in "
+                             "lower case; the installation manuals give upper case\n");
 }
 
 void TestSerialCommand::decode() {
@@ -226,8 +242,9 @@ void TestSerialCommand::decode() {
 
 void TestSerialCommand::decodeJson() {
     const Run run = gillham({"decode", "--json", "-"},
-                            "#AL +05200T+25D8\r#AL +05200T+25D7\r#AL -09981T+25EE\rALT 0520\r");
-    QCOMPARE(run.exitCode, 1); // the bad checksum
+                            "#AL +05200T+25D8\r#AL +05200T+25D7\r#AL -09981T+25EE\rALT 0520\r"
+                            "#AL +36000T+94e0\rRMS -09980T+252F\r");
+    QCOMPARE(run.exitCode, 1); // the bad checksum; lower case and out of range are decoded
     const QStringList expected = {
         R"({"altitude":5200,"checksum":"ok","code":"00001010100","format":"garmin",)"
         R"("raw":"#AL +05200T+25D8","squawk":"4210","status":null,"temperature":25})",
@@ -241,7 +258,13 @@ void TestSerialCommand::decodeJson() {
         R"({"altitude":null,"checksum":null,"code":null,"format":"icarus",)"
         R"("raw":"ALT 0520","squawk":null,"status":null,"temperature":null})",
     };
-    QCOMPARE(run.out.split('\n', Qt::SkipEmptyParts), expected);
+    const QStringList outOfTheUsual = {
+        QString(R"({"altitude":36000,"checksum":"lower-case","code":null,"format":"garmin",)"
+                R"("raw":"#AL +36000T+94e0","squawk":null,"status":null,"temperature":94})"),
+        QString(R"({"altitude":-9980,"checksum":"ok","code":null,"format":"shadin",)"
+                R"("raw":"RMS -09980T+252F","squawk":null,"status":null,"temperature":25})"),
+    };
+    QCOMPARE(run.out.split('\n', Qt::SkipEmptyParts), expected + outOfTheUsual);
 }
 
 void TestSerialCommand::interruptEndsRead() {

@@ -143,7 +143,7 @@ void TestSerialFormat::parse_data() {
         << ""
         << "D8";
     QTest::newRow("garmin lower-case checksum")
-        << Format::Garmin << QByteArray("#AL +05200T+25d8") << Verdict::BadChecksum << "5200"
+        << Format::Garmin << QByteArray("#AL +05200T+25d8") << Verdict::LowerCaseChecksum << "5200"
         << "25"
         << ""
         << "D8";
@@ -190,7 +190,7 @@ void TestSerialFormat::parse_data() {
         << "07";
     // A status code is a garmin message; in magellan it is just a number.
     QTest::newRow("magellan has no status codes")
-        << Format::Magellan << QByteArray("$MGL-09980T+2521") << Verdict::Good << "-9980"
+        << Format::Magellan << QByteArray("$MGL-09980T+2521") << Verdict::OutOfRange << "-9980"
         << "25"
         << ""
         << "21";
@@ -205,6 +205,74 @@ void TestSerialFormat::parse_data() {
         << "-99"
         << ""
         << "4D";
+    // Outside -1000 ft and the top of the code no encoder reports an altitude;
+    // the five digits of the field end below that top (99999 ft).
+    QTest::newRow("icarus status value")
+        << Format::Icarus << QByteArray("ALT -9980") << Verdict::OutOfRange << "-9980"
+        << "none"
+        << ""
+        << "";
+    QTest::newRow("icarus -1001 ft")
+        << Format::Icarus << QByteArray("ALT -1001") << Verdict::OutOfRange << "-1001"
+        << "none"
+        << ""
+        << "";
+    QTest::newRow("icarus highest digits")
+        << Format::Icarus << QByteArray("ALT 99999") << Verdict::Good << "99999"
+        << "none"
+        << ""
+        << "";
+    QTest::newRow("garmin -1100 ft")
+        << Format::Garmin << QByteArray("#AL -01100T+25D5") << Verdict::OutOfRange << "-1100"
+        << "25"
+        << ""
+        << "D5";
+    QTest::newRow("garmin no such status")
+        << Format::Garmin << QByteArray("#AL -09983T+25F0") << Verdict::OutOfRange << "-9983"
+        << "25"
+        << ""
+        << "F0";
+    QTest::newRow("garmin status, lower-case checksum")
+        << Format::Garmin << QByteArray("#AL -09980T+25ed") << Verdict::LowerCaseChecksum << "-9980"
+        << "25"
+        << ""
+        << "ED";
+    QTest::newRow("garmin lower-case checksum, 36000 ft")
+        << Format::Garmin << QByteArray("#AL +36000T+94e0") << Verdict::LowerCaseChecksum << "36000"
+        << "94"
+        << ""
+        << "E0";
+    QTest::newRow("magellan fault value")
+        << Format::Magellan << QByteArray("$MGL-09981T+2522") << Verdict::OutOfRange << "-9981"
+        << "25"
+        << ""
+        << "22";
+    QTest::newRow("magellan -1001 ft")
+        << Format::Magellan << QByteArray("$MGL-01001T+2509") << Verdict::OutOfRange << "-1001"
+        << "25"
+        << ""
+        << "09";
+    QTest::newRow("magellan lower-case checksum")
+        << Format::Magellan << QByteArray("$MGL+05200T+250c") << Verdict::LowerCaseChecksum
+        << "5200"
+        << "25"
+        << ""
+        << "0C";
+    QTest::newRow("shadin heater value")
+        << Format::Shadin << QByteArray("RMS -09980T+252F") << Verdict::OutOfRange << "-9980"
+        << "25"
+        << ""
+        << "2F";
+    QTest::newRow("shadin -1000 ft")
+        << Format::Shadin << QByteArray("RMS -01000T+2516") << Verdict::Good << "-1000"
+        << "25"
+        << ""
+        << "16";
+    QTest::newRow("shadin lower-case checksum")
+        << Format::Shadin << QByteArray("RMS +05200T+251a") << Verdict::LowerCaseChecksum << "5200"
+        << "25"
+        << ""
+        << "1A";
     QTest::newRow("shadin bad checksum")
         << Format::Shadin << QByteArray("RMS +05200T+2500") << Verdict::BadChecksum << "5200"
         << "25"
@@ -340,6 +408,14 @@ void TestSerialFormat::verdictTexts_data() {
                                                 "\u00b0C or invalid data)");
     QTest::newRow("range") << Format::Garmin << QByteArray("#AL -09982T+25EF")
                            << "status -09982: altitude out of the encoder's range";
+    QTest::newRow("lower-case checksum")
+        << Format::Garmin << QByteArray("#AL +36000T+94e0")
+        << "checksum correct but written in lower case; the installation manuals give upper case";
+    QTest::newRow("a status value in shadin")
+        << Format::Shadin << QByteArray("RMS -09980T+252F")
+        << "out of range (encoders report -1000 to 126700 ft)";
+    QTest::newRow("a lower-case digit that is also wrong")
+        << Format::Magellan << QByteArray("$MGL+05200T+250d") << "bad checksum 0d (expected 0C)";
 }
 
 void TestSerialFormat::verdictTexts() {

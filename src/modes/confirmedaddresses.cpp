@@ -1,0 +1,87 @@
+#include "modes/confirmedaddresses.h"
+
+#include "modes/modeserror.h"
+#include "store/textutil.h"
+
+#include <cctype>
+#include <string>
+
+namespace modes {
+
+bool ProvesAddress(const Message& message) {
+    return message.parity == Parity::Ok && message.addressType == AddressType::Icao;
+}
+
+void ConfirmedAddresses::add(std::uint32_t address) {
+    if (words_.empty())
+        words_.resize((kAddressMask + 1) / 64);
+    address &= kAddressMask;
+    words_[address >> 6] |= std::uint64_t{1} << (address & 63);
+}
+
+bool ConfirmedAddresses::confirm(const Message& message) {
+    if (message.parity == Parity::Ok) {
+        if (ProvesAddress(message))
+            add(message.address);
+        // A squitter's address is in clear under a parity that checks it.
+        return true;
+    }
+    return contains(message.address);
+}
+
+std::uint32_t ParseAddress(std::string_view text) {
+    const std::string_view digits = store::Trimmed(text);
+    std::uint32_t address = 0;
+    bool hex = digits.size() == 6;
+    for (const char c : digits) {
+        if (!hex || std::isxdigit(static_cast<unsigned char>(c)) == 0) {
+            hex = false;
+            break;
+        }
+        const int value = std::isdigit(static_cast<unsigned char>(c)) != 0
+                              ? c - '0'
+                              : std::tolower(static_cast<unsigned char>(c)) - 'a' + 10;
+        address = address << 4 | static_cast<std::uint32_t>(value);
+    }
+    if (!hex)
+        throw Error(ErrorKind::AddressNotHex,
+                    "'" + store::ShownInput(digits) + "' is not an address (six hex digits)");
+    return address;
+}
+
+std::vector<std::uint32_t> ParseAddressList(std::string_view text) {
+    std::vector<std::uint32_t> addresses;
+    while (true) {
+        const auto comma = text.find(',');
+        addresses.push_back(ParseAddress(text.substr(0, comma)));
+        if (comma == std::string_view::npos)
+            return addresses;
+        text.remove_prefix(comma + 1);
+    }
+}
+
+std::vector<std::uint32_t> ParseAddressFile(std::string_view text) {
+    std::vector<std::uint32_t> addresses;
+    int number = 0;
+    while (!text.empty()) {
+        const auto newline = text.find('\n');
+        std::string_view line = text.substr(0, newline);
+        text.remove_prefix(newline == std::string_view::npos ? text.size() : newline + 1);
+        ++number;
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        const auto hash = line.find('#');
+        const std::string_view entry = store::Trimmed(line.substr(0, hash));
+        if (entry.empty())
+            continue;
+        try {
+            addresses.push_back(ParseAddress(entry));
+        } catch (const Error& e) {
+            throw Error(ErrorKind::AddressNotHex,
+                        "line " + std::to_string(number) + ": " + e.what());
+        }
+    }
+    return addresses;
+}
+
+} // namespace modes
