@@ -59,6 +59,7 @@ public:
 
 private:
     void requireOpen(std::int64_t id) const;
+    std::int64_t lastInsertedId() const;
     std::string path_;
     store::AppDirectory appDir_;
     std::unique_ptr<store::Database> db_;
