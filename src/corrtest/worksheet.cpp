@@ -50,7 +50,7 @@ report::Report Worksheet(const TestRecord& record, const std::filesystem::path& 
                    {"form", "Form", 70, report::Alignment::Left},
                    {"decoded", "Decoded (ft)", 64, report::Alignment::Right},
                    {"difference", "Diff. (ft)", 54, report::Alignment::Right},
-                   {"verdict", "Verdict", 70, report::Alignment::Left}};
+                   {"verdict", "Verdict (125 ft)", 70, report::Alignment::Left}};
     def.pageHeader = {"{title}", "", "Test " + QString::number(record.id)};
     def.pageFooter = {"Record digest " + q(RecordDigest(record)), "", "Page {page} of {pages}"};
 
@@ -78,7 +78,7 @@ report::Report Worksheet(const TestRecord& record, const std::filesystem::path& 
                               QString::number(p.altimeter), q(p.reading.text), form,
                               QString::number(p.decoded),
                               (p.difference > 0 ? "+" : "") + QString::number(p.difference),
-                              p.within ? "within 125 ft" : "OUTSIDE 125 ft"});
+                              p.within ? "within" : "OUTSIDE"});
     }
 
     std::vector<QString>& closing = def.closingLines;
