@@ -208,9 +208,9 @@ Date ParseDate(std::string_view text) {
 }
 
 std::string DateText(const Date& date) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month, date.day);
-    return text;
+    std::array<char, 16> text{};
+    std::snprintf(text.data(), text.size(), "%04d-%02d-%02d", date.year, date.month, date.day);
+    return text.data();
 }
 
 Date NextDueDate(const Date& tested) {

@@ -68,7 +68,12 @@ struct Date {
     int month = 0;
     int day = 0;
 
-    friend auto operator<=>(const Date&, const Date&) = default;
+    friend bool operator==(const Date&, const Date&) = default;
+    friend bool operator<(const Date& a, const Date& b) {
+        return a.year != b.year     ? a.year < b.year
+               : a.month != b.month ? a.month < b.month
+                                    : a.day < b.day;
+    }
 };
 // Raises Error (BadDate) for anything but a real date as YYYY-MM-DD.
 Date ParseDate(std::string_view text);

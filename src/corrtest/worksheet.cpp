@@ -82,29 +82,30 @@ report::Report Worksheet(const TestRecord& record, const std::filesystem::path& 
     }
 
     std::vector<QString>& closing = def.closingLines;
-    closing.push_back(record.transitions.empty() ? "Transitions: none recorded" : "Transitions:");
+    closing.emplace_back(record.transitions.empty() ? "Transitions: none recorded"
+                                                    : "Transitions:");
     for (const Transition& t : record.transitions) {
         const std::int32_t nominal = Nominal(t);
-        closing.push_back(QString("  %1 to %2: nominal %3, %4, %5")
-                              .arg(feet(t.from), feet(t.from + 100), feet(nominal),
-                                   indication("climbing", t.climbing, nominal),
-                                   indication("descending", t.descending, nominal)));
+        closing.emplace_back(QString("  %1 to %2: nominal %3, %4, %5")
+                                 .arg(feet(t.from), feet(t.from + 100), feet(nominal),
+                                      indication("climbing", t.climbing, nominal),
+                                      indication("descending", t.descending, nominal)));
     }
-    closing.push_back(record.refusals.empty() ? "Refused readings: none" : "Refused readings:");
+    closing.emplace_back(record.refusals.empty() ? "Refused readings: none" : "Refused readings:");
     for (const Refusal& r : record.refusals)
-        closing.push_back(QString("  at %1, %2 '%3': %4")
-                              .arg(feet(r.setAltitude), FormName(r.reading.form), q(r.reading.text),
-                                   q(r.message)));
-    closing.push_back(QString("Result: %1")
-                          .arg(record.result ? ResultName(*record.result)
-                                             : "not finished (draft, not for signature)"));
-    closing.push_back(QString("Test date: %1    Next due: %2")
-                          .arg(q(DateText(h.testDate)), q(DateText(NextDueDate(h.testDate)))));
-    closing.push_back(
+        closing.emplace_back(QString("  at %1, %2 '%3': %4")
+                                 .arg(feet(r.setAltitude), FormName(r.reading.form),
+                                      q(r.reading.text), q(r.message)));
+    closing.emplace_back(QString("Result: %1")
+                             .arg(record.result ? ResultName(*record.result)
+                                                : "not finished (draft, not for signature)"));
+    closing.emplace_back(QString("Test date: %1    Next due: %2")
+                             .arg(q(DateText(h.testDate)), q(DateText(NextDueDate(h.testDate)))));
+    closing.emplace_back(
         QString("Technician: %1    Certificate: %2").arg(q(h.technician), q(h.certificate)));
-    closing.push_back("");
-    closing.push_back("Signature: ________________________________    Date: ______________");
-    return report::Report(std::move(def), std::move(table), {}, appDir);
+    closing.emplace_back("");
+    closing.emplace_back("Signature: ________________________________    Date: ______________");
+    return {std::move(def), std::move(table), {}, appDir};
 }
 
 void WriteWorksheetPdf(const TestRecord& record, const std::filesystem::path& pdfPath,

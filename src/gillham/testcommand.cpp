@@ -46,7 +46,7 @@ constexpr const char* kUsage =
     "show ID | export ID --pdf FILE | help";
 
 // A description is a few hundred bytes; anything far larger is not one.
-constexpr qint64 kMaxDescriptionBytes = 64 * 1024;
+constexpr qint64 kMaxDescriptionBytes = qint64{64} * 1024;
 
 struct UsageError {
     std::string message;

@@ -198,11 +198,12 @@ void TestRecords::finishedTestIsKeptFromOtherTools() {
     }
     // Another program on the plain file meets the same rule.
     store::Database db(recordsPath(), store::OpenMode::ReadWrite, std::string());
+    const char* const addPoint = "INSERT INTO points SELECT test_id, 2, set_altitude, altimeter, "
+                                 "form, reading, serial_format, decoded, difference, within FROM "
+                                 "points";
     for (const char* sql :
          {"UPDATE tests SET result = 'PASS', technician = 'x'", "UPDATE points SET difference = 0",
-          "DELETE FROM points", "DELETE FROM tests",
-          "INSERT INTO points SELECT test_id, 2, set_altitude, altimeter, form, "
-          "reading, serial_format, decoded, difference, within FROM points"}) {
+          "DELETE FROM points", "DELETE FROM tests", addPoint}) {
         try {
             db.exec(sql);
             QFAIL(sql);

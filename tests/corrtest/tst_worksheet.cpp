@@ -128,7 +128,7 @@ void TestWorksheet::everyFieldIsOnThePage() {
 
 void TestWorksheet::digestFollowsEveryStoredField_data() {
     QTest::addColumn<Change>("change");
-    const auto row = [](const char* name, Change change) { QTest::newRow(name) << change; };
+    const auto row = [](const char* name, const Change& change) { QTest::newRow(name) << change; };
     row("id", [](TestRecord& r) { r.id = 42; });
     row("registration", [](TestRecord& r) { r.header.aircraft.registration = "N7305R"; });
     row("make and model", [](TestRecord& r) { r.header.aircraft.makeModel = "Beech A36"; });

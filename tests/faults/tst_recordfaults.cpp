@@ -106,7 +106,7 @@ void TestRecordFaults::initTestCase() {
         QVERIFY2(run.exitCode == 0, qPrintable(run.err));
         QFile file(log);
         QVERIFY(file.open(QIODevice::ReadOnly));
-        const QRegularExpression call("^\\d+\\s+(\\w+)\\(");
+        const QRegularExpression call(R"(^\d+\s+(\w+)\()");
         for (const QString& line : QString::fromUtf8(file.readAll()).split('\n')) {
             const QRegularExpressionMatch m = call.match(line);
             if (m.hasMatch())
