@@ -47,6 +47,7 @@ private slots:
     void wholeTest();
     void refusals_data();
     void refusals();
+    void exportNeverOverwritesTheRecords();
     void startRefusals_data();
     void startRefusals();
     void usageErrors_data();
@@ -230,6 +231,24 @@ void TestTestCommand::refusals() {
     QCOMPARE(run.exitCode, 1);
     QCOMPARE(run.err, "gillham: " + error + "\n");
     QCOMPARE(run.out, QString());
+}
+
+void TestTestCommand::exportNeverOverwritesTheRecords() {
+    const QString id = QString::number(startTest());
+    const QString records = dir_->filePath("brannex-tests.vbx");
+    QFile file(records);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    QVERIFY(QDir(dir_->path()).mkdir("sub"));
+    for (const QString& target :
+         {records, dir_->filePath("MSGRYDAT.vbx"), dir_->filePath("sub/../brannex-tests.vbx")}) {
+        const auto run = gillham({"test", "export", id, "--pdf", target});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains("gillham: "), qPrintable(run.err));
+    }
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
 }
 
 void TestTestCommand::startRefusals_data() {
