@@ -7,6 +7,7 @@
 #include "linecheck/linechart.h"
 #include "toolrun.h"
 
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -255,14 +256,14 @@ void TestTestCommand::startRefusals_data() {
     QTest::addColumn<QByteArray>("description");
     QTest::addColumn<QString>("error");
     QByteArray expired = kDescription;
-    expired.replace("\"calibrationDue\": \"2027-01-15\"", "\"calibrationDue\": \"2026-11-30\"");
+    expired.replace(R"("calibrationDue": "2027-01-15")", R"("calibrationDue": "2026-11-30")");
     QTest::newRow("transponder set past calibration")
         << expired
         << "the transponder test set IFR 6000 serial TS-772 was due for calibration on "
            "2026-11-30, before the test date 2026-12-25; a test set past its calibration date "
            "cannot be used";
     QByteArray noCertificate = kDescription;
-    noCertificate.replace("\"certificate\": \"3456789\"", "\"certificate\": 3456789");
+    noCertificate.replace(R"("certificate": "3456789")", R"("certificate": 3456789)");
     QTest::newRow("certificate as a number")
         << noCertificate << "the description needs technician.certificate as text";
     QByteArray badDate = kDescription;
