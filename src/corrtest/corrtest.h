@@ -6,9 +6,8 @@
 //
 // How a window drives it:
 //   1. Fill a TestHeader from its form; ProposePoints(chart, fieldElevation,
-//      maximumAltitude, step) gives
-//      the altitudes to show in the point table (the technician may add,
-//      move and remove them before recording).
+//      maximumAltitude, step) gives the altitudes to show in the point table
+//      (the technician may add, move and remove them before recording).
 //   2. RecordStore records(appDir), then start(header): the test's id, or
 //      corrtest::Error (TestSetOutOfCalibration, HeaderIncomplete, ...).
 //   3. For each point the technician enters set / altimeter / reading / form:
