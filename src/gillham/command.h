@@ -67,6 +67,7 @@ struct Command {
     std::vector<Subcommand> subcommands = {};
     std::function<int(Invocation&)> run = {};
     std::vector<const char*> notes = {}; // paragraphs for the command's own help
+    const char* form = nullptr;          // shown as written, after the notes
 };
 
 // Errors: one line on stderr; with --json (see SetJsonErrors) also
@@ -94,5 +95,10 @@ int RunReport(Invocation& call);
 int RunRepair(Invocation& call);
 int RunModes(Invocation& call);
 int RunField(Invocation& call);
+int RunTest(Invocation& call);
+// A command's own help, as `gillham COMMAND --help` prints it.
+std::string CommandHelp(const char* name);
+// The JSON description `test start` reads, as its help shows it.
+const char* TestDescriptionForm();
 
 } // namespace cli

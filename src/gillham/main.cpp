@@ -254,6 +254,46 @@ const std::vector<Command>& commands() {
                    "With decode -, the exit code is 0 when every line was decoded (a status code "
                    "such as the heater warming up counts as decoded), 1 when any line was "
                    "refused (a bad checksum, or a line in no format)."}},
+        {.name = "test",
+         .usage = "test SUBCOMMAND ...",
+         .summary = "the altitude correspondence test: plan, record each point against the "
+                    "altimeter, finish, and print the record to sign",
+         .examples =
+             {"gillham test start description.json",
+              "gillham test point 1 set=5000 altimeter=5010 reading=4220 form=squawk",
+              "gillham test point 1 set=8000 altimeter=7990 reading='ALT 08000' form=serial",
+              "gillham test finish 1", "gillham test export 1 --pdf N123AB.pdf"},
+         .subcommands = {{"start", "test start FILE|-",
+                          "start a test from a JSON description (below); prints its id and the "
+                          "proposed points"},
+                         {"point",
+                          "test point ID set=ALT altimeter=ALT reading=TEXT [form=FORM] "
+                          "[--format FORMAT]",
+                          "record a point; a refused reading stores no point, is kept as a "
+                          "refusal and fails the test",
+                          serialFormat(false)},
+                         {"remove", "test remove ID N", "remove point N of an unfinished test"},
+                         {"transition",
+                          "test transition ID from=ALT [climbing=ALT] [descending=ALT]",
+                          "the altimeter indication where the reported altitude went from ALT to "
+                          "ALT + 100 ft"},
+                         {"finish", "test finish ID",
+                          "fix the result: PASS only when every point is within 125 ft and no "
+                          "reading was refused"},
+                         {"list", "test list [REGISTRATION]", "the history, newest first"},
+                         {"show", "test show ID", "the whole record and its digest"},
+                         {"export",
+                          "test export ID --pdf FILE",
+                          "the worksheet to sign, as PDF",
+                          {{"pdf", "FILE", "Write the worksheet to FILE.", ValueKind::File}}},
+                         {"help", "test help", "this help"}},
+         .run = RunTest,
+         .notes = {"Point fields are NAME=VALUE words, so a reading such as -500 or one with "
+                   "blanks is one word. FORM is altitude (the default: the test set's readout in "
+                   "feet), squawk, code (D2 D4 A1 A2 A4 B1 B2 B4 C1 C2 C4), pulses (A1 A2 A4 B1 B2 "
+                   "B4 C1 C2 C4 D2 D4), modes (a Mode S reply in hex) or serial (an encoder line; "
+                   "--format names its format, else it is taken from the line's start)."},
+         .form = TestDescriptionForm()},
     };
     return table;
 }
@@ -512,6 +552,8 @@ QString commandHelpText(const Command& command) {
         text += QString("  %1\n").arg(example);
     for (const char* note : command.notes)
         text += '\n' + paragraph(note);
+    if (command.form)
+        text += '\n' + QString::fromUtf8(command.form);
     text += '\n' + paragraph(kErrorsNote);
     text += '\n' + exitStatusHelp();
     return text;
@@ -623,7 +665,7 @@ bool hasArgument(int argc, char** argv, const char* wanted) {
 std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv) {
     // The help needs neither.
     const bool help = hasArgument(argc, argv, "--help") || hasArgument(argc, argv, "-h");
-    if (hasArgument(argc, argv, "report") && !help) {
+    if ((hasArgument(argc, argv, "report") || hasArgument(argc, argv, "export")) && !help) {
         if (hasArgument(argc, argv, "--preview"))
             return std::make_unique<QApplication>(argc, argv);
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -634,6 +676,11 @@ std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv) {
 }
 
 } // namespace
+
+std::string CommandHelp(const char* name) {
+    const Command* command = findCommand(QString::fromUtf8(name));
+    return (command ? commandHelpText(*command) : helpText()).toStdString();
+}
 
 } // namespace cli
 

@@ -1,0 +1,513 @@
+#include "corrtest/corrtest.h"
+
+#include "conversion/conversionrequest.h"
+#include "conversion/resultmessages.h"
+#include "linecheck/faultmodel.h"
+#include "modes/modeserror.h"
+#include "modes/modesmessage.h"
+#include "serial/serialchart.h"
+#include "serial/serialformat.h"
+
+#include <QCryptographicHash>
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstdlib>
+#include <deque>
+#include <map>
+
+namespace corrtest {
+
+namespace {
+
+std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
+        text.remove_suffix(1);
+    return text;
+}
+
+bool isLeap(int year) {
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+int daysInMonth(int year, int month) {
+    constexpr std::array<int, 12> kDays = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return month == 2 && isLeap(year) ? 29 : kDays[static_cast<std::size_t>(month - 1)];
+}
+
+[[noreturn]] void refuse(const std::string& message) {
+    throw Error(ErrorKind::ReadingRefused, message);
+}
+
+std::int32_t chartLookup(const conversion::Chart& chart, std::uint8_t mode,
+                         std::string_view entry) {
+    const conversion::RequestResult result = conversion::Convert(chart, mode, entry);
+    if (result.code != conversion::ResultCode::Found)
+        refuse(conversion::ToolTextFor(result));
+    return result.row->altitude;
+}
+
+std::int32_t codeLookup(const conversion::Chart& chart, std::string_view bits) {
+    // The chart's lookup takes any text for no row; the tool's own words say what a code is.
+    if (!conversion::GillhamCode::Parse(bits))
+        refuse(conversion::ToolTextFor({conversion::ResultCode::NotBits,
+                                        conversion::kModeCodeToAltitude,
+                                        {},
+                                        {},
+                                        {},
+                                        {},
+                                        {}}));
+    return chartLookup(chart, conversion::kModeCodeToAltitude, bits);
+}
+
+std::int32_t decodeAltitudeReadout(std::string_view text) {
+    constexpr const char* kWords =
+        "the altitude readout must be a whole number of feet from -1000 to 126700, such as "
+        "23000 or -500";
+    if (text.size() > 2 &&
+        (text.substr(text.size() - 2) == "ft" || text.substr(text.size() - 2) == "FT"))
+        text = trimmed(text.substr(0, text.size() - 2));
+    if (!text.empty() && text.front() == '+')
+        text.remove_prefix(1);
+    std::int32_t feet = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), feet);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size() ||
+        feet < conversion::kChartBottom || feet > conversion::kTopOfCode)
+        refuse(kWords);
+    return feet;
+}
+
+std::int32_t decodePulses(const conversion::Chart& chart, std::string_view text) {
+    std::string states;
+    for (const char c : text)
+        if (c != ' ')
+            states += c;
+    if (states.size() != conversion::kPulseCount ||
+        states.find_first_not_of("01") != std::string::npos)
+        refuse("pulses must be eleven 0/1 states in the order A1 A2 A4 B1 B2 B4 C1 C2 C4 D2 D4");
+    conversion::GillhamCode code;
+    for (std::size_t i = 0; i < conversion::kPulseCount; ++i)
+        code = code.with(conversion::kDisplayOrder[i], states[i] == '1');
+    return chartLookup(chart, conversion::kModeCodeToAltitude, code.text());
+}
+
+std::int32_t decodeModeS(std::string_view text) {
+    modes::Message message;
+    try {
+        message = modes::DecodeMessage(text);
+    } catch (const modes::Error& e) {
+        refuse(e.what());
+    }
+    if (!message.altitude)
+        refuse("the Mode S message carries no altitude (DF" + std::to_string(message.df) + ")");
+    switch (message.altitude->form) {
+    case modes::AltitudeForm::NotAvailable:
+        refuse("the Mode S altitude field is all zeros: no altitude available");
+    case modes::AltitudeForm::Metric:
+        refuse("the Mode S altitude is metric (M=1), a coding not defined for use");
+    case modes::AltitudeForm::Feet25:
+    case modes::AltitudeForm::Gillham:
+        break;
+    }
+    return message.altitude->feet;
+}
+
+std::int32_t decodeSerial(const conversion::Chart& chart, const Reading& reading) {
+    serial::Message message;
+    if (reading.serialFormat.empty()) {
+        message = serial::ParseAnyMessage(reading.text);
+    } else {
+        const auto format = serial::FormatFromName(reading.serialFormat);
+        if (!format)
+            refuse("unknown serial format '" + reading.serialFormat +
+                   "' (icarus, garmin, magellan or shadin)");
+        message = serial::ParseMessage(*format, reading.text);
+    }
+    if (message.verdict != serial::Verdict::Good || !message.altitude)
+        refuse(serial::DescribeVerdict(message));
+    // The transponder sends the chart row the serial altitude rounds to, as
+    // the serial window shows it.
+    const auto row = serial::ChartLookup(chart).lookup(*message.altitude);
+    if (!row)
+        refuse("the chart has no row for the serial altitude " + std::to_string(*message.altitude) +
+               " ft");
+    return row->altitude;
+}
+
+void requireText(const std::string& value, const char* name) {
+    if (trimmed(value).empty())
+        throw Error(ErrorKind::HeaderIncomplete, std::string("the test needs the ") + name);
+}
+
+void requireCalibrated(const TestSet& set, const char* name, const Date& testDate) {
+    if (set.calibrationDue < testDate)
+        throw Error(ErrorKind::TestSetOutOfCalibration,
+                    std::string("the ") + name + " " + set.model + " serial " + set.serial +
+                        " was due for calibration on " + DateText(set.calibrationDue) +
+                        ", before the test date " + DateText(testDate) +
+                        "; a test set past its calibration date cannot be used");
+}
+
+// The 100-ft value an encoder sends at `feet`: it changes midway between two values.
+std::int32_t encoderValue(std::int32_t feet) {
+    const std::int32_t rounded = (std::abs(feet) + 50) / 100 * 100;
+    return feet < 0 ? -rounded : rounded;
+}
+
+std::optional<conversion::GillhamCode> codeAt(const conversion::Chart& chart, std::int32_t feet) {
+    const auto reading = linecheck::PredictReading(chart, linecheck::Fault{}, encoderValue(feet),
+                                                   linecheck::ReadingForm::Code);
+    if (!reading)
+        return std::nullopt;
+    return reading->code;
+}
+
+// Bit 2i + s: line i of the code order seen in state s.
+std::uint32_t statesOf(conversion::GillhamCode code) {
+    std::uint32_t states = 0;
+    for (std::size_t i = 0; i < conversion::kPulseCount; ++i)
+        states |= 1U << (2 * i + (code[conversion::kCodeOrder[i]] ? 1 : 0));
+    return states;
+}
+
+// Escapes the separators of the canonical text, so no field can pass for two.
+std::string escaped(std::string_view text) {
+    std::string out;
+    for (const char c : text) {
+        if (c == '\\' || c == '\n' || c == '=')
+            out += '\\';
+        out += c == '\n' ? 'n' : c;
+    }
+    return out;
+}
+
+} // namespace
+
+Date ParseDate(std::string_view text) {
+    text = trimmed(text);
+    const auto bad = [&] {
+        return Error(ErrorKind::BadDate,
+                     "'" + std::string(text) + "' is no calendar date written YYYY-MM-DD");
+    };
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-')
+        throw bad();
+    Date date;
+    const auto number = [&](std::size_t from, std::size_t length, int& value) {
+        const char* first = text.data() + from;
+        const auto [end, ec] = std::from_chars(first, first + length, value);
+        return ec == std::errc() && end == first + length && first[0] != '-' && first[0] != '+';
+    };
+    if (!number(0, 4, date.year) || !number(5, 2, date.month) || !number(8, 2, date.day) ||
+        date.year < 1900 || date.month < 1 || date.month > 12 || date.day < 1 ||
+        date.day > daysInMonth(date.year, date.month))
+        throw bad();
+    return date;
+}
+
+std::string DateText(const Date& date) {
+    std::array<char, 16> text{};
+    std::snprintf(text.data(), text.size(), "%04d-%02d-%02d", date.year, date.month, date.day);
+    return text.data();
+}
+
+Date NextDueDate(const Date& tested) {
+    const int months = tested.year * 12 + (tested.month - 1) + kIntervalMonths;
+    Date due{months / 12, months % 12 + 1, 0};
+    due.day = daysInMonth(due.year, due.month);
+    return due;
+}
+
+void CheckHeader(const TestHeader& header) {
+    requireText(header.aircraft.registration, "aircraft's registration");
+    requireText(header.aircraft.makeModel, "aircraft's make and model");
+    requireText(header.aircraft.serial, "aircraft's serial number");
+    const std::array<std::pair<const Equipment*, const char*>, 3> equipment = {
+        {{&header.transponder, "transponder"},
+         {&header.encoder, "encoder"},
+         {&header.altimeter, "altimeter"}}};
+    for (const auto& [item, name] : equipment) {
+        requireText(item->make, (std::string(name) + "'s make").c_str());
+        requireText(item->model, (std::string(name) + "'s model").c_str());
+        requireText(item->serial, (std::string(name) + "'s serial number").c_str());
+    }
+    const std::array<std::pair<const TestSet*, const char*>, 2> sets = {
+        {{&header.pitotStaticSet, "pitot-static test set"},
+         {&header.transponderSet, "transponder test set"}}};
+    for (const auto& [set, name] : sets) {
+        requireText(set->model, (std::string(name) + "'s model").c_str());
+        requireText(set->serial, (std::string(name) + "'s serial number").c_str());
+        ParseDate(DateText(set->calibrationDue));
+    }
+    requireText(header.technician, "technician's name");
+    requireText(header.certificate, "technician's certificate number");
+    ParseDate(DateText(header.testDate));
+    if (header.fieldElevation < conversion::kChartBottom ||
+        header.maximumAltitude > conversion::kTopOfCode ||
+        header.maximumAltitude <= header.fieldElevation)
+        throw Error(ErrorKind::HeaderIncomplete,
+                    "the maximum altitude must lie above the field elevation, within -1000 to "
+                    "126700 ft");
+    if (header.step < 100)
+        throw Error(ErrorKind::HeaderIncomplete, "the step between points must be 100 ft or more");
+    for (const auto& [set, name] : sets)
+        requireCalibrated(*set, name, header.testDate);
+}
+
+const char* FormName(ReadingForm form) {
+    switch (form) {
+    case ReadingForm::Altitude:
+        return "altitude";
+    case ReadingForm::Squawk:
+        return "squawk";
+    case ReadingForm::Code:
+        return "code";
+    case ReadingForm::Pulses:
+        return "pulses";
+    case ReadingForm::ModeS:
+        return "modes";
+    case ReadingForm::Serial:
+        return "serial";
+    }
+    return "altitude";
+}
+
+ReadingForm FormNamed(std::string_view name) {
+    for (const ReadingForm form : {ReadingForm::Altitude, ReadingForm::Squawk, ReadingForm::Code,
+                                   ReadingForm::Pulses, ReadingForm::ModeS, ReadingForm::Serial})
+        if (name == FormName(form))
+            return form;
+    throw Error(ErrorKind::UnknownForm, "unknown reading form '" + std::string(name) +
+                                            "' (altitude, squawk, code, pulses, modes or serial)");
+}
+
+std::int32_t DecodeReading(const conversion::Chart& chart, const Reading& reading) {
+    const std::string_view text = trimmed(reading.text);
+    switch (reading.form) {
+    case ReadingForm::Altitude:
+        return decodeAltitudeReadout(text);
+    case ReadingForm::Squawk:
+        return chartLookup(chart, conversion::kModeSquawkToAltitude, text);
+    case ReadingForm::Code:
+        return codeLookup(chart, text);
+    case ReadingForm::Pulses:
+        return decodePulses(chart, text);
+    case ReadingForm::ModeS:
+        return decodeModeS(text);
+    case ReadingForm::Serial:
+        return decodeSerial(chart, reading);
+    }
+    refuse("unknown reading form");
+}
+
+Point MakePoint(std::int32_t setAltitude, std::int32_t altimeter, Reading reading,
+                std::int32_t decoded) {
+    Point point;
+    point.setAltitude = setAltitude;
+    point.altimeter = altimeter;
+    point.reading = std::move(reading);
+    point.decoded = decoded;
+    point.difference = decoded - altimeter;
+    point.within = std::abs(point.difference) <= kTolerance;
+    return point;
+}
+
+std::int32_t Nominal(const Transition& transition) {
+    return transition.from + 50;
+}
+
+void CheckTransition(const Transition& transition) {
+    if (transition.from % 100 != 0 || transition.from < conversion::kChartBottom ||
+        transition.from >= conversion::kTopOfCode)
+        throw Error(ErrorKind::BadTransition,
+                    "a transition starts at a 100-ft value from -1000 to 126600 ft");
+    if (!transition.climbing && !transition.descending)
+        throw Error(ErrorKind::BadTransition,
+                    "a transition needs the climbing or the descending indication");
+}
+
+const char* ResultName(Result result) {
+    return result == Result::Pass ? "PASS" : "FAIL";
+}
+
+Result OverallResult(const std::vector<Point>& points, const std::vector<Refusal>& refusals) {
+    const bool allWithin =
+        std::all_of(points.begin(), points.end(), [](const Point& p) { return p.within; });
+    return !points.empty() && allWithin && refusals.empty() ? Result::Pass : Result::Fail;
+}
+
+std::vector<linecheck::Observation> LineCheckObservations(const conversion::Chart& chart,
+                                                          const std::vector<Point>& points) {
+    std::vector<linecheck::Observation> observations;
+    for (const Point& p : points) {
+        const std::int32_t set = encoderValue(p.setAltitude);
+        if (!chart.atAltitude(set))
+            continue;
+        std::optional<conversion::GillhamCode> code;
+        const std::string_view text = trimmed(p.reading.text);
+        switch (p.reading.form) {
+        case ReadingForm::Squawk:
+        case ReadingForm::Code:
+        case ReadingForm::Pulses:
+            code = chart.atAltitude(p.decoded) ? std::optional(chart.atAltitude(p.decoded)->code)
+                                               : std::nullopt;
+            break;
+        case ReadingForm::ModeS:
+            try {
+                const modes::Message m = modes::DecodeMessage(text);
+                if (m.altitude && m.altitude->form == modes::AltitudeForm::Gillham)
+                    code = m.altitude->code;
+            } catch (const modes::Error&) {
+            }
+            break;
+        case ReadingForm::Altitude:
+        case ReadingForm::Serial:
+            break;
+        }
+        observations.push_back({set, code ? linecheck::CodeReading(*code)
+                                          : linecheck::AltitudeReading(encoderValue(p.decoded))});
+    }
+    return observations;
+}
+
+Plan ProposePoints(const conversion::Chart& chart, std::int32_t ground, std::int32_t maximum,
+                   std::int32_t step) {
+    if (step < 100)
+        throw Error(ErrorKind::HeaderIncomplete, "the step between points must be 100 ft or more");
+    if (ground < conversion::kChartBottom || maximum > conversion::kTopOfCode || maximum <= ground)
+        throw Error(ErrorKind::HeaderIncomplete,
+                    "the maximum altitude must lie above the ground, within -1000 to 126700 ft");
+
+    Plan plan;
+    plan.points.push_back({ground, false});
+    for (std::int32_t a = (ground / step + 1) * step; a < maximum; a += step)
+        if (a > ground)
+            plan.points.push_back({a, false});
+    plan.points.push_back({maximum, false});
+
+    std::uint32_t seen = 0;
+    for (const PlannedPoint& p : plan.points)
+        if (const auto code = codeAt(chart, p.altitude))
+            seen |= statesOf(*code);
+
+    // Every 100-ft value within the range, with the line states it adds.
+    std::uint32_t reachable = seen;
+    std::vector<std::pair<std::int32_t, std::uint32_t>> candidates;
+    const std::int32_t first =
+        encoderValue(ground) < ground ? encoderValue(ground) + 100 : encoderValue(ground);
+    for (std::int32_t a = first; a <= maximum; a += 100)
+        if (const auto code = codeAt(chart, a)) {
+            reachable |= statesOf(*code);
+            candidates.emplace_back(a, statesOf(*code));
+        }
+    for (std::size_t i = 0; i < conversion::kPulseCount; ++i)
+        if ((reachable >> (2 * i) & 3U) != 3U)
+            plan.steadyLines.push_back(conversion::kCodeOrder[i]);
+    std::sort(plan.steadyLines.begin(), plan.steadyLines.end(),
+              [](conversion::Pulse a, conversion::Pulse b) {
+                  const auto at = [](conversion::Pulse p) {
+                      return std::find(conversion::kDisplayOrder.begin(),
+                                       conversion::kDisplayOrder.end(), p) -
+                             conversion::kDisplayOrder.begin();
+                  };
+                  return at(a) < at(b);
+              });
+    const std::uint32_t wanted = reachable & ~seen;
+
+    // Breadth first over the states still wanted: the first plan to reach
+    // all of them has the fewest extra points, the lowest altitudes first.
+    std::map<std::uint32_t, std::pair<std::uint32_t, std::int32_t>> cameFrom;
+    std::deque<std::uint32_t> queue{0};
+    cameFrom[0] = {0, 0};
+    while (!queue.empty() && !cameFrom.count(wanted)) {
+        const std::uint32_t state = queue.front();
+        queue.pop_front();
+        for (const auto& [altitude, states] : candidates) {
+            const std::uint32_t next = state | (states & wanted);
+            if (cameFrom.emplace(next, std::make_pair(state, altitude)).second)
+                queue.push_back(next);
+        }
+    }
+    for (std::uint32_t state = wanted; state != 0; state = cameFrom[state].first)
+        plan.points.push_back({cameFrom[state].second, true});
+    std::sort(plan.points.begin(), plan.points.end(),
+              [](const PlannedPoint& a, const PlannedPoint& b) { return a.altitude < b.altitude; });
+    return plan;
+}
+
+std::string CanonicalText(const TestRecord& record) {
+    std::string text;
+    const auto field = [&](const std::string& name, const std::string& value) {
+        text += name + '=' + escaped(value) + '\n';
+    };
+    const auto number = [&](const std::string& name, std::int64_t value) {
+        field(name, std::to_string(value));
+    };
+    const TestHeader& h = record.header;
+    number("id", record.id);
+    field("registration", h.aircraft.registration);
+    field("aircraft.makeModel", h.aircraft.makeModel);
+    field("aircraft.serial", h.aircraft.serial);
+    for (const auto& [item, name] : {std::pair{&h.transponder, "transponder"},
+                                     {&h.encoder, "encoder"},
+                                     {&h.altimeter, "altimeter"}}) {
+        field(std::string(name) + ".make", item->make);
+        field(std::string(name) + ".model", item->model);
+        field(std::string(name) + ".serial", item->serial);
+    }
+    for (const auto& [set, name] :
+         {std::pair{&h.pitotStaticSet, "pitotStaticSet"}, {&h.transponderSet, "transponderSet"}}) {
+        field(std::string(name) + ".model", set->model);
+        field(std::string(name) + ".serial", set->serial);
+        field(std::string(name) + ".calibrationDue", DateText(set->calibrationDue));
+    }
+    number("maximumAltitude", h.maximumAltitude);
+    number("fieldElevation", h.fieldElevation);
+    number("step", h.step);
+    field("technician", h.technician);
+    field("certificate", h.certificate);
+    field("testDate", DateText(h.testDate));
+    field("supersedes", h.supersedes ? std::to_string(*h.supersedes) : "");
+    for (std::size_t i = 0; i < record.points.size(); ++i) {
+        const Point& p = record.points[i];
+        const std::string at = "point" + std::to_string(i + 1) + '.';
+        number(at + "set", p.setAltitude);
+        number(at + "altimeter", p.altimeter);
+        field(at + "form", FormName(p.reading.form));
+        field(at + "reading", p.reading.text);
+        field(at + "serialFormat", p.reading.serialFormat);
+        number(at + "decoded", p.decoded);
+        number(at + "difference", p.difference);
+        field(at + "verdict", p.within ? "within" : "outside");
+    }
+    for (std::size_t i = 0; i < record.transitions.size(); ++i) {
+        const Transition& t = record.transitions[i];
+        const std::string at = "transition" + std::to_string(i + 1) + '.';
+        number(at + "from", t.from);
+        field(at + "climbing", t.climbing ? std::to_string(*t.climbing) : "");
+        field(at + "descending", t.descending ? std::to_string(*t.descending) : "");
+    }
+    for (std::size_t i = 0; i < record.refusals.size(); ++i) {
+        const Refusal& r = record.refusals[i];
+        const std::string at = "refusal" + std::to_string(i + 1) + '.';
+        number(at + "set", r.setAltitude);
+        field(at + "form", FormName(r.reading.form));
+        field(at + "reading", r.reading.text);
+        field(at + "serialFormat", r.reading.serialFormat);
+        field(at + "message", r.message);
+    }
+    field("finished", record.finished ? "yes" : "no");
+    field("result", record.result ? ResultName(*record.result) : "");
+    return text;
+}
+
+std::string RecordDigest(const TestRecord& record) {
+    const std::string text = CanonicalText(record);
+    const QByteArray hash = QCryptographicHash::hash(
+        QByteArray(text.data(), static_cast<qsizetype>(text.size())), QCryptographicHash::Sha256);
+    return hash.toHex().left(16).toStdString();
+}
+
+} // namespace corrtest

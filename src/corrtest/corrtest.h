@@ -1,0 +1,269 @@
+#pragma once
+
+// The altitude correspondence test: the bench check that the altitude a
+// transponder reports agrees, within 125 ft, with the altimeter at 29.92 inHg.
+// No widget code; the window and `gillham test` both drive it.
+//
+// How a window drives it:
+//   1. Fill a TestHeader from its form; ProposePoints(chart, fieldElevation,
+//      maximumAltitude, step) gives the altitudes to show in the point table
+//      (the technician may add, move and remove them before recording).
+//   2. RecordStore records(appDir), then start(header): the test's id, or
+//      corrtest::Error (TestSetOutOfCalibration, HeaderIncomplete, ...).
+//   3. For each point the technician enters set / altimeter / reading / form:
+//      DecodeReading gives the decoded altitude at once for a live verdict
+//      (MakePoint gives difference and verdict), and RecordStore::addPoint
+//      stores it; a reading that cannot be decoded raises Error
+//      (ReadingRefused) with the decoder's own words, and nothing of the
+//      point is stored (the refusal itself is kept, and fails the test).
+//   4. addTransition for the optional code transitions. For a failed point,
+//      LineCheckObservations(chart, points) hands the readings to
+//      linecheck::CheckLines, which names the suspect line.
+//   5. finish(id) fixes the result; load(id) gives the whole record for the
+//      worksheet (worksheet.h) and the history list comes from list().
+// Every value here is plain data with equality, so a test compares records whole.
+
+#include "conversion/chart.h"
+#include "linecheck/observation.h"
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace corrtest {
+
+// The largest difference a point may show and still agree, in feet, inclusive.
+inline constexpr std::int32_t kTolerance = 125;
+// The default spacing of the proposed points.
+inline constexpr std::int32_t kDefaultStep = 1000;
+// A test is due again at the end of this many calendar months after it.
+inline constexpr int kIntervalMonths = 24;
+
+enum class ErrorKind {
+    HeaderIncomplete,        // a field the record needs is empty or out of range
+    BadDate,                 // not a calendar date written YYYY-MM-DD
+    TestSetOutOfCalibration, // a test set whose calibration was due before the test date
+    ReadingRefused,          // the reading's decoder refused it; detail is its own message
+    UnknownForm,             // no reading form of that name
+    NoSuchTest,
+    NoSuchPoint,
+    TestFinished, // a finished test is never changed, only superseded
+    NoPoints,     // a test without a recorded point cannot be finished
+    BadTransition,
+    Records, // the records database refused or is damaged; the store's words
+};
+
+class Error : public std::runtime_error {
+public:
+    Error(ErrorKind kind, const std::string& message) : std::runtime_error(message), kind_(kind) {}
+    ErrorKind kind() const noexcept { return kind_; }
+
+private:
+    ErrorKind kind_;
+};
+
+// A calendar date; the records store it as YYYY-MM-DD.
+struct Date {
+    int year = 0;
+    int month = 0;
+    int day = 0;
+
+    friend bool operator==(const Date&, const Date&) = default;
+    friend bool operator<(const Date& a, const Date& b) {
+        return a.year != b.year     ? a.year < b.year
+               : a.month != b.month ? a.month < b.month
+                                    : a.day < b.day;
+    }
+};
+// Raises Error (BadDate) for anything but a real date as YYYY-MM-DD.
+Date ParseDate(std::string_view text);
+std::string DateText(const Date& date);
+// The last day of the 24th calendar month after `tested`: 2026-12-25 gives 2028-12-31.
+Date NextDueDate(const Date& tested);
+
+struct Aircraft {
+    std::string registration;
+    std::string makeModel;
+    std::string serial;
+    friend bool operator==(const Aircraft&, const Aircraft&) = default;
+};
+
+// A transponder, encoder or altimeter under test.
+struct Equipment {
+    std::string make;
+    std::string model;
+    std::string serial;
+    friend bool operator==(const Equipment&, const Equipment&) = default;
+};
+
+// A pitot-static or transponder test set.
+struct TestSet {
+    std::string model;
+    std::string serial;
+    Date calibrationDue;
+    friend bool operator==(const TestSet&, const TestSet&) = default;
+};
+
+struct TestHeader {
+    Aircraft aircraft;
+    Equipment transponder;
+    Equipment encoder;
+    Equipment altimeter;
+    TestSet pitotStaticSet;
+    TestSet transponderSet;
+    std::int32_t maximumAltitude = 0;
+    // "Ground" is the field elevation; 0 ft unless given.
+    std::int32_t fieldElevation = 0;
+    std::int32_t step = kDefaultStep;
+    std::string technician;
+    std::string certificate;
+    Date testDate;
+    // The finished test this one replaces, if any.
+    std::optional<std::int64_t> supersedes;
+    friend bool operator==(const TestHeader&, const TestHeader&) = default;
+};
+
+// Raises Error (HeaderIncomplete) naming the first empty or impossible
+// field, and (TestSetOutOfCalibration) naming a test set whose calibration
+// was due before the test date.
+void CheckHeader(const TestHeader& header);
+
+// --- readings ---
+
+// How the bench showed the transponder's reply.
+enum class ReadingForm {
+    Altitude, // the test set's altitude readout in feet: "23000", "-500"
+    Squawk,   // the four octal digits of the code: "5020"
+    Code,     // eleven 0/1 digits D2 D4 A1 A2 A4 B1 B2 B4 C1 C2 C4
+    Pulses,   // eleven 0/1 states in harness order A1 A2 A4 B1 B2 B4 C1 C2 C4 D2 D4
+    ModeS,    // a raw Mode S reply in hex carrying AC13 or AC12
+    Serial,   // one serial encoder line
+};
+// "altitude", "squawk", "code", "pulses", "modes", "serial".
+const char* FormName(ReadingForm form);
+// Raises Error (UnknownForm).
+ReadingForm FormNamed(std::string_view name);
+
+struct Reading {
+    ReadingForm form = ReadingForm::Altitude;
+    std::string text; // as entered
+    // Serial only: "icarus", "garmin", "magellan" or "shadin"; empty to take
+    // the format from the line's own start.
+    std::string serialFormat;
+    friend bool operator==(const Reading&, const Reading&) = default;
+};
+
+// The altitude a reading reports, by the program's own decoders: the chart's
+// lookup for squawks, codes and pulses, the Mode S decoder, the serial
+// decoder. Raises Error (ReadingRefused) whose message is the decoder's own.
+std::int32_t DecodeReading(const conversion::Chart& chart, const Reading& reading);
+
+// One recorded test point.
+struct Point {
+    std::int32_t setAltitude = 0; // set on the pitot-static test set
+    std::int32_t altimeter = 0;   // the altimeter's indication at 29.92 inHg
+    Reading reading;
+    std::int32_t decoded = 0;    // what the reading reports
+    std::int32_t difference = 0; // decoded minus altimeter
+    bool within = false;         // |difference| <= kTolerance
+    friend bool operator==(const Point&, const Point&) = default;
+};
+Point MakePoint(std::int32_t setAltitude, std::int32_t altimeter, Reading reading,
+                std::int32_t decoded);
+
+// The altimeter indication at which the reported altitude went from `from`
+// to the next 100-ft value, climbing and (if measured) descending.
+struct Transition {
+    std::int32_t from = 0; // a multiple of 100; the next value is from + 100
+    std::optional<std::int32_t> climbing;
+    std::optional<std::int32_t> descending;
+    friend bool operator==(const Transition&, const Transition&) = default;
+};
+// Midway between the two values: 22950 for 22900 to 23000.
+std::int32_t Nominal(const Transition& transition);
+// Raises Error (BadTransition) for a `from` off the 100-ft grid or with no indication.
+void CheckTransition(const Transition& transition);
+
+// A reading the decoders refused: kept, for it makes the test fail.
+struct Refusal {
+    std::int32_t setAltitude = 0;
+    Reading reading;
+    std::string message;
+    friend bool operator==(const Refusal&, const Refusal&) = default;
+};
+
+enum class Result { Pass, Fail };
+// "PASS", "FAIL".
+const char* ResultName(Result result);
+// PASS only when there is a point, every point is within tolerance and no
+// reading was refused.
+Result OverallResult(const std::vector<Point>& points, const std::vector<Refusal>& refusals);
+
+// The points as the Encoder Line Check takes them, for a failed test: the
+// set altitude rounded to the encoder's 100-ft value, and the reading as the
+// pulses for the forms that carry them (squawk, code, pulses, a Mode S
+// Gillham field) or the altitude shown for the others. Points whose set
+// altitude is no chart row are left out.
+std::vector<linecheck::Observation> LineCheckObservations(const conversion::Chart& chart,
+                                                          const std::vector<Point>& points);
+
+// --- the plan ---
+
+struct PlannedPoint {
+    std::int32_t altitude = 0;
+    // Taken for the harness: not on the step, proposed so a line changes state.
+    bool forLines = false;
+    friend bool operator==(const PlannedPoint&, const PlannedPoint&) = default;
+};
+
+struct Plan {
+    std::vector<PlannedPoint> points; // ascending
+    // Lines that hold one state at every altitude from the ground to the
+    // maximum, so no climb within it can make them change (D2 below 62800 ft).
+    std::vector<conversion::Pulse> steadyLines;
+    friend bool operator==(const Plan&, const Plan&) = default;
+};
+
+// Ground, every `step` above it up to the maximum, the maximum, and the
+// fewest extra 100-ft altitudes within that range that make every line that
+// can change state within it do so in the climb. Raises Error
+// (HeaderIncomplete) for a maximum below the ground or a step below 100.
+Plan ProposePoints(const conversion::Chart& chart, std::int32_t ground, std::int32_t maximum,
+                   std::int32_t step = kDefaultStep);
+
+// --- a whole record ---
+
+struct TestRecord {
+    std::int64_t id = 0;
+    TestHeader header;
+    std::vector<Point> points; // in the order recorded
+    std::vector<Transition> transitions;
+    std::vector<Refusal> refusals;
+    bool finished = false;
+    std::optional<Result> result; // finished only
+    std::optional<std::int64_t> supersededBy;
+    friend bool operator==(const TestRecord&, const TestRecord&) = default;
+};
+
+// A line of the history.
+struct TestSummary {
+    std::int64_t id = 0;
+    std::string registration;
+    Date testDate;
+    bool finished = false;
+    std::optional<Result> result;
+    Date nextDue;
+    std::optional<std::int64_t> supersedes;
+    std::optional<std::int64_t> supersededBy;
+    friend bool operator==(const TestSummary&, const TestSummary&) = default;
+};
+
+// Every stored field in a fixed order and form, and the first 16 hex digits
+// of its SHA-256: the worksheet's footer, so a changed printout shows.
+std::string CanonicalText(const TestRecord& record);
+std::string RecordDigest(const TestRecord& record);
+
+} // namespace corrtest

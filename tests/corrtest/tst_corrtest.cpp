@@ -1,0 +1,539 @@
+// The correspondence test's values: hand-worked readings in every form with
+// their verdicts, the overall result, transitions, due dates, test sets past
+// calibration, and the proposed points judged by the line check's model.
+
+#include "chartfixture.h"
+#include "corrtest/corrtest.h"
+#include "faultnames.h"
+#include "linecheck/linechart.h"
+#include "linecheck/linecheck.h"
+#include "modes/modeserror.h"
+#include "modes/modesmessage.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+using corrtest::ErrorKind;
+using corrtest::Reading;
+using corrtest::ReadingForm;
+
+Q_DECLARE_METATYPE(corrtest::ReadingForm)
+Q_DECLARE_METATYPE(corrtest::ErrorKind)
+
+namespace {
+
+corrtest::TestHeader sampleHeader() {
+    corrtest::TestHeader h;
+    h.aircraft = {"N123AB", "Cessna 172S", "172S11234"};
+    h.transponder = {"Garmin", "GTX 327", "TX-4411"};
+    h.encoder = {"ACK", "A-30", "EN-0098"};
+    h.altimeter = {"United", "5934PD-3", "AL-7781"};
+    h.pitotStaticSet = {"DPS1000", "PS-301", corrtest::ParseDate("2027-03-31")};
+    h.transponderSet = {"IFR 6000", "TS-772", corrtest::ParseDate("2027-01-15")};
+    h.maximumAltitude = 14000;
+    h.technician = "Dana Reyes";
+    h.certificate = "3456789";
+    h.testDate = corrtest::ParseDate("2026-12-25");
+    return h;
+}
+
+} // namespace
+
+class TestCorrTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void pointVerdicts_data();
+    void pointVerdicts();
+    void refusedReadings_data();
+    void refusedReadings();
+    void overallResult_data();
+    void overallResult();
+    void transitions_data();
+    void transitions();
+    void nextDueDate_data();
+    void nextDueDate();
+    void badDates_data();
+    void badDates();
+    void testSetPastCalibrationIsRefused_data();
+    void testSetPastCalibrationIsRefused();
+    void incompleteHeaderIsRefused_data();
+    void incompleteHeaderIsRefused();
+    void proposedPointsChangeEveryLine();
+    void proposedPointsAreTheFewest();
+    void proposedPointsByHand();
+    void proposedPointsFromAFieldElevation();
+    void failedPointsGoToTheLineCheck_data();
+    void failedPointsGoToTheLineCheck();
+
+private:
+    QTemporaryDir dir_;
+    conversion::Chart chart_;
+};
+
+void TestCorrTest::initTestCase() {
+    chart_ = linecheck::LoadChart(fixture::makeChart(dir_));
+}
+
+void TestCorrTest::pointVerdicts_data() {
+    QTest::addColumn<ReadingForm>("form");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("serialFormat");
+    QTest::addColumn<int>("altimeter");
+    QTest::addColumn<int>("decoded");
+    QTest::addColumn<int>("difference");
+    QTest::addColumn<bool>("within");
+    // 23000 ft: step (23000 + 1200) div 500 = 48, Gray 000101000 (A1 A4),
+    // C state 2 of 5 (C2): squawk 5020, code 00101000010.
+    // 5000 ft: step 12, Gray 000001010 (A4 B2), C2: squawk 4220.
+    QTest::newRow("readout +125") << ReadingForm::Altitude << "23125"
+                                  << "" << 23000 << 23125 << 125 << true;
+    QTest::newRow("readout +126") << ReadingForm::Altitude << "23126"
+                                  << "" << 23000 << 23126 << 126 << false;
+    QTest::newRow("readout -125") << ReadingForm::Altitude << "22875 ft"
+                                  << "" << 23000 << 22875 << -125 << true;
+    QTest::newRow("readout -126") << ReadingForm::Altitude << "22874"
+                                  << "" << 23000 << 22874 << -126 << false;
+    QTest::newRow("readout below zero") << ReadingForm::Altitude << "-500"
+                                        << "" << -450 << -500 << -50 << true;
+    QTest::newRow("squawk +125") << ReadingForm::Squawk << "5020"
+                                 << "" << 22875 << 23000 << 125 << true;
+    QTest::newRow("squawk +126") << ReadingForm::Squawk << "5020"
+                                 << "" << 22874 << 23000 << 126 << false;
+    QTest::newRow("squawk 5000 ft") << ReadingForm::Squawk << " 4220 "
+                                    << "" << 5010 << 5000 << -10 << true;
+    QTest::newRow("code -125") << ReadingForm::Code << "00101000010"
+                               << "" << 23125 << 23000 << -125 << true;
+    QTest::newRow("code -126") << ReadingForm::Code << "00101000010"
+                               << "" << 23126 << 23000 << -126 << false;
+    QTest::newRow("code 5000 ft") << ReadingForm::Code << "00001010010"
+                                  << "" << 5000 << 5000 << 0 << true;
+    QTest::newRow("pulses harness order") << ReadingForm::Pulses << "10100001000"
+                                          << "" << 23040 << 23000 << -40 << true;
+    QTest::newRow("pulses with blanks") << ReadingForm::Pulses << "001 010 010 00"
+                                        << "" << 5130 << 5000 << -130 << false;
+    // A public airborne-position squitter reporting 38000 ft.
+    QTest::newRow("mode s squitter") << ReadingForm::ModeS << "8D40621D58C382D690C8AC2863A7"
+                                     << "" << 38010 << 38000 << -10 << true;
+    QTest::newRow("mode s framed") << ReadingForm::ModeS << "*8D40621D58C382D690C8AC2863A7;"
+                                   << "" << 37874 << 38000 << 126 << false;
+    // A serial altitude reaches the transponder as the chart row it rounds to.
+    QTest::newRow("serial icarus rounded") << ReadingForm::Serial << "ALT 23040"
+                                           << "" << 23126 << 23000 << -126 << false;
+    QTest::newRow("serial garmin named") << ReadingForm::Serial << "#AL +05200T+25D8"
+                                         << "garmin" << 5200 << 5200 << 0 << true;
+}
+
+void TestCorrTest::pointVerdicts() {
+    QFETCH(ReadingForm, form);
+    QFETCH(QString, text);
+    QFETCH(QString, serialFormat);
+    QFETCH(int, altimeter);
+    QFETCH(int, decoded);
+    QFETCH(int, difference);
+    QFETCH(bool, within);
+    const Reading reading{form, text.toStdString(), serialFormat.toStdString()};
+    const int got = corrtest::DecodeReading(chart_, reading);
+    QCOMPARE(got, decoded);
+    const corrtest::Point point = corrtest::MakePoint(altimeter, altimeter, reading, got);
+    QCOMPARE(point.difference, difference);
+    QCOMPARE(point.within, within);
+}
+
+void TestCorrTest::refusedReadings_data() {
+    QTest::addColumn<ReadingForm>("form");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("serialFormat");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("readout not a number")
+        << ReadingForm::Altitude << "23a00"
+        << ""
+        << "the altitude readout must be a whole number of feet from -1000 to 126700, such as "
+           "23000 or -500";
+    QTest::newRow("squawk not octal")
+        << ReadingForm::Squawk << "5080"
+        << ""
+        << "The squawk codes represent Octal Numbers and cannot exceed the value of 7";
+    QTest::newRow("squawk too long") << ReadingForm::Squawk << "50200"
+                                     << ""
+                                     << "The squawk code can only consist of 4 digits";
+    QTest::newRow("code too short")
+        << ReadingForm::Code << "0010100001"
+        << ""
+        << "code must be eleven 0/1 digits in the order D2 D4 A1 A2 A4 B1 B2 B4 C1 C2 C4";
+    QTest::newRow("code with no c state")
+        << ReadingForm::Code << "00101000000"
+        << ""
+        << "The Code selection does not correspond to a known Gillham Gray Code Value";
+    QTest::newRow("pulses too short")
+        << ReadingForm::Pulses << "1010000100"
+        << ""
+        << "pulses must be eleven 0/1 states in the order A1 A2 A4 B1 B2 B4 C1 C2 C4 D2 D4";
+    QTest::newRow("serial bad checksum") << ReadingForm::Serial << "#AL +05200T+25D9"
+                                         << "garmin"
+                                         << "bad checksum D9 (expected D8)";
+    QTest::newRow("serial unknown format")
+        << ReadingForm::Serial << "ALT 05200"
+        << "ascii"
+        << "unknown serial format 'ascii' (icarus, garmin, magellan or shadin)";
+}
+
+void TestCorrTest::refusedReadings() {
+    QFETCH(ReadingForm, form);
+    QFETCH(QString, text);
+    QFETCH(QString, serialFormat);
+    QFETCH(QString, message);
+    try {
+        corrtest::DecodeReading(chart_, {form, text.toStdString(), serialFormat.toStdString()});
+        QFAIL("the reading was taken");
+    } catch (const corrtest::Error& e) {
+        QCOMPARE(e.kind(), ErrorKind::ReadingRefused);
+        QCOMPARE(QString::fromStdString(e.what()), message);
+    }
+}
+
+void TestCorrTest::overallResult_data() {
+    QTest::addColumn<QList<int>>("differences");
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<QString>("result");
+    QTest::newRow("all within") << QList<int>{0, 125, -125, 40} << false << "PASS";
+    QTest::newRow("one +126") << QList<int>{0, 126, -10} << false << "FAIL";
+    QTest::newRow("one -126") << QList<int>{-126} << false << "FAIL";
+    QTest::newRow("within but a reading refused") << QList<int>{0, 10} << true << "FAIL";
+    QTest::newRow("no points") << QList<int>{} << false << "FAIL";
+}
+
+void TestCorrTest::overallResult() {
+    QFETCH(QList<int>, differences);
+    QFETCH(bool, refused);
+    QFETCH(QString, result);
+    std::vector<corrtest::Point> points;
+    for (const int d : differences)
+        points.push_back(
+            corrtest::MakePoint(5000, 5000, {ReadingForm::Altitude, "x", ""}, 5000 + d));
+    std::vector<corrtest::Refusal> refusals;
+    if (refused)
+        refusals.push_back({5000, {ReadingForm::Squawk, "5080", ""}, "refused"});
+    QCOMPARE(QString(corrtest::ResultName(corrtest::OverallResult(points, refusals))), result);
+}
+
+void TestCorrTest::transitions_data() {
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("nominal");
+    QTest::newRow("22900 to 23000") << 22900 << 22950;
+    QTest::newRow("-100 to 0") << -100 << -50;
+    QTest::newRow("-1000 to -900") << -1000 << -950;
+}
+
+void TestCorrTest::transitions() {
+    QFETCH(int, from);
+    QFETCH(int, nominal);
+    const corrtest::Transition t{from, nominal + 10, nominal - 20};
+    corrtest::CheckTransition(t);
+    QCOMPARE(corrtest::Nominal(t), nominal);
+    try {
+        corrtest::CheckTransition({from + 50, nominal, std::nullopt});
+        QFAIL("a transition off the 100-ft grid was taken");
+    } catch (const corrtest::Error& e) {
+        QCOMPARE(e.kind(), ErrorKind::BadTransition);
+    }
+    try {
+        corrtest::CheckTransition({from, std::nullopt, std::nullopt});
+        QFAIL("a transition without an indication was taken");
+    } catch (const corrtest::Error& e) {
+        QCOMPARE(e.kind(), ErrorKind::BadTransition);
+    }
+}
+
+void TestCorrTest::nextDueDate_data() {
+    QTest::addColumn<QString>("tested");
+    QTest::addColumn<QString>("due");
+    QTest::newRow("christmas") << "2026-12-25"
+                               << "2028-12-31";
+    QTest::newRow("first of january") << "2026-01-01"
+                                      << "2028-01-31";
+    QTest::newRow("leap day to february") << "2024-02-29"
+                                          << "2026-02-28";
+    QTest::newRow("into a leap february") << "2026-02-15"
+                                          << "2028-02-29";
+    QTest::newRow("end of april") << "2027-04-30"
+                                  << "2029-04-30";
+}
+
+void TestCorrTest::nextDueDate() {
+    QFETCH(QString, tested);
+    QFETCH(QString, due);
+    QCOMPARE(QString::fromStdString(corrtest::DateText(
+                 corrtest::NextDueDate(corrtest::ParseDate(tested.toStdString())))),
+             due);
+}
+
+void TestCorrTest::badDates_data() {
+    QTest::addColumn<QString>("text");
+    QTest::newRow("no leap day") << "2027-02-29";
+    QTest::newRow("month 13") << "2026-13-01";
+    QTest::newRow("day 0") << "2026-05-00";
+    QTest::newRow("day first") << "25-12-2026";
+    QTest::newRow("signed month") << "2026-+1-01";
+    QTest::newRow("empty") << "";
+}
+
+void TestCorrTest::badDates() {
+    QFETCH(QString, text);
+    try {
+        corrtest::ParseDate(text.toStdString());
+        QFAIL("the date was taken");
+    } catch (const corrtest::Error& e) {
+        QCOMPARE(e.kind(), ErrorKind::BadDate);
+        QCOMPARE(QString::fromStdString(e.what()),
+                 "'" + text + "' is no calendar date written YYYY-MM-DD");
+    }
+}
+
+void TestCorrTest::testSetPastCalibrationIsRefused_data() {
+    QTest::addColumn<QString>("pitotDue");
+    QTest::addColumn<QString>("transponderDue");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("both due on the test date") << "2026-12-25"
+                                               << "2026-12-25"
+                                               << "";
+    QTest::newRow("pitot-static set a day past")
+        << "2026-12-24"
+        << "2027-01-15"
+        << "the pitot-static test set DPS1000 serial PS-301 was due for calibration on "
+           "2026-12-24, before the test date 2026-12-25; a test set past its calibration date "
+           "cannot be used";
+    QTest::newRow("transponder set a year past")
+        << "2027-03-31"
+        << "2025-12-25"
+        << "the transponder test set IFR 6000 serial TS-772 was due for calibration on "
+           "2025-12-25, before the test date 2026-12-25; a test set past its calibration date "
+           "cannot be used";
+}
+
+void TestCorrTest::testSetPastCalibrationIsRefused() {
+    QFETCH(QString, pitotDue);
+    QFETCH(QString, transponderDue);
+    QFETCH(QString, message);
+    corrtest::TestHeader h = sampleHeader();
+    h.pitotStaticSet.calibrationDue = corrtest::ParseDate(pitotDue.toStdString());
+    h.transponderSet.calibrationDue = corrtest::ParseDate(transponderDue.toStdString());
+    try {
+        corrtest::CheckHeader(h);
+        QVERIFY2(message.isEmpty(), "a test set past calibration was taken");
+    } catch (const corrtest::Error& e) {
+        QCOMPARE(e.kind(), ErrorKind::TestSetOutOfCalibration);
+        QCOMPARE(QString::fromStdString(e.what()), message);
+    }
+}
+
+void TestCorrTest::incompleteHeaderIsRefused_data() {
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("registration") << 0 << "the test needs the aircraft's registration";
+    QTest::newRow("encoder serial") << 1 << "the test needs the encoder's serial number";
+    QTest::newRow("certificate") << 2 << "the test needs the technician's certificate number";
+    QTest::newRow("maximum at the ground")
+        << 3
+        << "the maximum altitude must lie above the field elevation, within -1000 to 126700 ft";
+    QTest::newRow("step of 50 ft") << 4 << "the step between points must be 100 ft or more";
+}
+
+void TestCorrTest::incompleteHeaderIsRefused() {
+    QFETCH(int, field);
+    QFETCH(QString, message);
+    corrtest::TestHeader h = sampleHeader();
+    switch (field) {
+    case 0:
+        h.aircraft.registration = "  ";
+        break;
+    case 1:
+        h.encoder.serial.clear();
+        break;
+    case 2:
+        h.certificate.clear();
+        break;
+    case 3:
+        h.maximumAltitude = h.fieldElevation;
+        break;
+    default:
+        h.step = 50;
+        break;
+    }
+    try {
+        corrtest::CheckHeader(h);
+        QFAIL("the header was taken");
+    } catch (const corrtest::Error& e) {
+        QCOMPARE(e.kind(), ErrorKind::HeaderIncomplete);
+        QCOMPARE(QString::fromStdString(e.what()), message);
+    }
+}
+
+namespace {
+
+// The fault-free code readings at the planned points.
+std::vector<linecheck::Observation> observationsAt(const conversion::Chart& chart,
+                                                   const corrtest::Plan& plan) {
+    std::vector<linecheck::Observation> observations;
+    for (const corrtest::PlannedPoint& p : plan.points)
+        observations.push_back(
+            {p.altitude, *linecheck::PredictReading(chart, linecheck::Fault{}, p.altitude,
+                                                    linecheck::ReadingForm::Code)});
+    return observations;
+}
+
+linecheck::Fault stuck(conversion::Pulse line, bool on) {
+    return {on ? linecheck::FaultKind::StuckAt1 : linecheck::FaultKind::StuckAt0, line, {}};
+}
+
+// A line changed state in the readings when neither of its stuck faults
+// explains them all.
+bool changedState(const conversion::Chart& chart,
+                  const std::vector<linecheck::Observation>& observations, conversion::Pulse line) {
+    for (const bool on : {false, true}) {
+        const bool explained =
+            std::all_of(observations.begin(), observations.end(), [&](const auto& o) {
+                return linecheck::Explains(chart, stuck(line, on), o);
+            });
+        if (explained)
+            return false;
+    }
+    return true;
+}
+
+// Whether some chart altitude within the range makes the line change state.
+bool canChangeWithin(const conversion::Chart& chart, int from, int to, conversion::Pulse line) {
+    corrtest::Plan every;
+    for (int a = from; a <= to; a += 100)
+        every.points.push_back({a, false});
+    return changedState(chart, observationsAt(chart, every), line);
+}
+
+} // namespace
+
+void TestCorrTest::proposedPointsChangeEveryLine() {
+    for (int maximum = 5000; maximum <= 50000; maximum += 1000) {
+        const corrtest::Plan plan = corrtest::ProposePoints(chart_, 0, maximum);
+        const auto observations = observationsAt(chart_, plan);
+        // The check of the line check itself: no stuck line is left among its candidates.
+        const linecheck::LineCheck check =
+            linecheck::CheckLines(chart_, observations, {0, maximum}, linecheck::Readout::Code);
+        for (const conversion::Pulse line : conversion::kDisplayOrder) {
+            const bool steady = std::find(plan.steadyLines.begin(), plan.steadyLines.end(), line) !=
+                                plan.steadyLines.end();
+            const QString where =
+                QStringLiteral("maximum %1, line %2").arg(maximum).arg(conversion::PulseName(line));
+            QVERIFY2(steady == !canChangeWithin(chart_, 0, maximum, line), qPrintable(where));
+            if (steady)
+                continue;
+            QVERIFY2(changedState(chart_, observations, line), qPrintable(where));
+            for (const bool on : {false, true})
+                QVERIFY2(std::find(check.candidates.begin(), check.candidates.end(),
+                                   stuck(line, on)) == check.candidates.end(),
+                         qPrintable(where));
+        }
+        QVERIFY(
+            std::is_sorted(plan.points.begin(), plan.points.end(),
+                           [](const auto& a, const auto& b) { return a.altitude < b.altitude; }));
+    }
+}
+
+void TestCorrTest::proposedPointsAreTheFewest() {
+    // Every 1000 ft from the ground at 0 ft is C state 2 (C2 alone) and no
+    // C state has C1 and C4 without C2, so two extra points is the least;
+    // the steps already reach every even 500-ft step, where each higher
+    // line turns on and off. So the plan has two, and no single extra
+    // altitude, whichever it is, makes every line that can change do so.
+    for (int maximum = 5000; maximum <= 50000; maximum += 1000) {
+        const corrtest::Plan plan = corrtest::ProposePoints(chart_, 0, maximum);
+        corrtest::Plan base;
+        for (const corrtest::PlannedPoint& p : plan.points)
+            if (!p.forLines)
+                base.points.push_back(p);
+        QCOMPARE(plan.points.size() - base.points.size(), std::size_t{2});
+        for (int a = 0; a <= maximum; a += 100) {
+            corrtest::Plan one = base;
+            one.points.push_back({a, true});
+            const auto observations = observationsAt(chart_, one);
+            bool allChanged = true;
+            for (const conversion::Pulse line : conversion::kDisplayOrder)
+                if (canChangeWithin(chart_, 0, maximum, line))
+                    allChanged = allChanged && changedState(chart_, observations, line);
+            QVERIFY2(
+                !allChanged,
+                qPrintable(QStringLiteral("maximum %1: %2 ft alone would do").arg(maximum).arg(a)));
+        }
+    }
+}
+
+void TestCorrTest::proposedPointsByHand() {
+    // From 0 ft the C states (C1 C2 C4) run 010 at 0, 110 at 100, 100 at
+    // 200 and 300, 110 at 400, 010 at 500, 011 at 600, 001 at 700 ft. C1
+    // needs 100 or 200 ft, C4 600 or 700 ft, C2 off 200 or 700 ft: the
+    // lowest pair is 100 and 700 ft. Below 5000 ft (step 12) A2 (from step
+    // 16), A1, D4 and D2 cannot change.
+    const corrtest::Plan plan = corrtest::ProposePoints(chart_, 0, 5000);
+    QList<int> altitudes;
+    QList<int> extras;
+    for (const auto& p : plan.points) {
+        altitudes << p.altitude;
+        if (p.forLines)
+            extras << p.altitude;
+    }
+    QCOMPARE(altitudes, (QList<int>{0, 100, 700, 1000, 2000, 3000, 4000, 5000}));
+    QCOMPARE(extras, (QList<int>{100, 700}));
+    QStringList steady;
+    for (const conversion::Pulse line : plan.steadyLines)
+        steady << conversion::PulseName(line);
+    QCOMPARE(steady, (QStringList{"A1", "A2", "D2", "D4"}));
+    // A step that is no divisor of the maximum ends at the maximum itself.
+    const corrtest::Plan odd = corrtest::ProposePoints(chart_, 0, 5500, 2000);
+    QList<int> base;
+    for (const auto& p : odd.points)
+        if (!p.forLines)
+            base << p.altitude;
+    QCOMPARE(base, (QList<int>{0, 2000, 4000, 5500}));
+}
+
+void TestCorrTest::proposedPointsFromAFieldElevation() {
+    // A field at 645 ft: the ground point is the field, the steps are the
+    // thousands above it, and no extra point lies below the ground.
+    const corrtest::Plan plan = corrtest::ProposePoints(chart_, 645, 3000);
+    QCOMPARE(plan.points.front().altitude, 645);
+    QList<int> base;
+    for (const auto& p : plan.points) {
+        QVERIFY(p.altitude >= 645 && p.altitude <= 3000);
+        if (!p.forLines)
+            base << p.altitude;
+    }
+    QCOMPARE(base, (QList<int>{645, 1000, 2000, 3000}));
+}
+
+void TestCorrTest::failedPointsGoToTheLineCheck_data() {
+    QTest::addColumn<ReadingForm>("form");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("decoded");
+    // 5000 ft sends A4 B2 C2 (squawk 4220); with A1 stuck active the set
+    // shows A1 A4 B2 C2, squawk 5220, which the chart reads as 24500 ft.
+    QTest::newRow("squawk") << ReadingForm::Squawk << "5220" << 24500;
+    QTest::newRow("pulses") << ReadingForm::Pulses << "10101001000" << 24500;
+    QTest::newRow("readout") << ReadingForm::Altitude << "24500" << 24500;
+}
+
+void TestCorrTest::failedPointsGoToTheLineCheck() {
+    QFETCH(ReadingForm, form);
+    QFETCH(QString, text);
+    QFETCH(int, decoded);
+    const Reading reading{form, text.toStdString(), ""};
+    const corrtest::Point point =
+        corrtest::MakePoint(5000, 5000, reading, corrtest::DecodeReading(chart_, reading));
+    QCOMPARE(point.decoded, decoded);
+    QVERIFY(!point.within);
+    const linecheck::LineCheck check = linecheck::CheckLines(
+        chart_, corrtest::LineCheckObservations(chart_, {point}), linecheck::WholeChart(chart_));
+    QCOMPARE(check.candidates, std::vector<linecheck::Fault>{fixture::faultNamed("A1 stuck at 1")});
+}
+
+QTEST_GUILESS_MAIN(TestCorrTest)
+#include "tst_corrtest.moc"
