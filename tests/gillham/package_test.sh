@@ -127,6 +127,15 @@ mapfile -t libraries < <(for object in "${loaded[@]}"; do ldd "$object" | grep -
 copy_in "${libraries[@]}" "${loaded[@]:2}"
 cp /etc/passwd /etc/group "$root/etc/"
 cp -r /etc/fonts "$root/etc/"
+# As on a minimal Debian, the generic sans-serif face is a monospace one, so
+# a window that asks for no face by name is drawn in it.
+cat >"$root/etc/fonts/conf.d/52-minimal-sans.conf" <<'FONTCONF'
+<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
+<fontconfig>
+  <alias><family>sans-serif</family><prefer><family>Liberation Mono</family></prefer></alias>
+</fontconfig>
+FONTCONF
 mkdir -p "$root/usr/share"
 cp -r /usr/share/fontconfig "$root/usr/share/"
 for package in fonts-liberation fonts-dejavu-core; do
@@ -217,6 +226,22 @@ brannex_pid=
 [[ -e $root/home/second/.local/share/brannex/MSGRYDAT.vbx ]] || fail "brannex made no per-user chart"
 grep -q $'^\tfamily: "DejaVu Sans"(s) "' "$work/brannex.log" ||
     fail "brannex never asked for DejaVu Sans by name: $(grep -m3 $'^\tfamily:' "$work/brannex.log")"
+
+# The report preview, as gillham shows it, asks for the same face.
+env -i HOME=/home/first PATH=/usr/bin QT_QPA_PLATFORM=offscreen FC_DEBUG=1 \
+    "$chroot" --userspec=nobody:nogroup "$root" /usr/bin/gillham report --preview \
+    >"$work/preview.log" 2>&1 &
+brannex_pid=$!
+asked=false
+for ((i = 0; i < 1200; ++i)); do
+    grep -q $'^\tfamily: "DejaVu Sans"(s) "' "$work/preview.log" && { asked=true; break; }
+    kill -0 "$brannex_pid" 2>/dev/null || break
+    sleep 0.1
+done
+kill "$brannex_pid" 2>/dev/null || true
+wait "$brannex_pid" 2>/dev/null || true
+brannex_pid=
+$asked || fail "the report preview never asked for DejaVu Sans by name: $(grep -m3 $'^\tfamily:' "$work/preview.log")"
 
 usr_state >"$work/usr-after"
 diff "$work/usr-installed" "$work/usr-after" >&2 || fail "the programs wrote under /usr"
