@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs, and nothing when they are
 # all there already. Usage: scripts/install-deps.sh [run|test|screenshots|dev]
+# A user who is not root and has no sudo is told what to run as root instead.
 set -euo pipefail
 
 profile=${1:-run}
 
+# fonts-dejavu-core holds DejaVu Sans, the face the windows ask for by name.
 build=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-svg-dev qt6-serialport-dev
-       libsqlcipher-dev libgl-dev fonts-liberation help2man librsvg2-bin)
+       libsqlcipher-dev libgl-dev fonts-liberation fonts-dejavu-core help2man librsvg2-bin)
 test_extra=(xvfb xauth poppler-utils dpkg-dev strace desktop-file-utils appstream lintian
             bash-completion file)
 screenshot_extra=(xvfb xauth xdotool imagemagick poppler-utils socat)
@@ -28,8 +30,18 @@ for package in "${wanted[@]}"; do
 done
 [[ ${#missing[@]} -eq 0 ]] && exit 0
 
-sudo=()
-[[ $(id -u) -eq 0 ]] || sudo=(sudo)
+as_root=()
+if [[ $(id -u) -ne 0 ]]; then
+    if ! command -v sudo >/dev/null; then
+        echo "install-deps.sh: these packages are missing: ${missing[*]}" >&2
+        echo "There is no sudo here; install them as root with:" >&2
+        echo "  apt-get update && apt-get install --no-install-recommends ${missing[*]}" >&2
+        echo "then run this again." >&2
+        exit 1
+    fi
+    as_root=(sudo)
+fi
 echo "Installing: ${missing[*]}"
-"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends \
+    -o Dpkg::Progress-Fancy=1 "${missing[@]}"

@@ -7,6 +7,7 @@
 #include "toolkit/appdirectory.h"
 #include "toolkit/appinfo.h"
 #include "toolkit/messagebox.h"
+#include "toolkit/windowfont.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -27,10 +28,11 @@ constexpr const char* kHelp =
     "code and four-digit squawk, each converted to the others by a lookup in the\n"
     "chart database of the application directory.\n"
     "\n"
-    "The application directory is the program's own directory. An installed copy\n"
-    "whose directory holds no chart and is not the user's to write uses\n"
-    "$XDG_DATA_HOME/brannex (by default ~/.local/share/brannex) instead, and\n"
-    "creates its chart there on the first start.\n"
+    "An installed copy (the program in /usr/bin, /usr/local/bin or the binary\n"
+    "directory of the prefix it was built for) keeps its application directory in\n"
+    "$XDG_DATA_HOME/brannex (by default ~/.local/share/brannex), for every user\n"
+    "and root alike, and creates its chart there on the first start. Any other\n"
+    "copy (a build tree, a copied folder) uses its own directory.\n"
     "\n"
     "Options:\n"
     "  -h, --help       Displays this help.\n"
@@ -39,8 +41,10 @@ constexpr const char* kHelp =
     "Files:\n"
     "  MSGRYDAT.vbx     the chart database, in the application directory\n"
     "  brannex.conf     the chart database's password, readable by its owner only\n"
-    "  rptGreyCode.rpt  the chart report definition; the one beside the program\n"
-    "                   is read when the application directory has none\n"
+    "  rptGreyCode.rpt  the chart report definition; when the application\n"
+    "                   directory has none, the one the copy ships is read\n"
+    "                   (../share/brannex from the program, or beside an\n"
+    "                   uninstalled program)\n"
     "\n"
     "The command-line tool gillham works on the same chart.\n";
 
@@ -134,6 +138,9 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(toolkit::ApplicationTitle());
     QApplication::setApplicationVersion(version);
     QApplication::setWindowIcon(toolkit::ApplicationIcon());
+    // The installed desktop entry's name, which is also the AppStream id.
+    QGuiApplication::setDesktopFileName(QStringLiteral("com.veskaro.Brannex"));
+    toolkit::UseWindowFont();
     const std::filesystem::path appDir = toolkit::ChooseApplicationDirectory(
         toolkit::ProgramDirectoryPath(), store::kDatabaseFileName, toolkit::PerUserDirectory());
     toolkit::SetApplicationDirectory(appDir);

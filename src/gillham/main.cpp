@@ -1,5 +1,5 @@
 // gillham: the command-line companion of the conversion window. It works on
-// an application directory (its own, or --dir DIR) through the same chart
+// an application directory (see the help, or --dir DIR) through the same chart
 // store and the same conversion request as the window.
 
 #include "gillham/command.h"
@@ -303,7 +303,7 @@ const std::vector<Option>& globalOptions() {
     static const std::vector<Option> options = {
         {"help", "", "This help; gillham COMMAND --help for a command's own."},
         {"version", "", "The version."},
-        {"dir", "DIR", "Act on the application directory DIR instead of the tool's own.",
+        {"dir", "DIR", "Act on the application directory DIR instead of the usual one.",
          ValueKind::Directory},
         {"json", "", "One JSON object per result, and one with an \"error\" key per error."},
     };
@@ -470,7 +470,10 @@ QString helpText() {
     QString text = "Usage: gillham [options] <command> [arguments]\n\n"
                    "Mode C altitude, Gillham code and squawk conversions, the chart database\n"
                    "and the encoder line check. The tool works on its application directory:\n"
-                   "its own, or the one --dir names.\n\n"
+                   "the one --dir names; else, for an installed copy (the program in /usr/bin,\n"
+                   "/usr/local/bin or the prefix it was built for), $XDG_DATA_HOME/brannex\n"
+                   "(by default ~/.local/share/brannex) for every user and root alike; else\n"
+                   "the program's own directory.\n\n"
                    "Commands:\n";
     for (const Command& command : commands())
         text += twoColumns(QString("  %1").arg(command.usage), command.summary, kColumn);

@@ -10,6 +10,7 @@
 #include "store/textutil.h"
 #include "toolkit/appdirectory.h"
 #include "toolkit/appinfo.h"
+#include "toolkit/windowfont.h"
 
 #include <QApplication>
 
@@ -28,6 +29,7 @@ int RunReport(Invocation& call) {
         call.appDir, toolkit::ProgramDirectoryPath(), report::kReportFileName);
     const std::string reportPath = store::Utf8Path(reportFile);
     if (preview) {
+        toolkit::UseWindowFont();
         auto* window = new frmReportPreview(call.appDir);
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->show();

@@ -25,6 +25,14 @@ bool userMayWrite(const fs::path& dir) {
 #endif
 }
 
+// The path with every link and "..", as far as it exists, resolved; a path that
+// cannot be resolved stays as it is, so it matches only itself.
+fs::path resolved(const fs::path& path) {
+    std::error_code ec;
+    fs::path out = fs::weakly_canonical(path, ec);
+    return ec ? path.lexically_normal() : out;
+}
+
 } // namespace
 
 fs::path PerUserDirectory() {
@@ -39,21 +47,49 @@ fs::path PerUserDirectory() {
     return PathFromQString(base) / "brannex";
 }
 
+std::vector<fs::path> InstalledProgramDirectories() {
+    return {fs::path(BRANNEX_INSTALL_BINDIR), fs::path("/usr/bin"), fs::path("/usr/local/bin")};
+}
+
+bool IsInstalledCopy(const fs::path& programDir, const std::vector<fs::path>& installedDirs) {
+    const fs::path program = resolved(programDir);
+    for (const fs::path& dir : installedDirs)
+        if (program == resolved(dir))
+            return true;
+    return false;
+}
+
 fs::path ChooseApplicationDirectory(const fs::path& programDir, const char* chartFileName,
-                                    const fs::path& perUserDir) {
+                                    const fs::path& perUserDir,
+                                    const std::vector<fs::path>& installedDirs) {
+    if (IsInstalledCopy(programDir, installedDirs))
+        return perUserDir;
     std::error_code ec;
     if (fs::exists(programDir / chartFileName, ec) || userMayWrite(programDir))
         return programDir;
     return perUserDir;
 }
 
+fs::path SharedFilesDirectory(const fs::path& programDir) {
+    return (programDir / ".." / "share" / "brannex").lexically_normal();
+}
+
 fs::path FileInApplicationDirectory(const fs::path& appDir, const fs::path& programDir,
-                                    const char* fileName) {
+                                    const char* fileName,
+                                    const std::vector<fs::path>& installedDirs) {
     std::error_code ec;
     fs::path own = appDir / fileName;
-    if (fs::exists(own, ec) || !fs::exists(programDir / fileName, ec))
+    if (fs::exists(own, ec))
         return own;
-    return programDir / fileName;
+    std::vector<fs::path> shipped;
+    if (!IsInstalledCopy(programDir, installedDirs))
+        shipped.push_back(programDir / fileName);
+    shipped.push_back(SharedFilesDirectory(programDir) / fileName);
+    for (const fs::path& file : shipped)
+        if (fs::exists(file, ec))
+            return file;
+    // Nowhere: the application directory's is named, for the error to say.
+    return own;
 }
 
 } // namespace toolkit

@@ -1,12 +1,14 @@
 #pragma once
 
-// Which directory is the application directory. It is the program's own
-// directory; an installed copy, whose directory holds no chart and is not the
-// user's to write, uses the per-user directory instead.
+// Which directory is the application directory. An installed copy (its
+// program file in an install's binary directory) always uses the per-user
+// directory, root included, and never reads or writes beside the program; an
+// uninstalled copy (the build tree, a copied folder) uses its own directory.
 
 #include <QString>
 
 #include <filesystem>
+#include <vector>
 
 namespace toolkit {
 
@@ -22,16 +24,31 @@ inline std::filesystem::path PathFromQString(const QString& text) {
 // $XDG_DATA_HOME/brannex, by default ~/.local/share/brannex.
 std::filesystem::path PerUserDirectory();
 
-// programDir, unless it holds no file `chartFileName` and this user may not
-// write it: then perUserDir.
-std::filesystem::path ChooseApplicationDirectory(const std::filesystem::path& programDir,
-                                                 const char* chartFileName,
-                                                 const std::filesystem::path& perUserDir);
+// The binary directories an installed copy runs from: the one of the install
+// prefix this build was configured with, /usr/bin and /usr/local/bin.
+std::vector<std::filesystem::path> InstalledProgramDirectories();
 
-// The file `fileName` in the application directory, or beside the program
-// when the application directory has none.
-std::filesystem::path FileInApplicationDirectory(const std::filesystem::path& appDir,
-                                                 const std::filesystem::path& programDir,
-                                                 const char* fileName);
+// Whether programDir, with links resolved, is one of installedDirs.
+bool IsInstalledCopy(const std::filesystem::path& programDir,
+                     const std::vector<std::filesystem::path>& installedDirs);
+
+// perUserDir for an installed copy. Otherwise programDir, unless it holds no
+// file `chartFileName` and this user may not write it: then perUserDir.
+std::filesystem::path ChooseApplicationDirectory(
+    const std::filesystem::path& programDir, const char* chartFileName,
+    const std::filesystem::path& perUserDir,
+    const std::vector<std::filesystem::path>& installedDirs = InstalledProgramDirectories());
+
+// Where an install keeps the files it ships beside its programs, such as the
+// report definition: <prefix>/share/brannex for programs in <prefix>/bin.
+std::filesystem::path SharedFilesDirectory(const std::filesystem::path& programDir);
+
+// The file `fileName` in the application directory; when that has none, the
+// one the copy ships: beside an uninstalled program, else in its shared files
+// directory. An installed copy never looks beside its program.
+std::filesystem::path FileInApplicationDirectory(
+    const std::filesystem::path& appDir, const std::filesystem::path& programDir,
+    const char* fileName,
+    const std::vector<std::filesystem::path>& installedDirs = InstalledProgramDirectories());
 
 } // namespace toolkit

@@ -1,24 +1,27 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix and runs the installed programs
-# there: the tool sets up its own application directory, which its owner may
-# write, and converts.
+# there. The prefix is not the one the build was configured with, so this is a
+# copied folder, not an installed copy: the tool sets up its application
+# directory beside itself, and finds the report in share/brannex.
 set -euo pipefail
 build_dir=$1
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build_dir" --prefix "$prefix" >/dev/null
-for file in bin/brannex bin/gillham bin/rptGreyCode.rpt share/applications/brannex.desktop \
-            share/icons/hicolor/scalable/apps/brannex.svg share/icons/hicolor/48x48/apps/brannex.png \
-            share/icons/hicolor/256x256/apps/brannex.png share/metainfo/brannex.metainfo.xml \
+id=com.veskaro.Brannex
+for file in bin/brannex bin/gillham share/brannex/rptGreyCode.rpt share/applications/$id.desktop \
+            share/icons/hicolor/scalable/apps/$id.svg share/icons/hicolor/48x48/apps/$id.png \
+            share/icons/hicolor/256x256/apps/$id.png share/metainfo/$id.metainfo.xml \
             share/man/man1/brannex.1.gz share/man/man1/gillham.1.gz \
             share/bash-completion/completions/gillham; do
     [[ -e "$prefix/$file" ]] || { echo "missing after install: $file" >&2; exit 1; }
 done
 "$prefix/bin/gillham" --version | grep -q '^gillham 1.0.0$'
 "$prefix/bin/brannex" --version | grep -q '^brannex 1.0.0$'
-# Outside /opt the desktop entry and the rest stay under the prefix, naming the program there.
-grep -qx "Exec=$prefix/bin/brannex" "$prefix/share/applications/brannex.desktop"
+# The desktop entry and the rest stay under the prefix, naming the program there.
+grep -qx "Exec=$prefix/bin/brannex" "$prefix/share/applications/$id.desktop"
 [[ ! -e "$prefix/usr" ]]
+[[ ! -e "$prefix/bin/rptGreyCode.rpt" ]]
 "$prefix/bin/gillham" init >/dev/null
 [[ -e "$prefix/bin/MSGRYDAT.vbx" ]]
 "$prefix/bin/gillham" alt 23049 | grep -q 'squawk 5020'

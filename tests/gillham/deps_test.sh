@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# scripts/install-deps.sh for a user who is not root and has no sudo, with
+# packages missing: it names them and the command to run as root, exits 1,
+# and runs no apt-get. Before, it stopped at "sudo: command not found" (127).
+set -euo pipefail
+source_dir=$(cd "$1" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "$*" >&2; exit 1; }
+[[ $(id -u) -eq 0 ]] || fail "needs root to run the script as nobody"
+command -v sudo >/dev/null && echo "sudo is installed; a PATH without it stands in" >&2
+
+# A PATH of only what the script calls: dpkg-query says nothing is installed,
+# apt-get leaves a mark when it is called; no sudo.
+mkdir "$work/bin"
+for tool in bash env id cat; do ln -s "$(command -v "$tool")" "$work/bin/$tool"; done
+printf '#!/bin/sh\nexit 1\n' >"$work/bin/dpkg-query"
+printf '#!/bin/sh\ntouch %s/apt-ran\n' "$work" >"$work/bin/apt-get"
+chmod 755 "$work" "$work/bin" "$work/bin/dpkg-query" "$work/bin/apt-get"
+
+rc=0
+setpriv --reuid=nobody --regid=nogroup --clear-groups env -i PATH="$work/bin" \
+    "$work/bin/bash" "$source_dir/scripts/install-deps.sh" run >"$work/out" 2>"$work/err" || rc=$?
+err=$(cat "$work/err")
+[[ $rc -eq 1 ]] || fail "install-deps.sh without sudo exited with $rc: $err"
+[[ $err != *"command not found"* ]] || fail "install-deps.sh called a missing command: $err"
+[[ $err == *"apt-get update && apt-get install --no-install-recommends "*"fonts-dejavu-core"* ]] ||
+    fail "install-deps.sh did not name the command and packages: $err"
+[[ ! -e $work/apt-ran ]] || fail "install-deps.sh ran apt-get without root"
+echo "install-deps.sh without sudo names the packages and the command to run as root"
