@@ -37,6 +37,15 @@ QTableWidgetItem* readAsItem() {
     return item;
 }
 
+// A glyph's ink may pass its advance (the last "e" of "Temperature"), and a
+// label laid out at its text's width would cut it: every label that keeps to
+// one line gets two pixels to spare on its right.
+void giveLabelsInkRoom(QWidget* window) {
+    for (QLabel* label : window->findChildren<QLabel*>())
+        if (!label->wordWrap())
+            label->setContentsMargins(0, 0, 2, 0);
+}
+
 } // namespace
 
 frmLineCheck::frmLineCheck(QWidget* parent) : QWidget(parent, Qt::Window) {
@@ -148,6 +157,7 @@ void frmLineCheck::buildWindow() {
     grid->addWidget(lblStatus, 1, 0, 1, 2);
     grid->setColumnStretch(0, 1);
     resize(820, 560);
+    giveLabelsInkRoom(this);
 }
 
 void frmLineCheck::showEvent(QShowEvent* event) {

@@ -67,6 +67,15 @@ QString describeField(modes::FieldKind kind, std::uint16_t value) {
     return {};
 }
 
+// A glyph's ink may pass its advance (the last "e" of "Temperature"), and a
+// label laid out at its text's width would cut it: every label that keeps to
+// one line gets two pixels to spare on its right.
+void giveLabelsInkRoom(QWidget* window) {
+    for (QLabel* label : window->findChildren<QLabel*>())
+        if (!label->wordWrap())
+            label->setContentsMargins(0, 0, 2, 0);
+}
+
 std::optional<int> wholeFeet(const QString& text) {
     const std::string digits = text.trimmed().toStdString();
     const char* begin = digits.data();
@@ -178,6 +187,7 @@ void frmModeS::buildWindow() {
     layout->addWidget(fraMessage);
     layout->addWidget(cmdHelp, 0, Qt::AlignRight);
     layout->addStretch();
+    giveLabelsInkRoom(this);
 }
 
 void frmModeS::showFieldDecode(const BitCells* row, QLabel* label) {

@@ -57,6 +57,15 @@ QString fromStd(const std::string& text) {
     return QString::fromStdString(text);
 }
 
+// A glyph's ink may pass its advance (the last "e" of "Temperature"), and a
+// label laid out at its text's width would cut it: every label that keeps to
+// one line gets two pixels to spare on its right.
+void giveLabelsInkRoom(QWidget* window) {
+    for (QLabel* label : window->findChildren<QLabel*>())
+        if (!label->wordWrap())
+            label->setContentsMargins(0, 0, 2, 0);
+}
+
 QString describeCode(const serial::ChartCode& code) {
     return QStringLiteral("code %1  squawk %2")
         .arg(fromStd(code.code.text()), fromStd(code.code.squawk()));
@@ -146,6 +155,7 @@ void frmSerialEncoder::buildWindow() {
     connect(cmdOpen, &QPushButton::clicked, this, &frmSerialEncoder::cmdOpen_Click);
     fillPorts();
     cboFormat->setCurrentIndex(1);
+    giveLabelsInkRoom(this);
     cboFormat_Changed();
     resize(820, 560);
 }
