@@ -34,6 +34,13 @@ public:
 
     enum Column { ColAltitude = 0, ColReading = 1, ColReadAs = 2 };
 
+    // The test range until the user sets another, kept in the program's
+    // settings (QSettings of this organisation and application).
+    static constexpr int kDefaultRangeFrom = -1000;
+    static constexpr int kDefaultRangeTo = 50000;
+    static constexpr const char* kSettingsOrganisation = "Brannex";
+    static constexpr const char* kSettingsApplication = "brannex";
+
     // Fills the empty last row with a test another window noted, and checks again.
     void addObservation(std::int32_t setAltitude, const QString& reading);
 
@@ -46,6 +53,8 @@ private:
     void buildWindow();
     void Form_Load();
     void recalculate();
+    void rangeChanged();
+    QString describeReading(const linecheck::Reading& reading) const;
     void showCheck(const linecheck::LineCheck& check);
     // No check to show: no chart, or a test range without chart altitudes.
     void showNoCheck(const QString& reason);
