@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalBlocker>
@@ -374,6 +375,36 @@ void frmLineCheck::addObservation(std::int32_t setAltitude, const QString& readi
     }
     keepEmptyLastRow();
     recalculate();
+}
+
+int frmLineCheck::observationCount() const {
+    int count = 0;
+    for (int row = 0; row < grdObservations->rowCount(); ++row)
+        count += rowIsEmpty(row) ? 0 : 1;
+    return count;
+}
+
+void frmLineCheck::handOverObservation(std::int32_t setAltitude, const QString& reading) {
+    const int held = observationCount();
+    if (held > 0) {
+        // Readings of another encoder or harness would make a fault no single line explains.
+        QMessageBox ask(QMessageBox::Question, windowTitle(),
+                        QStringLiteral("The line check already holds %1 observation(s). Add %2 ft "
+                                       "read as %3 to them, or start a new check with it?")
+                            .arg(held)
+                            .arg(setAltitude)
+                            .arg(reading),
+                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
+        ask.button(QMessageBox::Yes)->setText(QStringLiteral("&Add to This Check"));
+        ask.button(QMessageBox::No)->setText(QStringLiteral("Start a &New Check"));
+        ask.setDefaultButton(QMessageBox::No);
+        const int answer = ask.exec();
+        if (answer == QMessageBox::Cancel)
+            return;
+        if (answer == QMessageBox::No)
+            cmdClear_Click();
+    }
+    addObservation(setAltitude, reading);
 }
 
 void frmLineCheck::cmdRemove_Click() {

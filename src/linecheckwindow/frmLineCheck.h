@@ -43,6 +43,12 @@ public:
 
     // Fills the empty last row with a test another window noted, and checks again.
     void addObservation(std::int32_t setAltitude, const QString& reading);
+    // The same for a test another window hands over: when the table already
+    // holds observations, asks whether to add to them or start a new check
+    // (or do neither), so rows of two checks are never mixed unasked.
+    void handOverObservation(std::int32_t setAltitude, const QString& reading);
+    // Rows holding a set altitude or a reading.
+    int observationCount() const;
 
 protected:
     // The first show centres the window on its screen, frame included.

@@ -8,10 +8,12 @@
 #include "chartfixture.h"
 #include "conversion/gillhamcode.h"
 #include "linecheckwindow/frmLineCheck.h"
+#include "messagecatcher.h"
 #include "ptypair.h"
 #include "serialwindow/frmSerialEncoder.h"
 #include "serialwindow/pulsediagram.h"
 #include "serialwindow/serialwindow.h"
+#include "toolkit/appinfo.h"
 #include "windowlookup.h"
 
 #include <QApplication>
@@ -88,6 +90,8 @@ private slots:
     void compareWithParallel_data();
     void compareWithParallel();
     void handOverToLineCheck();
+    void handOverNeverMixesChecks_data();
+    void handOverNeverMixesChecks();
     void simulate();
     void simulateProfileEnds();
     void portErrorsAreShown();
@@ -246,14 +250,77 @@ void TestFrmSerialEncoder::handOverToLineCheck() {
     QCOMPARE(grid->item(0, frmLineCheck::ColAltitude)->text(), "23000");
     QCOMPARE(grid->item(0, frmLineCheck::ColReading)->text(), "5030");
     QCOMPARE(grid->item(1, frmLineCheck::ColReading)->text(), "");
-    // A second hand-over adds to the same window.
+    // A second hand-over adds to the same window, when told to.
     QVERIFY(pty_->write("ALT 05200\r"));
     QTRY_VERIFY(labelText(*window_, "lblCompare").contains("5200 ft"));
+    fixture::MessageCatcher addToIt(QMessageBox::Yes);
     cmdLineCheck->click();
+    QCOMPARE(addToIt.messages.size(), 1);
     QCOMPARE(fixture::shownWindows<frmLineCheck>().size(), 1);
     QCOMPARE(grid->rowCount(), 3);
     QCOMPARE(grid->item(1, frmLineCheck::ColAltitude)->text(), "5200");
     QCOMPARE(grid->item(1, frmLineCheck::ColReading)->text(), "5030");
+}
+
+void TestFrmSerialEncoder::handOverNeverMixesChecks_data() {
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QStringList>("rows"); // set altitude=reading, the empty row left out
+    QTest::addColumn<QString>("firstCandidate");
+    // One encoder with C2 stuck open reads 23000 ft (5020) as squawk 5000;
+    // another with A1 stuck active reads 5200 ft (4210) as 5210. No single
+    // line explains both.
+    QTest::newRow("add to this check")
+        << int(QMessageBox::Yes) << QStringList{"23000=5000", "5200=5210"}
+        << "no single-line fault explains these readings";
+    QTest::newRow("start a new check")
+        << int(QMessageBox::No) << QStringList{"5200=5210"} << "A1 stuck at 1";
+    QTest::newRow("cancel") << int(QMessageBox::Cancel) << QStringList{"23000=5000"}
+                            << "C2 stuck at 0";
+}
+
+// A line check that already holds rows asks before a hand-over joins them.
+void TestFrmSerialEncoder::handOverNeverMixesChecks() {
+    QFETCH(int, answer);
+    QFETCH(QStringList, rows);
+    QFETCH(QString, firstCandidate);
+    // The line check the hand-over opens reads the chart of the application directory.
+    toolkit::SetApplicationDirectory(fixture::appDir(dir_));
+    openOn("Icarus");
+    auto* cmdLineCheck = child<QPushButton>(*window_, "cmdLineCheck");
+    QVERIFY(pty_->write("ALT 23000\r"));
+    QTRY_COMPARE(labelText(*window_, "lblVerdict"), "good");
+    QTest::keyClicks(child<QLineEdit>(*window_, "txtParallel"), "5000");
+    QVERIFY(cmdLineCheck->isEnabled());
+    {
+        fixture::MessageCatcher none;
+        cmdLineCheck->click();
+        QCOMPARE(none.messages.size(), 0); // an empty check asks nothing
+    }
+    QVERIFY(pty_->write("ALT 05200\r"));
+    QTRY_VERIFY(labelText(*window_, "lblCompare").contains("5200 ft"));
+    child<QLineEdit>(*window_, "txtParallel")->setText("5210");
+    QVERIFY(cmdLineCheck->isEnabled());
+    fixture::MessageCatcher catcher(static_cast<QMessageBox::StandardButton>(answer));
+    cmdLineCheck->click();
+    QCOMPARE(catcher.messages.size(), 1);
+    QCOMPARE(catcher.messages.first().prompt,
+             "The line check already holds 1 observation(s). Add 5200 ft read as 5210 to them, or "
+             "start a new check with it?");
+
+    const QList<frmLineCheck*> opened = fixture::shownWindows<frmLineCheck>();
+    QCOMPARE(opened.size(), 1);
+    auto* grid = opened.first()->findChild<QTableWidget*>("grdObservations");
+    QStringList shown;
+    for (int row = 0; row < grid->rowCount(); ++row) {
+        const QString altitude = grid->item(row, frmLineCheck::ColAltitude)->text();
+        if (!altitude.isEmpty())
+            shown << altitude + "=" + grid->item(row, frmLineCheck::ColReading)->text();
+    }
+    QCOMPARE(shown, rows);
+    auto* candidates = opened.first()->findChild<QListWidget*>("lstCandidates");
+    QVERIFY(candidates->count() > 0);
+    QVERIFY2(candidates->item(0)->text().startsWith(firstCandidate),
+             qPrintable(candidates->item(0)->text()));
 }
 
 void TestFrmSerialEncoder::simulate() {
