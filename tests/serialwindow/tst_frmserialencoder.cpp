@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -92,6 +93,9 @@ private slots:
     void handOverToLineCheck();
     void handOverNeverMixesChecks_data();
     void handOverNeverMixesChecks();
+    void staleAltitudeIsGreyed();
+    void longLogLinesScroll();
+    void comparisonMovesNothing();
     void simulate();
     void simulateProfileEnds();
     void portErrorsAreShown();
@@ -321,6 +325,71 @@ void TestFrmSerialEncoder::handOverNeverMixesChecks() {
     QVERIFY(candidates->count() > 0);
     QVERIFY2(candidates->item(0)->text().startsWith(firstCandidate),
              qPrintable(candidates->item(0)->text()));
+}
+
+// No message for the timeout: the last altitude stays, greyed, with the
+// time it came; the next message brings the colour back. The timeout starts
+// where the tool's does and can be set.
+void TestFrmSerialEncoder::staleAltitudeIsGreyed() {
+    auto* timeout = child<QDoubleSpinBox>(*window_, "spnTimeout");
+    QCOMPARE(timeout->value(), serial::kDefaultTimeoutSeconds);
+    QCOMPARE(serial::kDefaultTimeoutSeconds, 5.0);
+    timeout->setValue(0.5);
+    openOn("Icarus");
+    auto* altitude = child<QLabel>(*window_, "lblAltitude");
+    const QColor ordinary = altitude->palette().color(QPalette::WindowText);
+    QVERIFY(pty_->write("ALT 23000\r"));
+    QTRY_COMPARE(labelText(*window_, "lblVerdict"), "good");
+    const QString logged = child<QListWidget>(*window_, "lstMessages")->item(0)->text();
+    const QString heardAt = logged.left(8); // HH:mm:ss
+    QTRY_VERIFY_WITH_TIMEOUT(labelText(*window_, "lblVerdict").startsWith("no message"), 5000);
+    QCOMPARE(labelText(*window_, "lblVerdict"),
+             "no message for 0.5 s (the altitude shown came at " + heardAt +
+                 "): check the format, the baud rate and the wiring");
+    QCOMPARE(labelText(*window_, "lblAltitude"), "23000 ft");
+    QCOMPARE(altitude->palette().color(QPalette::WindowText), QColor(150, 150, 150));
+    QVERIFY(pty_->write("ALT 23100\r"));
+    QTRY_COMPARE(labelText(*window_, "lblAltitude"), "23100 ft");
+    QCOMPARE(labelText(*window_, "lblVerdict"), "good");
+    QCOMPARE(altitude->palette().color(QPalette::WindowText), ordinary);
+}
+
+// A log line wider than the list is scrolled to, not cut.
+void TestFrmSerialEncoder::longLogLinesScroll() {
+    openOn("Icarus");
+    // Too long for a message, and logged whole as the wire carried it.
+    QVERIFY(pty_->write("ALT 23000" + QByteArray(200, '0') + "\r"));
+    QTRY_VERIFY(labelText(*window_, "lblVerdict").endsWith("(too long)"));
+    auto* log = child<QListWidget>(*window_, "lstMessages");
+    QListWidgetItem* item = log->item(0);
+    const int textWidth = log->fontMetrics().horizontalAdvance(item->text());
+    QVERIFY2(textWidth > log->viewport()->width(), "the line is not longer than the list");
+    QVERIFY(log->visualItemRect(item).width() >= textWidth);
+    QTRY_VERIFY(log->horizontalScrollBar()->maximum() > 0);
+}
+
+// The comparison appearing, in either of its forms, moves nothing below it.
+void TestFrmSerialEncoder::comparisonMovesNothing() {
+    openOn("Icarus");
+    QVERIFY(pty_->write("ALT 23000\r"));
+    QTRY_COMPARE(labelText(*window_, "lblVerdict"), "good");
+    auto* log = child<QListWidget>(*window_, "lstMessages");
+    auto* lineCheck = child<QPushButton>(*window_, "cmdLineCheck");
+    QApplication::processEvents();
+    const QRect logBefore = log->geometry();
+    const QRect buttonBefore = lineCheck->geometry();
+    auto* parallel = child<QLineEdit>(*window_, "txtParallel");
+    for (const char* typed : {"5030", "5020", ""}) {
+        parallel->setText(typed);
+        QApplication::processEvents();
+        QCOMPARE(log->geometry(), logBefore);
+        QCOMPARE(lineCheck->geometry(), buttonBefore);
+    }
+    parallel->setText("5030");
+    QVERIFY(labelText(*window_, "lblCompare").contains("disagree"));
+    // The whole disagreement is shown in the room kept for it.
+    auto* compare = child<QLabel>(*window_, "lblCompare");
+    QVERIFY(compare->heightForWidth(compare->width()) <= compare->height());
 }
 
 void TestFrmSerialEncoder::simulate() {
