@@ -142,8 +142,6 @@ void frmSerialEncoder::buildWindow() {
     lblFormat->setBuddy(cboFormat);
     auto* lblBaud = new QLabel(QStringLiteral("&Baud"), this);
     lblBaud->setBuddy(spnBaud);
-    auto* lblTimeout = new QLabel(QStringLiteral("&Wait up to"), this);
-    lblTimeout->setBuddy(spnTimeout);
     auto* line = new QHBoxLayout;
     line->addWidget(lblPort);
     line->addWidget(cboPort, 1);
@@ -152,8 +150,6 @@ void frmSerialEncoder::buildWindow() {
     line->addWidget(cboFormat);
     line->addWidget(lblBaud);
     line->addWidget(spnBaud);
-    line->addWidget(lblTimeout);
-    line->addWidget(spnTimeout);
     line->addWidget(cmdOpen);
 
     tabPages = new QTabWidget(this);
@@ -239,7 +235,14 @@ QWidget* frmSerialEncoder::buildMonitorTab() {
     figures->addLayout(handOver);
     auto* lblMessages = new QLabel(QStringLiteral("Messages"), page);
     lblMessages->setBuddy(lstMessages);
-    figures->addWidget(lblMessages);
+    auto* lblTimeout = new QLabel(QStringLiteral("&Wait up to"), page);
+    lblTimeout->setBuddy(spnTimeout);
+    auto* messagesLine = new QHBoxLayout;
+    messagesLine->addWidget(lblMessages);
+    messagesLine->addStretch();
+    messagesLine->addWidget(lblTimeout);
+    messagesLine->addWidget(spnTimeout);
+    figures->addLayout(messagesLine);
     figures->addWidget(lstMessages, 1);
     auto* grid = new QGridLayout(page);
     grid->addLayout(figures, 0, 0);
