@@ -343,6 +343,23 @@ void TestLabelFit::measuresWhatIsCut() {
     const QString all = found.join(QLatin1Char('\n'));
     for (const char* text : {"Altitude:", "Conversion", "Calculate &Altitude", "S&imulate"})
         QVERIFY2(all.contains(QLatin1String(text)), text);
+
+    // A label exactly as wide as its text's advance loses the ink of a
+    // final "e"; two pixels to spare keep it.
+    QWidget form;
+    auto* temperature = new QLabel(QStringLiteral("T&emperature"), &form);
+    temperature->setBuddy(new QWidget(&form));
+    const int advance =
+        qCeil(QFontMetricsF(temperature->font()).horizontalAdvance(QStringLiteral("Temperature")));
+    temperature->resize(advance, temperature->sizeHint().height());
+    form.resize(200, 50);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY2(misfits(form).join(QLatin1Char('\n')).contains(QLatin1String("T&emperature")),
+             qPrintable(misfits(form).join(QLatin1Char('\n'))));
+    temperature->setContentsMargins(0, 0, 2, 0);
+    temperature->resize(advance + 2, temperature->height());
+    QCOMPARE(misfits(form), QStringList());
 }
 
 QTEST_MAIN(TestLabelFit)
