@@ -92,12 +92,12 @@ QString describeField(modes::FieldKind kind, std::uint16_t value) {
 }
 
 // A glyph's ink may pass its advance (the last "e" of "Temperature"), and a
-// label laid out at its text's width would cut it: every label that keeps to
-// one line gets two pixels to spare on its right.
+// label draws its text clipped to its own width: every label that keeps to
+// one line is made two pixels wider than its text.
 void giveLabelsInkRoom(QWidget* window) {
     for (QLabel* label : window->findChildren<QLabel*>())
         if (!label->wordWrap())
-            label->setContentsMargins(0, 0, 2, 0);
+            label->setMinimumWidth(qMax(label->minimumWidth(), label->sizeHint().width() + 2));
 }
 
 std::optional<int> wholeFeet(const QString& text) {

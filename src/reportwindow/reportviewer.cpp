@@ -187,6 +187,9 @@ void ReportViewer::updateControls() {
     zoomBox_->setEnabled(pages > 0);
     zoomBox_->setCurrentIndex(zoomBox_->findData(pageWidth_ ? kPageWidthEntry : zoom_));
     pageLabel_->setText(pages > 0 ? tr("Page %1 of %2").arg(page_).arg(pages) : QString());
+    // The label draws its text clipped to its width, and a final glyph's ink
+    // may pass its advance: two pixels to spare.
+    pageLabel_->setMinimumWidth(pageLabel_->sizeHint().width() + 2);
 }
 
 std::optional<QString> ReportViewer::writePdf(const QString& path) const {

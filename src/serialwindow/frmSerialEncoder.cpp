@@ -60,12 +60,12 @@ QString fromStd(const std::string& text) {
 }
 
 // A glyph's ink may pass its advance (the last "e" of "Temperature"), and a
-// label laid out at its text's width would cut it: every label that keeps to
-// one line gets two pixels to spare on its right.
+// label draws its text clipped to its own width: every label that keeps to
+// one line is made two pixels wider than its text.
 void giveLabelsInkRoom(QWidget* window) {
     for (QLabel* label : window->findChildren<QLabel*>())
         if (!label->wordWrap())
-            label->setContentsMargins(0, 0, 2, 0);
+            label->setMinimumWidth(qMax(label->minimumWidth(), label->sizeHint().width() + 2));
 }
 
 QString describeCode(const serial::ChartCode& code) {

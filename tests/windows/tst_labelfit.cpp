@@ -101,11 +101,10 @@ std::optional<QString> labelMisfit(const QLabel& label) {
             QFontMetricsF(label.font())
                 .boundingRect(QRectF(0, 0, room.width(), QWIDGETSIZE_MAX), flags, text);
         needed = QSize(qCeil(bounds.width()), qCeil(bounds.height()));
-        // The ink is clipped only at the widget's edge, past any margin.
+        // The label draws its text clipped to its contents rectangle, ink and all.
         const int ink = inkWidth(label.font(), label.buddy() ? withoutMnemonics(text) : text);
-        if (!label.wordWrap() && ink > label.width() - room.left())
-            return describe(label, text, QSize(ink, needed.height()),
-                            QRect(room.topLeft(), QPoint(label.width() - 1, room.bottom())));
+        if (!label.wordWrap() && ink > room.width())
+            return describe(label, text, QSize(ink, needed.height()), room);
     }
     if (needed.width() <= room.width() && needed.height() <= room.height())
         return std::nullopt;
@@ -357,7 +356,6 @@ void TestLabelFit::measuresWhatIsCut() {
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QVERIFY2(misfits(form).join(QLatin1Char('\n')).contains(QLatin1String("T&emperature")),
              qPrintable(misfits(form).join(QLatin1Char('\n'))));
-    temperature->setContentsMargins(0, 0, 2, 0);
     temperature->resize(advance + 2, temperature->height());
     QCOMPARE(misfits(form), QStringList());
 }
