@@ -124,4 +124,7 @@ sleep 2
 in_serial xdotool key alt+s
 in_serial xdotool type --delay 40 4210
 shot "$serial" 9-serial-encoder
+# Its Simulate tab, which sends as an encoder would.
+in_serial xdotool key alt+i
+shot "$serial" 11-serial-simulate
 kill "$sender_pid" "$socat_pid" 2>/dev/null || true

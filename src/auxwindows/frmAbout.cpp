@@ -50,7 +50,8 @@ frmAbout::frmAbout(QWidget* parent)
 
     lblTitle = makeLabel(this, "lblTitle", {1050, 240, 3885, 480});
     lblTitle->setFont(timesNewRoman(12));
-    lblVersion = makeLabel(this, "lblVersion", {1050, 780, 3885, 225});
+    // Tall enough for the serif face's line at 12 points.
+    lblVersion = makeLabel(this, "lblVersion", {1050, 780, 3885, 300});
     lblVersion->setFont(timesNewRoman(12));
     lblDescription = makeLabel(this, "lblDescription", {1050, 1365, 3885, 930});
     lblDescription->setFont(timesNewRoman(9.75));

@@ -21,6 +21,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <filesystem>
+
 namespace {
 
 using toolkit::TwipsRect;
@@ -29,8 +31,13 @@ const QColor kWhite(255, 255, 255);
 const QColor kGreen(0, 255, 150);
 const QColor kPaleYellow(255, 255, 150);
 const QColor kTitleYellow(255, 255, 0);
+// The red the line check shows its errors in.
+const QColor kProblemRed(200, 0, 0);
 
 constexpr int kClientWidthTwips = 8025;
+
+// Whether the chart has a first row to read.
+constexpr const char* kFirstChartRow = "SELECT lngAltitude FROM tblGillhamChart LIMIT 1";
 constexpr int kClientHeightTwips = 4830;
 
 // Every control in its designed tab position, 0 first.
@@ -122,15 +129,29 @@ void frmGryDec::buildControls() {
 
     const QFont titleFont = toolkit::DesignFont(QStringLiteral("Times New Roman"), 14.25, true);
     const QString designTitle = QStringLiteral("Gillham Grey Code to Altitude");
-    lblTitle = makeLabel(client, "lblTitle", designTitle, {600, 360, 4695, 375}, titleFont);
+    // Wide enough for the longest title, "Gillham Grey Code To Altitude Conversion", on one line.
+    lblTitle = makeLabel(client, "lblTitle", designTitle, {600, 360, 6825, 375}, titleFont);
     toolkit::SetForeColor(lblTitle, kTitleYellow);
-    lblTitle02 = makeLabel(client, "lblTitle02", designTitle, {590, 345, 4695, 375}, titleFont);
+    lblTitle02 = makeLabel(client, "lblTitle02", designTitle, {590, 345, 6825, 375}, titleFont);
     toolkit::SetLabelTransparent(lblTitle02);
 
     const QFont captionFont = toolkit::DesignFont(QStringLiteral("Times New Roman"), 12, true);
-    makeLabel(client, "lblAltTitle", QStringLiteral("Altitude:"), {720, 3720, 855, 255},
+    // Each caption runs up to its box, with room for the serif face's descenders.
+    makeLabel(client, "lblAltTitle", QStringLiteral("Altitude:"), {720, 3720, 1020, 315},
               captionFont);
-    makeLabel(client, "lblSquawk", QStringLiteral("Squawk:"), {4800, 3720, 855, 255}, captionFont);
+    makeLabel(client, "lblSquawk", QStringLiteral("Squawk:"), {4800, 3720, 1020, 315}, captionFont);
+
+    // Shown only when the chart cannot be used: the one word the window gives
+    // at start about it, below everything else, taking no focus.
+    lblChartProblem = new QLabel(client);
+    lblChartProblem->setObjectName(QStringLiteral("lblChartProblem"));
+    lblChartProblem->setWordWrap(true);
+    lblChartProblem->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    lblChartProblem->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lblChartProblem->setFocusPolicy(Qt::NoFocus);
+    toolkit::SetForeColor(lblChartProblem, kProblemRed);
+    toolkit::SetPlace(lblChartProblem, {600, 4200, 6825, 600});
+    lblChartProblem->setVisible(false);
 
     std::size_t bit = 0;
     for (std::size_t i = 0; i < kBitBoxLefts.size(); ++i) {
@@ -294,11 +315,55 @@ void frmGryDec::loadChart() {
     if (chartLoaded_)
         return;
     chartLoaded_ = true;
-    // The first failing step ends the load quietly; the state keeps what was
-    // reached.
+    // The first failing step ends the load; the state keeps what was reached.
+    // A chart that cannot be read at all is named once, in the window; a
+    // writer holding the chart is no fault and stays quiet.
     try {
         store::ClaimInUseMarker(chart_, appDir_);
-    } catch (...) {
+    } catch (const store::Error& e) {
+        if (e.kind() != store::ErrorKind::Busy && !(chart_.cnChart && chart_.cnChart->IsOpen()))
+            showChartProblem(QString::fromUtf8(e.what()));
+    } catch (const std::exception& e) {
+        if (!(chart_.cnChart && chart_.cnChart->IsOpen()))
+            showChartProblem(QString::fromUtf8(e.what()));
+    }
+    if (chart_.cnChart && chart_.cnChart->IsOpen() && lblChartProblem->isHidden())
+        checkChartRows();
+}
+
+void frmGryDec::checkChartRows() {
+    try {
+        store::Recordset rows;
+        rows.Open(kFirstChartRow, *chart_.cnChart);
+        if (rows.Eof())
+            showChartProblem(QStringLiteral("it holds no chart rows"));
+    } catch (const store::Error& e) {
+        if (e.kind() != store::ErrorKind::Busy)
+            showChartProblem(QString::fromUtf8(e.what()));
+    } catch (const std::exception& e) {
+        showChartProblem(QString::fromUtf8(e.what()));
+    }
+}
+
+void frmGryDec::showChartProblem(const QString& reason) {
+    const QString path = QString::fromStdString(store::ChartDatabasePath(appDir_));
+    std::error_code ec;
+    const bool missing = !std::filesystem::exists(store::ChartDatabasePath(appDir_), ec);
+    const QString text =
+        missing ? QStringLiteral("No chart: %1 does not exist, so nothing converts. Run "
+                                 "\"gillham init\" to create it.")
+                      .arg(path)
+                : QStringLiteral("The chart %1 cannot be used, so nothing converts: %2. Run "
+                                 "\"gillham check\" to find what is wrong.")
+                      .arg(path, reason);
+    lblChartProblem->setText(text);
+    lblChartProblem->setVisible(true);
+    // A long path may need more lines than the place holds: the window grows to show them all.
+    const int needed = lblChartProblem->heightForWidth(lblChartProblem->width());
+    if (needed > lblChartProblem->height()) {
+        const int more = needed - lblChartProblem->height();
+        lblChartProblem->resize(lblChartProblem->width(), needed);
+        resize(width(), height() + more);
     }
 }
 

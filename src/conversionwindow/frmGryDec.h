@@ -12,7 +12,9 @@
 //   after the window's first paint, so the key derivation does not hold up
 //   the first sight of the window; the first use of the chart (a request,
 //   the chart filling, the report preview, the unload) runs it at once if
-//   it has not run yet. Nothing reads the chart before it.
+//   it has not run yet. Nothing reads the chart before it. A chart it
+//   cannot open or read is named, with what to do, in one line below the
+//   boxes (lblChartProblem); no message box, and the menus stay usable.
 // - The three mode procedures set the menus, titles and button caption, run
 //   ResetFields, set `bytMode` and give every box its colour, lock, tab stop
 //   and tab position. Tab positions live in a toolkit::TabOrderModel over all
@@ -89,6 +91,10 @@ private:
     // The load's claim of the chart, once: queued after the first paint, or
     // run by the first use of the chart if that comes first.
     void loadChart();
+    // Names the chart and what to do when it cannot be read, below the boxes.
+    void showChartProblem(const QString& reason);
+    // An open chart still needs its table and rows.
+    void checkChartRows();
     void Form_Unload();
     void mnuAltCode_Click();
     void mnuSquawk_Click();
@@ -119,6 +125,7 @@ private:
 
     QLabel* lblTitle = nullptr;
     QLabel* lblTitle02 = nullptr;
+    QLabel* lblChartProblem = nullptr;
     toolkit::TextBox* txtAltitude = nullptr;
     toolkit::TextBox* txtSquawk = nullptr;
     toolkit::TextBox* txtD1 = nullptr;

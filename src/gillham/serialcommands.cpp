@@ -32,7 +32,7 @@ constexpr const char* kUsage =
     "serial send PORT --format F --altitude ALT|--profile FROM:TO:FPM|--status S "
     "[--temperature T] [--rate HZ] [--count N] [--baud N]";
 constexpr const char* kFormats = "icarus, garmin, magellan or shadin";
-constexpr double kDefaultTimeoutSeconds = 5.0;
+using serial::kDefaultTimeoutSeconds;
 constexpr int kDefaultTemperature = 25;
 
 // A value given on the command line that the command cannot use.

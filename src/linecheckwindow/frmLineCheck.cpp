@@ -13,7 +13,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QSettings>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -31,10 +33,52 @@ QSpinBox* makeAltitudeBox(QWidget* parent, const char* name) {
     return box;
 }
 
+// Where the test range the user last set is kept between runs.
+constexpr const char* kRangeFromKey = "LineCheck/RangeFrom";
+constexpr const char* kRangeToKey = "LineCheck/RangeTo";
+
+QSettings rangeSettings() {
+    return QSettings(QString::fromLatin1(frmLineCheck::kSettingsOrganisation),
+                     QString::fromLatin1(frmLineCheck::kSettingsApplication));
+}
+
+// The observations' table, where Tab and Backtab pass over the "Read as"
+// column: nothing can be typed there.
+class ObservationTable : public QTableWidget {
+public:
+    using QTableWidget::QTableWidget;
+
+protected:
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override {
+        const QModelIndex current = currentIndex();
+        if ((action != MoveNext && action != MovePrevious) || !current.isValid() || rowCount() == 0)
+            return QTableWidget::moveCursor(action, modifiers);
+        const int row = current.row();
+        const int last = rowCount() - 1;
+        // Set altitude, reading, then the next row's set altitude; round at either end.
+        if (action == MoveNext)
+            return current.column() == frmLineCheck::ColAltitude
+                       ? model()->index(row, frmLineCheck::ColReading)
+                       : model()->index(row < last ? row + 1 : 0, frmLineCheck::ColAltitude);
+        return current.column() == frmLineCheck::ColAltitude
+                   ? model()->index(row > 0 ? row - 1 : last, frmLineCheck::ColReading)
+                   : model()->index(row, frmLineCheck::ColAltitude);
+    }
+};
+
 QTableWidgetItem* readAsItem() {
     auto* item = new QTableWidgetItem;
     item->setFlags(Qt::ItemIsEnabled);
     return item;
+}
+
+// A glyph's ink may pass its advance (the last "e" of "Temperature"), and a
+// label draws its text clipped to its own width: every label that keeps to
+// one line is made two pixels wider than its text.
+void giveLabelsInkRoom(QWidget* window) {
+    for (QLabel* label : window->findChildren<QLabel*>())
+        if (!label->wordWrap())
+            label->setMinimumWidth(qMax(label->minimumWidth(), label->sizeHint().width() + 2));
 }
 
 } // namespace
@@ -61,7 +105,7 @@ void frmLineCheck::buildWindow() {
     setWindowTitle(QStringLiteral("Encoder Line Check"));
     setWindowIcon(toolkit::ApplicationIcon());
 
-    grdObservations = new QTableWidget(0, 3, this);
+    grdObservations = new ObservationTable(0, 3, this);
     grdObservations->setObjectName(QStringLiteral("grdObservations"));
     grdObservations->setHorizontalHeaderLabels({QStringLiteral("Set altitude (ft)"),
                                                 QStringLiteral("Reading"),
@@ -148,6 +192,7 @@ void frmLineCheck::buildWindow() {
     grid->addWidget(lblStatus, 1, 0, 1, 2);
     grid->setColumnStretch(0, 1);
     resize(820, 560);
+    giveLabelsInkRoom(this);
 }
 
 void frmLineCheck::showEvent(QShowEvent* event) {
@@ -165,17 +210,28 @@ void frmLineCheck::Form_Load() {
         const int highest = chart_ ? chart_->highest() : 0;
         for (QSpinBox* box : {spnFrom, spnTo})
             box->setRange(lowest, highest);
-        spnFrom->setValue(lowest);
-        spnTo->setValue(highest);
+        // The range a pitot-static test set reaches, unless the user set another.
+        const QSettings settings = rangeSettings();
+        spnFrom->setValue(settings.value(QLatin1String(kRangeFromKey), kDefaultRangeFrom).toInt());
+        spnTo->setValue(settings.value(QLatin1String(kRangeToKey), kDefaultRangeTo).toInt());
     }
-    connect(spnFrom, &QSpinBox::valueChanged, this, &frmLineCheck::recalculate);
-    connect(spnTo, &QSpinBox::valueChanged, this, &frmLineCheck::recalculate);
+    connect(spnFrom, &QSpinBox::valueChanged, this, &frmLineCheck::rangeChanged);
+    connect(spnTo, &QSpinBox::valueChanged, this, &frmLineCheck::rangeChanged);
     keepEmptyLastRow();
+    // Typing goes into the first cell from the start, as after Clear.
+    grdObservations->setCurrentCell(grdObservations->rowCount() - 1, ColAltitude);
     if (!chart_) {
         for (QWidget* control : std::initializer_list<QWidget*>{
                  grdObservations, cmdUseNext, cmdRemove, cmdClear, spnFrom, spnTo})
             control->setEnabled(false);
     }
+    recalculate();
+}
+
+void frmLineCheck::rangeChanged() {
+    QSettings settings = rangeSettings();
+    settings.setValue(QLatin1String(kRangeFromKey), spnFrom->value());
+    settings.setValue(QLatin1String(kRangeToKey), spnTo->value());
     recalculate();
 }
 
@@ -222,8 +278,7 @@ void frmLineCheck::recalculate() {
             try {
                 const auto observation = linecheck::ParseObservation(
                     *chart_, (altitude + '=' + reading).toStdString(), row + 1);
-                readAs->setText(
-                    QString::fromStdString(linecheck::DescribeReading(observation.reading)));
+                readAs->setText(describeReading(observation.reading));
                 observations.push_back(observation);
             } catch (const linecheck::Error& e) {
                 readAs->setText(QString::fromStdString(e.detail()));
@@ -241,6 +296,24 @@ void frmLineCheck::recalculate() {
     } catch (const linecheck::Error& e) {
         showNoCheck(QString::fromStdString(e.what()));
     }
+}
+
+// As the tool says it: "squawk 5000", and for four digits that could also be
+// an altitude in the test range, how to write them as one.
+QString frmLineCheck::describeReading(const linecheck::Reading& reading) const {
+    QString text = QString::fromStdString(linecheck::DescribeReading(reading));
+    if (reading.form != linecheck::ReadingForm::Squawk)
+        return text;
+    const std::string feet = reading.squawk + "ft";
+    try {
+        const linecheck::Reading altitude = linecheck::ParseReading(*chart_, feet);
+        if (altitude.altitude >= spnFrom->value() && altitude.altitude <= spnTo->value())
+            text += QStringLiteral(" (write %1 if the display showed feet)")
+                        .arg(QString::fromStdString(feet));
+    } catch (const linecheck::Error&) {
+        // Not a chart altitude: the four digits can only be a squawk.
+    }
+    return text;
 }
 
 void frmLineCheck::showCheck(const linecheck::LineCheck& check) {
@@ -304,11 +377,42 @@ void frmLineCheck::addObservation(std::int32_t setAltitude, const QString& readi
     recalculate();
 }
 
+int frmLineCheck::observationCount() const {
+    int count = 0;
+    for (int row = 0; row < grdObservations->rowCount(); ++row)
+        count += rowIsEmpty(row) ? 0 : 1;
+    return count;
+}
+
+void frmLineCheck::handOverObservation(std::int32_t setAltitude, const QString& reading) {
+    const int held = observationCount();
+    if (held > 0) {
+        // Readings of another encoder or harness would make a fault no single line explains.
+        QMessageBox ask(QMessageBox::Question, windowTitle(),
+                        QStringLiteral("The line check already holds %1 observation(s). Add %2 ft "
+                                       "read as %3 to them, or start a new check with it?")
+                            .arg(held)
+                            .arg(setAltitude)
+                            .arg(reading),
+                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
+        ask.button(QMessageBox::Yes)->setText(QStringLiteral("&Add to This Check"));
+        ask.button(QMessageBox::No)->setText(QStringLiteral("Start a &New Check"));
+        ask.setDefaultButton(QMessageBox::No);
+        const int answer = ask.exec();
+        if (answer == QMessageBox::Cancel)
+            return;
+        if (answer == QMessageBox::No)
+            cmdClear_Click();
+    }
+    addObservation(setAltitude, reading);
+}
+
 void frmLineCheck::cmdRemove_Click() {
     const int row = grdObservations->currentRow();
     if (row < 0 || row == grdObservations->rowCount() - 1)
         return;
     grdObservations->removeRow(row);
+    grdObservations->setCurrentCell(qMin(row, grdObservations->rowCount() - 1), ColAltitude);
     recalculate();
 }
 
@@ -318,5 +422,7 @@ void frmLineCheck::cmdClear_Click() {
         grdObservations->setRowCount(0);
     }
     keepEmptyLastRow();
+    // A table without a current cell would lose what is typed after Alt+O.
+    grdObservations->setCurrentCell(0, ColAltitude);
     recalculate();
 }

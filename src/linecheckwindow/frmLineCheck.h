@@ -34,8 +34,21 @@ public:
 
     enum Column { ColAltitude = 0, ColReading = 1, ColReadAs = 2 };
 
+    // The test range until the user sets another, kept in the program's
+    // settings (QSettings of this organisation and application).
+    static constexpr int kDefaultRangeFrom = -1000;
+    static constexpr int kDefaultRangeTo = 50000;
+    static constexpr const char* kSettingsOrganisation = "Brannex";
+    static constexpr const char* kSettingsApplication = "brannex";
+
     // Fills the empty last row with a test another window noted, and checks again.
     void addObservation(std::int32_t setAltitude, const QString& reading);
+    // The same for a test another window hands over: when the table already
+    // holds observations, asks whether to add to them or start a new check
+    // (or do neither), so rows of two checks are never mixed unasked.
+    void handOverObservation(std::int32_t setAltitude, const QString& reading);
+    // Rows holding a set altitude or a reading.
+    int observationCount() const;
 
 protected:
     // The first show centres the window on its screen, frame included.
@@ -46,6 +59,8 @@ private:
     void buildWindow();
     void Form_Load();
     void recalculate();
+    void rangeChanged();
+    QString describeReading(const linecheck::Reading& reading) const;
     void showCheck(const linecheck::LineCheck& check);
     // No check to show: no chart, or a test range without chart altitudes.
     void showNoCheck(const QString& reason);

@@ -10,7 +10,7 @@ void ShowLineCheck() {
 }
 
 void ShowLineCheckWithObservation(std::int32_t setAltitude, const QString& reading) {
-    toolkit::ShowSingleWindow<frmLineCheck>()->addObservation(setAltitude, reading);
+    toolkit::ShowSingleWindow<frmLineCheck>()->handOverObservation(setAltitude, reading);
 }
 
 } // namespace linecheckwindow

@@ -1,11 +1,13 @@
 #include "modeswindow/frmModeS.h"
 
 #include "auxwindows/frmModeSHelp.h"
+#include "conversion/entrytext.h"
 #include "modes/modeserror.h"
 #include "modes/modesfield.h"
 #include "modes/modesmessage.h"
 #include "modeswindow/bitcells.h"
 #include "toolkit/appinfo.h"
+#include "toolkit/windowgeometry.h"
 
 #include <QFontDatabase>
 #include <QGridLayout>
@@ -13,14 +15,36 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include <array>
 #include <charconv>
 #include <optional>
 #include <tuple>
+#include <utility>
 
 namespace {
+
+// The red the line check shows its errors in.
+const QColor kErrorRed(200, 0, 0);
+
+// A label's text, in red when it says what is wrong.
+void showText(QLabel* label, const QString& text, bool error) {
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText,
+                     error ? kErrorRed
+                           : label->parentWidget()->palette().color(QPalette::WindowText));
+    label->setPalette(palette);
+    label->setText(text);
+}
+
+// To the nearest multiple of `step`, halves away from zero, as the
+// conversion window rounds to 100 ft.
+int roundToStep(int feet, int step) {
+    const int half = step / 2;
+    return feet >= 0 ? (feet + half) / step * step : -((-feet + half) / step * step);
+}
 
 QLabel* makeDecodeLabel(QWidget* parent, const char* name, const QString& accessibleName) {
     auto* label = new QLabel(parent);
@@ -65,6 +89,15 @@ QString describeField(modes::FieldKind kind, std::uint16_t value) {
         return QString::fromUtf8(e.what());
     }
     return {};
+}
+
+// A glyph's ink may pass its advance (the last "e" of "Temperature"), and a
+// label draws its text clipped to its own width: every label that keeps to
+// one line is made two pixels wider than its text.
+void giveLabelsInkRoom(QWidget* window) {
+    for (QLabel* label : window->findChildren<QLabel*>())
+        if (!label->wordWrap())
+            label->setMinimumWidth(qMax(label->minimumWidth(), label->sizeHint().width() + 2));
 }
 
 std::optional<int> wholeFeet(const QString& text) {
@@ -168,6 +201,10 @@ void frmModeS::buildWindow() {
     messageGrid->addWidget(lblMessageField, 2, 2);
     messageGrid->setColumnStretch(2, 1);
 
+    // Clear of the last bit cell, whichever row is the widest.
+    for (BitCells* cells : {bitsAc13Q1, bitsAc13Q0, bitsAc12, bitsMessage})
+        cells->hexLabel()->setIndent(8);
+
     cmdHelp = new QPushButton(QStringLiteral("&Help on the Mode S Forms"), this);
     cmdHelp->setObjectName(QStringLiteral("cmdHelp"));
     connect(cmdHelp, &QPushButton::clicked, this,
@@ -178,6 +215,14 @@ void frmModeS::buildWindow() {
     layout->addWidget(fraMessage);
     layout->addWidget(cmdHelp, 0, Qt::AlignRight);
     layout->addStretch();
+    giveLabelsInkRoom(this);
+}
+
+void frmModeS::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (std::exchange(shownBefore_, true))
+        return;
+    toolkit::CentreOnScreen(this);
 }
 
 void frmModeS::showFieldDecode(const BitCells* row, QLabel* label) {
@@ -186,39 +231,60 @@ void frmModeS::showFieldDecode(const BitCells* row, QLabel* label) {
 
 void frmModeS::txtAltitude_Change() {
     const QString text = txtAltitude->text().trimmed();
-    const auto feet = wholeFeet(text);
+    // Read as the conversion window reads it: the Gillham form takes the
+    // nearest 100 ft, the 25 ft form the nearest 25 ft.
+    const auto entry = conversion::ReadAltitudeEntry(text.toStdString());
     const std::array<std::pair<BitCells*, QLabel*>, 3> rows = {
         {{bitsAc13Q1, lblAc13Q1}, {bitsAc13Q0, lblAc13Q0}, {bitsAc12, lblAc12}}};
-    if (!feet) {
-        lblAltitudeStatus->setText(text.isEmpty() ? QString()
-                                                  : QStringLiteral("'%1' is not a whole number "
-                                                                   "of feet")
-                                                        .arg(text));
+    if (!entry) {
+        showText(lblAltitudeStatus,
+                 text.isEmpty() ? QString()
+                                : QStringLiteral("'%1' is not a whole number of feet").arg(text),
+                 true);
         for (const auto& [cells, label] : rows) {
             cells->clearField();
             label->clear();
         }
         return;
     }
-    lblAltitudeStatus->clear();
+    const int feet100 = entry->target;
+    const auto whole = wholeFeet(text);
+    const int feet25 = whole ? roundToStep(*whole, 25) : feet100;
+    QString status;
+    if ((!whole || *whole != feet25) && feet25 == feet100)
+        status = QStringLiteral("rounded to %1 ft").arg(feet100);
+    else if (!whole || *whole != feet25)
+        status = QStringLiteral("rounded to %1 ft (Q=1) and %2 ft (Q=0)").arg(feet25).arg(feet100);
+    else if (feet25 != feet100)
+        status = QStringLiteral("rounded to %1 ft (Q=0)").arg(feet100);
+    showText(lblAltitudeStatus, status, false);
     const auto encodeRow = [](BitCells* cells, QLabel* label, auto encode) {
         try {
             cells->setField(cells->kind(), encode());
-            label->setText(describeField(cells->kind(), cells->value()));
+            showText(label, describeField(cells->kind(), cells->value()), false);
         } catch (const modes::Error& e) {
             cells->clearField();
-            label->setText(QString::fromUtf8(e.what()));
+            showText(label, QString::fromUtf8(e.what()), true);
         }
     };
-    encodeRow(bitsAc13Q1, lblAc13Q1, [&] { return modes::EncodeAc13(*feet, 1); });
-    encodeRow(bitsAc13Q0, lblAc13Q0, [&] { return modes::EncodeAc13(*feet, 0); });
-    encodeRow(bitsAc12, lblAc12,
-              [&] { return modes::EncodeAltitude(modes::FieldKind::Ac12, *feet, std::nullopt); });
+    encodeRow(bitsAc13Q1, lblAc13Q1, [&] { return modes::EncodeAc13(feet25, 1); });
+    encodeRow(bitsAc13Q0, lblAc13Q0, [&] { return modes::EncodeAc13(feet100, 0); });
+    // AC12 takes the 25 ft form where it reaches, the Gillham form above it.
+    encodeRow(bitsAc12, lblAc12, [&] {
+        try {
+            return modes::EncodeAltitude(modes::FieldKind::Ac12, feet25, std::nullopt);
+        } catch (const modes::Error&) {
+            if (feet25 == feet100)
+                throw;
+            return modes::EncodeAltitude(modes::FieldKind::Ac12, feet100, std::nullopt);
+        }
+    });
 }
 
 void frmModeS::txtMessage_Change() {
     const std::string text = txtMessage->text().toStdString();
-    lblCrc->clear();
+    showText(lblMessage, lblMessage->text(), false);
+    showText(lblCrc, QString(), false);
     lblMessageField->clear();
     bitsMessage->clearField();
     if (txtMessage->text().trimmed().isEmpty()) {
@@ -263,9 +329,9 @@ void frmModeS::txtMessage_Change() {
             field += QStringLiteral(", no position");
         lblMessageField->setText(field);
     } catch (const modes::Error& e) {
-        lblMessage->setText(QString::fromUtf8(e.what()));
+        showText(lblMessage, QString::fromUtf8(e.what()), true);
         if (e.kind() == modes::ErrorKind::BadCrc)
-            lblCrc->setText(QStringLiteral("bad CRC"));
+            showText(lblCrc, QStringLiteral("bad CRC"), true);
     }
 }
 
@@ -274,6 +340,6 @@ void frmModeS::bitsMessage_Toggled(std::uint16_t value) {
         txtMessage->setText(
             QString::fromStdString(modes::WithField(txtMessage->text().toStdString(), value)));
     } catch (const modes::Error& e) {
-        lblMessage->setText(QString::fromUtf8(e.what()));
+        showText(lblMessage, QString::fromUtf8(e.what()), true);
     }
 }

@@ -2,13 +2,15 @@
 
 // The Mode S Altitude window. An altitude typed into txtAltitude is shown as
 // its AC13 field for Q=1 and for Q=0 and its AC12 field (BitCells rows, each
-// with its decode); a message pasted into txtMessage is decoded through
-// brannex_modes and shown as its format, address, CRC verdict and field. A
-// toggled bit decodes at once: in an altitude row that row's field, in the
-// message row the message itself, rewritten with its parity made again.
-// The window remembers, for as long as it lives, the addresses its messages
-// proved, and says of each address-parity reply whether one of them confirms
-// its address. Modeless, ownerless, one instance.
+// with its decode), read as the conversion window reads an altitude: the
+// Gillham form takes the nearest 100 ft, the 25 ft form the nearest 25 ft.
+// A message pasted into txtMessage is decoded through brannex_modes and
+// shown as its format, address, CRC verdict and field. A toggled bit decodes
+// at once: in an altitude row that row's field, in the message row the
+// message itself, rewritten with its parity made again. The window
+// remembers, for as long as it lives, the addresses its messages proved, and
+// says of each address-parity reply whether one of them confirms its
+// address. Modeless, ownerless, one instance.
 
 #include "modes/confirmedaddresses.h"
 
@@ -25,7 +27,12 @@ class frmModeS : public QWidget {
 public:
     explicit frmModeS(QWidget* parent = nullptr);
 
+protected:
+    // The first show centres the window on its screen, frame included.
+    void showEvent(QShowEvent* event) override;
+
 private:
+    bool shownBefore_ = false;
     void buildWindow();
     void txtAltitude_Change();
     void txtMessage_Change();

@@ -54,8 +54,9 @@ void frmReportPreview::resizeEvent(QResizeEvent* event) {
 }
 
 // The window keeps the state the user gave it (normal, minimized or
-// maximized); only the viewer follows the client area.
+// maximized); only the viewer follows the client area, and shows the whole
+// width of the page in it.
 void frmReportPreview::Form_Resize() {
     CRViewer1->setGeometry(0, 0, width(), height());
-    CRViewer1->zoom(100);
+    CRViewer1->zoomToPageWidth();
 }

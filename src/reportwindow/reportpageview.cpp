@@ -6,11 +6,6 @@
 #include <QPainter>
 #include <QtMath>
 
-namespace {
-// The grey border around the page, in pixels.
-constexpr int kBorder = 8;
-} // namespace
-
 ReportPageView::ReportPageView(QWidget* parent) : QWidget(parent) {
     setAutoFillBackground(false);
     resize(0, 0);

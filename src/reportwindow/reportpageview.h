@@ -14,6 +14,9 @@ class ReportPageView : public QWidget {
     Q_OBJECT
 
 public:
+    // The grey border around the page, in pixels, each side.
+    static constexpr int kBorder = 8;
+
     explicit ReportPageView(QWidget* parent = nullptr);
 
     // An empty report shows nothing; the size follows the page and the zoom.

@@ -14,6 +14,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -23,10 +24,12 @@
 
 namespace {
 constexpr std::array<int, 9> kZoomSteps = {25, 50, 75, 100, 125, 150, 200, 300, 400};
+// The zoom box's entry for the page's width, whatever percent that is.
+constexpr int kPageWidthEntry = 0;
 } // namespace
 
 ReportViewer::ReportViewer(QWidget* parent) : QWidget(parent) {
-    auto* toolBar = new QToolBar(this);
+    auto* toolBar = toolBar_ = new QToolBar(this);
     toolBar->setObjectName(QStringLiteral("viewerToolBar"));
     toolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
     auto addTool = [&](QStyle::StandardPixmap icon, const QString& text, const QKeySequence& key,
@@ -55,10 +58,16 @@ ReportViewer::ReportViewer(QWidget* parent) : QWidget(parent) {
     zoomBox_ = new QComboBox(this);
     zoomBox_->setObjectName(QStringLiteral("zoomBox"));
     zoomBox_->setToolTip(tr("Zoom"));
+    zoomBox_->addItem(tr("Page width"), kPageWidthEntry);
     for (int step : kZoomSteps)
         zoomBox_->addItem(QStringLiteral("%1 %").arg(step), step);
-    connect(zoomBox_, &QComboBox::activated, this,
-            [this](int index) { zoom(zoomBox_->itemData(index).toInt()); });
+    connect(zoomBox_, &QComboBox::activated, this, [this](int index) {
+        const int percent = zoomBox_->itemData(index).toInt();
+        if (percent == kPageWidthEntry)
+            zoomToPageWidth();
+        else
+            zoom(percent);
+    });
     toolBar->addWidget(zoomBox_);
     toolBar->addSeparator();
 
@@ -67,8 +76,12 @@ ReportViewer::ReportViewer(QWidget* parent) : QWidget(parent) {
     printAction_->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     connect(printAction_, &QAction::triggered, this, &ReportViewer::printReport);
     addAction(printAction_);
-    exportAction_ = toolBar->addAction(tr("Export PDF..."));
+    exportAction_ = toolBar->addAction(tr("&Export PDF..."));
+    exportAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    exportAction_->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    exportAction_->setToolTip(tr("Export PDF (Ctrl+E)"));
     connect(exportAction_, &QAction::triggered, this, &ReportViewer::exportPdf);
+    addAction(exportAction_);
 
     pageView_ = new ReportPageView;
     scrollArea_ = new QScrollArea(this);
@@ -113,9 +126,40 @@ void ReportViewer::showPage(int page) {
 }
 
 void ReportViewer::zoom(int percent) {
+    pageWidth_ = false;
     zoom_ = std::clamp(percent, kMinZoom, kMaxZoom);
     if (viewing_)
         pageView_->setPage(source_, page_ - 1, zoom_);
+    updateControls();
+}
+
+void ReportViewer::zoomToPageWidth() {
+    if (!source_) {
+        zoom(100);
+        pageWidth_ = true;
+        updateControls();
+        return;
+    }
+    const QSizeF page = source_->layout().geometry.pageSize * (logicalDpiX() / 72.0);
+    // From the viewer's own size, which is set before its layout has placed the scroll area.
+    const int frame = 2 * scrollArea_->frameWidth();
+    const QSize room(width() - frame, height() - toolBar_->sizeHint().height() - frame);
+    const auto fits = [&](int percent, int width) {
+        return page.width() * percent / 100.0 + 2 * ReportPageView::kBorder <= width;
+    };
+    // A page taller than the room brings the vertical scroll bar, which takes its width.
+    const auto widest = [&](int width) {
+        int percent = kMinZoom;
+        while (percent < kMaxZoom && fits(percent + 1, width))
+            ++percent;
+        return percent;
+    };
+    int percent = widest(room.width());
+    if (page.height() * percent / 100.0 + 2 * ReportPageView::kBorder > room.height())
+        percent = widest(room.width() - style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr,
+                                                             scrollArea_->verticalScrollBar()));
+    zoom(percent);
+    pageWidth_ = true;
     updateControls();
 }
 
@@ -141,8 +185,11 @@ void ReportViewer::updateControls() {
     printAction_->setEnabled(pages > 0);
     exportAction_->setEnabled(pages > 0);
     zoomBox_->setEnabled(pages > 0);
-    zoomBox_->setCurrentIndex(zoomBox_->findData(zoom_));
+    zoomBox_->setCurrentIndex(zoomBox_->findData(pageWidth_ ? kPageWidthEntry : zoom_));
     pageLabel_->setText(pages > 0 ? tr("Page %1 of %2").arg(page_).arg(pages) : QString());
+    // The label draws its text clipped to its width, and a final glyph's ink
+    // may pass its advance: two pixels to spare.
+    pageLabel_->setMinimumWidth(pageLabel_->sizeHint().width() + 2);
 }
 
 std::optional<QString> ReportViewer::writePdf(const QString& path) const {

@@ -18,6 +18,7 @@ class QAction;
 class QComboBox;
 class QLabel;
 class QScrollArea;
+class QToolBar;
 class ReportPageView;
 
 class ReportViewer : public QWidget {
@@ -37,6 +38,10 @@ public:
 
     void zoom(int percent);
     int zoomPercent() const { return zoom_; }
+    // The largest whole percent at which the page's width fits the viewer;
+    // the zoom box then says "Page width".
+    void zoomToPageWidth();
+    bool showsPageWidth() const { return pageWidth_; }
 
     int pageCount() const;
     // From 1; 0 while nothing is shown.
@@ -61,6 +66,7 @@ private:
     bool viewing_ = false;
     int page_ = 0;
     int zoom_ = 100;
+    bool pageWidth_ = false;
 
     QAction* firstAction_ = nullptr;
     QAction* previousAction_ = nullptr;
@@ -70,6 +76,7 @@ private:
     QAction* exportAction_ = nullptr;
     QLabel* pageLabel_ = nullptr;
     QComboBox* zoomBox_ = nullptr;
+    QToolBar* toolBar_ = nullptr;
     QScrollArea* scrollArea_ = nullptr;
     ReportPageView* pageView_ = nullptr;
 };

@@ -18,6 +18,10 @@ class QSerialPort;
 
 namespace serial {
 
+// How long a reader waits for the next message before it says none came:
+// `gillham serial read --timeout` and the Serial Encoder window start here.
+inline constexpr double kDefaultTimeoutSeconds = 5.0;
+
 class Port {
 public:
     // Raises Error when the device cannot be opened: missing, in use, or

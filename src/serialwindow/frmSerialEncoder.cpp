@@ -32,6 +32,8 @@ namespace {
 
 const QColor kBad(200, 0, 0);
 const QColor kGood(0, 120, 0);
+// A figure no longer current: an altitude no message has confirmed lately.
+const QColor kStale(150, 150, 150);
 
 QString formatTitle(serial::Format format) {
     switch (format) {
@@ -55,6 +57,15 @@ void setColour(QLabel* label, const QColor& colour) {
 
 QString fromStd(const std::string& text) {
     return QString::fromStdString(text);
+}
+
+// A glyph's ink may pass its advance (the last "e" of "Temperature"), and a
+// label draws its text clipped to its own width: every label that keeps to
+// one line is made two pixels wider than its text.
+void giveLabelsInkRoom(QWidget* window) {
+    for (QLabel* label : window->findChildren<QLabel*>())
+        if (!label->wordWrap())
+            label->setMinimumWidth(qMax(label->minimumWidth(), label->sizeHint().width() + 2));
 }
 
 QString describeCode(const serial::ChartCode& code) {
@@ -107,6 +118,16 @@ void frmSerialEncoder::buildWindow() {
     spnBaud = new QSpinBox(this);
     spnBaud->setObjectName(QStringLiteral("spnBaud"));
     spnBaud->setRange(300, 115200);
+    spnTimeout = new QDoubleSpinBox(this);
+    spnTimeout->setObjectName(QStringLiteral("spnTimeout"));
+    spnTimeout->setRange(0.5, 600.0);
+    spnTimeout->setDecimals(1);
+    spnTimeout->setSingleStep(1.0);
+    spnTimeout->setSuffix(QStringLiteral(" s"));
+    spnTimeout->setValue(serial::kDefaultTimeoutSeconds);
+    spnTimeout->setToolTip(
+        QStringLiteral("How long without a message before the altitude shown "
+                       "is greyed out as stale (gillham serial read --timeout)."));
     cmdRefresh = new QPushButton(QStringLiteral("&Refresh"), this);
     cmdRefresh->setObjectName(QStringLiteral("cmdRefresh"));
     cmdOpen = new QPushButton(QStringLiteral("&Open"), this);
@@ -146,6 +167,7 @@ void frmSerialEncoder::buildWindow() {
     connect(cmdOpen, &QPushButton::clicked, this, &frmSerialEncoder::cmdOpen_Click);
     fillPorts();
     cboFormat->setCurrentIndex(1);
+    giveLabelsInkRoom(this);
     cboFormat_Changed();
     resize(820, 560);
 }
@@ -183,11 +205,19 @@ QWidget* frmSerialEncoder::buildMonitorTab() {
     lblCompare = new QLabel(page);
     lblCompare->setObjectName(QStringLiteral("lblCompare"));
     lblCompare->setWordWrap(true);
+    lblCompare->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // Room for the longest comparison from the start, so nothing below moves
+    // when it appears.
+    lblCompare->setMinimumHeight(3 * lblCompare->fontMetrics().lineSpacing());
     cmdLineCheck = new QPushButton(QStringLiteral("Open Encoder &Line Check"), page);
     cmdLineCheck->setObjectName(QStringLiteral("cmdLineCheck"));
     cmdLineCheck->setEnabled(false);
     lstMessages = new QListWidget(page);
     lstMessages->setObjectName(QStringLiteral("lstMessages"));
+    // A long line scrolls sideways instead of being cut.
+    lstMessages->setTextElideMode(Qt::ElideNone);
+    lstMessages->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    lstMessages->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
 
     auto* figures = new QVBoxLayout;
     figures->addWidget(lblAltitude);
@@ -205,7 +235,14 @@ QWidget* frmSerialEncoder::buildMonitorTab() {
     figures->addLayout(handOver);
     auto* lblMessages = new QLabel(QStringLiteral("Messages"), page);
     lblMessages->setBuddy(lstMessages);
-    figures->addWidget(lblMessages);
+    auto* lblTimeout = new QLabel(QStringLiteral("&Wait up to"), page);
+    lblTimeout->setBuddy(spnTimeout);
+    auto* messagesLine = new QHBoxLayout;
+    messagesLine->addWidget(lblMessages);
+    messagesLine->addStretch();
+    messagesLine->addWidget(lblTimeout);
+    messagesLine->addWidget(spnTimeout);
+    figures->addLayout(messagesLine);
     figures->addWidget(lstMessages, 1);
     auto* grid = new QGridLayout(page);
     grid->addLayout(figures, 0, 0);
@@ -214,8 +251,13 @@ QWidget* frmSerialEncoder::buildMonitorTab() {
 
     tmrStale = new QTimer(this);
     tmrStale->setSingleShot(true);
-    tmrStale->setInterval(kStaleMs);
+    tmrStale->setInterval(static_cast<int>(std::lround(spnTimeout->value() * 1000)));
     connect(tmrStale, &QTimer::timeout, this, &frmSerialEncoder::showStale);
+    connect(spnTimeout, &QDoubleSpinBox::valueChanged, this, [this](double seconds) {
+        tmrStale->setInterval(static_cast<int>(std::lround(seconds * 1000)));
+        if (tmrStale->isActive())
+            tmrStale->start();
+    });
     connect(txtParallel, &QLineEdit::textChanged, this, &frmSerialEncoder::compare);
     connect(cmdLineCheck, &QPushButton::clicked, this, &frmSerialEncoder::cmdLineCheck_Click);
     return page;
@@ -393,6 +435,8 @@ void frmSerialEncoder::Port_ReadyRead() {
 
 void frmSerialEncoder::showMessage(const serial::Message& message) {
     tmrStale->start();
+    lastMessageAt_ = QTime::currentTime();
+    setColour(lblAltitude, palette().color(QPalette::WindowText));
     const bool good = message.verdict == serial::Verdict::Good;
     lblAltitude->setText(message.altitude ? QStringLiteral("%1 ft").arg(*message.altitude)
                                           : QStringLiteral("---- ft"));
@@ -422,7 +466,7 @@ void frmSerialEncoder::showMessage(const serial::Message& message) {
     picPulses->setCode(serialCode_ ? std::optional(serialCode_->code) : std::nullopt);
 
     lstMessages->addItem(QStringLiteral("%1  %2  %3")
-                             .arg(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")),
+                             .arg(lastMessageAt_.toString(QStringLiteral("HH:mm:ss")),
                                   QString::fromLatin1(message.raw.data(),
                                                       static_cast<qsizetype>(message.raw.size())),
                                   lblVerdict->text()));
@@ -435,10 +479,16 @@ void frmSerialEncoder::showMessage(const serial::Message& message) {
 void frmSerialEncoder::showStale() {
     if (!port_)
         return;
+    const QString seconds = QString::number(spnTimeout->value());
+    const QString advice = QStringLiteral("check the format, the baud rate and the wiring");
+    // The altitude shown is the last one heard, not the encoder's now.
     lblVerdict->setText(
-        QStringLiteral("no message for %1 s: check the format, the baud rate and the wiring")
-            .arg(kStaleMs / 1000));
+        lastMessageAt_.isValid()
+            ? QStringLiteral("no message for %1 s (the altitude shown came at %2): %3")
+                  .arg(seconds, lastMessageAt_.toString(QStringLiteral("HH:mm:ss")), advice)
+            : QStringLiteral("no message for %1 s: %2").arg(seconds, advice));
     setColour(lblVerdict, kBad);
+    setColour(lblAltitude, kStale);
 }
 
 void frmSerialEncoder::compare() {

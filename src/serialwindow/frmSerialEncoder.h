@@ -17,6 +17,7 @@
 #include "serial/serialprofile.h"
 
 #include <QString>
+#include <QTime>
 #include <QWidget>
 
 #include <memory>
@@ -46,8 +47,6 @@ public:
 
     // The messages the list keeps, newest last.
     static constexpr int kLogLength = 200;
-    // The display marks the altitude stale after this long without a message.
-    static constexpr int kStaleMs = 3000;
 
 private:
     void buildWindow();
@@ -75,6 +74,8 @@ private:
     std::unique_ptr<serial::Port> port_;
     std::unique_ptr<serial::MessageReader> reader_;
     std::optional<serial::ChartCode> serialCode_;
+    // When the last message came, for the stale display.
+    QTime lastMessageAt_;
 
     struct Sending {
         serial::Format format = serial::Format::Garmin;
@@ -90,6 +91,8 @@ private:
     QComboBox* cboPort = nullptr;
     QComboBox* cboFormat = nullptr;
     QSpinBox* spnBaud = nullptr;
+    // How long without a message before the display goes stale.
+    QDoubleSpinBox* spnTimeout = nullptr;
     QPushButton* cmdRefresh = nullptr;
     QPushButton* cmdOpen = nullptr;
     QTabWidget* tabPages = nullptr;

@@ -78,7 +78,7 @@ void TestFrmAbout::layout_data() {
     QTest::newRow("picIcon") << "picIcon" << QRect(16, 16, 36, 36) << "" << 0.0 << false;
     QTest::newRow("lblTitle") << "lblTitle" << QRect(70, 16, 259, 32) << "Times New Roman" << 12.0
                               << true;
-    QTest::newRow("lblVersion") << "lblVersion" << QRect(70, 52, 259, 15) << "Times New Roman"
+    QTest::newRow("lblVersion") << "lblVersion" << QRect(70, 52, 259, 20) << "Times New Roman"
                                 << 12.0 << true;
     QTest::newRow("lblDescription")
         << "lblDescription" << QRect(70, 91, 259, 62) << "Times New Roman" << 9.75 << true;

@@ -114,14 +114,15 @@ void TestLayout::places_data() {
     QTest::newRow("txtD2") << "txtD2" << QRect(408, 104, 33, 25);
     QTest::newRow("lblD4") << "lblD4" << QRect(448, 80, 25, 17);
     QTest::newRow("txtD4") << "txtD4" << QRect(440, 104, 33, 25);
-    QTest::newRow("lblTitle") << "lblTitle" << QRect(40, 24, 313, 25);
-    QTest::newRow("lblTitle02") << "lblTitle02" << QRect(39, 23, 313, 25);
+    QTest::newRow("lblTitle") << "lblTitle" << QRect(40, 24, 455, 25);
+    QTest::newRow("lblTitle02") << "lblTitle02" << QRect(39, 23, 455, 25);
     QTest::newRow("cmdReQuery") << "cmdReQuery" << QRect(176, 184, 161, 25);
-    QTest::newRow("lblAltTitle") << "lblAltTitle" << QRect(48, 248, 57, 17);
+    QTest::newRow("lblAltTitle") << "lblAltTitle" << QRect(48, 248, 68, 21);
     QTest::newRow("txtAltitude") << "txtAltitude" << QRect(120, 248, 89, 25);
-    QTest::newRow("lblSquawk") << "lblSquawk" << QRect(320, 248, 57, 17);
+    QTest::newRow("lblSquawk") << "lblSquawk" << QRect(320, 248, 68, 21);
     QTest::newRow("txtSquawk") << "txtSquawk" << QRect(392, 248, 81, 25);
     QTest::newRow("cmdUpdate") << "cmdUpdate" << QRect(440, 0, 89, 33);
+    QTest::newRow("lblChartProblem") << "lblChartProblem" << QRect(40, 280, 455, 40);
 }
 
 void TestLayout::places() {
@@ -344,7 +345,7 @@ void TestLayout::resizingMovesNothing() {
         return out;
     };
     const auto before = geometries();
-    QCOMPARE(before.size(), 32);
+    QCOMPARE(before.size(), 33);
     window_->resize(window_->width() + 300, window_->height() + 200);
     QTRY_COMPARE(window_->centralWidget()->width(), 535 + 300);
     QCOMPARE(geometries(), before);

@@ -1,7 +1,8 @@
 // The conversion window on chart files that are missing, keyed with another
 // password, cut short, garbage, write-protected or short of a table. Every
-// time it opens in "Altitude To Code" without a message, converts exactly
-// when the chart can be read, and leaves the file as sound as it found it.
+// time it opens in "Altitude To Code" without a message box, names the chart
+// in the window and converts nothing when it cannot be read, converts when it
+// can, and leaves the file as sound as it found it.
 //
 // Root writes through any write protection, so the suite gives up root first.
 
@@ -149,6 +150,8 @@ void TestDatabaseFaults::windowOnADamagedDatabase() {
     QCOMPARE(window->findChild<QLabel*>("lblTitle")->text(), "Altitude To Squawk Conversion");
     QCOMPARE(fixture::focusName(), "txtAltitude");
     QVERIFY(faults::waitForLoad(*window));
+    // The chart is named in the window exactly when nothing can convert.
+    QCOMPARE(window->findChild<QLabel*>("lblChartProblem")->isVisible(), !converts);
     if (claims)
         QVERIFY2(fixture::markerIsSet(appDir), "the window did not claim a free marker");
 

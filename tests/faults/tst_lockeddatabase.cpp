@@ -80,6 +80,8 @@ void TestLockedDatabase::loadWhileAnotherProcessWrites() {
     QVERIFY(faults::waitForLoad(*window));
     QVERIFY(writer->running());
     QCOMPARE(catcher.messages.size(), 0);
+    // A writer at work is no fault of the chart: the window names none.
+    QVERIFY(window->findChild<QLabel*>("lblChartProblem")->isHidden());
 
     // Readers never wait for the writer: every mode converts while it holds.
     const auto results = faults::convertInEveryMode(*window);

@@ -17,7 +17,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSettings>
 #include <QSpinBox>
+#include <QStandardPaths>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -74,6 +76,10 @@ private slots:
     void rangeGroupsWhatItCannotShow();
     void emptyRangeIsSaid();
     void removeAndClearRows();
+    void defaultRangeIsRemembered();
+    void keyboardAfterClear();
+    void bareFourDigitsGetAHint_data();
+    void bareFourDigitsGetAHint();
     void oneModelessInstanceWithTheIcon();
     void centredWithALegendUnderTheDiagram();
 
@@ -94,11 +100,19 @@ private:
 };
 
 void TestFrmLineCheck::initTestCase() {
+    // The remembered test range goes to a settings folder of the tests' own.
+    QStandardPaths::setTestModeEnabled(true);
     QVERIFY(dir_.isValid());
     chart_ = linecheck::LoadChart(fixture::makeChart(dir_));
 }
 
+// Most cases check over the whole chart, as a user who set that range.
 void TestFrmLineCheck::init() {
+    QSettings settings(frmLineCheck::kSettingsOrganisation, frmLineCheck::kSettingsApplication);
+    settings.clear();
+    settings.setValue("LineCheck/RangeFrom", chart_.lowest());
+    settings.setValue("LineCheck/RangeTo", chart_.highest());
+    settings.sync();
     window_ = std::make_unique<frmLineCheck>(chart_);
     window_->show();
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
@@ -274,6 +288,87 @@ void TestFrmLineCheck::removeAndClearRows() {
     QTest::mouseClick(child<QPushButton>("cmdClear"), Qt::LeftButton);
     QCOMPARE(table()->rowCount(), 1);
     QCOMPARE(candidates()->count(), 78);
+}
+
+// Without a range of the user's the check covers what a pitot-static test
+// set reaches; a range set in the window is there again in the next one.
+void TestFrmLineCheck::defaultRangeIsRemembered() {
+    window_.reset();
+    QSettings(frmLineCheck::kSettingsOrganisation, frmLineCheck::kSettingsApplication).clear();
+    window_ = std::make_unique<frmLineCheck>(chart_);
+    QCOMPARE(child<QSpinBox>("spnFrom")->value(), -1000);
+    QCOMPARE(child<QSpinBox>("spnTo")->value(), 50000);
+    QVERIFY(suggested() <= 50000);
+    child<QSpinBox>("spnFrom")->setValue(0);
+    child<QSpinBox>("spnTo")->setValue(30000);
+    window_.reset();
+    window_ = std::make_unique<frmLineCheck>(chart_);
+    QCOMPARE(child<QSpinBox>("spnFrom")->value(), 0);
+    QCOMPARE(child<QSpinBox>("spnTo")->value(), 30000);
+    // Out of the chart, a stored range is held to it.
+    {
+        QSettings settings(frmLineCheck::kSettingsOrganisation, frmLineCheck::kSettingsApplication);
+        settings.setValue("LineCheck/RangeFrom", -5000);
+        settings.setValue("LineCheck/RangeTo", 900000);
+    }
+    window_.reset();
+    window_ = std::make_unique<frmLineCheck>(chart_);
+    QCOMPARE(child<QSpinBox>("spnFrom")->value(), chart_.lowest());
+    QCOMPARE(child<QSpinBox>("spnTo")->value(), chart_.highest());
+}
+
+namespace {
+// Each key to whatever has the focus, as a keyboard sends it: the first
+// starts the cell's editor, which takes the rest.
+void typeKeys(const QString& keys) {
+    for (const QChar key : keys)
+        QTest::keyClick(QApplication::focusWidget(), key.toLatin1());
+}
+} // namespace
+
+// After Clear, Alt+O and typing fill the first cell; Tab goes from the set
+// altitude to the reading and on to the next row, never to "Read as".
+void TestFrmLineCheck::keyboardAfterClear() {
+    enter(0, "5000", "24500");
+    QTest::mouseClick(child<QPushButton>("cmdClear"), Qt::LeftButton);
+    window_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    QTest::keyClick(window_.get(), Qt::Key_O, Qt::AltModifier);
+    QCOMPARE(QApplication::focusWidget(), table());
+    typeKeys("5000");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTRY_COMPARE(table()->item(0, frmLineCheck::ColAltitude)->text(), QStringLiteral("5000"));
+    QCOMPARE(table()->currentColumn(), int(frmLineCheck::ColReading));
+    typeKeys("24500");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTRY_COMPARE(table()->item(0, frmLineCheck::ColReading)->text(), QStringLiteral("24500"));
+    QCOMPARE(table()->currentRow(), 1);
+    QCOMPARE(table()->currentColumn(), int(frmLineCheck::ColAltitude));
+    QCOMPARE(listTexts(candidates()), QStringList{"A1 stuck at 1"});
+    // Backtab walks back the same way.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QCOMPARE(table()->currentRow(), 0);
+    QCOMPARE(table()->currentColumn(), int(frmLineCheck::ColReading));
+}
+
+void TestFrmLineCheck::bareFourDigitsGetAHint_data() {
+    QTest::addColumn<QString>("reading");
+    QTest::addColumn<int>("rangeTo");
+    QTest::addColumn<QString>("readAs");
+    QTest::newRow("four digits, also an altitude in range")
+        << "5000" << 126700 << "squawk 5000 (write 5000ft if the display showed feet)";
+    QTest::newRow("four digits, an altitude above the range") << "5000" << 4000 << "squawk 5000";
+    QTest::newRow("four digits, no chart altitude") << "0730" << 126700 << "squawk 0730";
+    QTest::newRow("written in feet") << "5000ft" << 126700 << "5000 ft";
+}
+
+void TestFrmLineCheck::bareFourDigitsGetAHint() {
+    QFETCH(QString, reading);
+    QFETCH(int, rangeTo);
+    QFETCH(QString, readAs);
+    child<QSpinBox>("spnTo")->setValue(rangeTo);
+    enter(0, "5000", reading);
+    QCOMPARE(table()->item(0, frmLineCheck::ColReadAs)->text(), readAs);
 }
 
 void TestFrmLineCheck::oneModelessInstanceWithTheIcon() {

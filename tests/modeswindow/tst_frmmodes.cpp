@@ -27,6 +27,13 @@ BitCells* row(const QWidget* window, const char* name) {
     return window->findChild<BitCells*>(QLatin1String(name));
 }
 
+// The red the line check shows its errors in.
+const QColor kErrorRed(200, 0, 0);
+
+QColor textColour(const QWidget* window, const char* name) {
+    return window->findChild<QLabel*>(QLatin1String(name))->palette().color(QPalette::WindowText);
+}
+
 QString hexOf(int value) {
     return "0x" + QString::number(value, 16).toUpper().rightJustified(4, '0');
 }
@@ -88,7 +95,10 @@ private slots:
     void altitudeGivesItsFields();
     void altitudeRefusedForms_data();
     void altitudeRefusedForms();
+    void altitudeIsRounded_data();
+    void altitudeIsRounded();
     void notANumberClearsTheRows();
+    void centredWithHexClearOfTheCells();
     void cellsAreLabelledAndNamed();
     void clickedBitDecodesAtOnce();
     void spaceTogglesTheFocusedBit();
@@ -153,21 +163,16 @@ void TestFrmModeS::altitudeRefusedForms_data() {
     QTest::addColumn<QString>("q1");
     QTest::addColumn<QString>("q0");
     QTest::addColumn<QString>("ac12");
-    QTest::newRow("25-ft step only")
-        << "38025"
-        << "38025 ft (25 ft, Q=1)"
-        << "altitude 38025 ft is not a multiple of 100 from -1000 to 126700 ft (Q=0)"
-        << "38025 ft (25 ft, Q=1)";
     QTest::newRow("above the 25-ft form")
         << "60000"
         << "altitude 60000 ft is not a multiple of 25 from -1000 to 50175 ft (Q=1)"
         << referenceWords(modesref::kAc13, gillhamAc13(60000))
         << referenceWords(modesref::kAc12, gillhamAc12(60000));
-    QTest::newRow("off both grids")
-        << "38010"
-        << "altitude 38010 ft is not a multiple of 25 from -1000 to 50175 ft (Q=1)"
-        << "altitude 38010 ft is not a multiple of 100 from -1000 to 126700 ft (Q=0)"
-        << "altitude 38010 ft is neither a multiple of 25 from -1000 to 50175 ft (Q=1) nor a "
+    QTest::newRow("below the chart")
+        << "-1100"
+        << "altitude -1100 ft is not a multiple of 25 from -1000 to 50175 ft (Q=1)"
+        << "altitude -1100 ft is not a multiple of 100 from -1000 to 126700 ft (Q=0)"
+        << "altitude -1100 ft is neither a multiple of 25 from -1000 to 50175 ft (Q=1) nor a "
            "multiple of 100 from -1000 to 126700 ft (Q=0)";
 }
 
@@ -182,16 +187,79 @@ void TestFrmModeS::altitudeRefusedForms() {
     QCOMPARE(labelText(window_, "lblAc12"), ac12);
     QCOMPARE(row(window_, "bitsAc13Q1")->isEnabled(), !q1.startsWith("altitude"));
     QCOMPARE(row(window_, "bitsAc13Q0")->isEnabled(), !q0.startsWith("altitude"));
+    // What is refused is in the line check's red, what is shown is not.
+    QCOMPARE(textColour(window_, "lblAc13Q1") == kErrorRed, q1.startsWith("altitude"));
+    QCOMPARE(textColour(window_, "lblAc13Q0") == kErrorRed, q0.startsWith("altitude"));
+    QCOMPARE(textColour(window_, "lblAc12") == kErrorRed, ac12.startsWith("altitude"));
+}
+
+// The Gillham form takes the nearest 100 ft, as the conversion window does,
+// the 25 ft form the nearest 25 ft; halves away from zero.
+void TestFrmModeS::altitudeIsRounded_data() {
+    QTest::addColumn<QString>("altitude");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<int>("q1Feet");
+    QTest::addColumn<int>("q0Feet");
+    QTest::newRow("23049 ft") << "23049"
+                              << "rounded to 23050 ft (Q=1) and 23000 ft (Q=0)" << 23050 << 23000;
+    QTest::newRow("25 ft step") << "38025"
+                                << "rounded to 38000 ft (Q=0)" << 38025 << 38000;
+    QTest::newRow("half of 100 ft") << "38050"
+                                    << "rounded to 38100 ft (Q=0)" << 38050 << 38100;
+    QTest::newRow("off both grids") << "38010"
+                                    << "rounded to 38000 ft" << 38000 << 38000;
+    QTest::newRow("negative, half of 25 ft") << "-512"
+                                             << "rounded to -500 ft" << -500 << -500;
+    QTest::newRow("negative, below half")
+        << "-549"
+        << "rounded to -550 ft (Q=1) and -500 ft (Q=0)" << -550 << -500;
+    QTest::newRow("a fraction") << "23050.4"
+                                << "rounded to 23100 ft" << 23100 << 23100;
+    QTest::newRow("on both grids") << "23000"
+                                   << "" << 23000 << 23000;
+}
+
+void TestFrmModeS::altitudeIsRounded() {
+    QFETCH(QString, altitude);
+    QFETCH(QString, status);
+    QFETCH(int, q1Feet);
+    QFETCH(int, q0Feet);
+    txtAltitude_->setText(altitude);
+    QCOMPARE(labelText(window_, "lblAltitudeStatus"), status);
+    QVERIFY(textColour(window_, "lblAltitudeStatus") != kErrorRed);
+    QCOMPARE(labelText(window_, "lblAc13Q1"), QString("%1 ft (25 ft, Q=1)").arg(q1Feet));
+    QVERIFY2(labelText(window_, "lblAc13Q0").startsWith(QString("%1 ft (Gillham").arg(q0Feet)),
+             qPrintable(labelText(window_, "lblAc13Q0")));
+    QCOMPARE(labelText(window_, "lblAc13Q0"), referenceWords(modesref::kAc13, gillhamAc13(q0Feet)));
+    QVERIFY(row(window_, "bitsAc13Q1")->isEnabled());
+    QVERIFY(row(window_, "bitsAc13Q0")->isEnabled());
 }
 
 void TestFrmModeS::notANumberClearsTheRows() {
     txtAltitude_->setText("38k");
     QCOMPARE(labelText(window_, "lblAltitudeStatus"), "'38k' is not a whole number of feet");
+    QCOMPARE(textColour(window_, "lblAltitudeStatus"), kErrorRed);
     for (const char* name : {"bitsAc13Q1", "bitsAc13Q0", "bitsAc12"}) {
         QVERIFY2(!row(window_, name)->isEnabled(), name);
         QCOMPARE(row(window_, name)->hexLabel()->text(), QString());
     }
     QCOMPARE(labelText(window_, "lblAc13Q1"), QString());
+}
+
+void TestFrmModeS::centredWithHexClearOfTheCells() {
+    const QPoint screenCentre = window_->screen()->availableGeometry().center();
+    QVERIFY2((window_->frameGeometry().center() - screenCentre).manhattanLength() <= 2,
+             "the window is not centred on the screen");
+    for (const char* name : {"bitsAc13Q1", "bitsAc13Q0", "bitsAc12", "bitsMessage"}) {
+        BitCells* cells = row(window_, name);
+        QPushButton* last = cells->cell(cells->cellCount() - 1);
+        QLabel* hex = cells->hexLabel();
+        // Where the hex text begins, in the row's coordinates.
+        const int textLeft = hex->geometry().left() + hex->contentsRect().left() + hex->indent();
+        QVERIFY2(
+            textLeft - last->geometry().right() >= 6,
+            qPrintable(QString("%1: %2 px").arg(name).arg(textLeft - last->geometry().right())));
+    }
 }
 
 void TestFrmModeS::cellsAreLabelledAndNamed() {
@@ -325,7 +393,14 @@ void TestFrmModeS::badCrcIsShown() {
     QCOMPARE(labelText(window_, "lblCrc"), "bad CRC");
     QCOMPARE(labelText(window_, "lblMessage"),
              "bad CRC: DF17 parity leaves a remainder; not repaired");
+    QCOMPARE(textColour(window_, "lblCrc"), kErrorRed);
+    QCOMPARE(textColour(window_, "lblMessage"), kErrorRed);
     QVERIFY(!row(window_, "bitsMessage")->isEnabled());
+    // A sound message again is in the ordinary colour.
+    txtMessage_->setText(kPosition);
+    QCOMPARE(labelText(window_, "lblCrc"), "CRC ok");
+    QVERIFY(textColour(window_, "lblCrc") != kErrorRed);
+    QVERIFY(textColour(window_, "lblMessage") != kErrorRed);
 }
 
 // The window remembers the squitters it decoded: a reply of 4840D6 is

@@ -1,6 +1,6 @@
 // The chart report preview: the report path rule, a load that shows the
 // report, each failing load quiet with an empty viewer and the normal
-// pointer, a viewer that fills the window at 100 percent after every resize,
+// pointer, a viewer that fills the window at the page's width after every resize,
 // and the viewer's pages, PDF export and printing.
 
 #include "auxwindows/auxwindows.h"
@@ -15,10 +15,13 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QtTest>
 
 #include <filesystem>
@@ -43,6 +46,25 @@ std::unique_ptr<QTemporaryDir> appDirWith(const QTemporaryDir* chart, const QByt
     else if (!report.isEmpty())
         reportfiles::writeFile(dir->path() + "/rptGreyCode.rpt", report);
     return dir;
+}
+
+// The viewer shows the page's whole width at the largest whole percent that
+// fits: A4 is 595 pt, 793.3 pixels at 100 percent and 96 dpi, plus the
+// page view's 8-pixel border each side.
+void verifyShowsPageWidth(ReportViewer* viewer) {
+    QVERIFY(viewer->showsPageWidth());
+    QCOMPARE(viewer->findChild<QComboBox*>("zoomBox")->currentText(), QStringLiteral("Page width"));
+    auto* area = viewer->findChild<QScrollArea*>("pageArea");
+    QTRY_COMPARE(area->horizontalScrollBar()->maximum(), 0);
+    const int room = area->viewport()->width();
+    const double a4Pixels = 595.0 * 96 / 72;
+    const int zoom = viewer->zoomPercent();
+    QVERIFY2(viewer->findChild<ReportPageView*>()->width() <= room,
+             qPrintable(QString("page %1 px in %2 px")
+                            .arg(viewer->findChild<ReportPageView*>()->width())
+                            .arg(room)));
+    QVERIFY2(a4Pixels * (zoom + 1) / 100 + 16 > room,
+             qPrintable(QString("%1 %% is not the largest zoom for %2 px").arg(zoom).arg(room)));
 }
 
 int chartRowCount(const QTemporaryDir& dir) {
@@ -73,6 +95,7 @@ private slots:
     void pdfExport();
     void pdfExportRefusesWhatIsNotOurs_data();
     void pdfExportRefusesWhatIsNotOurs();
+    void exportHasAKey();
     void printThroughThePrintDialog();
     void oneInstance();
 
@@ -127,13 +150,15 @@ void TestFrmReportPreview::loadShowsTheReport() {
     QVERIFY(viewer->reportSource());
     QCOMPARE(viewer->pageCount(), 26);
     QCOMPARE(viewer->currentPage(), 1);
-    QCOMPARE(viewer->zoomPercent(), 100);
+    verifyShowsPageWidth(viewer);
     QCOMPARE(toolkit::CurrentMousePointer(), toolkit::MousePointer::Default);
     QVERIFY(!QGuiApplication::overrideCursor());
     QCOMPARE(viewer->findChild<QLabel*>("pageLabel")->text(), QStringLiteral("Page 1 of 26"));
-    // The page is drawn at its printed size: A4, 595 pt, is 794 pixels wide at
-    // 96 dpi, with an 8-pixel border each side.
+    // At 100 percent the page is drawn at its printed size: A4, 595 pt, is
+    // 794 pixels wide at 96 dpi, with an 8-pixel border each side.
+    viewer->zoom(100);
     QCOMPARE(viewer->findChild<ReportPageView*>()->width(), 794 + 16);
+    QVERIFY(!viewer->showsPageWidth());
 }
 
 void TestFrmReportPreview::quietFailures_data() {
@@ -221,9 +246,7 @@ void TestFrmReportPreview::viewerFillsAfterResize() {
     preview_->resize(size);
     QTRY_COMPARE(preview_->size(), size);
     QCOMPARE(viewer->geometry(), QRect(QPoint(0, 0), size));
-    QCOMPARE(viewer->zoomPercent(), 100);
-    QCOMPARE(zoomBox->currentText(), QStringLiteral("100 %"));
-    QCOMPARE(viewer->findChild<ReportPageView*>()->width(), 794 + 16);
+    verifyShowsPageWidth(viewer);
 }
 
 void TestFrmReportPreview::windowStateIsKept() {
@@ -240,7 +263,7 @@ void TestFrmReportPreview::windowStateIsKept() {
     QCoreApplication::processEvents();
     QVERIFY(preview_->isMaximized());
     QCOMPARE(preview_->viewer()->geometry(), preview_->rect());
-    QCOMPARE(preview_->viewer()->zoomPercent(), 100);
+    verifyShowsPageWidth(preview_->viewer());
 
     preview_->showMinimized();
     QTRY_VERIFY(preview_->isMinimized());
@@ -348,6 +371,23 @@ void TestFrmReportPreview::pdfExportRefusesWhatIsNotOurs() {
     // Nothing was written aside either.
     QCOMPARE(QDir(dir->path()).entryList({"*.tmp-*"}, QDir::AllEntries | QDir::System),
              QStringList());
+}
+
+// Ctrl+E opens the export from anywhere in the viewer.
+void TestFrmReportPreview::exportHasAKey() {
+    preview_ = std::make_unique<frmReportPreview>(goodDir_->path().toStdString());
+    preview_->show();
+    QVERIFY(QTest::qWaitForWindowActive(preview_.get()));
+    preview_->viewer()->findChild<QComboBox*>("zoomBox")->setFocus();
+    QString title;
+    QTimer::singleShot(0, [&] {
+        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            title = dialog->windowTitle();
+            dialog->reject();
+        }
+    });
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::ControlModifier);
+    QCOMPARE(title, QStringLiteral("Export PDF"));
 }
 
 void TestFrmReportPreview::printThroughThePrintDialog() {

@@ -8,10 +8,12 @@
 #include "chartfixture.h"
 #include "conversion/gillhamcode.h"
 #include "linecheckwindow/frmLineCheck.h"
+#include "messagecatcher.h"
 #include "ptypair.h"
 #include "serialwindow/frmSerialEncoder.h"
 #include "serialwindow/pulsediagram.h"
 #include "serialwindow/serialwindow.h"
+#include "toolkit/appinfo.h"
 #include "windowlookup.h"
 
 #include <QApplication>
@@ -23,6 +25,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -88,6 +91,11 @@ private slots:
     void compareWithParallel_data();
     void compareWithParallel();
     void handOverToLineCheck();
+    void handOverNeverMixesChecks_data();
+    void handOverNeverMixesChecks();
+    void staleAltitudeIsGreyed();
+    void longLogLinesScroll();
+    void comparisonMovesNothing();
     void simulate();
     void simulateProfileEnds();
     void portErrorsAreShown();
@@ -246,14 +254,142 @@ void TestFrmSerialEncoder::handOverToLineCheck() {
     QCOMPARE(grid->item(0, frmLineCheck::ColAltitude)->text(), "23000");
     QCOMPARE(grid->item(0, frmLineCheck::ColReading)->text(), "5030");
     QCOMPARE(grid->item(1, frmLineCheck::ColReading)->text(), "");
-    // A second hand-over adds to the same window.
+    // A second hand-over adds to the same window, when told to.
     QVERIFY(pty_->write("ALT 05200\r"));
     QTRY_VERIFY(labelText(*window_, "lblCompare").contains("5200 ft"));
+    fixture::MessageCatcher addToIt(QMessageBox::Yes);
     cmdLineCheck->click();
+    QCOMPARE(addToIt.messages.size(), 1);
     QCOMPARE(fixture::shownWindows<frmLineCheck>().size(), 1);
     QCOMPARE(grid->rowCount(), 3);
     QCOMPARE(grid->item(1, frmLineCheck::ColAltitude)->text(), "5200");
     QCOMPARE(grid->item(1, frmLineCheck::ColReading)->text(), "5030");
+}
+
+void TestFrmSerialEncoder::handOverNeverMixesChecks_data() {
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QStringList>("rows"); // set altitude=reading, the empty row left out
+    QTest::addColumn<QString>("firstCandidate");
+    // One encoder with C2 stuck open reads 23000 ft (5020) as squawk 5000;
+    // another with A1 stuck active reads 5200 ft (4210) as 5210. No single
+    // line explains both.
+    QTest::newRow("add to this check")
+        << int(QMessageBox::Yes) << QStringList{"23000=5000", "5200=5210"}
+        << "no single-line fault explains these readings";
+    QTest::newRow("start a new check")
+        << int(QMessageBox::No) << QStringList{"5200=5210"} << "A1 stuck at 1";
+    QTest::newRow("cancel") << int(QMessageBox::Cancel) << QStringList{"23000=5000"}
+                            << "C2 stuck at 0";
+}
+
+// A line check that already holds rows asks before a hand-over joins them.
+void TestFrmSerialEncoder::handOverNeverMixesChecks() {
+    QFETCH(int, answer);
+    QFETCH(QStringList, rows);
+    QFETCH(QString, firstCandidate);
+    // The line check the hand-over opens reads the chart of the application directory.
+    toolkit::SetApplicationDirectory(fixture::appDir(dir_));
+    openOn("Icarus");
+    auto* cmdLineCheck = child<QPushButton>(*window_, "cmdLineCheck");
+    QVERIFY(pty_->write("ALT 23000\r"));
+    QTRY_COMPARE(labelText(*window_, "lblVerdict"), "good");
+    QTest::keyClicks(child<QLineEdit>(*window_, "txtParallel"), "5000");
+    QVERIFY(cmdLineCheck->isEnabled());
+    {
+        fixture::MessageCatcher none;
+        cmdLineCheck->click();
+        QCOMPARE(none.messages.size(), 0); // an empty check asks nothing
+    }
+    QVERIFY(pty_->write("ALT 05200\r"));
+    QTRY_VERIFY(labelText(*window_, "lblCompare").contains("5200 ft"));
+    child<QLineEdit>(*window_, "txtParallel")->setText("5210");
+    QVERIFY(cmdLineCheck->isEnabled());
+    fixture::MessageCatcher catcher(static_cast<QMessageBox::StandardButton>(answer));
+    cmdLineCheck->click();
+    QCOMPARE(catcher.messages.size(), 1);
+    QCOMPARE(catcher.messages.first().prompt,
+             "The line check already holds 1 observation(s). Add 5200 ft read as 5210 to them, or "
+             "start a new check with it?");
+
+    const QList<frmLineCheck*> opened = fixture::shownWindows<frmLineCheck>();
+    QCOMPARE(opened.size(), 1);
+    auto* grid = opened.first()->findChild<QTableWidget*>("grdObservations");
+    QStringList shown;
+    for (int row = 0; row < grid->rowCount(); ++row) {
+        const QString altitude = grid->item(row, frmLineCheck::ColAltitude)->text();
+        if (!altitude.isEmpty())
+            shown << altitude + "=" + grid->item(row, frmLineCheck::ColReading)->text();
+    }
+    QCOMPARE(shown, rows);
+    auto* candidates = opened.first()->findChild<QListWidget*>("lstCandidates");
+    QVERIFY(candidates->count() > 0);
+    QVERIFY2(candidates->item(0)->text().startsWith(firstCandidate),
+             qPrintable(candidates->item(0)->text()));
+}
+
+// No message for the timeout: the last altitude stays, greyed, with the
+// time it came; the next message brings the colour back. The timeout starts
+// where the tool's does and can be set.
+void TestFrmSerialEncoder::staleAltitudeIsGreyed() {
+    auto* timeout = child<QDoubleSpinBox>(*window_, "spnTimeout");
+    QCOMPARE(timeout->value(), serial::kDefaultTimeoutSeconds);
+    QCOMPARE(serial::kDefaultTimeoutSeconds, 5.0);
+    timeout->setValue(0.5);
+    openOn("Icarus");
+    auto* altitude = child<QLabel>(*window_, "lblAltitude");
+    const QColor ordinary = altitude->palette().color(QPalette::WindowText);
+    QVERIFY(pty_->write("ALT 23000\r"));
+    QTRY_COMPARE(labelText(*window_, "lblVerdict"), "good");
+    const QString logged = child<QListWidget>(*window_, "lstMessages")->item(0)->text();
+    const QString heardAt = logged.left(8); // HH:mm:ss
+    QTRY_VERIFY_WITH_TIMEOUT(labelText(*window_, "lblVerdict").startsWith("no message"), 5000);
+    QCOMPARE(labelText(*window_, "lblVerdict"),
+             "no message for 0.5 s (the altitude shown came at " + heardAt +
+                 "): check the format, the baud rate and the wiring");
+    QCOMPARE(labelText(*window_, "lblAltitude"), "23000 ft");
+    QCOMPARE(altitude->palette().color(QPalette::WindowText), QColor(150, 150, 150));
+    QVERIFY(pty_->write("ALT 23100\r"));
+    QTRY_COMPARE(labelText(*window_, "lblAltitude"), "23100 ft");
+    QCOMPARE(labelText(*window_, "lblVerdict"), "good");
+    QCOMPARE(altitude->palette().color(QPalette::WindowText), ordinary);
+}
+
+// A log line wider than the list is scrolled to, not cut.
+void TestFrmSerialEncoder::longLogLinesScroll() {
+    openOn("Icarus");
+    // Too long for a message, and logged whole as the wire carried it.
+    QVERIFY(pty_->write("ALT 23000" + QByteArray(200, '0') + "\r"));
+    QTRY_VERIFY(labelText(*window_, "lblVerdict").endsWith("(too long)"));
+    auto* log = child<QListWidget>(*window_, "lstMessages");
+    QListWidgetItem* item = log->item(0);
+    const int textWidth = log->fontMetrics().horizontalAdvance(item->text());
+    QVERIFY2(textWidth > log->viewport()->width(), "the line is not longer than the list");
+    QVERIFY(log->visualItemRect(item).width() >= textWidth);
+    QTRY_VERIFY(log->horizontalScrollBar()->maximum() > 0);
+}
+
+// The comparison appearing, in either of its forms, moves nothing below it.
+void TestFrmSerialEncoder::comparisonMovesNothing() {
+    openOn("Icarus");
+    QVERIFY(pty_->write("ALT 23000\r"));
+    QTRY_COMPARE(labelText(*window_, "lblVerdict"), "good");
+    auto* log = child<QListWidget>(*window_, "lstMessages");
+    auto* lineCheck = child<QPushButton>(*window_, "cmdLineCheck");
+    QApplication::processEvents();
+    const QRect logBefore = log->geometry();
+    const QRect buttonBefore = lineCheck->geometry();
+    auto* parallel = child<QLineEdit>(*window_, "txtParallel");
+    for (const char* typed : {"5030", "5020", ""}) {
+        parallel->setText(typed);
+        QApplication::processEvents();
+        QCOMPARE(log->geometry(), logBefore);
+        QCOMPARE(lineCheck->geometry(), buttonBefore);
+    }
+    parallel->setText("5030");
+    QVERIFY(labelText(*window_, "lblCompare").contains("disagree"));
+    // The whole disagreement is shown in the room kept for it.
+    auto* compare = child<QLabel>(*window_, "lblCompare");
+    QVERIFY(compare->heightForWidth(compare->width()) <= compare->height());
 }
 
 void TestFrmSerialEncoder::simulate() {
