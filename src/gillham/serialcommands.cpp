@@ -144,7 +144,7 @@ void printMessage(const Invocation& call, const serial::Message& message,
             serial::StatusCode(*message.status) + ": " + serial::StatusMeaning(*message.status);
 
     if (call.json) {
-        PrintJson({
+        QJsonObject object{
             {"format", message.format
                            ? QJsonValue(QString::fromStdString(serial::FormatName(*message.format)))
                            : QJsonValue()},
@@ -156,7 +156,12 @@ void printMessage(const Invocation& call, const serial::Message& message,
             {"squawk", optionalText(code ? std::optional(code->code.squawk()) : std::nullopt)},
             {"raw",
              QString::fromLatin1(message.raw.data(), static_cast<qsizetype>(message.raw.size()))},
-        });
+        };
+        // A refused line carries its words as every command's errors do.
+        if (message.verdict == serial::Verdict::BadChecksum ||
+            message.verdict == serial::Verdict::NotAMessage)
+            object.insert("error", QString::fromStdString(serial::DescribeVerdict(message)));
+        PrintJson(object);
         std::cout << std::flush;
         return;
     }

@@ -248,14 +248,16 @@ void TestSerialCommand::decodeJson() {
     const QStringList expected = {
         R"({"altitude":5200,"checksum":"ok","code":"00001010100","format":"garmin",)"
         R"("raw":"#AL +05200T+25D8","squawk":"4210","status":null,"temperature":25})",
-        R"({"altitude":5200,"checksum":"bad","code":null,"format":"garmin",)"
+        R"({"altitude":5200,"checksum":"bad","code":null,)"
+        "\"error\":\"bad checksum D7 (expected D8)\",\"format\":\"garmin\","
         R"("raw":"#AL +05200T+25D7","squawk":null,"status":null,"temperature":25})",
         QString::fromUtf8(
             R"({"altitude":null,"checksum":"ok","code":null,"format":"garmin",)"
             R"("raw":"#AL -09981T+25EE","squawk":null,)"
             "\"status\":\"-09981: possible hardware fault (over 55 \u00b0C or invalid data)\","
             R"("temperature":25})"),
-        R"({"altitude":null,"checksum":null,"code":null,"format":"icarus",)"
+        R"({"altitude":null,"checksum":null,"code":null,)"
+        "\"error\":\"not a message of the icarus format (too short)\",\"format\":\"icarus\","
         R"("raw":"ALT 0520","squawk":null,"status":null,"temperature":null})",
     };
     const QStringList outOfTheUsual = {
