@@ -117,7 +117,17 @@ private:
             throw Error(ErrorKind::Records, "the test records " + path +
                                                 " cannot be changed: the file or its directory "
                                                 "is not writable to this user");
-        return store::LockChartForWriting(appDir);
+        try {
+            return store::LockChartForWriting(appDir);
+        } catch (const store::Error& e) {
+            // The chart and the records share the directory's one writer lock.
+            if (e.kind() != store::ErrorKind::Busy)
+                throw;
+            throw Error(ErrorKind::Records,
+                        "another command is changing the chart or the test records (it holds "
+                        "the lock file " +
+                            store::ChartLockFilePath(appDir) + "); try again when it ends");
+        }
     }
     std::unique_ptr<store::ChartLock> lock_;
     store::Transaction transaction_;
