@@ -490,15 +490,16 @@ QString helpText() {
         for (const Subcommand& sub : command.subcommands)
             if (!sub.options.empty())
                 lists.emplace_back(QString("%1 %2").arg(command.name, sub.name), sub.options);
-        for (auto& [name, options] : lists) {
+        for (const auto& list : lists) {
+            const std::vector<Option>& options = list.second;
             const auto same = std::find_if(groups.begin(), groups.end(), [&](const auto& group) {
                 return std::equal(group.second.begin(), group.second.end(), options.begin(),
                                   options.end(), sameOption);
             });
             if (same != groups.end())
-                same->first << name;
+                same->first << list.first;
             else
-                groups.emplace_back(QStringList{name}, options);
+                groups.emplace_back(QStringList{list.first}, options);
         }
     }
     for (const auto& [names, options] : groups) {
