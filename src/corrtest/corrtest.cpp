@@ -208,9 +208,9 @@ Date ParseDate(std::string_view text) {
 }
 
 std::string DateText(const Date& date) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month, date.day);
-    return text;
+    std::array<char, 16> text{};
+    std::snprintf(text.data(), text.size(), "%04d-%02d-%02d", date.year, date.month, date.day);
+    return text.data();
 }
 
 Date NextDueDate(const Date& tested) {
@@ -336,6 +336,40 @@ Result OverallResult(const std::vector<Point>& points, const std::vector<Refusal
     const bool allWithin =
         std::all_of(points.begin(), points.end(), [](const Point& p) { return p.within; });
     return !points.empty() && allWithin && refusals.empty() ? Result::Pass : Result::Fail;
+}
+
+std::vector<linecheck::Observation> LineCheckObservations(const conversion::Chart& chart,
+                                                          const std::vector<Point>& points) {
+    std::vector<linecheck::Observation> observations;
+    for (const Point& p : points) {
+        const std::int32_t set = encoderValue(p.setAltitude);
+        if (!chart.atAltitude(set))
+            continue;
+        std::optional<conversion::GillhamCode> code;
+        const std::string_view text = trimmed(p.reading.text);
+        switch (p.reading.form) {
+        case ReadingForm::Squawk:
+        case ReadingForm::Code:
+        case ReadingForm::Pulses:
+            code = chart.atAltitude(p.decoded) ? std::optional(chart.atAltitude(p.decoded)->code)
+                                               : std::nullopt;
+            break;
+        case ReadingForm::ModeS:
+            try {
+                const modes::Message m = modes::DecodeMessage(text);
+                if (m.altitude && m.altitude->form == modes::AltitudeForm::Gillham)
+                    code = m.altitude->code;
+            } catch (const modes::Error&) {
+            }
+            break;
+        case ReadingForm::Altitude:
+        case ReadingForm::Serial:
+            break;
+        }
+        observations.push_back({set, code ? linecheck::CodeReading(*code)
+                                          : linecheck::AltitudeReading(encoderValue(p.decoded))});
+    }
+    return observations;
 }
 
 Plan ProposePoints(const conversion::Chart& chart, std::int32_t ground, std::int32_t maximum,

@@ -16,12 +16,15 @@
 //      stores it; a reading that cannot be decoded raises Error
 //      (ReadingRefused) with the decoder's own words, and nothing of the
 //      point is stored (the refusal itself is kept, and fails the test).
-//   4. addTransition for the optional code transitions.
+//   4. addTransition for the optional code transitions. For a failed point,
+//      LineCheckObservations(chart, points) hands the readings to
+//      linecheck::CheckLines, which names the suspect line.
 //   5. finish(id) fixes the result; load(id) gives the whole record for the
 //      worksheet (worksheet.h) and the history list comes from list().
 // Every value here is plain data with equality, so a test compares records whole.
 
 #include "conversion/chart.h"
+#include "linecheck/observation.h"
 
 #include <cstdint>
 #include <optional>
@@ -68,7 +71,12 @@ struct Date {
     int month = 0;
     int day = 0;
 
-    friend auto operator<=>(const Date&, const Date&) = default;
+    friend bool operator==(const Date&, const Date&) = default;
+    friend bool operator<(const Date& a, const Date& b) {
+        return a.year != b.year     ? a.year < b.year
+               : a.month != b.month ? a.month < b.month
+                                    : a.day < b.day;
+    }
 };
 // Raises Error (BadDate) for anything but a real date as YYYY-MM-DD.
 Date ParseDate(std::string_view text);
@@ -193,6 +201,14 @@ const char* ResultName(Result result);
 // PASS only when there is a point, every point is within tolerance and no
 // reading was refused.
 Result OverallResult(const std::vector<Point>& points, const std::vector<Refusal>& refusals);
+
+// The points as the Encoder Line Check takes them, for a failed test: the
+// set altitude rounded to the encoder's 100-ft value, and the reading as the
+// pulses for the forms that carry them (squawk, code, pulses, a Mode S
+// Gillham field) or the altitude shown for the others. Points whose set
+// altitude is no chart row are left out.
+std::vector<linecheck::Observation> LineCheckObservations(const conversion::Chart& chart,
+                                                          const std::vector<Point>& points);
 
 // --- the plan ---
 

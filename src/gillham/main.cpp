@@ -75,6 +75,13 @@ const std::vector<Command>& commands() {
          "read a serial altitude encoder (icarus, garmin, magellan or shadin), decode logged "
          "lines, or send messages as an encoder; see the options that start with \"With serial\"",
          "gillham serial read /dev/ttyUSB0 --format garmin", RunSerial},
+        {"test", "test SUBCOMMAND ...",
+         "the altitude correspondence test: start FILE|- (a JSON description); point ID "
+         "set=ALT altimeter=ALT reading=TEXT [form=FORM] [--format F], FORM altitude, squawk, "
+         "code, pulses, modes or serial; remove ID N; transition ID from=ALT [climbing=ALT] "
+         "[descending=ALT]; "
+         "finish ID; list [REGISTRATION]; show ID; export ID --pdf FILE; help",
+         "gillham test point 1 set=5000 altimeter=5010 reading=4220 form=squawk", RunTest},
     };
     return table;
 }
@@ -200,7 +207,7 @@ bool hasArgument(int argc, char** argv, const char* wanted) {
 // Only the preview needs widgets, and only painting needs a GUI platform;
 // everything else runs without a display.
 std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv) {
-    if (hasArgument(argc, argv, "report")) {
+    if (hasArgument(argc, argv, "report") || hasArgument(argc, argv, "export")) {
         if (hasArgument(argc, argv, "--preview"))
             return std::make_unique<QApplication>(argc, argv);
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

@@ -62,6 +62,10 @@ struct ReportDefinition {
     double fontPointSize = 9;
     Band pageHeader;
     Band pageFooter;
+    // Lines of a form built in code (a worksheet), never read from a report
+    // file: under the title on the first page, and after the last row.
+    std::vector<QString> leadLines;
+    std::vector<QString> closingLines;
 };
 
 // Raises report::Error naming the first thing wrong with the text.

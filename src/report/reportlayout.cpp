@@ -41,6 +41,7 @@ ReportLayout Paginate(const ReportDefinition& definition, std::size_t rowCount) 
     g.bandHeight = g.fontSize * kBandHeight;
     g.titleHeight = g.fontSize * kTitleHeight;
     g.headingHeight = g.fontSize * kHeadingHeight;
+    g.leadHeight = static_cast<double>(definition.leadLines.size()) * g.rowPitch;
     g.headerTop = g.margin;
     g.footerTop = g.pageSize.height() - g.margin - g.bandHeight;
 
@@ -60,13 +61,18 @@ ReportLayout Paginate(const ReportDefinition& definition, std::size_t rowCount) 
     if (firstPageRows == 0)
         throw Error("the page is too small for one row of the report");
 
+    // The closing lines follow the rows, a row pitch each, onto more pages if need be.
+    const std::size_t closing = definition.closingLines.size();
     std::size_t next = 0;
+    std::size_t nextClosing = 0;
     do {
         const std::size_t fit = layout.pages.empty() ? firstPageRows : otherPageRows;
         const std::size_t count = std::min(fit, rowCount - next);
-        layout.pages.push_back({next, count});
+        const std::size_t closingCount = std::min(fit - count, closing - nextClosing);
+        layout.pages.push_back({next, count, nextClosing, closingCount});
         next += count;
-    } while (next < rowCount);
+        nextClosing += closingCount;
+    } while (next < rowCount || nextClosing < closing);
     return layout;
 }
 

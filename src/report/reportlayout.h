@@ -23,6 +23,7 @@ struct PageGeometry {
     double headerTop = 0;   // page header band
     double bandHeight = 0;  // height of the header and footer bands
     double titleHeight = 0; // report title, first page only
+    double leadHeight = 0;  // the definition's lead lines, first page only
     double headingHeight = 0;
     double rowPitch = 0;
     double footerTop = 0;
@@ -33,7 +34,7 @@ struct PageGeometry {
     double contentWidth() const { return pageSize.width() - 2 * margin; }
     // Top of the column headings on a page.
     double headingTop(int pageIndex) const {
-        return headerTop + bandHeight + (pageIndex == 0 ? titleHeight : 0);
+        return headerTop + bandHeight + (pageIndex == 0 ? titleHeight + leadHeight : 0);
     }
     double firstRowTop(int pageIndex) const { return headingTop(pageIndex) + headingHeight; }
 };
@@ -41,6 +42,9 @@ struct PageGeometry {
 struct PageSlice {
     std::size_t firstRow = 0;
     std::size_t rowCount = 0;
+    // The closing lines on the page, each a row pitch, after its rows.
+    std::size_t firstClosing = 0;
+    std::size_t closingCount = 0;
 };
 
 struct ReportLayout {

@@ -95,6 +95,13 @@ void PaintPage(QPainter& p, const Report& report, int pageIndex) {
         p.setFont(pointFont(def.fontFamily, g.titleFontSize, true, device));
         drawCell(p, QRectF(left, g.headerTop + g.bandHeight, g.contentWidth(), g.titleHeight),
                  def.title, Qt::AlignLeft, 0);
+        p.setFont(pointFont(def.fontFamily, g.fontSize, false, device));
+        const double leadTop = g.headerTop + g.bandHeight + g.titleHeight;
+        for (std::size_t i = 0; i < def.leadLines.size(); ++i)
+            drawCell(p,
+                     QRectF(left, leadTop + static_cast<double>(i) * g.rowPitch, g.contentWidth(),
+                            g.rowPitch),
+                     def.leadLines[i], Qt::AlignLeft, 0);
     }
 
     const double headingTop = g.headingTop(pageIndex);
@@ -116,6 +123,12 @@ void PaintPage(QPainter& p, const Report& report, int pageIndex) {
         for (std::size_t c = 0; c < cells.size(); ++c)
             drawCell(p, QRectF(g.columnLeft[c], top, g.columnWidth[c], g.rowPitch), cells[c],
                      toQt(def.columns[c].align), padding);
+    }
+
+    for (std::size_t i = 0; i < slice.closingCount; ++i) {
+        const double top = firstTop + static_cast<double>(slice.rowCount + i) * g.rowPitch;
+        drawCell(p, QRectF(left, top, g.contentWidth(), g.rowPitch),
+                 def.closingLines[slice.firstClosing + i], Qt::AlignLeft, 0);
     }
 
     p.drawLine(QPointF(left, g.footerTop + g.bandHeight * 0.2),

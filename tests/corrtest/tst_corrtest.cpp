@@ -4,6 +4,7 @@
 
 #include "chartfixture.h"
 #include "corrtest/corrtest.h"
+#include "faultnames.h"
 #include "linecheck/linechart.h"
 #include "linecheck/linecheck.h"
 #include "modes/modeserror.h"
@@ -62,6 +63,9 @@ private slots:
     void proposedPointsChangeEveryLine();
     void proposedPointsAreTheFewest();
     void proposedPointsByHand();
+    void proposedPointsFromAFieldElevation();
+    void failedPointsGoToTheLineCheck_data();
+    void failedPointsGoToTheLineCheck();
 
 private:
     QTemporaryDir dir_;
@@ -490,6 +494,45 @@ void TestCorrTest::proposedPointsByHand() {
         if (!p.forLines)
             base << p.altitude;
     QCOMPARE(base, (QList<int>{0, 2000, 4000, 5500}));
+}
+
+void TestCorrTest::proposedPointsFromAFieldElevation() {
+    // A field at 645 ft: the ground point is the field, the steps are the
+    // thousands above it, and no extra point lies below the ground.
+    const corrtest::Plan plan = corrtest::ProposePoints(chart_, 645, 3000);
+    QCOMPARE(plan.points.front().altitude, 645);
+    QList<int> base;
+    for (const auto& p : plan.points) {
+        QVERIFY(p.altitude >= 645 && p.altitude <= 3000);
+        if (!p.forLines)
+            base << p.altitude;
+    }
+    QCOMPARE(base, (QList<int>{645, 1000, 2000, 3000}));
+}
+
+void TestCorrTest::failedPointsGoToTheLineCheck_data() {
+    QTest::addColumn<ReadingForm>("form");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("decoded");
+    // 5000 ft sends A4 B2 C2 (squawk 4220); with A1 stuck active the set
+    // shows A1 A4 B2 C2, squawk 5220, which the chart reads as 24500 ft.
+    QTest::newRow("squawk") << ReadingForm::Squawk << "5220" << 24500;
+    QTest::newRow("pulses") << ReadingForm::Pulses << "10101001000" << 24500;
+    QTest::newRow("readout") << ReadingForm::Altitude << "24500" << 24500;
+}
+
+void TestCorrTest::failedPointsGoToTheLineCheck() {
+    QFETCH(ReadingForm, form);
+    QFETCH(QString, text);
+    QFETCH(int, decoded);
+    const Reading reading{form, text.toStdString(), ""};
+    const corrtest::Point point =
+        corrtest::MakePoint(5000, 5000, reading, corrtest::DecodeReading(chart_, reading));
+    QCOMPARE(point.decoded, decoded);
+    QVERIFY(!point.within);
+    const linecheck::LineCheck check = linecheck::CheckLines(
+        chart_, corrtest::LineCheckObservations(chart_, {point}), linecheck::WholeChart(chart_));
+    QCOMPARE(check.candidates, std::vector<linecheck::Fault>{fixture::faultNamed("A1 stuck at 1")});
 }
 
 QTEST_GUILESS_MAIN(TestCorrTest)

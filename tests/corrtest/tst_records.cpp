@@ -6,6 +6,7 @@
 #include "chartfixture.h"
 #include "corrtest/records.h"
 #include "linecheck/linechart.h"
+#include "loadedlibraries.h"
 #include "store/database.h"
 
 #include <QFile>
@@ -63,6 +64,7 @@ private slots:
     void superseding();
     void historyNewestFirstByRegistration();
     void plainWalDatabase();
+    void noSecondSqliteLibrary();
     void versionOneIsMigrated();
     void newerSchemaIsRefused();
     void otherFilesAreRefused_data();
@@ -198,11 +200,12 @@ void TestRecords::finishedTestIsKeptFromOtherTools() {
     }
     // Another program on the plain file meets the same rule.
     store::Database db(recordsPath(), store::OpenMode::ReadWrite, std::string());
+    const char* const addPoint = "INSERT INTO points SELECT test_id, 2, set_altitude, altimeter, "
+                                 "form, reading, serial_format, decoded, difference, within FROM "
+                                 "points";
     for (const char* sql :
          {"UPDATE tests SET result = 'PASS', technician = 'x'", "UPDATE points SET difference = 0",
-          "DELETE FROM points", "DELETE FROM tests",
-          "INSERT INTO points SELECT test_id, 2, set_altitude, altimeter, form, "
-          "reading, serial_format, decoded, difference, within FROM points"}) {
+          "DELETE FROM points", "DELETE FROM tests", addPoint}) {
         try {
             db.exec(sql);
             QFAIL(sql);
@@ -276,6 +279,14 @@ void TestRecords::plainWalDatabase() {
     QCOMPARE(int(head[19]), 2);
     // user_version is the big-endian word at 60.
     QCOMPARE(int(head[63]), corrtest::kSchemaVersion);
+}
+
+void TestRecords::noSecondSqliteLibrary() {
+    corrtest::RecordStore records(appDir_);
+    records.start(header("N5521K", "2026-12-25"));
+    // The plain file is opened by the same engine as the chart.
+    QVERIFY(fixture::libraryLoaded("libsqlcipher"));
+    QVERIFY(!fixture::libraryLoaded("libsqlite3"));
 }
 
 void TestRecords::versionOneIsMigrated() {

@@ -1,0 +1,116 @@
+#include "corrtest/worksheet.h"
+
+#include "report/reportpainter.h"
+
+namespace corrtest {
+
+namespace {
+
+QString q(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+QString feet(std::int32_t value) {
+    return QString::number(value) + " ft";
+}
+
+QString signedFeet(std::int32_t value) {
+    return (value > 0 ? "+" : "") + QString::number(value) + " ft";
+}
+
+QString equipment(const char* what, const Equipment& e) {
+    return QString("%1: %2 %3, serial %4").arg(what, q(e.make), q(e.model), q(e.serial));
+}
+
+QString testSet(const char* what, const TestSet& t) {
+    return QString("%1: %2, serial %3, calibration due %4")
+        .arg(what, q(t.model), q(t.serial), q(DateText(t.calibrationDue)));
+}
+
+QString indication(const char* direction, const std::optional<std::int32_t>& at,
+                   std::int32_t nominal) {
+    if (!at)
+        return QString("%1 not measured").arg(direction);
+    return QString("%1 at %2 (%3)").arg(direction, feet(*at), signedFeet(*at - nominal));
+}
+
+} // namespace
+
+report::Report Worksheet(const TestRecord& record, const std::filesystem::path& appDir) {
+    const TestHeader& h = record.header;
+    report::ReportDefinition def;
+    def.title = "Altitude correspondence test " + q(h.aircraft.registration);
+    def.fontFamily = "Liberation Sans";
+    def.fontPointSize = 9;
+    def.marginMm = 15;
+    def.columns = {{"number", "No.", 24, report::Alignment::Right},
+                   {"set", "Set (ft)", 48, report::Alignment::Right},
+                   {"altimeter", "Altimeter (ft)", 70, report::Alignment::Right},
+                   {"reading", "Reading as entered", 110, report::Alignment::Left},
+                   {"form", "Form", 70, report::Alignment::Left},
+                   {"decoded", "Decoded (ft)", 64, report::Alignment::Right},
+                   {"difference", "Diff. (ft)", 54, report::Alignment::Right},
+                   {"verdict", "Verdict (125 ft)", 70, report::Alignment::Left}};
+    def.pageHeader = {"{title}", "", "Test " + QString::number(record.id)};
+    def.pageFooter = {"Record digest " + q(RecordDigest(record)), "", "Page {page} of {pages}"};
+
+    def.leadLines = {
+        QString("Aircraft: %1, %2, serial %3")
+            .arg(q(h.aircraft.registration), q(h.aircraft.makeModel), q(h.aircraft.serial)),
+        equipment("Transponder", h.transponder),
+        equipment("Encoder", h.encoder),
+        equipment("Altimeter", h.altimeter),
+        testSet("Pitot-static test set", h.pitotStaticSet),
+        testSet("Transponder test set", h.transponderSet),
+        QString("Maximum altitude %1, field elevation %2, step %3; altimeter set to 29.92 inHg")
+            .arg(feet(h.maximumAltitude), feet(h.fieldElevation), feet(h.step)),
+        h.supersedes ? QString("Supersedes test %1").arg(*h.supersedes)
+                     : QString("Supersedes no earlier test"),
+    };
+
+    report::ReportTable table;
+    for (std::size_t i = 0; i < record.points.size(); ++i) {
+        const Point& p = record.points[i];
+        QString form = FormName(p.reading.form);
+        if (!p.reading.serialFormat.empty())
+            form += " " + q(p.reading.serialFormat);
+        table.rows.push_back({QString::number(i + 1), QString::number(p.setAltitude),
+                              QString::number(p.altimeter), q(p.reading.text), form,
+                              QString::number(p.decoded),
+                              (p.difference > 0 ? "+" : "") + QString::number(p.difference),
+                              p.within ? "within" : "OUTSIDE"});
+    }
+
+    std::vector<QString>& closing = def.closingLines;
+    closing.emplace_back(record.transitions.empty() ? "Transitions: none recorded"
+                                                    : "Transitions:");
+    for (const Transition& t : record.transitions) {
+        const std::int32_t nominal = Nominal(t);
+        closing.emplace_back(QString("  %1 to %2: nominal %3, %4, %5")
+                                 .arg(feet(t.from), feet(t.from + 100), feet(nominal),
+                                      indication("climbing", t.climbing, nominal),
+                                      indication("descending", t.descending, nominal)));
+    }
+    closing.emplace_back(record.refusals.empty() ? "Refused readings: none" : "Refused readings:");
+    for (const Refusal& r : record.refusals)
+        closing.emplace_back(QString("  at %1, %2 '%3': %4")
+                                 .arg(feet(r.setAltitude), FormName(r.reading.form),
+                                      q(r.reading.text), q(r.message)));
+    closing.emplace_back(QString("Result: %1")
+                             .arg(record.result ? ResultName(*record.result)
+                                                : "not finished (draft, not for signature)"));
+    closing.emplace_back(QString("Test date: %1    Next due: %2")
+                             .arg(q(DateText(h.testDate)), q(DateText(NextDueDate(h.testDate)))));
+    closing.emplace_back(
+        QString("Technician: %1    Certificate: %2").arg(q(h.technician), q(h.certificate)));
+    closing.emplace_back("");
+    closing.emplace_back("Signature: ________________________________    Date: ______________");
+    return {std::move(def), std::move(table), {}, appDir};
+}
+
+void WriteWorksheetPdf(const TestRecord& record, const std::filesystem::path& pdfPath,
+                       const std::filesystem::path& appDir) {
+    report::WritePdf(Worksheet(record, appDir), pdfPath);
+}
+
+} // namespace corrtest

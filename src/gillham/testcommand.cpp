@@ -1,0 +1,555 @@
+// gillham test: the altitude correspondence test from the command line, so a
+// test set that can be scripted fills a test without the window. The same
+// library as the window decodes, judges and stores every point.
+//
+//   test start FILE|-                     a JSON description; prints the id and plan
+//   test point ID set=ALT altimeter=ALT reading=TEXT [form=F] [--format SERIAL]
+//   test remove ID N                      a point of an unfinished test
+//   test transition ID from=ALT [climbing=ALT] [descending=ALT]
+//   test finish ID
+//   test list [REGISTRATION]
+//   test show ID
+//   test export ID --pdf FILE
+//   test help                             the forms and the JSON description
+//
+// Point fields are NAME=VALUE words, so a reading such as "-500" or one
+// with blanks is one word that no option parser takes apart.
+
+#include "gillham/command.h"
+
+#include "corrtest/corrtest.h"
+#include "corrtest/records.h"
+#include "corrtest/worksheet.h"
+#include "linecheck/linechart.h"
+#include "report/reporterror.h"
+#include "store/pathtext.h"
+#include "toolkit/appdirectory.h"
+
+#include <QDate>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <iostream>
+#include <iterator>
+#include <map>
+
+namespace cli {
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: gillham test start FILE|- | point ID set=ALT altimeter=ALT reading=TEXT "
+    "[form=altitude|squawk|code|pulses|modes|serial] [--format SERIAL] | remove ID N | "
+    "transition ID from=ALT [climbing=ALT] [descending=ALT] | finish ID | list [REGISTRATION] | "
+    "show ID | export ID --pdf FILE | help";
+
+// A description is a few hundred bytes; anything far larger is not one.
+constexpr qint64 kMaxDescriptionBytes = qint64{64} * 1024;
+
+struct UsageError {
+    std::string message;
+};
+
+[[noreturn]] void usage(const std::string& message) {
+    throw UsageError{message};
+}
+
+std::int64_t testId(const QString& text) {
+    bool ok = false;
+    const qlonglong id = text.toLongLong(&ok);
+    if (!ok || id <= 0)
+        usage("'" + text.toStdString() + "' is no test number");
+    return id;
+}
+
+std::int32_t feetValue(const QString& name, const QString& text) {
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    if (!ok)
+        usage(name.toStdString() + " must be a whole number of feet, not '" + text.toStdString() +
+              "'");
+    return value;
+}
+
+// NAME=VALUE words; every name once, and only the names given.
+std::map<QString, QString> fields(const QStringList& words, const QStringList& allowed) {
+    std::map<QString, QString> result;
+    for (const QString& word : words) {
+        const qsizetype at = word.indexOf('=');
+        const QString name = word.left(at);
+        if (at <= 0 || !allowed.contains(name))
+            usage("'" + word.toStdString() + "' is none of " + allowed.join("=, ").toStdString() +
+                  "=");
+        if (!result.emplace(name, word.mid(at + 1)).second)
+            usage(name.toStdString() + "= is given twice");
+    }
+    return result;
+}
+
+std::string jsonText(const QJsonObject& object, const char* key, const char* what) {
+    const QJsonValue value = object.value(key);
+    if (!value.isString())
+        throw corrtest::Error(corrtest::ErrorKind::HeaderIncomplete,
+                              std::string("the description needs ") + what + " as text");
+    return value.toString().toStdString();
+}
+
+std::int32_t jsonFeet(const QJsonObject& object, const char* key, std::optional<int> fallback) {
+    const QJsonValue value = object.value(key);
+    if (value.isUndefined() && fallback)
+        return *fallback;
+    if (!value.isDouble() || value.toDouble() != static_cast<double>(value.toInt()))
+        throw corrtest::Error(corrtest::ErrorKind::HeaderIncomplete,
+                              std::string("the description needs ") + key +
+                                  " as a whole number of feet");
+    return value.toInt();
+}
+
+corrtest::Equipment jsonEquipment(const QJsonObject& all, const char* key) {
+    const QJsonObject o = all.value(key).toObject();
+    const std::string k(key);
+    return {jsonText(o, "make", (k + ".make").c_str()),
+            jsonText(o, "model", (k + ".model").c_str()),
+            jsonText(o, "serial", (k + ".serial").c_str())};
+}
+
+corrtest::TestSet jsonTestSet(const QJsonObject& all, const char* key) {
+    const QJsonObject o = all.value(key).toObject();
+    const std::string k(key);
+    return {jsonText(o, "model", (k + ".model").c_str()),
+            jsonText(o, "serial", (k + ".serial").c_str()),
+            corrtest::ParseDate(jsonText(o, "calibrationDue", (k + ".calibrationDue").c_str()))};
+}
+
+corrtest::TestHeader readDescription(const QString& source) {
+    QByteArray bytes;
+    if (source == "-") {
+        const std::string input((std::istreambuf_iterator<char>(std::cin)),
+                                std::istreambuf_iterator<char>());
+        bytes = QByteArray::fromStdString(input);
+    } else {
+        const std::string path = store::Utf8Path(toolkit::PathFromQString(source));
+        // Only a regular file: a FIFO or device named here must not hang or feed the tool.
+        bytes = QByteArray::fromStdString(
+            store::ReadRegularFile(path, "the test description", kMaxDescriptionBytes));
+    }
+    if (bytes.size() > kMaxDescriptionBytes)
+        throw corrtest::Error(corrtest::ErrorKind::HeaderIncomplete,
+                              "the test description is larger than 64 KiB");
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (!document.isObject())
+        throw corrtest::Error(corrtest::ErrorKind::HeaderIncomplete,
+                              "the test description is no JSON object" +
+                                  (error.error != QJsonParseError::NoError
+                                       ? " (" + error.errorString().toStdString() + ")"
+                                       : std::string()));
+    const QJsonObject o = document.object();
+    corrtest::TestHeader h;
+    const QJsonObject aircraft = o.value("aircraft").toObject();
+    h.aircraft = {jsonText(aircraft, "registration", "aircraft.registration"),
+                  jsonText(aircraft, "makeModel", "aircraft.makeModel"),
+                  jsonText(aircraft, "serial", "aircraft.serial")};
+    h.transponder = jsonEquipment(o, "transponder");
+    h.encoder = jsonEquipment(o, "encoder");
+    h.altimeter = jsonEquipment(o, "altimeter");
+    h.pitotStaticSet = jsonTestSet(o, "pitotStaticSet");
+    h.transponderSet = jsonTestSet(o, "transponderSet");
+    h.maximumAltitude = jsonFeet(o, "maximumAltitude", std::nullopt);
+    h.fieldElevation = jsonFeet(o, "fieldElevation", 0);
+    h.step = jsonFeet(o, "step", corrtest::kDefaultStep);
+    const QJsonObject technician = o.value("technician").toObject();
+    h.technician = jsonText(technician, "name", "technician.name");
+    h.certificate = jsonText(technician, "certificate", "technician.certificate");
+    h.testDate =
+        o.contains("testDate")
+            ? corrtest::ParseDate(jsonText(o, "testDate", "testDate"))
+            : corrtest::ParseDate(QDate::currentDate().toString(Qt::ISODate).toStdString());
+    if (o.contains("supersedes")) {
+        const QJsonValue v = o.value("supersedes");
+        if (!v.isDouble() || v.toDouble() < 1 || v.toDouble() != static_cast<double>(v.toInt()))
+            throw corrtest::Error(corrtest::ErrorKind::HeaderIncomplete,
+                                  "supersedes must be the number of a finished test");
+        h.supersedes = v.toInt();
+    }
+    return h;
+}
+
+std::string signedFeet(std::int32_t value) {
+    return (value > 0 ? "+" : "") + std::to_string(value) + " ft";
+}
+
+QString q(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+QJsonObject pointJson(const corrtest::Point& p, std::size_t number) {
+    QJsonObject o{{"point", static_cast<qint64>(number)},
+                  {"set", p.setAltitude},
+                  {"altimeter", p.altimeter},
+                  {"reading", q(p.reading.text)},
+                  {"form", corrtest::FormName(p.reading.form)},
+                  {"decoded", p.decoded},
+                  {"difference", p.difference},
+                  {"verdict", p.within ? "within" : "outside"}};
+    if (!p.reading.serialFormat.empty())
+        o.insert("serialFormat", q(p.reading.serialFormat));
+    return o;
+}
+
+std::string pointLine(const corrtest::Point& p, std::size_t number) {
+    const std::string form =
+        corrtest::FormName(p.reading.form) +
+        (p.reading.serialFormat.empty() ? std::string() : " " + p.reading.serialFormat);
+    return "point " + std::to_string(number) + ": set " + std::to_string(p.setAltitude) +
+           " ft, altimeter " + std::to_string(p.altimeter) + " ft, " + form + " '" +
+           store::EscapeForMessage(p.reading.text) + "' = " + std::to_string(p.decoded) +
+           " ft, difference " + signedFeet(p.difference) + ", " +
+           (p.within ? "within 125 ft" : "OUTSIDE 125 ft");
+}
+
+QJsonValue idJson(const std::optional<std::int64_t>& id) {
+    return id ? QJsonValue(static_cast<qint64>(*id)) : QJsonValue();
+}
+
+QJsonObject summaryJson(const corrtest::TestSummary& s) {
+    return {{"id", static_cast<qint64>(s.id)},
+            {"registration", q(s.registration)},
+            {"testDate", q(corrtest::DateText(s.testDate))},
+            {"finished", s.finished},
+            {"result", s.result ? QJsonValue(corrtest::ResultName(*s.result)) : QJsonValue()},
+            {"nextDue", q(corrtest::DateText(s.nextDue))},
+            {"supersedes", idJson(s.supersedes)},
+            {"supersededBy", idJson(s.supersededBy)}};
+}
+
+int start(Invocation& call, corrtest::RecordStore& records) {
+    if (call.arguments.size() != 2)
+        usage("test start takes one FILE or -");
+    const corrtest::TestHeader header = readDescription(call.arguments[1]);
+    corrtest::CheckHeader(header);
+    const conversion::Chart chart = linecheck::LoadChart(call.appDir);
+    const corrtest::Plan plan =
+        corrtest::ProposePoints(chart, header.fieldElevation, header.maximumAltitude, header.step);
+    const std::int64_t id = records.start(header);
+    QJsonArray points;
+    QStringList steady;
+    for (const corrtest::PlannedPoint& p : plan.points)
+        points.append(QJsonObject{{"altitude", p.altitude}, {"forLines", p.forLines}});
+    for (const conversion::Pulse line : plan.steadyLines)
+        steady << conversion::PulseName(line);
+    if (call.json) {
+        PrintJson({{"id", static_cast<qint64>(id)},
+                   {"proposedPoints", points},
+                   {"steadyLines", QJsonArray::fromStringList(steady)}});
+        return kExitOk;
+    }
+    std::cout << "test " << id << " started\nproposed points (ft):";
+    for (const corrtest::PlannedPoint& p : plan.points)
+        std::cout << ' ' << p.altitude << (p.forLines ? "*" : "");
+    std::cout << "\n* for the harness: makes a line change state";
+    if (!steady.isEmpty())
+        std::cout << "; " << steady.join(' ').toStdString()
+                  << " cannot change state below the maximum";
+    std::cout << '\n';
+    return kExitOk;
+}
+
+int point(Invocation& call, corrtest::RecordStore& records) {
+    if (call.arguments.size() < 2)
+        usage("test point needs ID set=ALT altimeter=ALT reading=TEXT");
+    const std::int64_t id = testId(call.arguments[1]);
+    const auto f = fields(call.arguments.mid(2), {"set", "altimeter", "reading", "form"});
+    for (const char* needed : {"set", "altimeter", "reading"})
+        if (!f.count(needed))
+            usage(std::string("test point needs ") + needed + "=");
+    corrtest::Reading reading;
+    reading.form = f.count("form") ? corrtest::FormNamed(f.at("form").toStdString())
+                                   : corrtest::ReadingForm::Altitude;
+    reading.text = f.at("reading").toStdString();
+    if (call.parser.isSet("format")) {
+        if (reading.form != corrtest::ReadingForm::Serial)
+            usage("--format goes with form=serial only");
+        reading.serialFormat = call.parser.value("format").toLower().toStdString();
+    }
+    const std::int32_t set = feetValue("set", f.at("set"));
+    const std::int32_t altimeter = feetValue("altimeter", f.at("altimeter"));
+    const conversion::Chart chart = linecheck::LoadChart(call.appDir);
+    const corrtest::Point p = records.addPoint(id, chart, set, altimeter, reading);
+    const std::size_t number = records.load(id).points.size();
+    if (call.json) {
+        QJsonObject o = pointJson(p, number);
+        o.insert("test", static_cast<qint64>(id));
+        PrintJson(o);
+    } else {
+        std::cout << "test " << id << ' ' << pointLine(p, number) << '\n';
+    }
+    return kExitOk;
+}
+
+int remove(Invocation& call, corrtest::RecordStore& records) {
+    if (call.arguments.size() != 3)
+        usage("test remove takes ID and a point number");
+    const std::int64_t id = testId(call.arguments[1]);
+    bool ok = false;
+    const int number = call.arguments[2].toInt(&ok);
+    if (!ok || number < 1)
+        usage("'" + call.arguments[2].toStdString() + "' is no point number");
+    records.removePoint(id, number);
+    if (call.json)
+        PrintJson({{"test", static_cast<qint64>(id)}, {"removed", number}});
+    else
+        std::cout << "test " << id << ": point " << number << " removed\n";
+    return kExitOk;
+}
+
+int transition(Invocation& call, corrtest::RecordStore& records) {
+    if (call.arguments.size() < 3)
+        usage("test transition needs ID from=ALT and climbing=ALT or descending=ALT");
+    const std::int64_t id = testId(call.arguments[1]);
+    const auto f = fields(call.arguments.mid(2), {"from", "climbing", "descending"});
+    if (!f.count("from"))
+        usage("test transition needs from=");
+    corrtest::Transition t;
+    t.from = feetValue("from", f.at("from"));
+    if (f.count("climbing"))
+        t.climbing = feetValue("climbing", f.at("climbing"));
+    if (f.count("descending"))
+        t.descending = feetValue("descending", f.at("descending"));
+    records.addTransition(id, t);
+    const std::int32_t nominal = corrtest::Nominal(t);
+    if (call.json) {
+        QJsonObject o{{"test", static_cast<qint64>(id)},
+                      {"from", t.from},
+                      {"to", t.from + 100},
+                      {"nominal", nominal}};
+        if (t.climbing)
+            o.insert("climbingDifference", *t.climbing - nominal);
+        if (t.descending)
+            o.insert("descendingDifference", *t.descending - nominal);
+        PrintJson(o);
+        return kExitOk;
+    }
+    std::cout << "test " << id << ": transition " << t.from << " to " << t.from + 100
+              << " ft, nominal " << nominal << " ft";
+    if (t.climbing)
+        std::cout << ", climbing " << *t.climbing << " ft (" << signedFeet(*t.climbing - nominal)
+                  << ')';
+    if (t.descending)
+        std::cout << ", descending " << *t.descending << " ft ("
+                  << signedFeet(*t.descending - nominal) << ')';
+    std::cout << '\n';
+    return kExitOk;
+}
+
+int finish(Invocation& call, corrtest::RecordStore& records) {
+    if (call.arguments.size() != 2)
+        usage("test finish takes one ID");
+    const std::int64_t id = testId(call.arguments[1]);
+    const corrtest::Result result = records.finish(id);
+    const corrtest::Date due = corrtest::NextDueDate(records.load(id).header.testDate);
+    if (call.json)
+        PrintJson({{"test", static_cast<qint64>(id)},
+                   {"result", corrtest::ResultName(result)},
+                   {"nextDue", q(corrtest::DateText(due))}});
+    else
+        std::cout << "test " << id << " finished: " << corrtest::ResultName(result) << ", next due "
+                  << corrtest::DateText(due) << '\n';
+    return kExitOk;
+}
+
+int list(Invocation& call, corrtest::RecordStore& records) {
+    if (call.arguments.size() > 2)
+        usage("test list takes at most one REGISTRATION");
+    const std::string registration =
+        call.arguments.size() == 2 ? call.arguments[1].toStdString() : std::string();
+    for (const corrtest::TestSummary& s : records.list(registration)) {
+        if (call.json) {
+            PrintJson(summaryJson(s));
+            continue;
+        }
+        std::cout << s.id << '\t' << store::EscapeForMessage(s.registration) << '\t'
+                  << corrtest::DateText(s.testDate) << '\t'
+                  << (s.result ? corrtest::ResultName(*s.result) : "open") << "\tdue "
+                  << corrtest::DateText(s.nextDue);
+        if (s.supersededBy)
+            std::cout << "\tsuperseded by " << *s.supersededBy;
+        std::cout << '\n';
+    }
+    return kExitOk;
+}
+
+int show(Invocation& call, corrtest::RecordStore& records) {
+    if (call.arguments.size() != 2)
+        usage("test show takes one ID");
+    const corrtest::TestRecord r = records.load(testId(call.arguments[1]));
+    const corrtest::TestHeader& h = r.header;
+    if (call.json) {
+        const auto equipment = [](const corrtest::Equipment& e) {
+            return QJsonObject{{"make", q(e.make)}, {"model", q(e.model)}, {"serial", q(e.serial)}};
+        };
+        const auto testSet = [](const corrtest::TestSet& t) {
+            return QJsonObject{{"model", q(t.model)},
+                               {"serial", q(t.serial)},
+                               {"calibrationDue", q(corrtest::DateText(t.calibrationDue))}};
+        };
+        QJsonArray points;
+        for (std::size_t i = 0; i < r.points.size(); ++i)
+            points.append(pointJson(r.points[i], i + 1));
+        QJsonArray transitions;
+        for (const corrtest::Transition& t : r.transitions) {
+            QJsonObject o{
+                {"from", t.from}, {"to", t.from + 100}, {"nominal", corrtest::Nominal(t)}};
+            if (t.climbing)
+                o.insert("climbing", *t.climbing);
+            if (t.descending)
+                o.insert("descending", *t.descending);
+            transitions.append(o);
+        }
+        QJsonArray refusals;
+        for (const corrtest::Refusal& f : r.refusals)
+            refusals.append(QJsonObject{{"set", f.setAltitude},
+                                        {"form", corrtest::FormName(f.reading.form)},
+                                        {"reading", q(f.reading.text)},
+                                        {"message", q(f.message)}});
+        PrintJson(
+            {{"id", static_cast<qint64>(r.id)},
+             {"aircraft", QJsonObject{{"registration", q(h.aircraft.registration)},
+                                      {"makeModel", q(h.aircraft.makeModel)},
+                                      {"serial", q(h.aircraft.serial)}}},
+             {"transponder", equipment(h.transponder)},
+             {"encoder", equipment(h.encoder)},
+             {"altimeter", equipment(h.altimeter)},
+             {"pitotStaticSet", testSet(h.pitotStaticSet)},
+             {"transponderSet", testSet(h.transponderSet)},
+             {"maximumAltitude", h.maximumAltitude},
+             {"fieldElevation", h.fieldElevation},
+             {"step", h.step},
+             {"technician",
+              QJsonObject{{"name", q(h.technician)}, {"certificate", q(h.certificate)}}},
+             {"testDate", q(corrtest::DateText(h.testDate))},
+             {"nextDue", q(corrtest::DateText(corrtest::NextDueDate(h.testDate)))},
+             {"supersedes", idJson(h.supersedes)},
+             {"supersededBy", idJson(r.supersededBy)},
+             {"points", points},
+             {"transitions", transitions},
+             {"refusals", refusals},
+             {"finished", r.finished},
+             {"result", r.result ? QJsonValue(corrtest::ResultName(*r.result)) : QJsonValue()},
+             {"digest", q(corrtest::RecordDigest(r))}});
+        return kExitOk;
+    }
+    const auto e = [](const std::string& text) { return store::EscapeForMessage(text); };
+    std::cout << "test " << r.id << ": " << e(h.aircraft.registration) << ", "
+              << e(h.aircraft.makeModel) << ", serial " << e(h.aircraft.serial) << '\n';
+    std::cout << "tested " << corrtest::DateText(h.testDate) << " by " << e(h.technician)
+              << " (certificate " << e(h.certificate) << "), next due "
+              << corrtest::DateText(corrtest::NextDueDate(h.testDate)) << '\n';
+    for (std::size_t i = 0; i < r.points.size(); ++i)
+        std::cout << pointLine(r.points[i], i + 1) << '\n';
+    for (const corrtest::Transition& t : r.transitions)
+        std::cout << "transition " << t.from << " to " << t.from + 100 << " ft, nominal "
+                  << corrtest::Nominal(t) << " ft\n";
+    for (const corrtest::Refusal& f : r.refusals)
+        std::cout << "refused at " << f.setAltitude << " ft: " << corrtest::FormName(f.reading.form)
+                  << " '" << e(f.reading.text) << "': " << e(f.message) << '\n';
+    std::cout << "result: " << (r.result ? corrtest::ResultName(*r.result) : "not finished");
+    if (r.supersededBy)
+        std::cout << ", superseded by test " << *r.supersededBy;
+    std::cout << "\ndigest " << corrtest::RecordDigest(r) << '\n';
+    return kExitOk;
+}
+
+int exportPdf(Invocation& call, corrtest::RecordStore& records) {
+    if (call.arguments.size() != 2 || !call.parser.isSet("pdf"))
+        usage("test export takes one ID and --pdf FILE");
+    const corrtest::TestRecord r = records.load(testId(call.arguments[1]));
+    const std::filesystem::path pdfFile = toolkit::PathFromQString(call.parser.value("pdf"));
+    const std::string pdfPath = store::Utf8Path(pdfFile);
+    store::RefuseProgramFile(call.appDir, pdfPath);
+    corrtest::WriteWorksheetPdf(r, pdfFile, call.appDir);
+    if (call.json)
+        PrintJson({{"test", static_cast<qint64>(r.id)},
+                   {"pdf", q(pdfPath)},
+                   {"digest", q(corrtest::RecordDigest(r))}});
+    else
+        std::cout << "wrote " << store::EscapeForMessage(pdfPath) << " (digest "
+                  << corrtest::RecordDigest(r) << ")\n";
+    return kExitOk;
+}
+
+} // namespace
+
+constexpr const char* kHelp = R"(Usage: gillham test SUBCOMMAND [arguments] [--json] [--dir DIR]
+
+The altitude correspondence test: the altitude the transponder reports
+against the altimeter at 29.92 inHg, within 125 ft at every point.
+
+  start FILE|-        start a test from a JSON description (below); prints
+                      its id and the proposed points
+  point ID set=ALT altimeter=ALT reading=TEXT [form=FORM] [--format F]
+                      record a point; FORM is altitude (the default: the test
+                      set's readout in feet), squawk, code (D2 D4 A1 A2 A4 B1
+                      B2 B4 C1 C2 C4), pulses (A1 A2 A4 B1 B2 B4 C1 C2 C4 D2
+                      D4), modes (a Mode S reply in hex) or serial (an encoder
+                      line; --format icarus|garmin|magellan|shadin, else from
+                      the line's start). A refused reading stores no point,
+                      is kept as a refusal and fails the test.
+  remove ID N         remove point N of an unfinished test
+  transition ID from=ALT [climbing=ALT] [descending=ALT]
+                      the altimeter indication where the reported altitude
+                      went from ALT to ALT + 100 ft
+  finish ID           fix the result: PASS only when every point is within
+                      125 ft and no reading was refused
+  list [REGISTRATION] the history, newest first
+  show ID             the whole record and its digest
+  export ID --pdf FILE
+                      the worksheet to sign, as PDF
+
+The description:
+  {"aircraft": {"registration": "N123AB", "makeModel": "Cessna 172S",
+                "serial": "172S11234"},
+   "transponder": {"make": "...", "model": "...", "serial": "..."},
+   "encoder": {...}, "altimeter": {...},
+   "pitotStaticSet": {"model": "...", "serial": "...",
+                      "calibrationDue": "2027-03-31"},
+   "transponderSet": {...},
+   "maximumAltitude": 14000, "fieldElevation": 0, "step": 1000,
+   "technician": {"name": "...", "certificate": "..."},
+   "testDate": "2026-12-25", "supersedes": 3}
+fieldElevation (0), step (1000), testDate (today) and supersedes may be left
+out. A test set whose calibration was due before the test date is refused.
+
+Exit status: 0 done, 1 refused or failed, 2 usage error.
+)";
+
+int RunTest(Invocation& call) {
+    try {
+        if (call.arguments.isEmpty())
+            usage("test needs a subcommand");
+        const QString sub = call.arguments[0];
+        if (sub == "help") {
+            std::cout << kHelp;
+            return kExitOk;
+        }
+        using Run = int (*)(Invocation&, corrtest::RecordStore&);
+        const std::map<QString, Run> subcommands = {
+            {"start", start},   {"point", point}, {"remove", remove}, {"transition", transition},
+            {"finish", finish}, {"list", list},   {"show", show},     {"export", exportPdf}};
+        const auto found = subcommands.find(sub);
+        if (found == subcommands.end())
+            usage("unknown test subcommand '" + sub.toStdString() + "'");
+        corrtest::RecordStore records(call.appDir);
+        return found->second(call, records);
+    } catch (const UsageError& e) {
+        PrintError(e.message + " (" + kUsage + ")");
+        return kExitUsage;
+    } catch (const std::exception& e) {
+        PrintError(e.what());
+        return kExitFailure;
+    }
+}
+
+} // namespace cli

@@ -1,0 +1,265 @@
+// gillham test as a user runs it: a test started from a description, points
+// whose verdicts must be those of the library for the same readings, the
+// result, the history, the record and its worksheet, and the exit codes.
+
+#include "chartfixture.h"
+#include "corrtest/corrtest.h"
+#include "linecheck/linechart.h"
+#include "toolrun.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const QByteArray kDescription = R"({
+  "aircraft": {"registration": "N123AB", "makeModel": "Cessna 172S", "serial": "172S11234"},
+  "transponder": {"make": "Garmin", "model": "GTX 327", "serial": "TX-4411"},
+  "encoder": {"make": "ACK", "model": "A-30", "serial": "EN-0098"},
+  "altimeter": {"make": "United", "model": "5934PD-3", "serial": "AL-7781"},
+  "pitotStaticSet": {"model": "DPS1000", "serial": "PS-301", "calibrationDue": "2027-03-31"},
+  "transponderSet": {"model": "IFR 6000", "serial": "TS-772", "calibrationDue": "2027-01-15"},
+  "maximumAltitude": 5000,
+  "technician": {"name": "Dana Reyes", "certificate": "3456789"},
+  "testDate": "2026-12-25"
+})";
+
+QJsonObject jsonOf(const QString& line) {
+    return QJsonDocument::fromJson(line.toUtf8()).object();
+}
+
+} // namespace
+
+class TestTestCommand : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void startProposesThePlan();
+    void sameVerdictsAsTheLibrary_data();
+    void sameVerdictsAsTheLibrary();
+    void wholeTest();
+    void refusals_data();
+    void refusals();
+    void usageErrors_data();
+    void usageErrors();
+
+private:
+    fixture::ToolRun gillham(QStringList arguments, const QByteArray& input = {}) {
+        arguments << "--dir" << dir_->path();
+        return fixture::runTool(GILLHAM_PATH, arguments, input);
+    }
+    qint64 startTest() {
+        const auto run = gillham({"test", "start", "-", "--json"}, kDescription);
+        if (run.exitCode != 0)
+            qFatal("start failed: %s", qPrintable(run.err));
+        return jsonOf(run.out).value("id").toInteger();
+    }
+
+    QTemporaryDir chartDir_;
+    conversion::Chart chart_;
+    std::unique_ptr<QTemporaryDir> dir_;
+};
+
+void TestTestCommand::initTestCase() {
+    chart_ = linecheck::LoadChart(fixture::makeChart(chartDir_));
+}
+
+void TestTestCommand::init() {
+    dir_ = std::make_unique<QTemporaryDir>();
+    fixture::makeChart(*dir_);
+}
+
+void TestTestCommand::startProposesThePlan() {
+    const auto run = gillham({"test", "start", "-", "--json"}, kDescription);
+    QCOMPARE(run.exitCode, 0);
+    const QJsonObject o = jsonOf(run.out);
+    QCOMPARE(o.value("id").toInt(), 1);
+    QList<int> points;
+    for (const QJsonValue v : o.value("proposedPoints").toArray())
+        points << v.toObject().value("altitude").toInt();
+    // As the library plans them (hand-worked in the library's own test).
+    QList<int> library;
+    for (const auto& p : corrtest::ProposePoints(chart_, 0, 5000).points)
+        library << p.altitude;
+    QCOMPARE(points, library);
+    QCOMPARE(o.value("steadyLines").toArray().size(), 4);
+    // From a file, in plain words.
+    const QString file = dir_->filePath("n123ab.json");
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(kDescription);
+    f.close();
+    const auto plain = gillham({"test", "start", file});
+    QCOMPARE(plain.exitCode, 0);
+    QVERIFY2(plain.out.startsWith("test 2 started\nproposed points (ft): 0 100* 700* 1000"),
+             qPrintable(plain.out));
+}
+
+void TestTestCommand::sameVerdictsAsTheLibrary_data() {
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QString>("reading");
+    QTest::addColumn<QString>("serialFormat");
+    QTest::addColumn<int>("altimeter");
+    QTest::newRow("readout +125") << "altitude"
+                                  << "23125"
+                                  << "" << 23000;
+    QTest::newRow("readout -126") << "altitude"
+                                  << "-626"
+                                  << "" << -500;
+    QTest::newRow("squawk +126") << "squawk"
+                                 << "5020"
+                                 << "" << 22874;
+    QTest::newRow("code -125") << "code"
+                               << "00101000010"
+                               << "" << 23125;
+    QTest::newRow("pulses") << "pulses"
+                            << "10100001000"
+                            << "" << 23040;
+    QTest::newRow("mode s") << "modes"
+                            << "8D40621D58C382D690C8AC2863A7"
+                            << "" << 37874;
+    QTest::newRow("serial") << "serial"
+                            << "ALT 23040"
+                            << "icarus" << 23126;
+}
+
+void TestTestCommand::sameVerdictsAsTheLibrary() {
+    QFETCH(QString, form);
+    QFETCH(QString, reading);
+    QFETCH(QString, serialFormat);
+    QFETCH(int, altimeter);
+    const qint64 id = startTest();
+    QStringList arguments = {"test",
+                             "point",
+                             QString::number(id),
+                             "set=23000",
+                             QStringLiteral("altimeter=%1").arg(altimeter),
+                             "reading=" + reading,
+                             "form=" + form,
+                             "--json"};
+    if (!serialFormat.isEmpty())
+        arguments << "--format" << serialFormat;
+    const auto run = gillham(arguments);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    const QJsonObject o = jsonOf(run.out);
+    const corrtest::Reading r{corrtest::FormNamed(form.toStdString()), reading.toStdString(),
+                              serialFormat.toStdString()};
+    const corrtest::Point p =
+        corrtest::MakePoint(23000, altimeter, r, corrtest::DecodeReading(chart_, r));
+    QCOMPARE(o.value("decoded").toInt(), p.decoded);
+    QCOMPARE(o.value("difference").toInt(), p.difference);
+    QCOMPARE(o.value("verdict").toString(), QString(p.within ? "within" : "outside"));
+    QCOMPARE(o.value("reading").toString(), reading);
+    // And the record says the same.
+    const QJsonObject shown = jsonOf(gillham({"test", "show", QString::number(id), "--json"}).out);
+    const QJsonObject stored = shown.value("points").toArray().at(0).toObject();
+    QCOMPARE(stored.value("difference").toInt(), p.difference);
+    QCOMPARE(stored.value("verdict").toString(), o.value("verdict").toString());
+}
+
+void TestTestCommand::wholeTest() {
+    const QString id = QString::number(startTest());
+    QCOMPARE(gillham({"test", "point", id, "set=0", "altimeter=20", "reading=0"}).exitCode, 0);
+    const auto point =
+        gillham({"test", "point", id, "set=5000", "altimeter=5010", "reading=4220", "form=squawk"});
+    QCOMPARE(point.out, QString("test 1 point 2: set 5000 ft, altimeter 5010 ft, squawk '4220' = "
+                                "5000 ft, difference -10 ft, within 125 ft\n"));
+    const auto transition =
+        gillham({"test", "transition", id, "from=4900", "climbing=4960", "descending=4930"});
+    QCOMPARE(transition.out,
+             QString("test 1: transition 4900 to 5000 ft, nominal 4950 ft, climbing "
+                     "4960 ft (+10 ft), descending 4930 ft (-20 ft)\n"));
+    const auto finish = gillham({"test", "finish", id});
+    QCOMPARE(finish.exitCode, 0);
+    QCOMPARE(finish.out, QString("test 1 finished: PASS, next due 2028-12-31\n"));
+    // Finished: kept as it is.
+    const auto again = gillham({"test", "point", id, "set=0", "altimeter=0", "reading=0"});
+    QCOMPARE(again.exitCode, 1);
+    QCOMPARE(again.err, QString("gillham: test 1 is finished and cannot be changed; start a new "
+                                "test that supersedes it\n"));
+    const auto list = gillham({"test", "list", "n123ab", "--json"});
+    QCOMPARE(list.exitCode, 0);
+    const QJsonObject summary = jsonOf(list.out.section('\n', 0, 0));
+    QCOMPARE(summary.value("result").toString(), QString("PASS"));
+    QCOMPARE(summary.value("nextDue").toString(), QString("2028-12-31"));
+    QCOMPARE(gillham({"test", "list", "G-ABCD"}).out, QString());
+    const QString pdf = dir_->filePath("worksheet.pdf");
+    const auto exported = gillham({"test", "export", id, "--pdf", pdf, "--json"});
+    QVERIFY2(exported.exitCode == 0, qPrintable(exported.err));
+    const QString digest = jsonOf(exported.out).value("digest").toString();
+    QCOMPARE(jsonOf(gillham({"test", "show", id, "--json"}).out).value("digest").toString(),
+             digest);
+    const auto text = fixture::runTool("pdftotext", {pdf, "-"});
+    QVERIFY(text.out.contains("Record digest " + digest));
+    QVERIFY(text.out.contains("Result: PASS"));
+}
+
+void TestTestCommand::refusals_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("reading refused")
+        << QStringList{"point", "1", "set=5000", "altimeter=5000", "reading=5080", "form=squawk"}
+        << "The squawk codes represent Octal Numbers and cannot exceed the value of 7";
+    QTest::newRow("mode s refused")
+        << QStringList{"point",     "1", "set=5000", "altimeter=5000", "reading=8D40621D58C3",
+                       "form=modes"}
+        << "message has 12 hex digits; a Mode S message has 14 or 28";
+    QTest::newRow("no such test") << QStringList{"finish", "9"} << "there is no test 9";
+    QTest::newRow("nothing to finish")
+        << QStringList{"finish", "1"} << "test 1 has no points; record one first";
+    QTest::newRow("no such point") << QStringList{"remove", "1", "4"} << "test 1 has no point 4";
+    QTest::newRow("transition off the grid")
+        << QStringList{"transition", "1", "from=4950", "climbing=5000"}
+        << "a transition starts at a 100-ft value from -1000 to 126600 ft";
+}
+
+void TestTestCommand::refusals() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, error);
+    startTest();
+    const auto run = gillham(QStringList{"test"} + arguments);
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.err, "gillham: " + error + "\n");
+    QCOMPARE(run.out, QString());
+}
+
+void TestTestCommand::usageErrors_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("no subcommand") << QStringList{} << "test needs a subcommand";
+    QTest::newRow("unknown subcommand")
+        << QStringList{"begin"} << "unknown test subcommand 'begin'";
+    QTest::newRow("point without altimeter")
+        << QStringList{"point", "1", "set=5000", "reading=4220"} << "test point needs altimeter=";
+    QTest::newRow("point field twice")
+        << QStringList{"point", "1", "set=1", "set=2"} << "set= is given twice";
+    QTest::newRow("unknown field") << QStringList{"point", "1", "alt=5000"}
+                                   << "'alt=5000' is none of set=, altimeter=, reading=, form=";
+    QTest::newRow("altitude not a number")
+        << QStringList{"point", "1", "set=5k", "altimeter=5000", "reading=1"}
+        << "set must be a whole number of feet, not '5k'";
+    QTest::newRow("bad test id") << QStringList{"show", "x"} << "'x' is no test number";
+    QTest::newRow("format without serial")
+        << QStringList{"point", "1", "set=1", "altimeter=1", "reading=1", "--format", "garmin"}
+        << "--format goes with form=serial only";
+    QTest::newRow("export without pdf")
+        << QStringList{"export", "1"} << "test export takes one ID and --pdf FILE";
+}
+
+void TestTestCommand::usageErrors() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, error);
+    const auto run = gillham(QStringList{"test"} + arguments);
+    QCOMPARE(run.exitCode, 2);
+    // Painting commands may get a word from the GUI platform first.
+    QVERIFY2(run.err.section("gillham: ", 1).startsWith(error + " (usage: gillham test start"),
+             qPrintable(run.err));
+}
+
+QTEST_GUILESS_MAIN(TestTestCommand)
+#include "tst_testcommand.moc"

@@ -1,0 +1,252 @@
+// The worksheet as printed: every field of the record on the page, read back
+// with pdftotext, and a footer digest that changes with any stored field.
+
+#include "corrtest/records.h"
+#include "corrtest/worksheet.h"
+#include "toolrun.h"
+
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <functional>
+
+using corrtest::ReadingForm;
+using corrtest::TestRecord;
+
+Q_DECLARE_METATYPE(std::function<void(corrtest::TestRecord&)>)
+
+namespace {
+
+using Change = std::function<void(TestRecord&)>;
+
+// Every field holds a value no other field holds, so each can be found.
+TestRecord sampleRecord() {
+    TestRecord r;
+    r.id = 41;
+    corrtest::TestHeader& h = r.header;
+    h.aircraft = {"N7305Q", "Beech A36 Bonanza", "E-2611"};
+    h.transponder = {"Bendix/King", "KT 74", "TXS-9021"};
+    h.encoder = {"Ameri-King", "AK-350", "ENC-5530"};
+    h.altimeter = {"Kollsman", "A-4136", "ALT-0772"};
+    h.pitotStaticSet = {"Laversab 6300", "PSS-4418", corrtest::ParseDate("2027-05-31")};
+    h.transponderSet = {"Aeroflex IFR 6000", "XTS-2290", corrtest::ParseDate("2027-08-15")};
+    h.maximumAltitude = 18500;
+    h.fieldElevation = 640;
+    h.step = 1500;
+    h.technician = "Jordan Whitaker";
+    h.certificate = "CRS-884512";
+    h.testDate = corrtest::ParseDate("2026-12-25");
+    h.supersedes = 37;
+    r.points = {
+        corrtest::MakePoint(640, 655, {ReadingForm::Squawk, "0010", ""}, 600),
+        corrtest::MakePoint(18500, 18374, {ReadingForm::Code, "00001111010", ""}, 18500),
+        corrtest::MakePoint(9000, 9011, {ReadingForm::Serial, "RMS +09000T+2512", "shadin"}, 9000)};
+    r.transitions = {{12300, 12362, 12331}};
+    r.refusals = {{7500, {ReadingForm::ModeS, "8D40621D58C3", ""}, "wrong length 12"}};
+    r.finished = true;
+    r.result = corrtest::Result::Fail;
+    return r;
+}
+
+QString pdfText(const TestRecord& record, const QTemporaryDir& dir) {
+    const QString pdf = dir.filePath("worksheet.pdf");
+    corrtest::WriteWorksheetPdf(record, pdf.toStdString(), dir.path().toStdString());
+    const fixture::ToolRun run = fixture::runTool("pdftotext", {"-layout", pdf, "-"});
+    if (run.exitCode != 0)
+        qFatal("pdftotext failed: %s", qPrintable(run.err));
+    return run.out;
+}
+
+QString footerDigest(const QString& text) {
+    const QRegularExpressionMatch m =
+        QRegularExpression("Record digest ([0-9a-f]{16})").match(text);
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
+} // namespace
+
+class TestWorksheet : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void everyFieldIsOnThePage_data();
+    void everyFieldIsOnThePage();
+    void digestFollowsEveryStoredField_data();
+    void digestFollowsEveryStoredField();
+    void storedRecordPrintsTheSameDigest();
+    void openTestIsADraft();
+    void longTestRunsOntoMorePages();
+
+private:
+    QTemporaryDir dir_;
+    QString text_;
+};
+
+void TestWorksheet::initTestCase() {
+    text_ = pdfText(sampleRecord(), dir_);
+}
+
+void TestWorksheet::everyFieldIsOnThePage_data() {
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("registration") << "N7305Q";
+    QTest::newRow("make and model") << "Beech A36 Bonanza";
+    QTest::newRow("aircraft serial") << "E-2611";
+    QTest::newRow("transponder") << "Bendix/King KT 74, serial TXS-9021";
+    QTest::newRow("encoder") << "Ameri-King AK-350, serial ENC-5530";
+    QTest::newRow("altimeter") << "Kollsman A-4136, serial ALT-0772";
+    QTest::newRow("pitot-static set")
+        << "Pitot-static test set: Laversab 6300, serial PSS-4418, calibration due 2027-05-31";
+    QTest::newRow("transponder set")
+        << "Transponder test set: Aeroflex IFR 6000, serial XTS-2290, calibration due 2027-08-15";
+    QTest::newRow("maximum, elevation, step")
+        << "Maximum altitude 18500 ft, field elevation 640 ft, step 1500 ft";
+    QTest::newRow("supersedes") << "Supersedes test 37";
+    // The table: set, altimeter, reading as entered, form, decoded, difference, verdict.
+    QTest::newRow("point 1") << "1 640 655 0010 squawk 600 -55 within";
+    QTest::newRow("point 2") << "2 18500 18374 00001111010 code 18500 +126 OUTSIDE";
+    QTest::newRow("point 3") << "3 9000 9011 RMS +09000T+2512 serial shadin 9000 -11 within";
+    QTest::newRow("transition")
+        << "12300 ft to 12400 ft: nominal 12350 ft, climbing at 12362 ft (+12 ft), descending at "
+           "12331 ft (-19 ft)";
+    QTest::newRow("refusal") << "at 7500 ft, modes '8D40621D58C3': wrong length 12";
+    QTest::newRow("result") << "Result: FAIL";
+    QTest::newRow("test date and due") << "Test date: 2026-12-25 Next due: 2028-12-31";
+    QTest::newRow("technician") << "Technician: Jordan Whitaker Certificate: CRS-884512";
+    QTest::newRow("signature line") << "Signature: ____";
+    QTest::newRow("digest") << "Record digest " +
+                                   QString::fromStdString(corrtest::RecordDigest(sampleRecord()));
+}
+
+void TestWorksheet::everyFieldIsOnThePage() {
+    QFETCH(QString, shown);
+    // Columns and spacing are the layout's; the words and their order are the record's.
+    const QString simplified = text_.simplified();
+    QVERIFY2(simplified.contains(shown), qPrintable(shown + "\nin:\n" + text_));
+}
+
+void TestWorksheet::digestFollowsEveryStoredField_data() {
+    QTest::addColumn<Change>("change");
+    const auto row = [](const char* name, const Change& change) { QTest::newRow(name) << change; };
+    row("id", [](TestRecord& r) { r.id = 42; });
+    row("registration", [](TestRecord& r) { r.header.aircraft.registration = "N7305R"; });
+    row("make and model", [](TestRecord& r) { r.header.aircraft.makeModel = "Beech A36"; });
+    row("aircraft serial", [](TestRecord& r) { r.header.aircraft.serial = "E-2612"; });
+    row("transponder make", [](TestRecord& r) { r.header.transponder.make = "King"; });
+    row("transponder model", [](TestRecord& r) { r.header.transponder.model = "KT 76"; });
+    row("transponder serial", [](TestRecord& r) { r.header.transponder.serial = "TXS-9022"; });
+    row("encoder make", [](TestRecord& r) { r.header.encoder.make = "ACK"; });
+    row("encoder model", [](TestRecord& r) { r.header.encoder.model = "AK-351"; });
+    row("encoder serial", [](TestRecord& r) { r.header.encoder.serial = "ENC-5531"; });
+    row("altimeter make", [](TestRecord& r) { r.header.altimeter.make = "United"; });
+    row("altimeter model", [](TestRecord& r) { r.header.altimeter.model = "A-4137"; });
+    row("altimeter serial", [](TestRecord& r) { r.header.altimeter.serial = "ALT-0773"; });
+    row("pitot set model", [](TestRecord& r) { r.header.pitotStaticSet.model = "Laversab 6600"; });
+    row("pitot set serial", [](TestRecord& r) { r.header.pitotStaticSet.serial = "PSS-4419"; });
+    row("pitot set due", [](TestRecord& r) { r.header.pitotStaticSet.calibrationDue.day = 30; });
+    row("transponder set model", [](TestRecord& r) { r.header.transponderSet.model = "IFR 4000"; });
+    row("transponder set serial",
+        [](TestRecord& r) { r.header.transponderSet.serial = "XTS-2291"; });
+    row("transponder set due",
+        [](TestRecord& r) { r.header.transponderSet.calibrationDue.month = 9; });
+    row("maximum altitude", [](TestRecord& r) { r.header.maximumAltitude = 18000; });
+    row("field elevation", [](TestRecord& r) { r.header.fieldElevation = 650; });
+    row("step", [](TestRecord& r) { r.header.step = 1000; });
+    row("technician", [](TestRecord& r) { r.header.technician = "Jordan Whitacre"; });
+    row("certificate", [](TestRecord& r) { r.header.certificate = "CRS-884513"; });
+    row("test date", [](TestRecord& r) { r.header.testDate.day = 24; });
+    row("supersedes", [](TestRecord& r) { r.header.supersedes.reset(); });
+    row("point set", [](TestRecord& r) { r.points[0].setAltitude = 700; });
+    row("point altimeter", [](TestRecord& r) { r.points[0].altimeter = 656; });
+    row("point form", [](TestRecord& r) { r.points[1].reading.form = ReadingForm::Pulses; });
+    row("point reading", [](TestRecord& r) { r.points[0].reading.text = "0010 "; });
+    row("point serial format", [](TestRecord& r) { r.points[2].reading.serialFormat.clear(); });
+    row("point decoded", [](TestRecord& r) { r.points[0].decoded = 700; });
+    row("point difference", [](TestRecord& r) { r.points[1].difference = 125; });
+    row("point verdict", [](TestRecord& r) { r.points[1].within = true; });
+    row("point removed", [](TestRecord& r) { r.points.pop_back(); });
+    row("points swapped", [](TestRecord& r) { std::swap(r.points[0], r.points[2]); });
+    row("transition from", [](TestRecord& r) { r.transitions[0].from = 12200; });
+    row("transition climbing", [](TestRecord& r) { r.transitions[0].climbing = 12363; });
+    row("transition descending", [](TestRecord& r) { r.transitions[0].descending.reset(); });
+    row("refusal set", [](TestRecord& r) { r.refusals[0].setAltitude = 7600; });
+    row("refusal form", [](TestRecord& r) { r.refusals[0].reading.form = ReadingForm::Code; });
+    row("refusal reading", [](TestRecord& r) { r.refusals[0].reading.text = "8D40621D58C4"; });
+    row("refusal serial format", [](TestRecord& r) { r.refusals[0].reading.serialFormat = "x"; });
+    row("refusal message", [](TestRecord& r) { r.refusals[0].message = "wrong length"; });
+    row("finished", [](TestRecord& r) { r.finished = false; });
+    row("result", [](TestRecord& r) { r.result = corrtest::Result::Pass; });
+}
+
+void TestWorksheet::digestFollowsEveryStoredField() {
+    QFETCH(Change, change);
+    TestRecord changed = sampleRecord();
+    change(changed);
+    QVERIFY(!(changed == sampleRecord()));
+    const QString before = footerDigest(text_);
+    QCOMPARE(before, QString::fromStdString(corrtest::RecordDigest(sampleRecord())));
+    QTemporaryDir dir;
+    const QString after = footerDigest(pdfText(changed, dir));
+    QVERIFY(!after.isEmpty());
+    QVERIFY2(after != before, qPrintable(after));
+}
+
+void TestWorksheet::storedRecordPrintsTheSameDigest() {
+    // Through the store and back, every field survives: the same digest.
+    QTemporaryDir dir;
+    const store::AppDirectory appDir(dir.path().toStdString());
+    TestRecord wanted;
+    {
+        corrtest::RecordStore records(appDir);
+        corrtest::TestHeader old = sampleRecord().header;
+        old.supersedes.reset();
+        const std::int64_t first = records.start(old);
+        conversion::Chart chart({{5000, *conversion::StandardCode(5000), "4220"}});
+        records.addPoint(first, chart, 5000, 5000, {ReadingForm::Squawk, "4220", ""});
+        records.finish(first);
+        corrtest::TestHeader h = sampleRecord().header;
+        h.supersedes = first;
+        const std::int64_t id = records.start(h);
+        records.addPoint(id, chart, 5000, 5126, {ReadingForm::Squawk, "4220", ""});
+        records.addPoint(id, chart, 5000, 5125, {ReadingForm::Altitude, "5250", ""});
+        records.addTransition(id, {4900, 4960, std::nullopt});
+        try {
+            records.addPoint(id, chart, 6000, 6000, {ReadingForm::Squawk, "5020", ""});
+        } catch (const corrtest::Error&) {
+        }
+        records.finish(id);
+        wanted = records.load(id);
+    }
+    QCOMPARE(wanted.points.size(), std::size_t{2});
+    QCOMPARE(wanted.refusals.size(), std::size_t{1});
+    corrtest::RecordStore records(appDir);
+    const TestRecord again = records.load(wanted.id);
+    QVERIFY(again == wanted);
+    QCOMPARE(footerDigest(pdfText(again, dir)),
+             QString::fromStdString(corrtest::RecordDigest(wanted)));
+}
+
+void TestWorksheet::openTestIsADraft() {
+    TestRecord r = sampleRecord();
+    r.finished = false;
+    r.result.reset();
+    QTemporaryDir dir;
+    QVERIFY(pdfText(r, dir).contains("Result: not finished (draft, not for signature)"));
+}
+
+void TestWorksheet::longTestRunsOntoMorePages() {
+    TestRecord r = sampleRecord();
+    for (int a = 0; a < 80; ++a)
+        r.points.push_back(corrtest::MakePoint(
+            a * 100, a * 100 + 1, {ReadingForm::Altitude, std::to_string(a * 100), ""}, a * 100));
+    QTemporaryDir dir;
+    const QString text = pdfText(r, dir);
+    QVERIFY(text.contains("Page 2 of 2"));
+    // The last point and the signature line both made it.
+    QVERIFY(text.simplified().contains("83 7900 7901 7900 altitude 7900 -1 within"));
+    QVERIFY(text.contains("Signature: ____"));
+}
+
+QTEST_MAIN(TestWorksheet)
+#include "tst_worksheet.moc"
