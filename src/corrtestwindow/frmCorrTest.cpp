@@ -9,7 +9,6 @@
 
 #include <QComboBox>
 #include <QDate>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -60,12 +59,16 @@ QSpinBox* makeFeetBox(QWidget* parent, const char* name, int lowest, int highest
     return box;
 }
 
-QDateEdit* makeDateBox(QWidget* parent, const QString& name) {
-    auto* box = new QDateEdit(QDate::currentDate(), parent);
+// Dates are typed as the records keep them; the library reads them.
+QLineEdit* makeDateBox(QWidget* parent, const QString& name) {
+    auto* box = new QLineEdit(parent);
     box->setObjectName(name);
-    box->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    box->setCalendarPopup(true);
+    box->setPlaceholderText(QStringLiteral("YYYY-MM-DD"));
     return box;
+}
+
+QString today() {
+    return QDate::currentDate().toString(Qt::ISODate);
 }
 
 QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption) {
@@ -74,12 +77,12 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& captio
     return button;
 }
 
-corrtest::Date toDate(const QDate& date) {
-    return {date.year(), date.month(), date.day()};
+corrtest::Date readDate(const QLineEdit* box) {
+    return corrtest::ParseDate(box->text().trimmed().toStdString());
 }
 
-QDate fromDate(const corrtest::Date& date) {
-    return {date.year, date.month, date.day};
+QString dateText(const corrtest::Date& date) {
+    return QString::fromStdString(corrtest::DateText(date));
 }
 
 QString feet(std::int32_t value) {
@@ -212,11 +215,11 @@ QWidget* frmCorrTest::buildPlanPage() {
         const QString name = QLatin1String(setNames[s]);
         txtSetModel[s] = makeEdit(sets, QStringLiteral("txt%1Model").arg(name));
         txtSetSerial[s] = makeEdit(sets, QStringLiteral("txt%1Serial").arg(name));
-        dtpCalibration[s] = makeDateBox(sets, QStringLiteral("dtp%1Due").arg(name));
+        txtCalibration[s] = makeDateBox(sets, QStringLiteral("txt%1Due").arg(name));
         setsGrid->addWidget(buddyLabel(setCaptions[s], txtSetModel[s], sets), s + 1, 0);
         setsGrid->addWidget(txtSetModel[s], s + 1, 1);
         setsGrid->addWidget(txtSetSerial[s], s + 1, 2);
-        setsGrid->addWidget(dtpCalibration[s], s + 1, 3);
+        setsGrid->addWidget(txtCalibration[s], s + 1, 3);
     }
 
     auto* test = new QGroupBox(QStringLiteral("Test"), page);
@@ -227,7 +230,8 @@ QWidget* frmCorrTest::buildPlanPage() {
     spnStep->setValue(corrtest::kDefaultStep);
     txtTechnician = makeEdit(test, QStringLiteral("txtTechnician"));
     txtCertificate = makeEdit(test, QStringLiteral("txtCertificate"));
-    dtpTestDate = makeDateBox(test, QStringLiteral("dtpTestDate"));
+    txtTestDate = makeDateBox(test, QStringLiteral("txtTestDate"));
+    txtTestDate->setText(today());
     auto* testGrid = new QGridLayout(test);
     testGrid->addWidget(buddyLabel(QStringLiteral("Ma&ximum altitude"), spnMaximum, test), 0, 0);
     testGrid->addWidget(spnMaximum, 0, 1);
@@ -239,8 +243,8 @@ QWidget* frmCorrTest::buildPlanPage() {
     testGrid->addWidget(txtTechnician, 1, 1);
     testGrid->addWidget(buddyLabel(QStringLiteral("Certi&ficate"), txtCertificate, test), 1, 2);
     testGrid->addWidget(txtCertificate, 1, 3);
-    testGrid->addWidget(buddyLabel(QStringLiteral("Test &date"), dtpTestDate, test), 1, 4);
-    testGrid->addWidget(dtpTestDate, 1, 5);
+    testGrid->addWidget(buddyLabel(QStringLiteral("Test &date"), txtTestDate, test), 1, 4);
+    testGrid->addWidget(txtTestDate, 1, 5);
 
     lblSupersedes = new QLabel(page);
     lblSupersedes->setObjectName(QStringLiteral("lblSupersedes"));
@@ -502,13 +506,13 @@ corrtest::TestHeader frmCorrTest::headerFromForm() const {
         *units[u] = {text(txtEquipment[u][0]), text(txtEquipment[u][1]), text(txtEquipment[u][2])};
     corrtest::TestSet* sets[2] = {&header.pitotStaticSet, &header.transponderSet};
     for (int s = 0; s < 2; ++s)
-        *sets[s] = {text(txtSetModel[s]), text(txtSetSerial[s]), toDate(dtpCalibration[s]->date())};
+        *sets[s] = {text(txtSetModel[s]), text(txtSetSerial[s]), readDate(txtCalibration[s])};
     header.maximumAltitude = spnMaximum->value();
     header.fieldElevation = spnGround->value();
     header.step = spnStep->value();
     header.technician = text(txtTechnician);
     header.certificate = text(txtCertificate);
-    header.testDate = toDate(dtpTestDate->date());
+    header.testDate = readDate(txtTestDate);
     header.supersedes = supersedes_;
     return header;
 }
@@ -530,14 +534,14 @@ void frmCorrTest::showHeader(const corrtest::TestHeader& header) {
     for (int s = 0; s < 2; ++s) {
         set(txtSetModel[s], sets[s]->model);
         set(txtSetSerial[s], sets[s]->serial);
-        dtpCalibration[s]->setDate(fromDate(sets[s]->calibrationDue));
+        txtCalibration[s]->setText(dateText(sets[s]->calibrationDue));
     }
     spnMaximum->setValue(header.maximumAltitude);
     spnGround->setValue(header.fieldElevation);
     spnStep->setValue(header.step);
     set(txtTechnician, header.technician);
     set(txtCertificate, header.certificate);
-    dtpTestDate->setDate(fromDate(header.testDate));
+    txtTestDate->setText(dateText(header.testDate));
     supersedes_ = header.supersedes;
     lblSupersedes->setText(supersedes_
                                ? QStringLiteral("This test supersedes test %1.").arg(*supersedes_)
@@ -552,8 +556,7 @@ void frmCorrTest::setPlanEditable(bool editable) {
     for (auto& unit : txtEquipment)
         for (QLineEdit* edit : unit)
             edit->setReadOnly(!editable);
-    for (QAbstractSpinBox* box : std::initializer_list<QAbstractSpinBox*>{
-             spnMaximum, spnGround, spnStep, dtpTestDate, dtpCalibration[0], dtpCalibration[1]})
+    for (QSpinBox* box : {spnMaximum, spnGround, spnStep})
         box->setReadOnly(!editable);
 }
 
@@ -600,7 +603,9 @@ void frmCorrTest::cmdStart_Click() {
     if (!records_ || testId_)
         return;
     try {
-        testId_ = records_->start(headerFromForm());
+        const corrtest::TestHeader header = headerFromForm();
+        testId_ = records_->start(header);
+        testDate_ = header.testDate;
     } catch (const corrtest::Error& e) {
         setStatus(lblPlanStatus,
                   QStringLiteral("The test was not started: %1").arg(QString::fromUtf8(e.what())),
@@ -633,7 +638,7 @@ void frmCorrTest::cmdNew_Click() {
     transitions_.clear();
     lblSupersedes->clear();
     setPlanEditable(true);
-    dtpTestDate->setDate(QDate::currentDate());
+    txtTestDate->setText(today());
     setStatus(lblPlanStatus, QString(), false);
     setStatus(lblStatus, QString(), false);
     showRows();
@@ -817,6 +822,7 @@ void frmCorrTest::entryChanged() {
         return;
     Row& row = rows_[static_cast<std::size_t>(index)];
     row.setAltitude = spnSet->value();
+    spnTransitionFrom->setValue(row.setAltitude - 100);
     row.altimeter = txtAltimeter->text().trimmed();
     row.reading = entryReading();
     QString refusal;
@@ -1127,7 +1133,7 @@ void frmCorrTest::showResult() {
         lblResult->clear();
         return;
     }
-    const corrtest::Date due = corrtest::NextDueDate(toDate(dtpTestDate->date()));
+    const corrtest::Date due = corrtest::NextDueDate(testDate_);
     lblResult->setText(
         QStringLiteral("Result: %1, next due %2")
             .arg(QLatin1String(corrtest::ResultName(*result_)), fromStd(corrtest::DateText(due))));
@@ -1227,6 +1233,7 @@ void frmCorrTest::loadTest(std::int64_t id) {
     finished_ = record.finished;
     result_ = record.result;
     showHeader(record.header);
+    testDate_ = record.header.testDate;
     setPlanEditable(false);
     rows_.clear();
     int number = 0;
@@ -1280,7 +1287,7 @@ void frmCorrTest::cmdSupersede_Click() {
     }
     cmdNew_Click();
     corrtest::TestHeader header = record.header;
-    header.testDate = toDate(QDate::currentDate());
+    header.testDate = corrtest::ParseDate(today().toStdString());
     header.supersedes = record.id;
     showHeader(header);
     setStatus(lblPlanStatus,

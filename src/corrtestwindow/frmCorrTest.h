@@ -24,7 +24,6 @@
 
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -84,6 +83,7 @@ private:
     QWidget* buildHistoryPage();
     void open(const store::AppDirectory& appDir);
 
+    // Raises corrtest::Error (BadDate) for a date the library cannot read.
     corrtest::TestHeader headerFromForm() const;
     void showHeader(const corrtest::TestHeader& header);
     void setPlanEditable(bool editable);
@@ -135,6 +135,7 @@ private:
     std::optional<std::int64_t> testId_;
     bool finished_ = false;
     std::optional<corrtest::Result> result_;
+    corrtest::Date testDate_;
     std::optional<std::int64_t> supersedes_;
     std::vector<Row> rows_;
     std::vector<corrtest::Transition> transitions_;
@@ -152,13 +153,13 @@ private:
     QLineEdit* txtEquipment[3][3] = {}; // transponder, encoder, altimeter x make, model, serial
     QLineEdit* txtSetModel[2] = {};     // pitot-static, transponder test set
     QLineEdit* txtSetSerial[2] = {};
-    QDateEdit* dtpCalibration[2] = {};
+    QLineEdit* txtCalibration[2] = {}; // YYYY-MM-DD
     QSpinBox* spnMaximum = nullptr;
     QSpinBox* spnGround = nullptr;
     QSpinBox* spnStep = nullptr;
     QLineEdit* txtTechnician = nullptr;
     QLineEdit* txtCertificate = nullptr;
-    QDateEdit* dtpTestDate = nullptr;
+    QLineEdit* txtTestDate = nullptr;
     QLabel* lblSupersedes = nullptr;
     QPushButton* cmdPropose = nullptr;
     QPushButton* cmdStart = nullptr;
