@@ -1,14 +1,20 @@
 #include "corrtestwindow/frmCorrTest.h"
 
+#include "corrtest/worksheet.h"
 #include "corrtestwindow/readingtext.h"
 #include "linecheck/linechart.h"
 #include "linecheckwindow/linecheckwindow.h"
+#include "report/reportdefinition.h"
+#include "report/reporterror.h"
+#include "report/reportlayout.h"
+#include "report/reportpainter.h"
 #include "serial/serialerror.h"
 #include "toolkit/appinfo.h"
 #include "toolkit/windowgeometry.h"
 
 #include <QComboBox>
 #include <QDate>
+#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -17,6 +23,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPageLayout>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QSerialPort>
 #include <QSerialPortInfo>
@@ -27,6 +36,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <filesystem>
 #include <utility>
 
 namespace {
@@ -134,6 +144,7 @@ frmCorrTest::frmCorrTest(const store::AppDirectory& appDir, QWidget* parent)
 frmCorrTest::~frmCorrTest() = default;
 
 void frmCorrTest::open(const store::AppDirectory& appDir) {
+    appDir_ = appDir;
     try {
         chart_ = linecheck::LoadChart(appDir);
         records_ = std::make_unique<corrtest::RecordStore>(appDir);
@@ -977,24 +988,30 @@ bool frmCorrTest::canHandOver() const {
 }
 
 // The line check narrows its candidates with every reading it has, the
-// good ones too, so the whole test goes over in one step.
+// good ones too, so the whole test goes over in one step: the points as the
+// library turns them into observations, and the refused readings that still
+// carry a code.
 void frmCorrTest::cmdLineCheck_Click() {
-    if (!canHandOver())
+    if (!canHandOver() || !chart_)
         return;
-    int handed = 0;
-    for (const Row& row : rows_) {
-        if (row.kind == Row::Kind::Planned)
-            continue;
-        const corrtest::Reading& reading = row.point ? row.point->reading : row.reading;
-        const auto text = corrtestwindow::LineCheckReading(
-            reading, row.point ? std::optional<std::int32_t>(row.point->decoded) : std::nullopt);
-        if (!text)
-            continue;
-        linecheckwindow::ShowLineCheckWithObservation(row.setAltitude, fromStd(*text));
-        ++handed;
-    }
+    std::vector<corrtest::Point> recorded;
+    for (const Row& row : rows_)
+        if (row.kind == Row::Kind::Recorded && row.point)
+            recorded.push_back(*row.point);
+    std::vector<std::pair<std::int32_t, std::string>> handed;
+    for (const linecheck::Observation& observation :
+         corrtest::LineCheckObservations(*chart_, recorded))
+        handed.emplace_back(observation.setAltitude,
+                            corrtestwindow::LineCheckText(observation.reading));
+    for (const Row& row : rows_)
+        if (row.kind == Row::Kind::Refused)
+            if (const auto text = corrtestwindow::RefusedCodeText(row.reading))
+                handed.emplace_back(row.setAltitude, *text);
+    for (const auto& [setAltitude, text] : handed)
+        linecheckwindow::ShowLineCheckWithObservation(setAltitude, fromStd(text));
     setStatus(lblStatus,
-              QStringLiteral("%1 readings handed to the Encoder Line Check.").arg(handed), false);
+              QStringLiteral("%1 readings handed to the Encoder Line Check.").arg(handed.size()),
+              false);
 }
 
 // --- the serial port ---
@@ -1300,6 +1317,68 @@ void frmCorrTest::cmdSupersede_Click() {
 
 // --- the worksheet ---
 
-void frmCorrTest::cmdPrint_Click() {}
+std::optional<QString> frmCorrTest::exportWorksheet(const QString& path) const {
+    if (!records_ || !testId_)
+        return QStringLiteral("There is no test to export.");
+    try {
+        corrtest::WriteWorksheetPdf(records_->load(*testId_),
+                                    std::filesystem::path(path.toStdU16String()), appDir_);
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    }
+    return std::nullopt;
+}
 
-void frmCorrTest::cmdExportPdf_Click() {}
+void frmCorrTest::cmdExportPdf_Click() {
+    if (!testId_)
+        return;
+    const QString path =
+        QFileDialog::getSaveFileName(this, QStringLiteral("Export PDF"),
+                                     QStringLiteral("correspondence-test-%1.pdf").arg(*testId_),
+                                     QStringLiteral("PDF files (*.pdf)"));
+    if (path.isEmpty())
+        return;
+    if (const auto failure = exportWorksheet(path))
+        setStatus(
+            lblStatus,
+            QStringLiteral("The worksheet could not be written to %1: %2").arg(path, *failure),
+            true);
+    else
+        setStatus(lblStatus, QStringLiteral("The worksheet was written to %1.").arg(path), false);
+}
+
+// What is printed is the stored record, as the PDF is: never the unsaved entry.
+void frmCorrTest::cmdPrint_Click() {
+    if (!records_ || !testId_)
+        return;
+    try {
+        const report::Report worksheet = corrtest::Worksheet(records_->load(*testId_), appDir_);
+        const report::ReportDefinition& definition = worksheet.definition();
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setDocName(definition.title);
+        // The worksheet draws its own margins, so the printer gets the whole sheet.
+        printer.setFullPage(true);
+        printer.setPageLayout(QPageLayout(report::ToPageSize(definition.pageSize),
+                                          definition.orientation == report::Orientation::Landscape
+                                              ? QPageLayout::Landscape
+                                              : QPageLayout::Portrait,
+                                          QMarginsF(0, 0, 0, 0)));
+        QPrintDialog dialog(&printer, this);
+        dialog.setMinMax(1, worksheet.pageCount());
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        int from = 1;
+        int to = 0;
+        if (printer.printRange() == QPrinter::PageRange) {
+            from = printer.fromPage();
+            to = printer.toPage();
+        }
+        report::RenderReport(worksheet, printer, from, to);
+        setStatus(lblStatus, QStringLiteral("The worksheet was sent to the printer."), false);
+    } catch (const std::exception& e) {
+        setStatus(lblStatus,
+                  QStringLiteral("The worksheet could not be printed: %1")
+                      .arg(QString::fromUtf8(e.what())),
+                  true);
+    }
+}

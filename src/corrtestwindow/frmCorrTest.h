@@ -57,6 +57,10 @@ public:
 
     // The test on the Points page; nothing before Start Test.
     std::optional<std::int64_t> testId() const { return testId_; }
+    // Writes the worksheet of the test shown, as stored, to `path`; the
+    // failure's words, or nothing when it was written. Export PDF asks for
+    // the path and calls this.
+    std::optional<QString> exportWorksheet(const QString& path) const;
 
 protected:
     // The first show centres the window on its screen, frame included.
@@ -128,6 +132,7 @@ private:
     void cmdExportPdf_Click();
 
     bool shownBefore_ = false;
+    store::AppDirectory appDir_;
     std::optional<conversion::Chart> chart_;
     std::unique_ptr<corrtest::RecordStore> records_;
     QString openError_;

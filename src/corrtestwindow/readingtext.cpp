@@ -41,13 +41,26 @@ bool isBits(const std::string& text) {
 
 } // namespace
 
-std::optional<std::string> LineCheckReading(const corrtest::Reading& reading,
-                                            std::optional<std::int32_t> decoded) {
+std::string LineCheckText(const linecheck::Reading& reading) {
+    switch (reading.form) {
+    case linecheck::ReadingForm::Code:
+        return reading.code.text();
+    case linecheck::ReadingForm::Squawk:
+        return reading.squawk;
+    case linecheck::ReadingForm::Altitude:
+        return std::to_string(reading.altitude) + "ft";
+    case linecheck::ReadingForm::NoReply:
+        break;
+    }
+    return "none";
+}
+
+std::optional<std::string> RefusedCodeText(const corrtest::Reading& reading) {
     using corrtest::ReadingForm;
     const std::string text = withoutSpaces(reading.text);
     switch (reading.form) {
     case ReadingForm::Squawk:
-        if (!text.empty())
+        if (text.size() == 4)
             return text;
         break;
     case ReadingForm::Code:
@@ -64,8 +77,6 @@ std::optional<std::string> LineCheckReading(const corrtest::Reading& reading,
     case ReadingForm::Serial:
         break;
     }
-    if (decoded)
-        return std::to_string(*decoded) + "ft";
     return std::nullopt;
 }
 

@@ -1,10 +1,11 @@
 #pragma once
 
 // What the window shows and hands on for a test's readings: the words of a
-// reading form, and a reading as the Encoder Line Check reads readings.
+// reading form, and readings as the Encoder Line Check's table takes them.
 // No widget code.
 
 #include "corrtest/corrtest.h"
+#include "linecheck/faultmodel.h"
 
 #include <optional>
 #include <string>
@@ -14,11 +15,13 @@ namespace corrtestwindow {
 // "Altitude readout", "Squawk", ... as the form's list names them.
 std::string FormCaption(corrtest::ReadingForm form);
 
-// The reading as the line check takes it: an eleven-digit code in its order
-// (D2 D4 A1 ... C4), a squawk's four digits, or an altitude with "ft" for the
-// forms that give only an altitude (readout, Mode S, serial). Nothing when
-// there is no altitude and no code to hand on.
-std::optional<std::string> LineCheckReading(const corrtest::Reading& reading,
-                                            std::optional<std::int32_t> decoded);
+// A line check reading as the technician types it into the line check:
+// the code's eleven digits, the squawk, an altitude with "ft", or "none".
+std::string LineCheckText(const linecheck::Reading& reading);
+
+// A refused reading that still carries a code (a squawk, the code, the
+// pulses) as the line check takes it, pulses in its code order D2 D4 A1 ...
+// C4; nothing for the other forms, which carry no code to look at.
+std::optional<std::string> RefusedCodeText(const corrtest::Reading& reading);
 
 } // namespace corrtestwindow

@@ -23,9 +23,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSpinBox>
+#include <QStandardPaths>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -80,6 +82,7 @@ private slots:
     void failedTestHandsOverToLineCheck();
     void serialLineFillsTheReading();
     void transitions();
+    void exportWritesTheStoredWorksheet();
     void tabReachesEveryControl();
     void mnemonicsAreUniqueAndLeadSomewhere();
     void oneModelessInstance();
@@ -713,6 +716,38 @@ void TestFrmCorrTest::transitions() {
     QCOMPARE(transitions.front().from, 22900);
     QCOMPARE(transitions.front().climbing, std::optional(22940));
     QCOMPARE(transitions.front().descending, std::optional(22975));
+}
+
+// --- the worksheet ---
+
+void TestFrmCorrTest::exportWritesTheStoredWorksheet() {
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty())
+        QSKIP("pdftotext is not installed");
+    CHECKED(startTest());
+    CHECKED(addPoint(23000));
+    CHECKED(enterReading(QStringLiteral("22874"), Squawk, k23000Squawk));
+    alt(Qt::Key_R);
+    alt(Qt::Key_H);
+    const QString pdf = dir_.filePath(QStringLiteral("worksheet.pdf"));
+    const auto failure = window_->exportWorksheet(pdf);
+    QVERIFY2(!failure, qPrintable(failure.value_or(QString())));
+    QProcess text;
+    text.start(pdftotext, {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    QVERIFY(text.waitForFinished(30000));
+    const QString words = QString::fromUtf8(text.readAllStandardOutput());
+    for (const QString& expected :
+         {QStringLiteral("N172AB"), QStringLiteral("FAIL"), QStringLiteral("5020"),
+          QStringLiteral("22874"), QStringLiteral("+126"), QStringLiteral("2028-12-31"),
+          QString::fromStdString(corrtest::RecordDigest(stored()))})
+        QVERIFY2(words.contains(expected), qPrintable(expected + " is not on the worksheet"));
+
+    // The program's own files are never written over.
+    const auto chart = std::filesystem::path(dir_.path().toStdString()) / "MSGRYDAT.vbx";
+    const auto size = std::filesystem::file_size(chart);
+    QVERIFY(window_->exportWorksheet(QString::fromStdString(chart.string())).has_value());
+    QCOMPARE(std::filesystem::file_size(chart), size);
+    QVERIFY(!corrtest::RecordStore(appDir_).list().empty());
 }
 
 // --- the keyboard ---
