@@ -306,6 +306,7 @@ QWidget* frmCorrTest::buildPointsPage() {
     grdPoints->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdPoints->setSelectionMode(QAbstractItemView::SingleSelection);
     grdPoints->setTabKeyNavigation(false);
+    grdPoints->setWordWrap(false);
     grdPoints->horizontalHeader()->setSectionResizeMode(ColVerdict, QHeaderView::Stretch);
     grdPoints->setColumnWidth(ColNumber, 40);
     grdPoints->setColumnWidth(ColReading, 170);
@@ -389,6 +390,8 @@ QWidget* frmCorrTest::buildPointsPage() {
     lstTransitions = new QListWidget(transitions);
     lstTransitions->setObjectName(QStringLiteral("lstTransitions"));
     lstTransitions->setFocusPolicy(Qt::NoFocus);
+    // A few transitions at most: the point table keeps the room.
+    lstTransitions->setMaximumHeight(4 * lstTransitions->fontMetrics().height() + 8);
     auto* transitionRow = new QHBoxLayout;
     transitionRow->addWidget(
         buddyLabel(QStringLiteral("Transition &from"), spnTransitionFrom, transitions));
