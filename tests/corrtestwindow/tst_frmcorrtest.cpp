@@ -80,6 +80,7 @@ private slots:
     void windowAndLibraryAgree();
     void finishHistoryAndSupersede();
     void failedTestHandsOverToLineCheck();
+    void refusedCodeHandsOverToLineCheck();
     void serialLineFillsTheReading();
     void transitions();
     void exportWritesTheStoredWorksheet();
@@ -658,6 +659,26 @@ void TestFrmCorrTest::failedTestHandsOverToLineCheck() {
                           grid->item(row, frmLineCheck::ColReading)->text();
     // The pulses go over in the line check's code order, D2 D4 first.
     QCOMPARE(handed, QStringList({"23000=" + k23000Code, "23000=00100000010"}));
+}
+
+// A squawk no chart row has is what no fault-free encoder sends: refused,
+// and still a reading the line check can explain.
+void TestFrmCorrTest::refusedCodeHandsOverToLineCheck() {
+    CHECKED(startTest());
+    CHECKED(addPoint(23000));
+    CHECKED(enterReading(QStringLiteral("23000"), Squawk, QStringLiteral("7777")));
+    QVERIFY(label("lblLive").startsWith("Refused: "));
+    QVERIFY(!child<QPushButton>("cmdLineCheck")->isEnabled());
+    alt(Qt::Key_R);
+    QCOMPARE(stored().refusals.size(), std::size_t(1));
+    QVERIFY(child<QPushButton>("cmdLineCheck")->isEnabled());
+    alt(Qt::Key_L);
+    const auto opened = fixture::shownWindows<frmLineCheck>();
+    QCOMPARE(opened.size(), 1);
+    auto* grid = opened.first()->findChild<QTableWidget*>("grdObservations");
+    QVERIFY(grid);
+    QCOMPARE(grid->item(0, frmLineCheck::ColAltitude)->text(), QStringLiteral("23000"));
+    QCOMPARE(grid->item(0, frmLineCheck::ColReading)->text(), QStringLiteral("7777"));
 }
 
 void TestFrmCorrTest::serialLineFillsTheReading() {
