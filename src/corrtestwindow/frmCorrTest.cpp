@@ -36,6 +36,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <utility>
 
@@ -123,7 +124,7 @@ std::optional<std::int32_t> typedFeet(const QString& text, bool* bad) {
     return value;
 }
 
-const corrtest::ReadingForm kForms[] = {
+const std::array<corrtest::ReadingForm, 6> kForms = {
     corrtest::ReadingForm::Altitude, corrtest::ReadingForm::Squawk, corrtest::ReadingForm::Code,
     corrtest::ReadingForm::Pulses,   corrtest::ReadingForm::ModeS,  corrtest::ReadingForm::Serial,
 };
@@ -196,14 +197,14 @@ QWidget* frmCorrTest::buildPlanPage() {
 
     auto* equipment = new QGroupBox(QStringLiteral("Equipment under test"), page);
     auto* equipmentGrid = new QGridLayout(equipment);
-    const QString columns[3] = {QStringLiteral("Make"), QStringLiteral("Model"),
-                                QStringLiteral("Serial")};
+    const std::array<QString, 3> columns = {QStringLiteral("Make"), QStringLiteral("Model"),
+                                            QStringLiteral("Serial")};
     for (int c = 0; c < 3; ++c)
         equipmentGrid->addWidget(new QLabel(columns[c], equipment), 0, c + 1);
-    const QString units[3] = {QStringLiteral("&Transponder"), QStringLiteral("E&ncoder"),
-                              QStringLiteral("&Altimeter")};
-    const char* unitNames[3] = {"Transponder", "Encoder", "Altimeter"};
-    const char* fieldNames[3] = {"Make", "Model", "Serial"};
+    const std::array<QString, 3> units = {QStringLiteral("&Transponder"),
+                                          QStringLiteral("E&ncoder"), QStringLiteral("&Altimeter")};
+    std::array<const char*, 3> unitNames = {"Transponder", "Encoder", "Altimeter"};
+    std::array<const char*, 3> fieldNames = {"Make", "Model", "Serial"};
     for (int u = 0; u < 3; ++u) {
         for (int c = 0; c < 3; ++c) {
             txtEquipment[u][c] =
@@ -219,9 +220,9 @@ QWidget* frmCorrTest::buildPlanPage() {
     setsGrid->addWidget(new QLabel(QStringLiteral("Model"), sets), 0, 1);
     setsGrid->addWidget(new QLabel(QStringLiteral("Serial"), sets), 0, 2);
     setsGrid->addWidget(new QLabel(QStringLiteral("Calibration due"), sets), 0, 3);
-    const QString setCaptions[2] = {QStringLiteral("P&itot-static test set"),
-                                    QStringLiteral("T&ransponder test set")};
-    const char* setNames[2] = {"PitotStatic", "TransponderSet"};
+    const std::array<QString, 2> setCaptions = {QStringLiteral("P&itot-static test set"),
+                                                QStringLiteral("T&ransponder test set")};
+    std::array<const char*, 2> setNames = {"PitotStatic", "TransponderSet"};
     for (int s = 0; s < 2; ++s) {
         const QString name = QLatin1String(setNames[s]);
         txtSetModel[s] = makeEdit(sets, QStringLiteral("txt%1Model").arg(name));
@@ -515,10 +516,11 @@ corrtest::TestHeader frmCorrTest::headerFromForm() const {
     const auto text = [](const QLineEdit* edit) { return edit->text().trimmed().toStdString(); };
     corrtest::TestHeader header;
     header.aircraft = {text(txtRegistration), text(txtMakeModel), text(txtAircraftSerial)};
-    corrtest::Equipment* units[3] = {&header.transponder, &header.encoder, &header.altimeter};
+    std::array<corrtest::Equipment*, 3> units = {&header.transponder, &header.encoder,
+                                                 &header.altimeter};
     for (int u = 0; u < 3; ++u)
         *units[u] = {text(txtEquipment[u][0]), text(txtEquipment[u][1]), text(txtEquipment[u][2])};
-    corrtest::TestSet* sets[2] = {&header.pitotStaticSet, &header.transponderSet};
+    std::array<corrtest::TestSet*, 2> sets = {&header.pitotStaticSet, &header.transponderSet};
     for (int s = 0; s < 2; ++s)
         *sets[s] = {text(txtSetModel[s]), text(txtSetSerial[s]), readDate(txtCalibration[s])};
     header.maximumAltitude = spnMaximum->value();
@@ -538,13 +540,14 @@ void frmCorrTest::showHeader(const corrtest::TestHeader& header) {
     set(txtRegistration, header.aircraft.registration);
     set(txtMakeModel, header.aircraft.makeModel);
     set(txtAircraftSerial, header.aircraft.serial);
-    const corrtest::Equipment* units[3] = {&header.transponder, &header.encoder, &header.altimeter};
+    std::array<const corrtest::Equipment*, 3> units = {&header.transponder, &header.encoder,
+                                                       &header.altimeter};
     for (int u = 0; u < 3; ++u) {
         set(txtEquipment[u][0], units[u]->make);
         set(txtEquipment[u][1], units[u]->model);
         set(txtEquipment[u][2], units[u]->serial);
     }
-    const corrtest::TestSet* sets[2] = {&header.pitotStaticSet, &header.transponderSet};
+    std::array<const corrtest::TestSet*, 2> sets = {&header.pitotStaticSet, &header.transponderSet};
     for (int s = 0; s < 2; ++s) {
         set(txtSetModel[s], sets[s]->model);
         set(txtSetSerial[s], sets[s]->serial);
@@ -1212,14 +1215,14 @@ void frmCorrTest::txtSearch_Changed() {
             notes << QStringLiteral("supersedes test %1").arg(*test.supersedes);
         if (test.supersededBy)
             notes << QStringLiteral("superseded by test %1").arg(*test.supersededBy);
-        const QString texts[6] = {QString::number(test.id),
-                                  fromStd(test.registration),
-                                  fromStd(corrtest::DateText(test.testDate)),
-                                  test.result ? QLatin1String(corrtest::ResultName(*test.result))
-                                              : QStringLiteral("open"),
-                                  test.finished ? fromStd(corrtest::DateText(test.nextDue))
-                                                : QString(),
-                                  notes.join(QStringLiteral("; "))};
+        const std::array<QString, 6> texts = {
+            QString::number(test.id),
+            fromStd(test.registration),
+            fromStd(corrtest::DateText(test.testDate)),
+            test.result ? QLatin1String(corrtest::ResultName(*test.result))
+                        : QStringLiteral("open"),
+            test.finished ? fromStd(corrtest::DateText(test.nextDue)) : QString(),
+            notes.join(QStringLiteral("; "))};
         for (int c = 0; c < 6; ++c) {
             auto* item = new QTableWidgetItem(texts[c]);
             if (c == 3 && test.result)

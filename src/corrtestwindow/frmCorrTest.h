@@ -18,6 +18,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -155,10 +156,11 @@ private:
     QLineEdit* txtRegistration = nullptr;
     QLineEdit* txtMakeModel = nullptr;
     QLineEdit* txtAircraftSerial = nullptr;
-    QLineEdit* txtEquipment[3][3] = {}; // transponder, encoder, altimeter x make, model, serial
-    QLineEdit* txtSetModel[2] = {};     // pitot-static, transponder test set
-    QLineEdit* txtSetSerial[2] = {};
-    QLineEdit* txtCalibration[2] = {}; // YYYY-MM-DD
+    std::array<std::array<QLineEdit*, 3>, 3> txtEquipment =
+        {}; // transponder, encoder, altimeter x make, model, serial
+    std::array<QLineEdit*, 2> txtSetModel = {}; // pitot-static, transponder test set
+    std::array<QLineEdit*, 2> txtSetSerial = {};
+    std::array<QLineEdit*, 2> txtCalibration = {}; // YYYY-MM-DD
     QSpinBox* spnMaximum = nullptr;
     QSpinBox* spnGround = nullptr;
     QSpinBox* spnStep = nullptr;

@@ -34,6 +34,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <array>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -200,9 +201,10 @@ void TestFrmCorrTest::fillHeader(const QString& pitotDue, const QString& transpo
     type(QStringLiteral("Cessna 172S"));
     press(Qt::Key_Tab);
     type(QStringLiteral("172S8123"));
-    const QStringList equipment[3] = {
-        {"Garmin", "GTX 327", "T-4471"}, {"ACK", "A-30", "E-1022"}, {"United", "5934PD", "ALT-77"}};
-    const Qt::Key keys[3] = {Qt::Key_T, Qt::Key_N, Qt::Key_A};
+    const std::array<QStringList, 3> equipment = {QStringList{"Garmin", "GTX 327", "T-4471"},
+                                                  QStringList{"ACK", "A-30", "E-1022"},
+                                                  QStringList{"United", "5934PD", "ALT-77"}};
+    const std::array<Qt::Key, 3> keys = {Qt::Key_T, Qt::Key_N, Qt::Key_A};
     for (int u = 0; u < 3; ++u) {
         alt(keys[u]);
         for (int c = 0; c < 3; ++c) {
@@ -211,9 +213,9 @@ void TestFrmCorrTest::fillHeader(const QString& pitotDue, const QString& transpo
             type(equipment[u][c]);
         }
     }
-    const QStringList sets[2] = {{"Barfield DPS-1000", "PS-310", pitotDue},
-                                 {"IFR 6000", "TS-0815", transponderSetDue}};
-    const Qt::Key setKeys[2] = {Qt::Key_I, Qt::Key_R};
+    const std::array<QStringList, 2> sets = {QStringList{"Barfield DPS-1000", "PS-310", pitotDue},
+                                             QStringList{"IFR 6000", "TS-0815", transponderSetDue}};
+    const std::array<Qt::Key, 2> setKeys = {Qt::Key_I, Qt::Key_R};
     for (int s = 0; s < 2; ++s) {
         alt(setKeys[s]);
         type(sets[s][0]);
@@ -528,12 +530,12 @@ void TestFrmCorrTest::windowAndLibraryAgree() {
         int form;
         QString reading;
     };
-    const Entry entries[] = {
+    const std::array<Entry, 4> entries = {{
         {23000, "22875", Altitude, QStringLiteral("23000")},
         {23000, "23126", Code, k23000Code},
         {38000, "37900", ModeS, k38000ModeS},
         {23000, "22990", Pulses, k23000Pulses},
-    };
+    }};
     for (const Entry& entry : entries) {
         CHECKED(addPoint(entry.set));
         CHECKED(enterReading(QString::fromLatin1(entry.altimeter), entry.form, entry.reading));
