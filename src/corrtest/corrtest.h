@@ -5,10 +5,10 @@
 // No widget code; the window and `gillham test` both drive it.
 //
 // How a window drives it:
-//   1. Fill a TestHeader from its form; ProposePoints(chart, header) gives
-//      the altitudes to show in the point table (the technician may add,
-//      move and remove them before recording).
-//   2. RecordStore::Open(appDir), then start(header): the test's id, or
+//   1. Fill a TestHeader from its form; ProposePoints(chart, fieldElevation,
+//      maximumAltitude, step) gives the altitudes to show in the point table
+//      (the technician may add, move and remove them before recording).
+//   2. RecordStore records(appDir), then start(header): the test's id, or
 //      corrtest::Error (TestSetOutOfCalibration, HeaderIncomplete, ...).
 //   3. For each point the technician enters set / altimeter / reading / form:
 //      DecodeReading gives the decoded altitude at once for a live verdict

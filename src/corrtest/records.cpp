@@ -105,10 +105,20 @@ Result resultNamed(std::string_view name) {
 class Change {
 public:
     Change(const store::AppDirectory& appDir, store::Database& db)
-        : lock_(store::LockChartForWriting(appDir)), transaction_(db, true) {}
+        : lock_(writerLock(appDir, db)), transaction_(db, true) {}
     void commit() { transaction_.commit(); }
 
 private:
+    // Said plainly before the engine's own words for a file it may only read.
+    static std::unique_ptr<store::ChartLock> writerLock(const store::AppDirectory& appDir,
+                                                        const store::Database& db) {
+        const std::string path = store::Utf8Path(db.path());
+        if (store::ChartCannotBeWritten(path))
+            throw Error(ErrorKind::Records, "the test records " + path +
+                                                " cannot be changed: the file or its directory "
+                                                "is not writable to this user");
+        return store::LockChartForWriting(appDir);
+    }
     std::unique_ptr<store::ChartLock> lock_;
     store::Transaction transaction_;
 };
@@ -144,6 +154,20 @@ RecordStore::RecordStore(const store::AppDirectory& appDir)
         auto lock = store::LockChartForWriting(appDir);
         std::error_code ec;
         const bool exists = std::filesystem::exists(path_, ec);
+        // Records this user may only read still show; each change then says why it cannot be.
+        if (exists && store::ChartCannotBeWritten(path_)) {
+            // Without a log beside it the file is whole; reading it as unchanging makes no
+            // log and shared memory that this user could not open again.
+            const bool logged = std::filesystem::exists(path_ + "-wal", ec);
+            db_ = std::make_unique<store::Database>(
+                path_, logged ? store::OpenMode::ReadOnly : store::OpenMode::Immutable,
+                std::string());
+            if (std::stoi(db_->pragma("PRAGMA user_version")) != kSchemaVersion)
+                throw Error(ErrorKind::Records,
+                            path_ + " needs its schema brought up to date, and this user may not "
+                                    "write it");
+            return;
+        }
         db_ = std::make_unique<store::Database>(
             path_, exists ? store::OpenMode::ReadWrite : store::OpenMode::CreateNew, std::string());
         if (db_->pragma("PRAGMA journal_mode = WAL") != "wal")

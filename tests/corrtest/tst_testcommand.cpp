@@ -7,11 +7,14 @@
 #include "linecheck/linechart.h"
 #include "toolrun.h"
 
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -45,6 +48,9 @@ private slots:
     void wholeTest();
     void refusals_data();
     void refusals();
+    void exportNeverOverwritesTheRecords();
+    void startRefusals_data();
+    void startRefusals();
     void usageErrors_data();
     void usageErrors();
 
@@ -226,6 +232,66 @@ void TestTestCommand::refusals() {
     QCOMPARE(run.exitCode, 1);
     QCOMPARE(run.err, "gillham: " + error + "\n");
     QCOMPARE(run.out, QString());
+}
+
+void TestTestCommand::exportNeverOverwritesTheRecords() {
+    const QString id = QString::number(startTest());
+    const QString records = dir_->filePath("brannex-tests.vbx");
+    QFile file(records);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    QVERIFY(QDir(dir_->path()).mkdir("sub"));
+    for (const QString& target :
+         {records, dir_->filePath("MSGRYDAT.vbx"), dir_->filePath("sub/../brannex-tests.vbx")}) {
+        const auto run = gillham({"test", "export", id, "--pdf", target});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains("gillham: "), qPrintable(run.err));
+    }
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
+}
+
+void TestTestCommand::startRefusals_data() {
+    QTest::addColumn<QByteArray>("description");
+    QTest::addColumn<QString>("error");
+    QByteArray expired = kDescription;
+    expired.replace(R"("calibrationDue": "2027-01-15")", R"("calibrationDue": "2026-11-30")");
+    QTest::newRow("transponder set past calibration")
+        << expired
+        << "the transponder test set IFR 6000 serial TS-772 was due for calibration on "
+           "2026-11-30, before the test date 2026-12-25; a test set past its calibration date "
+           "cannot be used";
+    QByteArray noCertificate = kDescription;
+    noCertificate.replace(R"("certificate": "3456789")", R"("certificate": 3456789)");
+    QTest::newRow("certificate as a number")
+        << noCertificate << "the description needs technician.certificate as text";
+    QByteArray badDate = kDescription;
+    badDate.replace("2026-12-25", "2026-02-30");
+    QTest::newRow("no such test date")
+        << badDate << "'2026-02-30' is no calendar date written YYYY-MM-DD";
+    QTest::newRow("not json") << QByteArray("aircraft: N123AB")
+                              << "the test description is no JSON object (illegal value)";
+    QTest::newRow("fifo") << QByteArray() << "";
+}
+
+void TestTestCommand::startRefusals() {
+    QFETCH(QByteArray, description);
+    QFETCH(QString, error);
+    QString source = "-";
+    if (description.isEmpty()) {
+        // A FIFO named as the file: refused at once, never waited on.
+        source = dir_->filePath("description.fifo");
+        QCOMPARE(::mkfifo(qPrintable(source), 0600), 0);
+    }
+    const auto run = gillham({"test", "start", source}, description);
+    QCOMPARE(run.exitCode, 1);
+    if (!error.isEmpty())
+        QCOMPARE(run.err, "gillham: " + error + "\n");
+    else
+        QVERIFY2(run.err.contains("not a regular file"), qPrintable(run.err));
+    // Nothing was started.
+    QCOMPARE(gillham({"test", "list"}).out, QString());
 }
 
 void TestTestCommand::usageErrors_data() {

@@ -75,6 +75,7 @@ private slots:
     void init();
     void killedAtEachStep_data();
     void killedAtEachStep();
+    void readOnlyRecordsAsNobody();
 
 private:
     // How often each step makes each system call, from an undisturbed run.
@@ -187,6 +188,36 @@ void TestRecordFaults::killedAtEachStep() {
     // A killed finish can always be done again, once.
     const auto again = faults::gillham(appDir, {"test", "finish", "1"});
     QCOMPARE(again.exitCode, record.finished ? 1 : 0);
+}
+
+void TestRecordFaults::readOnlyRecordsAsNobody() {
+    // A records file nobody may not write (a copy put back read-only): the
+    // history still reads, a point is refused by name, and the file is kept.
+    QTemporaryDir parent;
+    const store::AppDirectory dir = faults::nobodysChart(parent, soundDir_.path().toStdString());
+    QVERIFY(!dir.empty());
+    const fs::path records = dir / store::kTestRecordsFileName;
+    fs::copy_file(fs::path(soundDir_.path().toStdString()) / store::kTestRecordsFileName, records);
+    QCOMPARE(::chown(records.c_str(), 65534, 65534), 0);
+    fs::permissions(records, fs::perms::owner_read, fs::perm_options::replace);
+    const auto bytes = faults::fileBytes(records.string());
+    const QString d = QString::fromStdString(dir.string());
+
+    // Twice: the first read leaves nothing behind that the next one cannot open.
+    for (int run = 0; run < 2; ++run) {
+        const auto list = faults::runAsNobody(GILLHAM_PATH, {"test", "list", "--dir", d});
+        QVERIFY2(list.exitCode == 0, qPrintable(list.err));
+        QVERIFY2(list.out.startsWith("1\tN5521K\t2026-12-25\topen"), qPrintable(list.out));
+    }
+    QVERIFY(!fs::exists(records.string() + "-wal"));
+    const auto point =
+        faults::runAsNobody(GILLHAM_PATH, {"test", "point", "1", "set=3000", "altimeter=3000",
+                                           "reading=3000", "--dir", d});
+    QCOMPARE(point.exitCode, 1);
+    QCOMPARE(point.err, "gillham: the test records " + QString::fromStdString(records.string()) +
+                            " cannot be changed: the file or its directory is not writable to "
+                            "this user\n");
+    QCOMPARE(faults::fileBytes(records.string()), bytes);
 }
 
 QTEST_GUILESS_MAIN(TestRecordFaults)
