@@ -3,7 +3,7 @@
 # directory, converts once in each mode and saves a PNG of the window each
 # time, then of the About box, the help dialog, the line check, the Mode S
 # altitude window and its help page, the report preview, the report's first
-# page and the serial encoder window, into screenshots/
+# page, the serial encoder window and the correspondence test, into screenshots/
 # Usage: scripts/screenshots.sh [BUILD_DIR]   (default: build, as scripts/run.sh)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -128,3 +128,41 @@ shot "$serial" 9-serial-encoder
 in_serial xdotool key alt+i
 shot "$serial" 11-serial-simulate
 kill "$sender_pid" "$socat_pid" 2>/dev/null || true
+
+# The Correspondence Test: a plan filled in from the keyboard with its
+# proposed points, then the test started and one reading typed, 126 ft out.
+known=$(xdotool search --onlyvisible --pid "$app_pid" | tr '\n' ' ')
+keys alt+t t
+corrtest=$(newest_window "$known")
+in_corrtest() {
+    xdotool windowfocus --sync "$corrtest"
+    "$@"
+}
+fill() {
+    in_corrtest xdotool key --delay 40 "$1"
+    shift
+    local field
+    for field in "$@"; do
+        in_corrtest xdotool type --delay 20 "$field"
+        in_corrtest xdotool key Tab
+    done
+}
+fill alt+g N172AB "Cessna 172S" 172S8123
+fill alt+t Garmin "GTX 327" T-4471
+fill alt+n ACK A-30 E-1022
+fill alt+a United 5934PD ALT-77
+fill alt+i "Barfield DPS-1000" PS-310 2099-06-30
+fill alt+r "IFR 6000" TS-0815 2099-03-31
+in_corrtest xdotool key alt+x ctrl+a
+in_corrtest xdotool type --delay 20 12000
+fill alt+c "J. Rivera"
+fill alt+f "IA 3345678"
+in_corrtest xdotool key alt+p
+shot "$corrtest" 11-correspondence-test-plan
+in_corrtest xdotool key alt+s
+sleep 0.5
+in_corrtest xdotool key alt+p ctrl+Home alt+a
+in_corrtest xdotool type --delay 20 -- -26
+in_corrtest xdotool key alt+e
+in_corrtest xdotool type --delay 20 100
+shot "$corrtest" 12-correspondence-test-points

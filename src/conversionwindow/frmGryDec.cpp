@@ -3,6 +3,7 @@
 #include "auxwindows/auxwindows.h"
 #include "conversion/entrytext.h"
 #include "conversion/resultmessages.h"
+#include "corrtestwindow/corrtestwindow.h"
 #include "linecheckwindow/linecheckwindow.h"
 #include "modeswindow/modeswindow.h"
 #include "serialwindow/serialwindow.h"
@@ -243,6 +244,8 @@ void frmGryDec::buildMenus() {
                               modeswindow::ShowModeS);
     addWindowEntry(mnuTools, "mnuSerialEncoder", QStringLiteral("Serial &Encoder"),
                    serialwindow::ShowSerialEncoder);
+    addWindowEntry(mnuTools, "mnuCorrespondenceTest", QStringLiteral("Correspondence &Test"),
+                   corrtestwindow::ShowCorrespondenceTest);
 
     QMenu* mnuHelp = menuBar()->addMenu(QStringLiteral("&Help"));
     mnuHelp->setObjectName(QStringLiteral("mnuHelp"));

@@ -385,15 +385,29 @@ int frmLineCheck::observationCount() const {
 }
 
 void frmLineCheck::handOverObservation(std::int32_t setAltitude, const QString& reading) {
+    handOverObservations({{setAltitude, reading}});
+}
+
+void frmLineCheck::handOverObservations(
+    const std::vector<std::pair<std::int32_t, QString>>& observations) {
+    if (observations.empty())
+        return;
     const int held = observationCount();
     if (held > 0) {
         // Readings of another encoder or harness would make a fault no single line explains.
+        const QString handed =
+            observations.size() == 1
+                ? QStringLiteral("%1 ft read as %2")
+                      .arg(observations.front().first)
+                      .arg(observations.front().second)
+                : QStringLiteral("the %1 readings handed over").arg(observations.size());
+        const QString them =
+            observations.size() == 1 ? QStringLiteral("it") : QStringLiteral("them");
         QMessageBox ask(QMessageBox::Question, windowTitle(),
-                        QStringLiteral("The line check already holds %1 observation(s). Add %2 ft "
-                                       "read as %3 to them, or start a new check with it?")
+                        QStringLiteral("The line check already holds %1 observation(s). Add %2 "
+                                       "to them, or start a new check with %3?")
                             .arg(held)
-                            .arg(setAltitude)
-                            .arg(reading),
+                            .arg(handed, them),
                         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
         ask.button(QMessageBox::Yes)->setText(QStringLiteral("&Add to This Check"));
         ask.button(QMessageBox::No)->setText(QStringLiteral("Start a &New Check"));
@@ -404,7 +418,8 @@ void frmLineCheck::handOverObservation(std::int32_t setAltitude, const QString& 
         if (answer == QMessageBox::No)
             cmdClear_Click();
     }
-    addObservation(setAltitude, reading);
+    for (const auto& [setAltitude, reading] : observations)
+        addObservation(setAltitude, reading);
 }
 
 void frmLineCheck::cmdRemove_Click() {

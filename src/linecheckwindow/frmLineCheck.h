@@ -13,6 +13,9 @@
 #include <QString>
 #include <QWidget>
 
+#include <utility>
+#include <vector>
+
 #include <optional>
 
 class LineDiagram;
@@ -47,6 +50,8 @@ public:
     // holds observations, asks whether to add to them or start a new check
     // (or do neither), so rows of two checks are never mixed unasked.
     void handOverObservation(std::int32_t setAltitude, const QString& reading);
+    // Several at once (a correspondence test's readings), asked about once.
+    void handOverObservations(const std::vector<std::pair<std::int32_t, QString>>& observations);
     // Rows holding a set altitude or a reading.
     int observationCount() const;
 

@@ -13,4 +13,9 @@ void ShowLineCheckWithObservation(std::int32_t setAltitude, const QString& readi
     toolkit::ShowSingleWindow<frmLineCheck>()->handOverObservation(setAltitude, reading);
 }
 
+void ShowLineCheckWithObservations(
+    const std::vector<std::pair<std::int32_t, QString>>& observations) {
+    toolkit::ShowSingleWindow<frmLineCheck>()->handOverObservations(observations);
+}
+
 } // namespace linecheckwindow

@@ -1,0 +1,7 @@
+#pragma once
+
+// The Tools menu's Correspondence Test window: one modeless, ownerless instance.
+
+namespace corrtestwindow {
+void ShowCorrespondenceTest();
+} // namespace corrtestwindow

@@ -1,0 +1,880 @@
+// The Correspondence Test window driven from the keyboard on a real chart:
+// points recorded with the verdicts of hand-worked readings, refusals in the
+// decoder's words with nothing half-entered stored, test sets past their
+// calibration refused, the plan's points added, moved and removed, finishing,
+// the history and superseding, the hand-over to the line check, a serial line
+// read live, transitions, and every control reachable by Tab and mnemonics.
+// What the window shows is checked against the records read back through
+// the library from a second store on the same file.
+
+#include "chartfixture.h"
+#include "corrtest/corrtest.h"
+#include "corrtest/records.h"
+#include "corrtestwindow/corrtestwindow.h"
+#include "corrtestwindow/frmCorrTest.h"
+#include "linecheck/linechart.h"
+#include "linecheckwindow/frmLineCheck.h"
+#include "messagecatcher.h"
+#include "ptypair.h"
+#include "windowlookup.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSpinBox>
+#include <QStandardPaths>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <array>
+#include <filesystem>
+#include <memory>
+#include <set>
+
+// A helper's failed check ends the test that called it.
+#define CHECKED(call)                                                                              \
+    do {                                                                                           \
+        call;                                                                                      \
+        if (QTest::currentTestFailed())                                                            \
+            return;                                                                                \
+    } while (false)
+
+namespace {
+
+// The reading forms in the order the window's list gives them.
+enum FormIndex { Altitude = 0, Squawk, Code, Pulses, ModeS, Serial };
+
+// 23000 ft by hand: 500-ft count 48, Gray 00101000 on D2 D4 A1 A2 A4 B1 B2 B4;
+// 100-ft count 3 on an even band, C1 C2 C4 = 010. Squawk A=5 B=0 C=2 D=0.
+const QString k23000Code = QStringLiteral("00101000010");
+const QString k23000Pulses = QStringLiteral("10100001000");
+const QString k23000Squawk = QStringLiteral("5020");
+// The published DF17 airborne position at 38000 ft.
+const QString k38000ModeS = QStringLiteral("8D40621D58C382D690C8AC2863A7");
+
+} // namespace
+
+class TestFrmCorrTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void handWorkedVerdicts_data();
+    void handWorkedVerdicts();
+    void refusedReadings_data();
+    void refusedReadings();
+    void halfEnteredIsNotStored_data();
+    void halfEnteredIsNotStored();
+    void startRefused_data();
+    void startRefused();
+    void proposeAddMoveRemove();
+    void windowAndLibraryAgree();
+    void finishHistoryAndSupersede();
+    void failedTestHandsOverToLineCheck();
+    void refusedCodeHandsOverToLineCheck();
+    void serialLineFillsTheReading();
+    void transitions();
+    void exportWritesTheStoredWorksheet();
+    void tabReachesEveryControl();
+    void mnemonicsAreUniqueAndLeadSomewhere();
+    void oneModelessInstance();
+
+private:
+    template <class T> T* child(const char* name) const {
+        return fixture::child<T>(*window_, name);
+    }
+    QTableWidget* points() const { return child<QTableWidget>("grdPoints"); }
+    QString cell(int row, int column) const {
+        const QTableWidgetItem* item = points()->item(row, column);
+        return item ? item->text() : QString();
+    }
+    QString label(const char* name) const { return fixture::labelText(*window_, name); }
+    corrtest::TestRecord stored() const;
+
+    // Keys as the technician presses them, to whatever has the focus.
+    static void alt(Qt::Key key);
+    static void type(const QString& text);
+    // Replaces what the focused box holds.
+    static void retype(const QString& text);
+    static void press(Qt::Key key, int times = 1);
+    static void typeDate(const QString& date);
+
+    void fillHeader(const QString& pitotDue = QStringLiteral("2027-06-30"),
+                    const QString& transponderSetDue = QStringLiteral("2027-03-31"),
+                    const QString& registration = QStringLiteral("N172AB"));
+    void startTest();
+    // A new planned row after the last one, moved to `setAltitude`.
+    void addPoint(int setAltitude);
+    void enterReading(const QString& altimeter, int form, const QString& reading);
+    int currentRow() const { return points()->currentRow(); }
+
+    QTemporaryDir dir_;
+    store::AppDirectory appDir_;
+    conversion::Chart chart_;
+    std::unique_ptr<frmCorrTest> window_;
+};
+
+void TestFrmCorrTest::initTestCase() {
+    QVERIFY(dir_.isValid());
+    appDir_ = fixture::makeChart(dir_);
+    chart_ = linecheck::LoadChart(appDir_);
+}
+
+void TestFrmCorrTest::init() {
+    window_ = std::make_unique<frmCorrTest>(appDir_);
+    window_->show();
+    window_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    child<QLineEdit>("txtRegistration")->setFocus();
+}
+
+void TestFrmCorrTest::cleanup() {
+    window_.reset();
+    for (frmLineCheck* window : fixture::shownWindows<frmLineCheck>())
+        window->close();
+    for (frmCorrTest* window : fixture::shownWindows<frmCorrTest>())
+        window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // Each test starts on empty records.
+    for (const char* suffix : {"", "-wal", "-shm"})
+        std::filesystem::remove(std::filesystem::path(dir_.path().toStdString()) /
+                                (std::string(store::kTestRecordsFileName) + suffix));
+}
+
+corrtest::TestRecord TestFrmCorrTest::stored() const {
+    const corrtest::RecordStore records(appDir_);
+    const auto tests = records.list();
+    if (tests.empty())
+        qFatal("no test stored");
+    return records.load(tests.front().id);
+}
+
+// A button's mnemonic presses it for a moment before it clicks: wait for the click.
+void TestFrmCorrTest::alt(Qt::Key key) {
+    QWidget* target = QApplication::focusWidget();
+    QTest::keyClick(target ? target : QApplication::activeWindow(), key, Qt::AltModifier);
+    const auto pressed = [] {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            for (QAbstractButton* button : window->findChildren<QAbstractButton*>())
+                if (button->isDown())
+                    return true;
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(!pressed(), 5000);
+}
+
+void TestFrmCorrTest::type(const QString& text) {
+    QTest::keyClicks(QApplication::focusWidget(), text);
+}
+
+void TestFrmCorrTest::retype(const QString& text) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+    type(text);
+}
+
+void TestFrmCorrTest::press(Qt::Key key, int times) {
+    for (int i = 0; i < times; ++i)
+        QTest::keyClick(QApplication::focusWidget(), key);
+}
+
+void TestFrmCorrTest::typeDate(const QString& date) {
+    retype(date);
+}
+
+void TestFrmCorrTest::fillHeader(const QString& pitotDue, const QString& transponderSetDue,
+                                 const QString& registration) {
+    QTest::keyClick(window_.get(), Qt::Key_1, Qt::AltModifier);
+    alt(Qt::Key_G);
+    retype(registration);
+    press(Qt::Key_Tab);
+    type(QStringLiteral("Cessna 172S"));
+    press(Qt::Key_Tab);
+    type(QStringLiteral("172S8123"));
+    const std::array<QStringList, 3> equipment = {QStringList{"Garmin", "GTX 327", "T-4471"},
+                                                  QStringList{"ACK", "A-30", "E-1022"},
+                                                  QStringList{"United", "5934PD", "ALT-77"}};
+    const std::array<Qt::Key, 3> keys = {Qt::Key_T, Qt::Key_N, Qt::Key_A};
+    for (int u = 0; u < 3; ++u) {
+        alt(keys[u]);
+        for (int c = 0; c < 3; ++c) {
+            if (c > 0)
+                press(Qt::Key_Tab);
+            type(equipment[u][c]);
+        }
+    }
+    const std::array<QStringList, 2> sets = {QStringList{"Barfield DPS-1000", "PS-310", pitotDue},
+                                             QStringList{"IFR 6000", "TS-0815", transponderSetDue}};
+    const std::array<Qt::Key, 2> setKeys = {Qt::Key_I, Qt::Key_R};
+    for (int s = 0; s < 2; ++s) {
+        alt(setKeys[s]);
+        type(sets[s][0]);
+        press(Qt::Key_Tab);
+        type(sets[s][1]);
+        press(Qt::Key_Tab);
+        typeDate(sets[s][2]);
+    }
+    alt(Qt::Key_X);
+    retype(QStringLiteral("5000"));
+    alt(Qt::Key_C);
+    type(QStringLiteral("J. Rivera"));
+    alt(Qt::Key_F);
+    type(QStringLiteral("IA 3345678"));
+    alt(Qt::Key_D);
+    typeDate(QStringLiteral("2026-12-25"));
+    QCOMPARE(child<QLineEdit>("txtPitotStaticDue")->text(), pitotDue);
+    QCOMPARE(child<QLineEdit>("txtTestDate")->text(), QStringLiteral("2026-12-25"));
+    QCOMPARE(child<QSpinBox>("spnMaximum")->value(), 5000);
+}
+
+void TestFrmCorrTest::startTest() {
+    CHECKED(fillHeader());
+    alt(Qt::Key_S);
+    QVERIFY2(window_->testId().has_value(), qPrintable(label("lblPlanStatus")));
+    QCOMPARE(child<QTabWidget>("tabPages")->currentIndex(), int(frmCorrTest::PagePoints));
+}
+
+void TestFrmCorrTest::addPoint(int setAltitude) {
+    alt(Qt::Key_P);
+    QTest::keyClick(points(), Qt::Key_End, Qt::ControlModifier);
+    alt(Qt::Key_D);
+    QCOMPARE(QApplication::focusWidget(), child<QSpinBox>("spnSet"));
+    retype(QString::number(setAltitude));
+    QCOMPARE(cell(currentRow(), frmCorrTest::ColSet), QString::number(setAltitude));
+}
+
+void TestFrmCorrTest::enterReading(const QString& altimeter, int form, const QString& reading) {
+    alt(Qt::Key_A);
+    retype(altimeter);
+    alt(Qt::Key_K);
+    press(Qt::Key_Home);
+    press(Qt::Key_Down, form);
+    QCOMPARE(child<QComboBox>("cboForm")->currentIndex(), form);
+    alt(Qt::Key_E);
+    retype(reading);
+}
+
+// --- verdicts ---
+
+void TestFrmCorrTest::handWorkedVerdicts_data() {
+    QTest::addColumn<int>("set");
+    QTest::addColumn<QString>("altimeter");
+    QTest::addColumn<int>("form");
+    QTest::addColumn<QString>("reading");
+    QTest::addColumn<int>("decoded");
+    QTest::addColumn<int>("difference");
+    QTest::addColumn<bool>("within");
+
+    QTest::newRow("readout 125 above")
+        << 23000 << "22875" << int(Altitude) << "23000" << 23000 << 125 << true;
+    QTest::newRow("readout 126 above")
+        << 23000 << "22874" << int(Altitude) << "23000" << 23000 << 126 << false;
+    QTest::newRow("readout 125 below")
+        << 23000 << "23125" << int(Altitude) << "23000" << 23000 << -125 << true;
+    QTest::newRow("readout 126 below")
+        << 23000 << "23126" << int(Altitude) << "23000" << 23000 << -126 << false;
+    QTest::newRow("squawk 100 above")
+        << 23000 << "22900" << int(Squawk) << k23000Squawk << 23000 << 100 << true;
+    QTest::newRow("code 126 below")
+        << 23000 << "23126" << int(Code) << k23000Code << 23000 << -126 << false;
+    QTest::newRow("pulses 125 above")
+        << 23000 << "22875" << int(Pulses) << k23000Pulses << 23000 << 125 << true;
+    QTest::newRow("mode s 126 above")
+        << 38000 << "37874" << int(ModeS) << k38000ModeS << 38000 << 126 << false;
+    QTest::newRow("mode s 125 below")
+        << 38000 << "38125" << int(ModeS) << k38000ModeS << 38000 << -125 << true;
+    QTest::newRow("serial line 125 below")
+        << 23000 << "23125" << int(Serial) << "ALT 23000" << 23000 << -125 << true;
+}
+
+void TestFrmCorrTest::handWorkedVerdicts() {
+    QFETCH(int, set);
+    QFETCH(QString, altimeter);
+    QFETCH(int, form);
+    QFETCH(QString, reading);
+    QFETCH(int, decoded);
+    QFETCH(int, difference);
+    QFETCH(bool, within);
+    CHECKED(startTest());
+    CHECKED(addPoint(set));
+    const int row = currentRow();
+    CHECKED(enterReading(altimeter, form, reading));
+
+    // The verdict is there before anything is recorded.
+    const QString verdict =
+        within ? QStringLiteral("within 125 ft") : QStringLiteral("OUT by more than 125 ft");
+    const QString shownDifference =
+        difference > 0 ? QStringLiteral("+%1").arg(difference) : QString::number(difference);
+    QCOMPARE(cell(row, frmCorrTest::ColDecoded), QString::number(decoded));
+    QCOMPARE(cell(row, frmCorrTest::ColDifference), shownDifference);
+    QCOMPARE(cell(row, frmCorrTest::ColVerdict), verdict + " (not recorded)");
+    QCOMPARE(label("lblLive"), QStringLiteral("Reports %1 ft, %2 ft from the altimeter: %3")
+                                   .arg(decoded)
+                                   .arg(shownDifference, verdict));
+    QVERIFY(stored().points.empty());
+
+    alt(Qt::Key_R);
+    QCOMPARE(cell(row, frmCorrTest::ColNumber), QStringLiteral("1"));
+    QCOMPARE(cell(row, frmCorrTest::ColVerdict), verdict);
+    const corrtest::TestRecord record = stored();
+    QCOMPARE(record.points.size(), std::size_t(1));
+    const corrtest::Point& point = record.points.front();
+    QCOMPARE(point.setAltitude, set);
+    QCOMPARE(point.altimeter, altimeter.toInt());
+    QCOMPARE(QString::fromStdString(point.reading.text), reading);
+    QCOMPARE(point.decoded, decoded);
+    QCOMPARE(point.difference, difference);
+    QCOMPARE(point.within, within);
+    QVERIFY(record.refusals.empty());
+}
+
+// --- refusals ---
+
+void TestFrmCorrTest::refusedReadings_data() {
+    QTest::addColumn<int>("form");
+    QTest::addColumn<QString>("reading");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("readout not a number")
+        << int(Altitude) << "23000x"
+        << "the altitude readout must be a whole number of feet from -1000 to 126700, such as "
+           "23000 or -500";
+    QTest::newRow("pulses ten states")
+        << int(Pulses) << "1010000100"
+        << "pulses must be eleven 0/1 states in the order A1 A2 A4 B1 B2 B4 C1 C2 C4 D2 D4";
+    QTest::newRow("squawk not octal") << int(Squawk) << "5028"
+                                      << "";
+    QTest::newRow("code of ten digits") << int(Code) << "0010100001"
+                                        << "";
+    QTest::newRow("mode s parity") << int(ModeS) << "8D40621D58C382D690C8AC2863A8"
+                                   << "";
+    QTest::newRow("serial line too short") << int(Serial) << "ALT 230"
+                                           << "";
+}
+
+// Typed, the refusal shows at once in the decoder's words and nothing is
+// stored; recorded, the refusal alone is stored, and the altitude stays to
+// be read again.
+void TestFrmCorrTest::refusedReadings() {
+    QFETCH(int, form);
+    QFETCH(QString, reading);
+    QFETCH(QString, message);
+    CHECKED(startTest());
+    CHECKED(addPoint(23000));
+    const int row = currentRow();
+    CHECKED(enterReading(QStringLiteral("23000"), form, reading));
+
+    // The decoder's own words, whatever they are, are what the window shows.
+    corrtest::Reading entered{static_cast<corrtest::ReadingForm>(form), reading.toStdString(), {}};
+    QString decoderWords;
+    try {
+        corrtest::DecodeReading(chart_, entered);
+        QFAIL("the decoder took the reading");
+    } catch (const corrtest::Error& e) {
+        QCOMPARE(e.kind(), corrtest::ErrorKind::ReadingRefused);
+        decoderWords = QString::fromUtf8(e.what());
+    }
+    if (!message.isEmpty())
+        QCOMPARE(decoderWords, message);
+    QVERIFY(!decoderWords.isEmpty());
+    QCOMPARE(label("lblLive"), "Refused: " + decoderWords);
+    QCOMPARE(cell(row, frmCorrTest::ColVerdict), decoderWords);
+    QCOMPARE(cell(row, frmCorrTest::ColDecoded), QString());
+    corrtest::TestRecord record = stored();
+    QVERIFY(record.points.empty());
+    QVERIFY(record.refusals.empty());
+
+    alt(Qt::Key_R);
+    record = stored();
+    QVERIFY(record.points.empty());
+    QCOMPARE(record.refusals.size(), std::size_t(1));
+    QCOMPARE(QString::fromStdString(record.refusals.front().message), decoderWords);
+    QCOMPARE(record.refusals.front().setAltitude, 23000);
+    QCOMPARE(cell(row, frmCorrTest::ColVerdict), "REFUSED: " + decoderWords);
+    // The planned altitude follows, empty, with the focus on the reading.
+    QCOMPARE(currentRow(), row + 1);
+    QCOMPARE(cell(row + 1, frmCorrTest::ColSet), QStringLiteral("23000"));
+    QCOMPARE(child<QLineEdit>("txtReading")->text(), QString());
+}
+
+void TestFrmCorrTest::halfEnteredIsNotStored_data() {
+    QTest::addColumn<QString>("altimeter");
+    QTest::addColumn<QString>("reading");
+    QTest::addColumn<QString>("status");
+
+    QTest::newRow("no altimeter") << ""
+                                  << "23000"
+                                  << "Enter the altimeter's indication first.";
+    QTest::newRow("no reading") << "22950"
+                                << ""
+                                << "Enter the reading first.";
+    QTest::newRow("neither") << ""
+                             << ""
+                             << "Enter the altimeter's indication first.";
+}
+
+void TestFrmCorrTest::halfEnteredIsNotStored() {
+    QFETCH(QString, altimeter);
+    QFETCH(QString, reading);
+    QFETCH(QString, status);
+    CHECKED(startTest());
+    CHECKED(addPoint(23000));
+    const int row = currentRow();
+    CHECKED(enterReading(altimeter, Altitude, reading));
+    alt(Qt::Key_R);
+    QCOMPARE(label("lblStatus"), status);
+    QCOMPARE(cell(row, frmCorrTest::ColNumber), QString());
+    const corrtest::TestRecord record = stored();
+    QVERIFY(record.points.empty());
+    QVERIFY(record.refusals.empty());
+}
+
+void TestFrmCorrTest::startRefused_data() {
+    QTest::addColumn<QString>("pitotDue");
+    QTest::addColumn<QString>("transponderSetDue");
+    QTest::addColumn<QString>("registration");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("pitot-static set past due")
+        << "2026-12-24"
+        << "2027-03-31"
+        << "N172AB"
+        << "The test was not started: the pitot-static test set Barfield DPS-1000 serial PS-310 "
+           "was due for calibration on 2026-12-24, before the test date 2026-12-25; a test set "
+           "past its calibration date cannot be used";
+    QTest::newRow("transponder set past due")
+        << "2027-06-30"
+        << "2026-11-30"
+        << "N172AB"
+        << "The test was not started: the transponder test set IFR 6000 serial TS-0815 was due "
+           "for calibration on 2026-11-30, before the test date 2026-12-25; a test set past its "
+           "calibration date cannot be used";
+    QTest::newRow("no registration") << "2027-06-30"
+                                     << "2027-03-31"
+                                     << ""
+                                     << "The test was not started: the test needs the aircraft's "
+                                        "registration";
+}
+
+void TestFrmCorrTest::startRefused() {
+    QFETCH(QString, pitotDue);
+    QFETCH(QString, transponderSetDue);
+    QFETCH(QString, registration);
+    QFETCH(QString, message);
+    CHECKED(fillHeader(pitotDue, transponderSetDue, registration));
+    alt(Qt::Key_S);
+    QCOMPARE(label("lblPlanStatus"), message);
+    QVERIFY(!window_->testId());
+    QCOMPARE(child<QTabWidget>("tabPages")->currentIndex(), int(frmCorrTest::PagePlan));
+    QVERIFY(corrtest::RecordStore(appDir_).list().empty());
+}
+
+// --- the plan ---
+
+void TestFrmCorrTest::proposeAddMoveRemove() {
+    CHECKED(fillHeader());
+    alt(Qt::Key_P);
+    const corrtest::Plan plan = corrtest::ProposePoints(chart_, 0, 5000);
+    QCOMPARE(points()->rowCount(), int(plan.points.size()));
+    for (int i = 0; i < points()->rowCount(); ++i) {
+        const auto& planned = plan.points[std::size_t(i)];
+        QCOMPARE(cell(i, frmCorrTest::ColSet),
+                 QString::number(planned.altitude) + (planned.forLines ? " *" : ""));
+    }
+    alt(Qt::Key_S);
+    QVERIFY(window_->testId());
+    const int proposed = points()->rowCount();
+
+    // Added after the last, then moved: the row follows the set altitude.
+    CHECKED(addPoint(5300));
+    QCOMPARE(points()->rowCount(), proposed + 1);
+    retype(QStringLiteral("5400"));
+    QCOMPARE(cell(proposed, frmCorrTest::ColSet), QStringLiteral("5400"));
+    CHECKED(enterReading(QStringLiteral("5400"), Altitude, QStringLiteral("5400")));
+    alt(Qt::Key_R);
+    QCOMPARE(stored().points.size(), std::size_t(1));
+    QCOMPARE(stored().points.front().setAltitude, 5400);
+
+    // A planned row goes from the window only; a recorded one from the records.
+    alt(Qt::Key_P);
+    QTest::keyClick(points(), Qt::Key_Home, Qt::ControlModifier);
+    alt(Qt::Key_V);
+    QCOMPARE(points()->rowCount(), proposed);
+    QCOMPARE(stored().points.size(), std::size_t(1));
+    alt(Qt::Key_P);
+    QTest::keyClick(points(), Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(cell(currentRow(), frmCorrTest::ColNumber), QStringLiteral("1"));
+    alt(Qt::Key_V);
+    QCOMPARE(points()->rowCount(), proposed - 1);
+    QVERIFY(stored().points.empty());
+    QCOMPARE(label("lblStatus"), QStringLiteral("Point 1 removed from the record."));
+}
+
+// --- the window against the library ---
+
+void TestFrmCorrTest::windowAndLibraryAgree() {
+    CHECKED(startTest());
+    struct Entry {
+        int set;
+        const char* altimeter;
+        int form;
+        QString reading;
+    };
+    const std::array<Entry, 4> entries = {{
+        {23000, "22875", Altitude, QStringLiteral("23000")},
+        {23000, "23126", Code, k23000Code},
+        {38000, "37900", ModeS, k38000ModeS},
+        {23000, "22990", Pulses, k23000Pulses},
+    }};
+    for (const Entry& entry : entries) {
+        CHECKED(addPoint(entry.set));
+        CHECKED(enterReading(QString::fromLatin1(entry.altimeter), entry.form, entry.reading));
+        alt(Qt::Key_R);
+    }
+    alt(Qt::Key_H);
+    const corrtest::TestRecord record = stored();
+    QCOMPARE(record.points.size(), std::size_t(4));
+    QVERIFY(record.finished);
+    QCOMPARE(record.result, corrtest::OverallResult(record.points, record.refusals));
+    QCOMPARE(record.result, std::optional(corrtest::Result::Fail));
+    QCOMPARE(label("lblResult"), QStringLiteral("Result: FAIL, next due 2028-12-31"));
+    // Finishing drops what was only planned: the table is the record.
+    QCOMPARE(points()->rowCount(), 4);
+    for (int i = 0; i < 4; ++i) {
+        const corrtest::Point& point = record.points[std::size_t(i)];
+        QCOMPARE(cell(i, frmCorrTest::ColNumber), QString::number(i + 1));
+        QCOMPARE(cell(i, frmCorrTest::ColDecoded), QString::number(point.decoded));
+        QCOMPARE(cell(i, frmCorrTest::ColVerdict), point.within
+                                                       ? QStringLiteral("within 125 ft")
+                                                       : QStringLiteral("OUT by more than 125 ft"));
+    }
+}
+
+void TestFrmCorrTest::finishHistoryAndSupersede() {
+    CHECKED(startTest());
+    const std::int64_t first = *window_->testId();
+    // Finishing without a point is the library's refusal.
+    alt(Qt::Key_H);
+    QVERIFY(!stored().finished);
+    QVERIFY(!label("lblStatus").isEmpty());
+    CHECKED(addPoint(23000));
+    CHECKED(enterReading(QStringLiteral("22950"), Squawk, k23000Squawk));
+    alt(Qt::Key_R);
+    alt(Qt::Key_H);
+    QCOMPARE(label("lblResult"), QStringLiteral("Result: PASS, next due 2028-12-31"));
+    QVERIFY(!child<QPushButton>("cmdRecord")->isEnabled());
+    QVERIFY(!child<QPushButton>("cmdAdd")->isEnabled());
+
+    QTest::keyClick(window_.get(), Qt::Key_3, Qt::AltModifier);
+    auto* history = child<QTableWidget>("grdHistory");
+    QCOMPARE(history->rowCount(), 1);
+    const QStringList expected = {QString::number(first), "N172AB", "2026-12-25", "PASS",
+                                  "2028-12-31",           ""};
+    for (int c = 0; c < 6; ++c)
+        QCOMPARE(history->item(0, c)->text(), expected[c]);
+
+    // Supersede starts a new test of the same aircraft on the Plan page.
+    alt(Qt::Key_U);
+    QCOMPARE(child<QTabWidget>("tabPages")->currentIndex(), int(frmCorrTest::PagePlan));
+    QCOMPARE(child<QLineEdit>("txtRegistration")->text(), QStringLiteral("N172AB"));
+    QCOMPARE(label("lblSupersedes"), QStringLiteral("This test supersedes test %1.").arg(first));
+    alt(Qt::Key_D);
+    typeDate(QStringLiteral("2027-01-04"));
+    alt(Qt::Key_S);
+    QVERIFY(window_->testId());
+    const std::int64_t second = *window_->testId();
+    QVERIFY(second != first);
+    const corrtest::RecordStore records(appDir_);
+    QCOMPARE(records.load(second).header.supersedes, std::optional(first));
+    QCOMPARE(records.load(first).supersededBy, std::optional(second));
+
+    // Newest first, searchable by registration in any case; another aircraft is left out.
+    QTest::keyClick(window_.get(), Qt::Key_3, Qt::AltModifier);
+    QCOMPARE(history->rowCount(), 2);
+    QCOMPARE(history->item(0, 0)->text(), QString::number(second));
+    QCOMPARE(history->item(0, 3)->text(), QStringLiteral("open"));
+    QCOMPARE(history->item(0, 5)->text(), QStringLiteral("supersedes test %1").arg(first));
+    QCOMPARE(history->item(1, 5)->text(), QStringLiteral("superseded by test %1").arg(second));
+    alt(Qt::Key_S);
+    type(QStringLiteral("n172ab"));
+    QCOMPARE(history->rowCount(), 2);
+    retype(QStringLiteral("N999ZZ"));
+    QCOMPARE(history->rowCount(), 0);
+    retype(QString());
+
+    // The finished test opens read-only and cannot be superseded twice.
+    alt(Qt::Key_T);
+    press(Qt::Key_Down);
+    QCOMPARE(history->currentRow(), 1);
+    QVERIFY(!child<QPushButton>("cmdSupersede")->isEnabled());
+    alt(Qt::Key_O);
+    QCOMPARE(window_->testId(), std::optional(first));
+    QCOMPARE(child<QTabWidget>("tabPages")->currentIndex(), int(frmCorrTest::PagePoints));
+    QCOMPARE(points()->rowCount(), 1);
+    QVERIFY(child<QLineEdit>("txtReading")->isReadOnly());
+    QVERIFY(!child<QPushButton>("cmdRecord")->isEnabled());
+    QVERIFY(!child<QPushButton>("cmdRemove")->isEnabled());
+    QVERIFY(!child<QPushButton>("cmdFinish")->isEnabled());
+    QCOMPARE(label("lblResult"), QStringLiteral("Result: PASS, next due 2028-12-31"));
+    QVERIFY(child<QLineEdit>("txtRegistration")->isReadOnly());
+}
+
+// --- diagnosis ---
+
+void TestFrmCorrTest::failedTestHandsOverToLineCheck() {
+    CHECKED(startTest());
+    // Nothing failed yet: nothing to hand over.
+    QVERIFY(!child<QPushButton>("cmdLineCheck")->isEnabled());
+    CHECKED(addPoint(23000));
+    CHECKED(enterReading(QStringLiteral("23000"), Code, k23000Code));
+    alt(Qt::Key_R);
+    QVERIFY(!child<QPushButton>("cmdLineCheck")->isEnabled());
+    // 23000 ft with A4 stuck open: 00100000010 is 19000 ft by the same
+    // working (500-ft Gray 00100000 is 63 -> 40, ... ), far outside 125 ft.
+    CHECKED(addPoint(23000));
+    CHECKED(enterReading(QStringLiteral("23000"), Pulses, QStringLiteral("10000001000")));
+    alt(Qt::Key_R);
+    const corrtest::TestRecord record = stored();
+    QCOMPARE(record.points.size(), std::size_t(2));
+    QVERIFY(!record.points.back().within);
+    QVERIFY(child<QPushButton>("cmdLineCheck")->isEnabled());
+
+    alt(Qt::Key_L);
+    const auto opened = fixture::shownWindows<frmLineCheck>();
+    QCOMPARE(opened.size(), 1);
+    auto* grid = opened.first()->findChild<QTableWidget*>("grdObservations");
+    QVERIFY(grid);
+    QStringList handed;
+    for (int row = 0; row < grid->rowCount(); ++row)
+        if (!grid->item(row, frmLineCheck::ColReading)->text().isEmpty())
+            handed << grid->item(row, frmLineCheck::ColAltitude)->text() + "=" +
+                          grid->item(row, frmLineCheck::ColReading)->text();
+    // The pulses go over in the line check's code order, D2 D4 first.
+    QCOMPARE(handed, QStringList({"23000=" + k23000Code, "23000=00100000010"}));
+
+    // Handed over again to the check that now holds them: asked once for
+    // all the readings, and a new check holds them alone.
+    fixture::MessageCatcher newCheck(QMessageBox::No);
+    child<QPushButton>("cmdLineCheck")->click();
+    QCOMPARE(newCheck.messages.size(), 1);
+    QCOMPARE(newCheck.messages.first().prompt,
+             "The line check already holds 2 observation(s). Add the 2 readings handed over to "
+             "them, or start a new check with them?");
+    QStringList again;
+    for (int row = 0; row < grid->rowCount(); ++row)
+        if (!grid->item(row, frmLineCheck::ColReading)->text().isEmpty())
+            again << grid->item(row, frmLineCheck::ColAltitude)->text() + "=" +
+                         grid->item(row, frmLineCheck::ColReading)->text();
+    QCOMPARE(again, handed);
+}
+
+// A squawk no chart row has is what no fault-free encoder sends: refused,
+// and still a reading the line check can explain.
+void TestFrmCorrTest::refusedCodeHandsOverToLineCheck() {
+    CHECKED(startTest());
+    CHECKED(addPoint(23000));
+    CHECKED(enterReading(QStringLiteral("23000"), Squawk, QStringLiteral("7777")));
+    QVERIFY(label("lblLive").startsWith("Refused: "));
+    QVERIFY(!child<QPushButton>("cmdLineCheck")->isEnabled());
+    alt(Qt::Key_R);
+    QCOMPARE(stored().refusals.size(), std::size_t(1));
+    QVERIFY(child<QPushButton>("cmdLineCheck")->isEnabled());
+    alt(Qt::Key_L);
+    const auto opened = fixture::shownWindows<frmLineCheck>();
+    QCOMPARE(opened.size(), 1);
+    auto* grid = opened.first()->findChild<QTableWidget*>("grdObservations");
+    QVERIFY(grid);
+    QCOMPARE(grid->item(0, frmLineCheck::ColAltitude)->text(), QStringLiteral("23000"));
+    QCOMPARE(grid->item(0, frmLineCheck::ColReading)->text(), QStringLiteral("7777"));
+}
+
+void TestFrmCorrTest::serialLineFillsTheReading() {
+    fixture::PtyPair pty;
+    QVERIFY(pty.isValid());
+    CHECKED(startTest());
+    CHECKED(addPoint(23000));
+    alt(Qt::Key_A);
+    retype(QStringLiteral("23100"));
+    alt(Qt::Key_K);
+    press(Qt::Key_End);
+    alt(Qt::Key_M);
+    press(Qt::Key_Home);
+    press(Qt::Key_Down); // icarus
+    QCOMPARE(child<QComboBox>("cboLineFormat")->currentText(), QStringLiteral("icarus"));
+    alt(Qt::Key_T);
+    retype(pty.slaveName());
+    alt(Qt::Key_O);
+    QCOMPARE(child<QPushButton>("cmdPortOpen")->text(), QStringLiteral("&Close"));
+    QVERIFY(pty.write("ALT 23000\r"));
+    QTRY_COMPARE(child<QLineEdit>("txtReading")->text(), QStringLiteral("ALT 23000"));
+    QCOMPARE(child<QComboBox>("cboForm")->currentIndex(), int(Serial));
+    const int row = currentRow();
+    QCOMPARE(cell(row, frmCorrTest::ColDifference), QStringLiteral("-100"));
+    QCOMPARE(cell(row, frmCorrTest::ColVerdict), QStringLiteral("within 125 ft (not recorded)"));
+    alt(Qt::Key_R);
+    const corrtest::Point point = stored().points.at(0);
+    QCOMPARE(point.reading.form, corrtest::ReadingForm::Serial);
+    QCOMPARE(point.reading.serialFormat, std::string("icarus"));
+    QCOMPARE(point.decoded, 23000);
+    alt(Qt::Key_C);
+    QCOMPARE(child<QPushButton>("cmdPortOpen")->text(), QStringLiteral("&Open"));
+}
+
+void TestFrmCorrTest::transitions() {
+    CHECKED(startTest());
+    CHECKED(addPoint(23000));
+    alt(Qt::Key_F);
+    QCOMPARE(child<QSpinBox>("spnTransitionFrom")->value(), 22900);
+    // Neither indication: the library's refusal, nothing stored.
+    alt(Qt::Key_N);
+    QVERIFY(!label("lblStatus").isEmpty());
+    QVERIFY(stored().transitions.empty());
+    alt(Qt::Key_B);
+    type(QStringLiteral("22940"));
+    alt(Qt::Key_G);
+    type(QStringLiteral("22975"));
+    alt(Qt::Key_N);
+    auto* list = child<QListWidget>("lstTransitions");
+    QCOMPARE(list->count(), 1);
+    QCOMPARE(list->item(0)->text(),
+             QStringLiteral("22900 to 23000 ft: nominal 22950 ft; climbing 22940 ft (-10 ft); "
+                            "descending 22975 ft (+25 ft)"));
+    const auto transitions = stored().transitions;
+    QCOMPARE(transitions.size(), std::size_t(1));
+    QCOMPARE(transitions.front().from, 22900);
+    QCOMPARE(transitions.front().climbing, std::optional(22940));
+    QCOMPARE(transitions.front().descending, std::optional(22975));
+}
+
+// --- the worksheet ---
+
+void TestFrmCorrTest::exportWritesTheStoredWorksheet() {
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty())
+        QSKIP("pdftotext is not installed");
+    CHECKED(startTest());
+    CHECKED(addPoint(23000));
+    CHECKED(enterReading(QStringLiteral("22874"), Squawk, k23000Squawk));
+    alt(Qt::Key_R);
+    alt(Qt::Key_H);
+    const QString pdf = dir_.filePath(QStringLiteral("worksheet.pdf"));
+    const auto failure = window_->exportWorksheet(pdf);
+    QVERIFY2(!failure, qPrintable(failure.value_or(QString())));
+    QProcess text;
+    text.start(pdftotext, {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    QVERIFY(text.waitForFinished(30000));
+    const QString words = QString::fromUtf8(text.readAllStandardOutput());
+    for (const QString& expected :
+         {QStringLiteral("N172AB"), QStringLiteral("FAIL"), QStringLiteral("5020"),
+          QStringLiteral("22874"), QStringLiteral("+126"), QStringLiteral("2028-12-31"),
+          QString::fromStdString(corrtest::RecordDigest(stored()))})
+        QVERIFY2(words.contains(expected), qPrintable(expected + " is not on the worksheet"));
+
+    // The program's own files are never written over.
+    const auto chart = std::filesystem::path(dir_.path().toStdString()) / "MSGRYDAT.vbx";
+    const auto size = std::filesystem::file_size(chart);
+    QVERIFY(window_->exportWorksheet(QString::fromStdString(chart.string())).has_value());
+    QCOMPARE(std::filesystem::file_size(chart), size);
+    QVERIFY(!corrtest::RecordStore(appDir_).list().empty());
+}
+
+// --- the keyboard ---
+
+// From the tab bar, Tab visits every enabled input of the page before it comes back.
+void TestFrmCorrTest::tabReachesEveryControl() {
+    CHECKED(startTest());
+    CHECKED(addPoint(23000));
+    auto* tabs = child<QTabWidget>("tabPages");
+    for (int page = 0; page < tabs->count(); ++page) {
+        tabs->setCurrentIndex(page);
+        QWidget* pageWidget = tabs->widget(page);
+        std::set<QWidget*> wanted;
+        for (QWidget* w : pageWidget->findChildren<QWidget*>())
+            if (w->isVisibleTo(window_.get()) && w->isEnabled() &&
+                (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && w->parentWidget() &&
+                !qobject_cast<QTabBar*>(w))
+                wanted.insert(w);
+        // Line edits inside spin and date boxes take the focus for their box.
+        std::erase_if(wanted, [](QWidget* w) {
+            return qobject_cast<QAbstractSpinBox*>(w->parentWidget()) != nullptr ||
+                   qobject_cast<QComboBox*>(w->parentWidget()) != nullptr ||
+                   qobject_cast<QAbstractScrollArea*>(w->parentWidget()) != nullptr;
+        });
+        QVERIFY2(wanted.size() >= 3, qPrintable(QString::number(wanted.size())));
+        tabs->tabBar()->setFocus();
+        std::set<QWidget*> reached;
+        for (int i = 0; i < 200; ++i) {
+            press(Qt::Key_Tab);
+            QWidget* focus = QApplication::focusWidget();
+            if (focus && focus->focusProxy())
+                focus = focus->focusProxy();
+            reached.insert(focus);
+            if (auto* box =
+                    qobject_cast<QAbstractSpinBox*>(focus ? focus->parentWidget() : nullptr))
+                reached.insert(box);
+        }
+        for (QWidget* w : wanted)
+            QVERIFY2(reached.count(w),
+                     qPrintable(QStringLiteral("page %1: %2 is not reached by Tab")
+                                    .arg(page)
+                                    .arg(w->objectName())));
+    }
+}
+
+// Every mnemonic on a page (with the tab bar's) is unique, and each label's leads to a control.
+void TestFrmCorrTest::mnemonicsAreUniqueAndLeadSomewhere() {
+    static const QRegularExpression mnemonic(QStringLiteral("&([^&])"));
+    auto* tabs = child<QTabWidget>("tabPages");
+    QStringList tabKeys;
+    for (int page = 0; page < tabs->count(); ++page)
+        tabKeys << mnemonic.match(tabs->tabText(page)).captured(1).toLower();
+    for (int page = 0; page < tabs->count(); ++page) {
+        QStringList keys = tabKeys;
+        QWidget* pageWidget = tabs->widget(page);
+        for (QLabel* label : pageWidget->findChildren<QLabel*>()) {
+            const auto match = mnemonic.match(label->text());
+            if (!match.hasMatch())
+                continue;
+            QVERIFY2(label->buddy(), qPrintable(label->text()));
+            keys << match.captured(1).toLower();
+        }
+        for (QAbstractButton* button : pageWidget->findChildren<QAbstractButton*>()) {
+            const auto match = mnemonic.match(button->text());
+            QVERIFY2(match.hasMatch() || !button->isVisibleTo(window_.get()),
+                     qPrintable(button->objectName() + " has no mnemonic"));
+            if (match.hasMatch())
+                keys << match.captured(1).toLower();
+        }
+        const QSet<QString> unique(keys.begin(), keys.end());
+        QVERIFY2(unique.size() == keys.size(),
+                 qPrintable(QStringLiteral("page %1: %2").arg(page).arg(keys.join(' '))));
+    }
+}
+
+void TestFrmCorrTest::oneModelessInstance() {
+    corrtestwindow::ShowCorrespondenceTest();
+    corrtestwindow::ShowCorrespondenceTest();
+    const auto shown = fixture::shownWindows<frmCorrTest>();
+    // This test's own window and the one the menu entry opens.
+    QCOMPARE(shown.size(), 2);
+    frmCorrTest* opened = shown.first() == window_.get() ? shown.last() : shown.first();
+    QVERIFY(!opened->isModal());
+    QVERIFY(!opened->parentWidget());
+    QVERIFY(opened->testAttribute(Qt::WA_DeleteOnClose));
+    QCOMPARE(opened->windowTitle(), QStringLiteral("Correspondence Test"));
+}
+
+QTEST_MAIN(TestFrmCorrTest)
+#include "tst_frmcorrtest.moc"
