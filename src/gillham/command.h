@@ -51,5 +51,6 @@ int RunReport(Invocation& call);
 int RunRepair(Invocation& call);
 int RunModes(Invocation& call);
 int RunField(Invocation& call);
+int RunA429(Invocation& call);
 
 } // namespace cli

@@ -75,6 +75,12 @@ const std::vector<Command>& commands() {
          "read a serial altitude encoder (icarus, garmin, magellan or shadin), decode logged "
          "lines, or send messages as an encoder; see the options that start with \"With serial\"",
          "gillham serial read /dev/ttyUSB0 --format garmin", RunSerial},
+        {"a429",
+         "a429 WORD|- | --encode ALTITUDE [--label 203|204] [--sdi N] [--ssm "
+         "normal|test|ncd|warning]",
+         "decode an ARINC 429 altitude word (0x and eight hex digits, 32 bits or "
+         "LABEL:SDI:DATA:SSM:P), or encode an altitude to one",
+         "gillham a429 0x62CEC0C1", RunA429},
     };
     return table;
 }
@@ -235,7 +241,8 @@ int main(int argc, char* argv[]) {
         {"pdf", "With report: write the report to <FILE>.", "FILE"},
         {"preview", "With report: open the report preview window."},
         {"range", "With linecheck: suggest test altitudes within <FROM:TO> ft only.", "FROM:TO"},
-        {"encode", "With field: encode <VALUE> (an altitude, or a squawk for id13).", "VALUE"},
+        {"encode", "With field or a429: encode <VALUE> (an altitude, or a squawk for id13).",
+         "VALUE"},
         {"q", "With field --encode: 1 for the 25-ft form, 0 for Gillham.", "Q"},
         {"baud", "With serial: the port's baud rate <N> instead of the format's own.", "N"},
         {"count", "With serial read or send: stop after <N> messages.", "N"},
@@ -246,6 +253,11 @@ int main(int argc, char* argv[]) {
         {"profile", "With serial send: climb or descend from FROM to TO ft at FPM ft a minute.",
          "FROM:TO:FPM"},
         {"status", "With serial send: send a status code: heater, fault or range.", "STATUS"},
+        {"label",
+         "With a429 --encode: the label <L>, 203 (pressure altitude) or 204 (baro-corrected).",
+         "L"},
+        {"sdi", "With a429 --encode: the SDI <N>, 0 to 3 (0).", "N"},
+        {"ssm", "With a429 --encode: the SSM <S>: normal, test, ncd or warning (normal).", "S"},
         {"line-buffered", "With a batch (-): write each result as soon as it is made."},
     };
     parser.addOptions(options);
