@@ -20,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace cli {
 
@@ -31,19 +32,49 @@ constexpr const char* kA429Usage = "a429 WORD|- | a429 --encode ALTITUDE [--labe
 // A refused line is named with its text; a line this long is no word.
 constexpr std::size_t kLongestLine = std::size_t{1} << 20;
 
-// The chart is read on the first label 203 word only: 204 words and refusals need none.
+// The chart is read on the first label 203 word only: 204 words and refusals
+// need none. Each 100-ft row is looked up once, by the serial side's lookup;
+// a word's feet then go to their row by the same rounding to 100 ft, halves
+// away from zero, which the lookup applies to any altitude.
 class LazyChart {
 public:
+    struct Row {
+        serial::ChartCode code;
+        std::string text; // "  code C  squawk S"
+    };
+
     explicit LazyChart(const store::AppDirectory& appDir) : appDir_(appDir) {}
-    std::optional<serial::ChartCode> lookup(std::int32_t feet) {
-        if (!chart_)
-            chart_ = std::make_unique<serial::ChartLookup>(appDir_);
-        return chart_->lookup(feet);
+    // Nothing for an altitude that rounds to no row.
+    const Row* lookup(std::int32_t feet) {
+        if (!read_)
+            read();
+        const std::int32_t rounded =
+            feet >= 0 ? (feet + 50) / 100 * 100 : -((-feet + 50) / 100 * 100);
+        if (rounded < kLowest || rounded > kHighest)
+            return nullptr;
+        const auto& row = rows_[static_cast<std::size_t>((rounded - kLowest) / 100)];
+        return row ? &*row : nullptr;
     }
 
 private:
+    // Beyond the word's range of feet nothing rounds.
+    static constexpr std::int32_t kLowest = -131100;
+    static constexpr std::int32_t kHighest = 131100;
+
+    void read() {
+        const serial::ChartLookup chart(appDir_);
+        rows_.resize((kHighest - kLowest) / 100 + 1);
+        for (std::int32_t feet = chart.chart().lowest(); feet <= chart.chart().highest();
+             feet += 100)
+            if (const auto code = chart.lookup(feet))
+                rows_[static_cast<std::size_t>((feet - kLowest) / 100)] =
+                    Row{*code, "  code " + code->code.text() + "  squawk " + code->code.squawk()};
+        read_ = true;
+    }
+
     store::AppDirectory appDir_;
-    std::unique_ptr<serial::ChartLookup> chart_;
+    bool read_ = false;
+    std::vector<std::optional<Row>> rows_;
 };
 
 void appendNumber(std::string& out, long value) {
@@ -72,8 +103,7 @@ void appendJsonString(std::string& out, std::string_view text) {
 
 // The word's line: its hex and fields, then the altitude with the chart's
 // code and squawk for label 203, or why it gives none.
-void appendText(std::string& out, const a429::Decoded& word,
-                const std::optional<serial::ChartCode>& row) {
+void appendText(std::string& out, const a429::Decoded& word, const LazyChart::Row* row) {
     out += a429::WordHex(word.word);
     out += "  label ";
     out += a429::LabelText(word.label);
@@ -98,21 +128,18 @@ void appendText(std::string& out, const a429::Decoded& word,
         out += "  no chart row";
         return;
     }
-    out += "  code ";
-    out += row->code.text();
-    out += "  squawk ";
-    out += row->code.squawk();
-    if (row->altitude != word.feet) {
+    out += row->text;
+    if (row->code.altitude != word.feet) {
         out += "  (chart row ";
-        appendNumber(out, row->altitude);
+        appendNumber(out, row->code.altitude);
         out += " ft)";
     }
 }
 
 // The keys word label sdi ssm parity altitude code squawk error, in that
 // order; a word that could not be read has only its error.
-void appendJson(std::string& out, const a429::Decoded* word,
-                const std::optional<serial::ChartCode>& row, std::string_view error) {
+void appendJson(std::string& out, const a429::Decoded* word, const LazyChart::Row* row,
+                std::string_view error) {
     if (!word) {
         out += R"({"word":null,"label":null,"sdi":null,"ssm":null,"parity":null,)"
                R"("altitude":null,"code":null,"squawk":null,"error":)";
@@ -136,9 +163,9 @@ void appendJson(std::string& out, const a429::Decoded* word,
         out += "null";
     if (row) {
         out += R"(,"code":")";
-        out += row->code.text();
+        out += row->code.code.text();
         out += R"(","squawk":")";
-        out += row->code.squawk();
+        out += row->code.code.squawk();
         out += '"';
     } else {
         out += R"(,"code":null,"squawk":null)";
@@ -158,7 +185,7 @@ int decodeWord(const Invocation& call, LazyChart& chart, std::uint32_t value, st
                std::string& error) {
     out.clear();
     const a429::Decoded word = a429::Decode(value);
-    std::optional<serial::ChartCode> row;
+    const LazyChart::Row* row = nullptr;
     if (word.verdict == a429::Verdict::Altitude && word.label == a429::kLabelPressureAltitude)
         row = chart.lookup(word.feet);
     error = a429::Refusal(word);
@@ -180,7 +207,7 @@ int decodeOne(const Invocation& call, LazyChart& chart, std::string_view text, s
         out.clear();
         error = e.what();
         if (call.json) {
-            appendJson(out, nullptr, std::nullopt, error);
+            appendJson(out, nullptr, nullptr, error);
             out += '\n';
         }
         return kExitFailure;
@@ -196,8 +223,10 @@ std::string_view withoutComment(std::string_view line) {
     return store::Trimmed(line);
 }
 
-int decodeBatch(const Invocation& call, LazyChart& chart, LineReader& reader,
-                ResultWriter& writer) {
+// Both outputs of a batch: results on stdout, refusals on stderr, each
+// through its own buffer, as the conversions' batches write them.
+int decodeBatch(const Invocation& call, LazyChart& chart, LineReader& reader, ResultWriter& writer,
+                ResultWriter& refusals) {
     int exitCode = kExitOk;
     std::string_view line;
     std::string out;
@@ -205,8 +234,9 @@ int decodeBatch(const Invocation& call, LazyChart& chart, LineReader& reader,
     while (reader.next(line)) {
         const auto number = static_cast<unsigned long>(reader.number());
         if (line.size() > kLongestLine) {
-            writer.flush();
-            std::fprintf(stderr, "gillham: line %lu: longer than a word line can be\n", number);
+            refusals.append("gillham: line " + std::to_string(number) +
+                            ": longer than a word line can be\n");
+            refusals.endResult();
             exitCode = kExitFailure;
             continue;
         }
@@ -217,11 +247,12 @@ int decodeBatch(const Invocation& call, LazyChart& chart, LineReader& reader,
         writer.append(out);
         writer.endResult();
         if (verdict != kExitOk) {
-            // stderr is unbuffered: what came before this line goes out first.
-            writer.flush();
-            std::fputs(RefusalLine(number, text, error).c_str(), stderr);
+            refusals.append(RefusalLine(number, text, error));
+            refusals.endResult();
             exitCode = kExitFailure;
         }
+        if (writer.failed())
+            break;
     }
     return exitCode;
 }
@@ -282,7 +313,7 @@ int encode(Invocation& call, LazyChart& chart) {
     // An encoded word with a test or failure SSM is what was asked for: it is
     // shown with its fields, and says it carries no valid altitude.
     const a429::Decoded decoded = a429::Decode(word);
-    std::optional<serial::ChartCode> row;
+    const LazyChart::Row* row = nullptr;
     if (decoded.verdict == a429::Verdict::Altitude && decoded.label == a429::kLabelPressureAltitude)
         row = chart.lookup(decoded.feet);
     std::string out;
@@ -341,8 +372,11 @@ int RunA429(Invocation& call) {
         return kExitOk;
     }
     LineReader reader;
-    ResultWriter writer(FlushingFor(call.parser.isSet("line-buffered")));
-    const int exitCode = decodeBatch(call, chart, reader, writer);
+    const Flushing flushing = FlushingFor(call.parser.isSet("line-buffered"));
+    ResultWriter writer(flushing, 1);
+    ResultWriter refusals(flushing, 2);
+    const int exitCode = decodeBatch(call, chart, reader, writer, refusals);
+    refusals.flush();
     if (!writer.flush()) {
         const int cause = writer.error();
         PrintError(cause != 0
