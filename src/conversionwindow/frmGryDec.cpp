@@ -1,5 +1,6 @@
 #include "conversionwindow/frmGryDec.h"
 
+#include "a429window/a429window.h"
 #include "auxwindows/auxwindows.h"
 #include "conversion/entrytext.h"
 #include "conversion/resultmessages.h"
@@ -220,6 +221,8 @@ void frmGryDec::buildMenus() {
                                   linecheckwindow::ShowLineCheck);
     mnuModeS = addWindowEntry(mnuTools, "mnuModeS", QStringLiteral("Mode S &Altitude"),
                               modeswindow::ShowModeS);
+    addWindowEntry(mnuTools, "mnuA429Word", QStringLiteral("ARINC 429 &Word"),
+                   a429window::ShowA429Word);
     addWindowEntry(mnuTools, "mnuSerialEncoder", QStringLiteral("Serial &Encoder"),
                    serialwindow::ShowSerialEncoder);
 
