@@ -221,10 +221,10 @@ void frmGryDec::buildMenus() {
                                   linecheckwindow::ShowLineCheck);
     mnuModeS = addWindowEntry(mnuTools, "mnuModeS", QStringLiteral("Mode S &Altitude"),
                               modeswindow::ShowModeS);
-    addWindowEntry(mnuTools, "mnuA429Word", QStringLiteral("ARINC 429 &Word"),
-                   a429window::ShowA429Word);
     addWindowEntry(mnuTools, "mnuSerialEncoder", QStringLiteral("Serial &Encoder"),
                    serialwindow::ShowSerialEncoder);
+    addWindowEntry(mnuTools, "mnuA429Word", QStringLiteral("ARINC 429 &Word"),
+                   a429window::ShowA429Word);
 
     QMenu* mnuHelp = menuBar()->addMenu(QStringLiteral("&Help"));
     mnuHelp->setObjectName(QStringLiteral("mnuHelp"));

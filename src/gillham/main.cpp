@@ -75,9 +75,7 @@ const std::vector<Command>& commands() {
          "read a serial altitude encoder (icarus, garmin, magellan or shadin), decode logged "
          "lines, or send messages as an encoder; see the options that start with \"With serial\"",
          "gillham serial read /dev/ttyUSB0 --format garmin", RunSerial},
-        {"a429",
-         "a429 WORD|- | --encode ALTITUDE [--label 203|204] [--sdi N] [--ssm "
-         "normal|test|ncd|warning]",
+        {"a429", "a429 WORD|- | --encode ALT [--label L] [--sdi N] [--ssm S]",
          "decode an ARINC 429 altitude word (0x and eight hex digits, 32 bits or "
          "LABEL:SDI:DATA:SSM:P), or encode an altitude to one",
          "gillham a429 0x62CEC0C1", RunA429},
