@@ -133,7 +133,7 @@ std::string LabelText(int label) {
     const std::array<char, 3> digits = {static_cast<char>('0' + ((label >> 6) & 3)),
                                         static_cast<char>('0' + ((label >> 3) & 7)),
                                         static_cast<char>('0' + (label & 7))};
-    return std::string(digits.data(), digits.size());
+    return {digits.data(), digits.size()};
 }
 
 const char* SsmName(Ssm ssm) {

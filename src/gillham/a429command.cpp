@@ -20,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace cli {
@@ -43,7 +44,7 @@ public:
         std::string text; // "  code C  squawk S"
     };
 
-    explicit LazyChart(const store::AppDirectory& appDir) : appDir_(appDir) {}
+    explicit LazyChart(store::AppDirectory appDir) : appDir_(std::move(appDir)) {}
     // Nothing for an altitude that rounds to no row.
     const Row* lookup(std::int32_t feet) {
         if (!read_)

@@ -316,7 +316,7 @@ void TestFrmA429Word::helpExampleDecodesAsItSays() {
     const auto written = bits.match(text);
     QVERIFY(written.hasMatch());
     QCOMPARE(written.captured(1).remove(' '), QString::fromStdString(a429::WordBits(word)));
-    const QRegularExpression ones("1 bits: 3 \\+ 8 \\+ 2 = (\\d+)");
+    const QRegularExpression ones(R"(1 bits: 3 \+ 8 \+ 2 = (\d+))");
     const auto counted = ones.match(text);
     QVERIFY(counted.hasMatch());
     QCOMPARE(counted.captured(1).toInt(), std::popcount(word));
