@@ -9,6 +9,7 @@
 
 #include <QComboBox>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -92,6 +93,8 @@ void frmA429Word::buildWindow() {
     txtWord->setAccessibleName(QStringLiteral("ARINC 429 word"));
     txtWord->setFont(fixed);
     txtWord->setMaxLength(64);
+    // Room for the 32-bit and field forms, not only the hex.
+    txtWord->setMinimumWidth(QFontMetrics(fixed).horizontalAdvance(QString(36, QLatin1Char('0'))));
     txtWord->setPlaceholderText(QStringLiteral("0x600000C1, 32 bits, or LABEL:SDI:DATA:SSM:P"));
     auto* lblWord = new QLabel(QStringLiteral("&Word"), fraWord);
     lblWord->setBuddy(txtWord);
