@@ -5,16 +5,17 @@
 // Words are worked out by hand as in tst_a429word.cpp.
 
 #include "a429/a429word.h"
-#include "a429window/a429window.h"
 #include "a429window/frmA429Word.h"
 #include "auxwindows/frmA429Help.h"
 #include "chartfixture.h"
+#include "conversionwindow/frmGryDec.h"
 #include "modeswindow/bitcells.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTextBrowser>
@@ -268,15 +269,25 @@ void TestFrmA429Word::everyEntryHasAKey() {
     QVERIFY(child<QPushButton>(window_, "cmdHelp")->text().contains('&'));
 }
 
+// Tools, "ARINC 429 Word" opens one modeless window, raised when chosen again.
 void TestFrmA429Word::oneModelessInstance() {
-    a429window::ShowA429Word();
-    a429window::ShowA429Word();
+    frmGryDec main(appDir_);
+    auto* tools = main.findChild<QMenu*>(QStringLiteral("mnuTools"));
+    QVERIFY(tools);
+    QAction* entry = main.findChild<QAction*>(QStringLiteral("mnuA429Word"));
+    QVERIFY(entry);
+    QVERIFY(tools->actions().contains(entry));
+    QCOMPARE(entry->text(), "ARINC 429 &Word");
+    entry->trigger();
+    entry->trigger();
     QList<frmA429Word*> shown;
     for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* window = qobject_cast<frmA429Word*>(widget); window && window != window_)
+        if (auto* window = qobject_cast<frmA429Word*>(widget);
+            window && window != window_ && window->isVisible())
             shown << window;
     QCOMPARE(shown.size(), 1);
     QVERIFY(!shown.first()->isModal());
+    QVERIFY(!shown.first()->parent());
     shown.first()->close();
 }
 
