@@ -274,7 +274,7 @@ void TestFrmA429Word::oneModelessInstance() {
     frmGryDec main(appDir_);
     auto* tools = main.findChild<QMenu*>(QStringLiteral("mnuTools"));
     QVERIFY(tools);
-    QAction* entry = main.findChild<QAction*>(QStringLiteral("mnuA429Word"));
+    auto* entry = main.findChild<QAction*>(QStringLiteral("mnuA429Word"));
     QVERIFY(entry);
     QVERIFY(tools->actions().contains(entry));
     QCOMPARE(entry->text(), "ARINC 429 &Word");
