@@ -38,6 +38,7 @@ declare -A runs=(
     [squawk]=200000
     [bittext]=200000
     [modesmessage]=100000
+    [a429word]=200000
     [reportdefinition]=200000
     [chartdatabase]=200000
     [chartdatabase_keyed]=300
@@ -48,7 +49,7 @@ declare -A options=(
     [chartdatabase]="-max_len=16384"
     [chartdatabase_keyed]="-max_len=8192"
 )
-all=(altitude squawk bittext modesmessage reportdefinition chartdatabase chartdatabase_keyed serialmessage)
+all=(altitude squawk bittext modesmessage a429word reportdefinition chartdatabase chartdatabase_keyed serialmessage)
 [[ ${#targets[@]} -gt 0 ]] || targets=("${all[@]}")
 for target in "${targets[@]}"; do
     [[ -n "${runs[$target]:-}" ]] || { echo "fuzz.sh: unknown target '$target' (${all[*]})" >&2; exit 2; }

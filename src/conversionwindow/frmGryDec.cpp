@@ -1,5 +1,6 @@
 #include "conversionwindow/frmGryDec.h"
 
+#include "a429window/a429window.h"
 #include "auxwindows/auxwindows.h"
 #include "conversion/entrytext.h"
 #include "conversion/resultmessages.h"
@@ -244,6 +245,8 @@ void frmGryDec::buildMenus() {
                               modeswindow::ShowModeS);
     addWindowEntry(mnuTools, "mnuSerialEncoder", QStringLiteral("Serial &Encoder"),
                    serialwindow::ShowSerialEncoder);
+    addWindowEntry(mnuTools, "mnuA429Word", QStringLiteral("ARINC 429 &Word"),
+                   a429window::ShowA429Word);
     addWindowEntry(mnuTools, "mnuCorrespondenceTest", QStringLiteral("Correspondence &Test"),
                    corrtestwindow::ShowCorrespondenceTest);
 

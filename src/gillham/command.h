@@ -95,6 +95,7 @@ int RunReport(Invocation& call);
 int RunRepair(Invocation& call);
 int RunModes(Invocation& call);
 int RunField(Invocation& call);
+int RunA429(Invocation& call);
 int RunTest(Invocation& call);
 // A command's own help, as `gillham COMMAND --help` prints it.
 std::string CommandHelp(const char* name);

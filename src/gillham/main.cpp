@@ -254,6 +254,31 @@ const std::vector<Command>& commands() {
                    "With decode -, the exit code is 0 when every line was decoded (a status code "
                    "such as the heater warming up counts as decoded), 1 when any line was "
                    "refused (a bad checksum, or a line in no format)."}},
+        {.name = "a429",
+         .usage = "a429 WORD|- | --encode ALT [--label 203|204] [--sdi N] [--ssm SSM]",
+         .summary = "decode an ARINC 429 altitude word (0x and eight hex digits, 32 bits or "
+                    "LABEL:SDI:DATA:SSM:P), or encode an altitude to one",
+         .examples = {"gillham a429 0x62CEC0C1", "gillham a429 --encode 23000 --label 203",
+                      "gillham a429 - < words.txt"},
+         .options = {kLineBuffered,
+                     {"encode", "VALUE", "Encode VALUE: an altitude in feet.", ValueKind::Text},
+                     {"label",
+                      "L",
+                      "With --encode: 203 (pressure altitude) or 204 (baro-corrected) (203).",
+                      ValueKind::Choice,
+                      {"203", "204"}},
+                     {"sdi", "N", "With --encode: the SDI, 0 to 3 (0).", ValueKind::Text},
+                     {"ssm",
+                      "SSM",
+                      "With --encode: the sign/status matrix (normal).",
+                      ValueKind::Choice,
+                      {"normal", "test", "ncd", "warning"}}},
+         .run = RunA429,
+         .notes = {"A word with bad parity, a label other than 203 or 204, or an SSM other than "
+                   "normal operation is never given as an altitude: each is refused by what it "
+                   "is. A 203 word's altitude is also given as the chart row it rounds to (code "
+                   "and squawk).",
+                   kCodeOrderNote, kBatchNote}},
         {.name = "test",
          .usage = "test SUBCOMMAND ...",
          .summary = "the altitude correspondence test: plan, record each point against the "

@@ -21,6 +21,8 @@ enum class ErrorKind {
     ModeSRefused,    // a Mode S message or AC13 field the Mode S decode refuses
     ModeSNoAltitude, // a message that carries an identity or no barometric altitude
     ModeSNotGillham, // Q=1 or M=1: the altitude came in digital form
+    A429Refused,     // an ARINC 429 word unread, or with bad parity, another label or SSM
+    A429OffChart,    // a label 203 word whose altitude is no chart altitude
     RangeEmpty,      // no chart altitude within the test range
     ChartMalformed,  // a chart row whose code string is not eleven 0/1 digits
     ChartEmpty,

@@ -2,6 +2,8 @@
 
 #include "linecheck/linecheckerror.h"
 
+#include "a429/a429error.h"
+#include "a429/a429word.h"
 #include "modes/modeserror.h"
 #include "modes/modesfield.h"
 #include "modes/modesmessage.h"
@@ -121,6 +123,30 @@ Reading modeSReading(std::string_view text) {
     return CodeReading(modes::GillhamPulses(kind, field));
 }
 
+// The altitude a label 203 word carries, as an altitude display shows it: a
+// converter fed by the Gillham lines writes the altitude they spell.
+Reading a429Reading(const conversion::Chart& chart, std::string_view text) {
+    const std::string word(text);
+    a429::Decoded decoded;
+    try {
+        decoded = a429::Decode(a429::ParseWord(text));
+    } catch (const a429::Error& e) {
+        throw Error(ErrorKind::A429Refused, "reading " + word + ": " + e.what());
+    }
+    if (decoded.verdict != a429::Verdict::Altitude)
+        throw Error(ErrorKind::A429Refused, "reading " + word + ": " + a429::Refusal(decoded));
+    if (decoded.label != a429::kLabelPressureAltitude)
+        throw Error(ErrorKind::A429Refused,
+                    "reading " + word +
+                        " is label 204, baro-corrected altitude; the Gillham lines carry the "
+                        "pressure altitude of label 203");
+    if (!chart.atAltitude(decoded.feet))
+        throw Error(ErrorKind::A429OffChart,
+                    "reading " + word + " reports " + std::to_string(decoded.feet) +
+                        " ft, not a multiple of 100 within the chart " + chartSpan(chart));
+    return AltitudeReading(decoded.feet);
+}
+
 } // namespace
 
 Reading ParseReading(const conversion::Chart& chart, std::string_view text) {
@@ -148,6 +174,8 @@ Reading ParseReading(const conversion::Chart& chart, std::string_view text) {
             throw Error(ErrorKind::CodeNotBinary, "code '" + word + "' is not eleven 0/1 digits");
         return CodeReading(*code);
     }
+    if (a429::HasWordShape(text))
+        return a429Reading(chart, text);
     if (isAc13Field(text) || isModeSMessage(text))
         return modeSReading(text);
     if (allOf(text, "01") && text.size() >= 7)

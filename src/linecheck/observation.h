@@ -25,6 +25,8 @@ struct Observation {
 //                                        "0000" and "1011" are squawks
 //   eleven characters                    a code of eleven 0/1 digits in the
 //                                        order D2 D4 A1 A2 A4 B1 B2 B4 C1 C2 C4
+//   0x and eight hex digits, 32 0/1      an ARINC 429 word of label 203,
+//   digits, or LABEL:SDI:DATA:SSM:P      read as the altitude it reports
 //   thirteen 0/1 digits, or 0x and hex   a Mode S AC13 field
 //   *HEX; or @TIMESTAMPHEX; or 14 or 28  a Mode S message carrying AC13 or AC12
 //   hex digits, not all 0/1

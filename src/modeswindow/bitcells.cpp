@@ -10,7 +10,15 @@ constexpr int kMostCells = 13;
 }
 
 BitCells::BitCells(const QString& caption, modes::FieldKind kind, QWidget* parent)
-    : QWidget(parent), caption_(caption), kind_(kind) {
+    : BitCells(caption, kind, QStringList(), parent) {}
+
+BitCells::BitCells(const QString& caption, const QStringList& labels, QWidget* parent)
+    : BitCells(caption, modes::FieldKind::Ac13, labels, parent) {}
+
+BitCells::BitCells(const QString& caption, modes::FieldKind kind, const QStringList& labels,
+                   QWidget* parent)
+    : QWidget(parent), caption_(caption), kind_(kind), labels_(labels) {
+    const int cells = labels.isEmpty() ? kMostCells : static_cast<int>(labels.size());
     setAccessibleName(caption + QStringLiteral(" bits"));
     // A set bit stands out without relying on the style's pressed look.
     setStyleSheet(QStringLiteral("QPushButton:checked { background: #1f5fb4; color: white; "
@@ -19,7 +27,7 @@ BitCells::BitCells(const QString& caption, modes::FieldKind kind, QWidget* paren
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setHorizontalSpacing(2);
     grid->setVerticalSpacing(1);
-    for (int i = 0; i < kMostCells; ++i) {
+    for (int i = 0; i < cells; ++i) {
         auto* name = new QLabel(this);
         name->setAlignment(Qt::AlignCenter);
         auto* cell = new QPushButton(this);
@@ -37,7 +45,7 @@ BitCells::BitCells(const QString& caption, modes::FieldKind kind, QWidget* paren
     lblHex_->setMinimumWidth(60);
     lblHex_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     lblHex_->setAccessibleName(caption + QStringLiteral(" hex"));
-    grid->addWidget(lblHex_, 1, kMostCells);
+    grid->addWidget(lblHex_, 1, cells);
     relabel();
     showValue();
 }
@@ -59,12 +67,19 @@ void BitCells::clearField() {
     setEnabled(false);
 }
 
+void BitCells::setWord(std::uint32_t value) {
+    word_ = value;
+    setEnabled(true);
+    showValue();
+}
+
 void BitCells::relabel() {
     const auto& labels = modes::FieldLabels(kind_);
-    for (int i = 0; i < kMostCells; ++i) {
+    for (int i = 0; i < static_cast<int>(cells_.size()); ++i) {
         const bool used = i < cellCount();
-        const QString name =
-            used ? QString::fromLatin1(labels[static_cast<std::size_t>(i)]) : QString();
+        const QString name = !labels_.isEmpty() ? labels_[i]
+                             : used ? QString::fromLatin1(labels[static_cast<std::size_t>(i)])
+                                    : QString();
         names_[static_cast<std::size_t>(i)]->setText(name);
         names_[static_cast<std::size_t>(i)]->setVisible(used);
         cells_[static_cast<std::size_t>(i)]->setVisible(used);
@@ -77,17 +92,30 @@ void BitCells::showValue() {
     const int width = cellCount();
     for (int i = 0; i < width; ++i) {
         QPushButton* cell = cells_[static_cast<std::size_t>(i)];
-        const bool on = (value_ >> (width - 1 - i)) & 1;
+        const std::uint32_t value = labels_.isEmpty() ? value_ : word_;
+        const bool on = (value >> (width - 1 - i)) & 1;
         const QSignalBlocker quiet(cell);
         cell->setChecked(on);
         cell->setText(on ? QStringLiteral("1") : QStringLiteral("0"));
         cell->setAccessibleDescription(on ? QStringLiteral("set") : QStringLiteral("clear"));
     }
-    lblHex_->setText(QString::fromStdString(modes::FieldHex(value_)));
+    if (labels_.isEmpty())
+        lblHex_->setText(QString::fromStdString(modes::FieldHex(value_)));
+    else
+        lblHex_->setText(
+            QStringLiteral("0x") +
+            QStringLiteral("%1").arg(word_, (width + 3) / 4, 16, QLatin1Char('0')).toUpper());
 }
 
 void BitCells::cell_Toggled(int index, bool on) {
     const int width = cellCount();
+    if (!labels_.isEmpty()) {
+        const std::uint32_t bit = 1u << (width - 1 - index);
+        word_ = on ? word_ | bit : word_ & ~bit;
+        showValue();
+        emit wordToggled(word_);
+        return;
+    }
     const auto bit = static_cast<std::uint16_t>(1u << (width - 1 - index));
     value_ = static_cast<std::uint16_t>(on ? value_ | bit : value_ & ~bit);
     showValue();

@@ -446,6 +446,10 @@ void TestGillham::jsonErrors_data() {
     QTest::newRow("serial port") << QStringList{"serial", "read", "MISSING", "--format", "garmin"}
                                  << 1;
     QTest::newRow("no chart") << QStringList{"alt", "5000", "--dir", "MISSING"} << 1;
+    QTest::newRow("a429, bad parity") << QStringList{"a429", "0xE2CEC0C1"} << 1;
+    QTest::newRow("a429, encode") << QStringList{"a429", "--encode", "abc"} << 1;
+    QTest::newRow("test, no such test") << QStringList{"test", "show", "99"} << 1;
+    QTest::newRow("test, usage") << QStringList{"test", "point", "1", "set=abc"} << 2;
 }
 
 void TestGillham::jsonErrors() {

@@ -63,6 +63,10 @@ void TestLineCheckCommand::results_data() {
         << "5000 ft set, read as 24500 ft\n" + aloneA1;
     QTest::newRow("by squawk") << QStringList{"5000=5220"} << QByteArray() << 0
                                << "5000 ft set, read as squawk 5220\n" + aloneA1;
+    // An ARINC 429 converter on the same harness writes 24500 ft in its word:
+    // 24500 = 0x5FB4 in bits 12-29, label 203, SSM 11.
+    QTest::newRow("by ARINC 429 word") << QStringList{"5000=0x62FDA0C1"} << QByteArray() << 0
+                                       << "5000 ft set, read as 24500 ft\n" + aloneA1;
     QTest::newRow("by code") << QStringList{"5000=00101010010"} << QByteArray() << 0
                              << "5000 ft set, read as code 00101010010\n" + aloneA1;
     // The readings a sound harness gives at the suggested altitudes, on a

@@ -70,6 +70,16 @@ void TestObservation::observations_data() {
     // DF17 airborne position, address 3C6586, AC12 0x640.
     QTest::newRow("DF17 squitter in receiver framing")
         << "23000=*8D3C65865F6409A9C720E78C68D7;" << 23000 << "code 00101000010";
+    // ARINC 429 label 203: the altitude the word reports, as a display shows it.
+    // 23000 = 0x59D8 in bits 12-29, label 0xC1, SSM 11: 0x62CEC0C1.
+    QTest::newRow("ARINC 429 word as hex") << "23000=0x62CEC0C1" << 23000 << "23000 ft";
+    QTest::newRow("ARINC 429 word as bits")
+        << "23000=01100010110011101100000011000001" << 23000 << "23000 ft";
+    QTest::newRow("ARINC 429 word as fields")
+        << "23000=203:0:0001011001110110000:11:0" << 23000 << "23000 ft";
+    QTest::newRow("ARINC 429 word at -1000 ft") << "5000=0x7FE0C0C1" << 5000 << "-1000 ft";
+    QTest::newRow("0x and four hex digits stay AC13")
+        << "23000=0x0C80" << 23000 << "code 00101000010";
 }
 
 void TestObservation::observations() {
@@ -174,6 +184,36 @@ void TestObservation::badObservations_data() {
     QTest::newRow("AC13 field over 13 bits")
         << "5000=0x2000" << 1 << ErrorKind::ModeSRefused
         << "observation 1 (5000=0x2000): reading 0x2000: ac13 field 0x2000 is wider than 13 bits";
+    QTest::newRow("ARINC 429 parity error")
+        << "23000=0xE2CEC0C1" << 1 << ErrorKind::A429Refused
+        << "observation 1 (23000=0xE2CEC0C1): reading 0xE2CEC0C1: parity error: 0xE2CEC0C1 has "
+           "an even number of 1 bits (14)";
+    QTest::newRow("ARINC 429 label 206")
+        << "5000=0x60000061" << 1 << ErrorKind::A429Refused
+        << "observation 1 (5000=0x60000061): reading 0x60000061: label 206 is not an altitude "
+           "label (203 or 204)";
+    QTest::newRow("ARINC 429 no computed data")
+        << "5000=0xA00000C1" << 1 << ErrorKind::A429Refused
+        << "observation 1 (5000=0xA00000C1): reading 0xA00000C1: SSM 01 (no computed data), not "
+           "normal operation: no valid altitude";
+    QTest::newRow("ARINC 429 label 204")
+        << "23000=0xE2CEC021" << 1 << ErrorKind::A429Refused
+        << "observation 1 (23000=0xE2CEC021): reading 0xE2CEC021 is label 204, baro-corrected "
+           "altitude; the Gillham lines carry the pressure altitude of label 203";
+    QTest::newRow("ARINC 429 off the 100-ft grid")
+        << "23000=0x62D048C1" << 1 << ErrorKind::A429OffChart
+        << "observation 1 (23000=0x62D048C1): reading 0x62D048C1 reports 23049 ft, not a multiple "
+           "of 100" +
+               chart;
+    QTest::newRow("ARINC 429 above the code")
+        << "23000=0xEFFFF8C1" << 1 << ErrorKind::A429OffChart
+        << "observation 1 (23000=0xEFFFF8C1): reading 0xEFFFF8C1 reports 131071 ft, not a multiple "
+           "of 100" +
+               chart;
+    QTest::newRow("ARINC 429 fields malformed")
+        << "23000=203:0:0:11:0" << 1 << ErrorKind::A429Refused
+        << "observation 1 (23000=203:0:0:11:0): reading 203:0:0:11:0: data '0' is not 19 0/1 "
+           "digits (bits 29 to 11)";
     QTest::newRow("word") << "5000=abc" << 1 << ErrorKind::UnknownReading
                           << "observation 1 (5000=abc): reading 'abc' is not a code, a squawk, an "
                              "altitude or none";

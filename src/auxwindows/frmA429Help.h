@@ -1,0 +1,19 @@
+#pragma once
+
+// The page on the ARINC 429 altitude words, shown from the ARINC 429 Word
+// window: the fields, the label's bit order, the BNR altitude, the SSM,
+// the parity and a worked example. Read-only, modeless, one instance.
+
+#include <QWidget>
+
+class QTextBrowser;
+
+class frmA429Help : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit frmA429Help(QWidget* parent = nullptr);
+
+private:
+    QTextBrowser* txtPage = nullptr;
+};

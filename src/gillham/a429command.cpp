@@ -1,0 +1,391 @@
+// gillham a429: ARINC 429 altitude words decoded, one from the command line
+// or one per line from standard input, or an altitude encoded to its word.
+// A label 203 word is also looked up in the chart as the serial side does,
+// so the word can be set beside a converter's Gillham output.
+
+#include "gillham/batchio.h"
+#include "gillham/command.h"
+#include "store/textutil.h"
+
+#include "a429/a429error.h"
+#include "a429/a429word.h"
+#include "serial/serialchart.h"
+
+#include <array>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace cli {
+
+namespace {
+
+constexpr const char* kA429Usage = "a429 WORD|- | a429 --encode ALTITUDE [--label 203|204] "
+                                   "[--sdi N] [--ssm normal|test|ncd|warning]";
+
+// A refused line is named with its text; a line this long is no word.
+constexpr std::size_t kLongestLine = std::size_t{1} << 20;
+
+// The chart is read on the first label 203 word only: 204 words and refusals
+// need none. Each 100-ft row is looked up once, by the serial side's lookup;
+// a word's feet then go to their row by the same rounding to 100 ft, halves
+// away from zero, which the lookup applies to any altitude.
+class LazyChart {
+public:
+    struct Row {
+        serial::ChartCode code;
+        std::string text; // "  code C  squawk S"
+    };
+
+    explicit LazyChart(store::AppDirectory appDir) : appDir_(std::move(appDir)) {}
+    // Nothing for an altitude that rounds to no row.
+    const Row* lookup(std::int32_t feet) {
+        if (!read_)
+            read();
+        const std::int32_t rounded =
+            feet >= 0 ? (feet + 50) / 100 * 100 : -((-feet + 50) / 100 * 100);
+        if (rounded < kLowest || rounded > kHighest)
+            return nullptr;
+        const auto& row = rows_[static_cast<std::size_t>((rounded - kLowest) / 100)];
+        return row ? &*row : nullptr;
+    }
+
+private:
+    // Beyond the word's range of feet nothing rounds.
+    static constexpr std::int32_t kLowest = -131100;
+    static constexpr std::int32_t kHighest = 131100;
+
+    void read() {
+        const serial::ChartLookup chart(appDir_);
+        rows_.resize((kHighest - kLowest) / 100 + 1);
+        for (std::int32_t feet = chart.chart().lowest(); feet <= chart.chart().highest();
+             feet += 100)
+            if (const auto code = chart.lookup(feet))
+                rows_[static_cast<std::size_t>((feet - kLowest) / 100)] =
+                    Row{*code, "  code " + code->code.text() + "  squawk " + code->code.squawk()};
+        read_ = true;
+    }
+
+    store::AppDirectory appDir_;
+    bool read_ = false;
+    std::vector<std::optional<Row>> rows_;
+};
+
+void appendNumber(std::string& out, long value) {
+    std::array<char, 24> digits{};
+    const auto result = std::to_chars(digits.data(), digits.data() + digits.size(), value);
+    out.append(digits.data(), result.ptr);
+}
+
+void appendJsonString(std::string& out, std::string_view text) {
+    out += '"';
+    for (char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            constexpr std::string_view kDigits = "0123456789abcdef";
+            out += "\\u00";
+            out += kDigits[(c >> 4) & 0xF];
+            out += kDigits[c & 0xF];
+        } else {
+            out += c;
+        }
+    }
+    out += '"';
+}
+
+// The word's line: its hex and fields, then the altitude with the chart's
+// code and squawk for label 203, or why it gives none.
+void appendText(std::string& out, const a429::Decoded& word, const LazyChart::Row* row) {
+    out += a429::WordHex(word.word);
+    out += "  label ";
+    out += a429::LabelText(word.label);
+    out += "  SDI ";
+    appendNumber(out, word.sdi);
+    out += "  SSM ";
+    out += a429::SsmName(word.ssm);
+    out += word.parityOk ? "  parity ok" : "  parity error";
+    if (word.verdict != a429::Verdict::Altitude) {
+        out += "  ";
+        out += a429::Refusal(word);
+        return;
+    }
+    out += "  altitude ";
+    appendNumber(out, word.feet);
+    out += " ft";
+    if (word.label == a429::kLabelBaroCorrected) {
+        out += " (baro-corrected)";
+        return;
+    }
+    if (!row) {
+        out += "  no chart row";
+        return;
+    }
+    out += row->text;
+    if (row->code.altitude != word.feet) {
+        out += "  (chart row ";
+        appendNumber(out, row->code.altitude);
+        out += " ft)";
+    }
+}
+
+// The keys word label sdi ssm parity altitude code squawk error, in that
+// order; a word that could not be read has only its error.
+void appendJson(std::string& out, const a429::Decoded* word, const LazyChart::Row* row,
+                std::string_view error) {
+    if (!word) {
+        out += R"({"word":null,"label":null,"sdi":null,"ssm":null,"parity":null,)"
+               R"("altitude":null,"code":null,"squawk":null,"error":)";
+        appendJsonString(out, error);
+        out += '}';
+        return;
+    }
+    out += R"({"word":")";
+    out += a429::WordHex(word->word);
+    out += R"(","label":")";
+    out += a429::LabelText(word->label);
+    out += R"(","sdi":)";
+    appendNumber(out, word->sdi);
+    out += R"(,"ssm":")";
+    out += a429::SsmName(word->ssm);
+    out += word->parityOk ? R"(","parity":"ok")" : R"(","parity":"error")";
+    out += R"(,"altitude":)";
+    if (word->verdict == a429::Verdict::Altitude)
+        appendNumber(out, word->feet);
+    else
+        out += "null";
+    if (row) {
+        out += R"(,"code":")";
+        out += row->code.code.text();
+        out += R"(","squawk":")";
+        out += row->code.code.squawk();
+        out += '"';
+    } else {
+        out += R"(,"code":null,"squawk":null)";
+    }
+    out += R"(,"error":)";
+    if (error.empty())
+        out += "null";
+    else
+        appendJsonString(out, error);
+    out += '}';
+}
+
+// One word as its result line in `out` (cleared first); the error text when
+// it gives no altitude. A refused word that was read still shows its fields
+// under --json, so it says what it is.
+int decodeWord(const Invocation& call, LazyChart& chart, std::uint32_t value, std::string& out,
+               std::string& error) {
+    out.clear();
+    const a429::Decoded word = a429::Decode(value);
+    const LazyChart::Row* row = nullptr;
+    if (word.verdict == a429::Verdict::Altitude && word.label == a429::kLabelPressureAltitude)
+        row = chart.lookup(word.feet);
+    error = a429::Refusal(word);
+    if (call.json)
+        appendJson(out, &word, row, error);
+    else if (error.empty())
+        appendText(out, word, row);
+    if (!out.empty())
+        out += '\n';
+    return error.empty() ? kExitOk : kExitFailure;
+}
+
+int decodeOne(const Invocation& call, LazyChart& chart, std::string_view text, std::string& out,
+              std::string& error) {
+    std::uint32_t value = 0;
+    try {
+        value = a429::ParseWord(text);
+    } catch (const a429::Error& e) {
+        out.clear();
+        error = e.what();
+        if (call.json) {
+            appendJson(out, nullptr, nullptr, error);
+            out += '\n';
+        }
+        return kExitFailure;
+    }
+    return decodeWord(call, chart, value, out, error);
+}
+
+// A line with only blanks or a comment holds no word.
+std::string_view withoutComment(std::string_view line) {
+    const auto hash = line.find('#');
+    if (hash != std::string_view::npos)
+        line = line.substr(0, hash);
+    return store::Trimmed(line);
+}
+
+// Both outputs of a batch: results on stdout, refusals on stderr, each
+// through its own buffer, as the conversions' batches write them.
+int decodeBatch(const Invocation& call, LazyChart& chart, LineReader& reader, ResultWriter& writer,
+                ResultWriter& refusals) {
+    int exitCode = kExitOk;
+    std::string_view line;
+    std::string out;
+    std::string error;
+    while (reader.next(line)) {
+        const auto number = static_cast<unsigned long>(reader.number());
+        if (line.size() > kLongestLine) {
+            refusals.append("gillham: line " + std::to_string(number) +
+                            ": longer than a word line can be\n");
+            refusals.endResult();
+            exitCode = kExitFailure;
+            continue;
+        }
+        const std::string_view text = withoutComment(line);
+        if (text.empty())
+            continue;
+        const int verdict = decodeOne(call, chart, text, out, error);
+        writer.append(out);
+        writer.endResult();
+        if (verdict != kExitOk) {
+            refusals.append(RefusalLine(number, text, error));
+            refusals.endResult();
+            exitCode = kExitFailure;
+        }
+        if (writer.failed())
+            break;
+    }
+    return exitCode;
+}
+
+int usage(const std::string& why = {}) {
+    PrintError((why.empty() ? std::string() : why + "; ") + "usage: gillham " + kA429Usage);
+    return kExitUsage;
+}
+
+std::optional<int> wholeNumber(const std::string& text) {
+    int value = 0;
+    const char* begin = text.data();
+    const char* end = text.data() + text.size();
+    if (begin != end && *begin == '+')
+        ++begin;
+    const auto result = std::from_chars(begin, end, value);
+    if (begin == end || result.ec != std::errc() || result.ptr != end)
+        return std::nullopt;
+    return value;
+}
+
+int encode(Invocation& call, LazyChart& chart) {
+    const std::string feetText = call.parser.value("encode").toStdString();
+    const auto feet = wholeNumber(feetText);
+    if (!feet) {
+        PrintError("altitude '" + store::ShownInput(feetText) + "' is not a whole number of feet");
+        return kExitFailure;
+    }
+    int label = a429::kLabelPressureAltitude;
+    if (call.parser.isSet("label")) {
+        const QString text = call.parser.value("label");
+        if (text != "203" && text != "204")
+            return usage("--label takes 203 or 204, not '" + text.toStdString() + "'");
+        label = text == "203" ? a429::kLabelPressureAltitude : a429::kLabelBaroCorrected;
+    }
+    int sdi = 0;
+    if (call.parser.isSet("sdi")) {
+        const QString text = call.parser.value("sdi");
+        if (text.size() != 1 || text[0] < '0' || text[0] > '3')
+            return usage("--sdi takes 0, 1, 2 or 3, not '" + text.toStdString() + "'");
+        sdi = text[0].unicode() - '0';
+    }
+    a429::Ssm ssm = a429::Ssm::NormalOperation;
+    if (call.parser.isSet("ssm")) {
+        const std::string text = call.parser.value("ssm").toStdString();
+        const auto named = a429::SsmFromName(text);
+        if (!named)
+            return usage("--ssm takes normal, test, ncd or warning, not '" + text + "'");
+        ssm = *named;
+    }
+    std::uint32_t word = 0;
+    try {
+        word = a429::Encode(*feet, label, sdi, ssm);
+    } catch (const a429::Error& e) {
+        PrintError(e.what());
+        return kExitFailure;
+    }
+    // An encoded word with a test or failure SSM is what was asked for: it is
+    // shown with its fields, and says it carries no valid altitude.
+    const a429::Decoded decoded = a429::Decode(word);
+    const LazyChart::Row* row = nullptr;
+    if (decoded.verdict == a429::Verdict::Altitude && decoded.label == a429::kLabelPressureAltitude)
+        row = chart.lookup(decoded.feet);
+    std::string out;
+    if (call.json) {
+        appendJson(out, &decoded, row, a429::Refusal(decoded));
+    } else {
+        out += a429::WordHex(word);
+        out += "  label ";
+        out += a429::LabelText(decoded.label);
+        out += "  SDI ";
+        appendNumber(out, decoded.sdi);
+        out += "  SSM ";
+        out += a429::SsmName(decoded.ssm);
+        out += "  parity bit ";
+        out += (word >> 31) ? '1' : '0';
+        out += "\nbits   ";
+        out += a429::WordBits(word);
+        out += "\nfields ";
+        out += a429::WordFields(word);
+        out += '\n';
+        if (decoded.verdict == a429::Verdict::Altitude)
+            appendText(out, decoded, row);
+        else
+            out += "altitude " + std::to_string(*feet) + " ft encoded; " + a429::Refusal(decoded);
+    }
+    out += '\n';
+    std::cout << out;
+    return kExitOk;
+}
+
+} // namespace
+
+int RunA429(Invocation& call) {
+    LazyChart chart(call.appDir);
+    const bool encoding = call.parser.isSet("encode");
+    if (encoding) {
+        if (!call.arguments.isEmpty())
+            return usage("--encode takes no word");
+        return encode(call, chart);
+    }
+    for (const char* option : {"label", "sdi", "ssm"})
+        if (call.parser.isSet(option))
+            return usage(std::string("--") + option + " goes with --encode");
+    if (call.arguments.size() != 1)
+        return usage();
+    const std::string argument = call.arguments.first().toStdString();
+    std::string out;
+    std::string error;
+    if (argument != "-") {
+        const int verdict = decodeOne(call, chart, argument, out, error);
+        std::cout << out << std::flush; // its JSON error object, under --json
+        if (verdict != kExitOk) {
+            PrintErrorLine(store::ShownInput(argument) + ": " + error);
+            return kExitFailure;
+        }
+        return kExitOk;
+    }
+    LineReader reader;
+    const Flushing flushing = FlushingFor(call.parser.isSet("line-buffered"));
+    ResultWriter writer(flushing, 1);
+    ResultWriter refusals(flushing, 2);
+    const int exitCode = decodeBatch(call, chart, reader, writer, refusals);
+    refusals.flush();
+    if (!writer.flush()) {
+        const int cause = writer.error();
+        PrintError(cause != 0
+                       ? "cannot write to standard output: " + std::string(std::strerror(cause))
+                       : std::string("cannot write to standard output"));
+        return kExitFailure;
+    }
+    return exitCode;
+}
+
+} // namespace cli
