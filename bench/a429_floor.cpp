@@ -38,7 +38,7 @@ constexpr int kRows = (kTopOfCode - kLowest) / 100 + 1;
     std::exit(2);
 }
 
-// "  code C  squawk S" of each row from -1000 ft up; empty for no row.
+// "  code C (ORDER)  squawk S" of each row from -1000 ft up; empty for no row.
 std::vector<std::string> readChart(const std::string& dir) {
     sqlite3* db = nullptr;
     const std::string path = dir + "/" + store::kDatabaseFileName;
@@ -56,7 +56,8 @@ std::vector<std::string> readChart(const std::string& dir) {
             continue;
         rows[static_cast<std::size_t>((altitude - kLowest) / 100)] =
             std::string("  code ") + reinterpret_cast<const char*>(sqlite3_column_text(chart, 1)) +
-            "  squawk " + reinterpret_cast<const char*>(sqlite3_column_text(chart, 13));
+            " (D2 D4 A1 A2 A4 B1 B2 B4 C1 C2 C4)  squawk " +
+            reinterpret_cast<const char*>(sqlite3_column_text(chart, 13));
     }
     sqlite3_finalize(chart);
     sqlite3_close(db);

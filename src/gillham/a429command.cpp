@@ -69,7 +69,8 @@ private:
              feet += 100)
             if (const auto code = chart.lookup(feet))
                 rows_[static_cast<std::size_t>((feet - kLowest) / 100)] =
-                    Row{*code, "  code " + code->code.text() + "  squawk " + code->code.squawk()};
+                    Row{*code, "  code " + code->code.text() + " (" + kCodeOrderText +
+                                   ")  squawk " + code->code.squawk()};
         read_ = true;
     }
 

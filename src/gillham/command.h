@@ -17,6 +17,9 @@
 
 namespace cli {
 
+// The pulse order of a bare code string, named wherever one is printed.
+inline constexpr const char* kCodeOrderText = "D2 D4 A1 A2 A4 B1 B2 B4 C1 C2 C4";
+
 constexpr int kExitOk = 0;
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;

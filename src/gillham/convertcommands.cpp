@@ -35,7 +35,6 @@ QString utf8(std::string_view text) {
 
 // The pulse order of a code string, named wherever one is printed: the
 // window's boxes run the other way round (A1 ... D4).
-constexpr const char* kCodeOrder = "D2 D4 A1 A2 A4 B1 B2 B4 C1 C2 C4";
 
 // The result line of a found row, with its '\n', as the window's bit row
 // shows the pulses (D1 between C4 and D2).
@@ -50,10 +49,12 @@ void appendResultLine(std::string& line, bool json, std::string_view input,
                 pulses["D1"] = 0;
             pulses[conversion::PulseName(pulse)] = row.code[pulse] ? 1 : 0;
         }
-        const QJsonObject object{
-            {"input", utf8(input)},     {"altitude", static_cast<qint64>(row.altitude)},
-            {"pulses", pulses},         {"code", QString::fromStdString(code)},
-            {"code_order", kCodeOrder}, {"squawk", QString::fromStdString(row.squawk)}};
+        const QJsonObject object{{"input", utf8(input)},
+                                 {"altitude", static_cast<qint64>(row.altitude)},
+                                 {"pulses", pulses},
+                                 {"code", QString::fromStdString(code)},
+                                 {"code_order", kCodeOrderText},
+                                 {"squawk", QString::fromStdString(row.squawk)}};
         line += QJsonDocument(object).toJson(QJsonDocument::Compact).toStdString();
         line += '\n';
         return;
@@ -73,7 +74,7 @@ void appendResultLine(std::string& line, bool json, std::string_view input,
     line += "  code ";
     line += code;
     line += " (";
-    line += kCodeOrder;
+    line += kCodeOrderText;
     line += ")  squawk ";
     line += row.squawk;
     line += '\n';

@@ -173,7 +173,8 @@ void printMessage(const Invocation& call, const serial::Message& message,
         line += "  " + signedNumber(*message.temperature) + " \u00b0C";
     line += "  " + serial::DescribeVerdict(message);
     if (code) {
-        line += "  code " + code->code.text() + "  squawk " + code->code.squawk();
+        line += "  code " + code->code.text() + " (" + kCodeOrderText + ")  squawk " +
+                code->code.squawk();
         if (code->altitude != *message.altitude)
             line += "  (chart row " + std::to_string(code->altitude) + " ft)";
     } else if (message.verdict == serial::Verdict::Good) {

@@ -19,7 +19,7 @@ Run gillham(const QStringList& arguments, const QByteArray& input = {}) {
 
 QString rowOf(int feet) {
     const auto code = conversion::StandardCode(feet);
-    return QString("code %1  squawk %2")
+    return QString("code %1 (D2 D4 A1 A2 A4 B1 B2 B4 C1 C2 C4)  squawk %2")
         .arg(QString::fromStdString(code->text()), QString::fromStdString(code->squawk()));
 }
 

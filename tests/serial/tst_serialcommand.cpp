@@ -189,19 +189,23 @@ void TestSerialCommand::decode_data() {
     QTest::newRow("formats guessed, any line ending")
         << QStringList{"decode", "-"} << log << 1
         << QString::fromUtf8(
-               "icarus  5200 ft  good  code 00001010100  squawk 4210\n"
-               "garmin  5250 ft  +25 \u00b0C  good  code 00001011100  squawk 4610  (chart row "
+               "icarus  5200 ft  good  code 00001010100 (D2 D4 A1 A2 A4 B1 B2 B4 C1 C2 C4)  squawk "
+               "4210\n"
+               "garmin  5250 ft  +25 \u00b0C  good  code 00001011100 (D2 D4 A1 A2 A4 B1 B2 B4 C1 "
+               "C2 C4)  squawk 4610  (chart row "
                "5300 ft)\n"
                "garmin  +25 \u00b0C  status -09980: heater not ready (warm-up or loss of signal)\n"
                "magellan  5200 ft  +25 \u00b0C  bad checksum E3 (expected 0C)\n"
                "shadin  not a message of the shadin format (too short)\n"
                "-  not a message of any format\n"
-               "icarus  -500 ft  good  code 00000001010  squawk 0420\n");
+               "icarus  -500 ft  good  code 00000001010 (D2 D4 A1 A2 A4 B1 B2 B4 C1 C2 C4)  squawk "
+               "0420\n");
     QTest::newRow("format given")
         << QStringList{"decode", "--format", "garmin", "-"} << log << 1
         << QString::fromUtf8(
                "garmin  not a message of the garmin format (no \"#AL \" in the line)\n"
-               "garmin  5250 ft  +25 \u00b0C  good  code 00001011100  squawk 4610  (chart row "
+               "garmin  5250 ft  +25 \u00b0C  good  code 00001011100 (D2 D4 A1 A2 A4 B1 B2 B4 C1 "
+               "C2 C4)  squawk 4610  (chart row "
                "5300 ft)\n"
                "garmin  +25 \u00b0C  status -09980: heater not ready (warm-up or loss of signal)\n"
                "garmin  not a message of the garmin format (no \"#AL \" in the line)\n"
@@ -283,7 +287,8 @@ void TestSerialCommand::interruptEndsRead() {
     QCOMPARE(reader.exitStatus(), QProcess::NormalExit);
     QCOMPARE(reader.exitCode(), 0);
     QCOMPARE(withoutTimes(QString::fromUtf8(reader.readAllStandardOutput())),
-             QStringList{"icarus  23000 ft  good  code 00101000010  squawk 5020"});
+             QStringList{"icarus  23000 ft  good  code 00101000010 (D2 D4 A1 A2 A4 B1 B2 B4 C1 C2 "
+                         "C4)  squawk 5020"});
     QCOMPARE(QString::fromUtf8(reader.readAllStandardError()), QString());
 }
 
@@ -303,7 +308,8 @@ void TestSerialCommand::interruptEndsSend() {
     QVERIFY(lines.size() >= 2);
     const auto code = *conversion::StandardCode(100);
     const QString line =
-        QStringLiteral("sent  icarus  100 ft  good  code %1  squawk %2")
+        QStringLiteral(
+            "sent  icarus  100 ft  good  code %1 (D2 D4 A1 A2 A4 B1 B2 B4 C1 C2 C4)  squawk %2")
             .arg(QString::fromStdString(code.text()), QString::fromStdString(code.squawk()));
     for (const QString& sent : lines)
         QCOMPARE(sent, line);
@@ -319,8 +325,8 @@ void TestSerialCommand::silenceEndsRead() {
     QCOMPARE(run.err, "gillham: no message from " + pty.slaveName() +
                           " for 0.5 s (check the format, the baud rate and the wiring)\n");
     QCOMPARE(withoutTimes(run.out),
-             QStringList{QString::fromUtf8(
-                 "garmin  5200 ft  +25 \u00b0C  good  code 00001010100  squawk 4210")});
+             QStringList{QString::fromUtf8("garmin  5200 ft  +25 \u00b0C  good  code 00001010100 "
+                                           "(D2 D4 A1 A2 A4 B1 B2 B4 C1 C2 C4)  squawk 4210")});
 }
 
 void TestSerialCommand::refusals_data() {
