@@ -72,25 +72,13 @@ QString faultName(const linecheck::Fault& fault) {
     return QString::fromStdString(linecheck::FaultName(fault));
 }
 
-// "5000 ft set, read as squawk 5000", and for four digits that could also
-// be an altitude in range, how to write them as one.
+// "5000 ft set, read as squawk 5000 (write 5000ft if the display showed feet)".
 void printReadings(const conversion::Chart& chart, const linecheck::LineCheck& check,
                    const std::vector<linecheck::Observation>& observations) {
-    for (const linecheck::Observation& observation : observations) {
+    for (const linecheck::Observation& observation : observations)
         std::cout << observation.setAltitude << " ft set, read as "
-                  << linecheck::DescribeReading(observation.reading);
-        if (observation.reading.form == linecheck::ReadingForm::Squawk) {
-            const std::string feet = observation.reading.squawk + "ft";
-            try {
-                const linecheck::Reading altitude = linecheck::ParseReading(chart, feet);
-                if (altitude.altitude >= check.range.from && altitude.altitude <= check.range.to)
-                    std::cout << " (write " << feet << " if the display showed feet)";
-            } catch (const linecheck::Error&) {
-                // Not a chart altitude: the four digits can only be a squawk.
-            }
-        }
-        std::cout << '\n';
-    }
+                  << linecheck::DescribeReadingAsRead(chart, observation.reading, check.range)
+                  << '\n';
 }
 
 void printText(const linecheck::LineCheck& check) {

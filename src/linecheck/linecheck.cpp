@@ -131,4 +131,20 @@ LineCheck CheckLines(const conversion::Chart& chart, const std::vector<Observati
     return check;
 }
 
+std::string DescribeReadingAsRead(const conversion::Chart& chart, const Reading& reading,
+                                  const AltitudeRange& range) {
+    std::string text = DescribeReading(reading);
+    if (reading.form != ReadingForm::Squawk)
+        return text;
+    const std::string feet = reading.squawk + "ft";
+    try {
+        const Reading altitude = ParseReading(chart, feet);
+        if (altitude.altitude >= range.from && altitude.altitude <= range.to)
+            text += " (write " + feet + " if the display showed feet)";
+    } catch (const Error&) {
+        // Not a chart altitude: the four digits can only be a squawk.
+    }
+    return text;
+}
+
 } // namespace linecheck

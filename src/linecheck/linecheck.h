@@ -27,6 +27,12 @@ struct AltitudeRange {
 
 AltitudeRange WholeChart(const conversion::Chart& chart);
 
+// A reading as the tool and the window say it was read ("squawk 5000"), and
+// for four digits that are also a chart altitude within `range`, how to write
+// them as one: " (write 5000ft if the display showed feet)".
+std::string DescribeReadingAsRead(const conversion::Chart& chart, const Reading& reading,
+                                  const AltitudeRange& range);
+
 // What the technician's set shows. A squawk carries the whole code (D1 is
 // never sent), so it tells faults apart as a code does; an altitude display
 // shows every code no chart row has as the same "invalid".

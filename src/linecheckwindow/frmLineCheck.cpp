@@ -298,22 +298,11 @@ void frmLineCheck::recalculate() {
     }
 }
 
-// As the tool says it: "squawk 5000", and for four digits that could also be
-// an altitude in the test range, how to write them as one.
+// As the tool says it, with its hint for four digits that are also an
+// altitude in the test range.
 QString frmLineCheck::describeReading(const linecheck::Reading& reading) const {
-    QString text = QString::fromStdString(linecheck::DescribeReading(reading));
-    if (reading.form != linecheck::ReadingForm::Squawk)
-        return text;
-    const std::string feet = reading.squawk + "ft";
-    try {
-        const linecheck::Reading altitude = linecheck::ParseReading(*chart_, feet);
-        if (altitude.altitude >= spnFrom->value() && altitude.altitude <= spnTo->value())
-            text += QStringLiteral(" (write %1 if the display showed feet)")
-                        .arg(QString::fromStdString(feet));
-    } catch (const linecheck::Error&) {
-        // Not a chart altitude: the four digits can only be a squawk.
-    }
-    return text;
+    return QString::fromStdString(linecheck::DescribeReadingAsRead(
+        *chart_, reading, linecheck::AltitudeRange{spnFrom->value(), spnTo->value()}));
 }
 
 void frmLineCheck::showCheck(const linecheck::LineCheck& check) {
