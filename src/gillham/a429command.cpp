@@ -79,30 +79,6 @@ private:
     std::vector<std::optional<Row>> rows_;
 };
 
-void appendNumber(std::string& out, long value) {
-    std::array<char, 24> digits{};
-    const auto result = std::to_chars(digits.data(), digits.data() + digits.size(), value);
-    out.append(digits.data(), result.ptr);
-}
-
-void appendJsonString(std::string& out, std::string_view text) {
-    out += '"';
-    for (char c : text) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (static_cast<unsigned char>(c) < 0x20) {
-            constexpr std::string_view kDigits = "0123456789abcdef";
-            out += "\\u00";
-            out += kDigits[(c >> 4) & 0xF];
-            out += kDigits[c & 0xF];
-        } else {
-            out += c;
-        }
-    }
-    out += '"';
-}
-
 // The word's line: its hex and fields, then the altitude with the chart's
 // code and squawk for label 203, or why it gives none.
 void appendText(std::string& out, const a429::Decoded& word, const LazyChart::Row* row) {
@@ -110,7 +86,7 @@ void appendText(std::string& out, const a429::Decoded& word, const LazyChart::Ro
     out += "  label ";
     out += a429::LabelText(word.label);
     out += "  SDI ";
-    appendNumber(out, word.sdi);
+    AppendNumber(out, word.sdi);
     out += "  SSM ";
     out += a429::SsmName(word.ssm);
     out += word.parityOk ? "  parity ok" : "  parity error";
@@ -120,7 +96,7 @@ void appendText(std::string& out, const a429::Decoded& word, const LazyChart::Ro
         return;
     }
     out += "  altitude ";
-    appendNumber(out, word.feet);
+    AppendNumber(out, word.feet);
     out += " ft";
     if (word.label == a429::kLabelBaroCorrected) {
         out += " (baro-corrected)";
@@ -133,7 +109,7 @@ void appendText(std::string& out, const a429::Decoded& word, const LazyChart::Ro
     out += row->text;
     if (row->code.altitude != word.feet) {
         out += "  (chart row ";
-        appendNumber(out, row->code.altitude);
+        AppendNumber(out, row->code.altitude);
         out += " ft)";
     }
 }
@@ -145,7 +121,7 @@ void appendJson(std::string& out, const a429::Decoded* word, const LazyChart::Ro
     if (!word) {
         out += R"({"word":null,"label":null,"sdi":null,"ssm":null,"parity":null,)"
                R"("altitude":null,"code":null,"squawk":null,"error":)";
-        appendJsonString(out, error);
+        AppendJsonString(out, error);
         out += '}';
         return;
     }
@@ -154,13 +130,13 @@ void appendJson(std::string& out, const a429::Decoded* word, const LazyChart::Ro
     out += R"(","label":")";
     out += a429::LabelText(word->label);
     out += R"(","sdi":)";
-    appendNumber(out, word->sdi);
+    AppendNumber(out, word->sdi);
     out += R"(,"ssm":")";
     out += a429::SsmName(word->ssm);
     out += word->parityOk ? R"(","parity":"ok")" : R"(","parity":"error")";
     out += R"(,"altitude":)";
     if (word->verdict == a429::Verdict::Altitude)
-        appendNumber(out, word->feet);
+        AppendNumber(out, word->feet);
     else
         out += "null";
     if (row) {
@@ -176,7 +152,7 @@ void appendJson(std::string& out, const a429::Decoded* word, const LazyChart::Ro
     if (error.empty())
         out += "null";
     else
-        appendJsonString(out, error);
+        AppendJsonString(out, error);
     out += '}';
 }
 
@@ -326,7 +302,7 @@ int encode(Invocation& call, LazyChart& chart) {
         out += "  label ";
         out += a429::LabelText(decoded.label);
         out += "  SDI ";
-        appendNumber(out, decoded.sdi);
+        AppendNumber(out, decoded.sdi);
         out += "  SSM ";
         out += a429::SsmName(decoded.ssm);
         out += "  parity bit ";

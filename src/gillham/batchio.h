@@ -21,6 +21,11 @@ std::string RefusalLine(std::size_t number, std::string_view line, std::string_v
 // Per line when `lineBuffered` was asked for or standard output is a terminal.
 Flushing FlushingFor(bool lineBuffered);
 
+// For result lines built by hand, without a JSON object per line: a whole
+// number, and `text` as a JSON string with its quotes.
+void AppendNumber(std::string& out, long value);
+void AppendJsonString(std::string& out, std::string_view text);
+
 class LineReader {
 public:
     explicit LineReader(int fd = 0);

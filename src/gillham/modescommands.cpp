@@ -40,42 +40,10 @@ constexpr const char* kFieldUsage =
 // A refused line is named with its text; a line this long is no message.
 constexpr std::size_t kLongestLine = std::size_t{1} << 20;
 
-void appendNumber(std::string& out, long value) {
-    std::array<char, 24> digits{};
-    const auto result = std::to_chars(digits.data(), digits.data() + digits.size(), value);
-    out.append(digits.data(), result.ptr);
-}
-
 void appendAddress(std::string& out, std::uint32_t address) {
     constexpr std::string_view kDigits = "0123456789ABCDEF";
     for (int shift = 20; shift >= 0; shift -= 4)
         out += kDigits[(address >> shift) & 0xF];
-}
-
-void appendJsonString(std::string& out, std::string_view text) {
-    out += '"';
-    const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
-        return c != '"' && c != '\\' && static_cast<unsigned char>(c) >= 0x20;
-    });
-    if (plain) {
-        out += text;
-        out += '"';
-        return;
-    }
-    for (char c : text) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (static_cast<unsigned char>(c) < 0x20) {
-            constexpr std::string_view kDigits = "0123456789abcdef";
-            out += "\\u00";
-            out += kDigits[(c >> 4) & 0xF];
-            out += kDigits[c & 0xF];
-        } else {
-            out += c;
-        }
-    }
-    out += '"';
 }
 
 void appendJsonNumber(std::string& out, const char* key, std::optional<long> value) {
@@ -83,7 +51,7 @@ void appendJsonNumber(std::string& out, const char* key, std::optional<long> val
     out += key;
     out += "\":";
     if (value)
-        appendNumber(out, *value);
+        AppendNumber(out, *value);
     else
         out += "null";
 }
@@ -95,7 +63,7 @@ void appendJsonText(std::string& out, const char* key, std::string_view value) {
     if (value.empty())
         out += "null";
     else
-        appendJsonString(out, value);
+        AppendJsonString(out, value);
 }
 
 void appendAltitudeText(std::string& out, const modes::Altitude& altitude) {
@@ -108,12 +76,12 @@ void appendAltitudeText(std::string& out, const modes::Altitude& altitude) {
         return;
     case modes::AltitudeForm::Feet25:
         out += "altitude ";
-        appendNumber(out, altitude.feet);
+        AppendNumber(out, altitude.feet);
         out += " ft (25 ft, Q=1)";
         return;
     case modes::AltitudeForm::Gillham:
         out += "altitude ";
-        appendNumber(out, altitude.feet);
+        AppendNumber(out, altitude.feet);
         out += " ft (Gillham, Q=0, code ";
         out += altitude.code.text();
         out += ", squawk ";
@@ -138,10 +106,10 @@ const char* addressTypeKey(modes::AddressType type) {
 
 void appendMessageText(std::string& out, const modes::Message& message, bool confirmed) {
     out += "DF";
-    appendNumber(out, message.df);
+    AppendNumber(out, message.df);
     if (message.cf >= 0) {
         out += " CF ";
-        appendNumber(out, message.cf);
+        AppendNumber(out, message.cf);
     }
     out += "  address ";
     appendAddress(out, message.address);
@@ -172,7 +140,7 @@ void appendMessageText(std::string& out, const modes::Message& message, bool con
         break;
     case modes::Parity::Interrogator:
         out += "  CRC leaves interrogator code ";
-        appendNumber(out, message.interrogatorCode);
+        AppendNumber(out, message.interrogatorCode);
         break;
     }
     out += "  ";
@@ -186,12 +154,12 @@ void appendMessageJson(std::string& out, const modes::Message* message, bool con
     if (!message) {
         out += R"({"df":null,"address":null,"altitude":null,"q":null,"m":null,"code":null,)"
                R"("squawk":null,"crc":null,"error":)";
-        appendJsonString(out, error);
+        AppendJsonString(out, error);
         out += '}';
         return;
     }
     out += R"({"df":)";
-    appendNumber(out, message->df);
+    AppendNumber(out, message->df);
     out += R"(,"address":")";
     appendAddress(out, message->address);
     out += '"';
