@@ -99,9 +99,13 @@ void TestRecordFaults::initTestCase() {
         QTemporaryDir dir;
         copyDirectory(soundDir_.path().toStdString(), dir.path().toStdString());
         const QString log = dir.filePath("strace.log");
+        // The run ends normally under strace, where a sanitized build's leak
+        // check cannot run, so that check alone is turned off for it.
         const auto run = fixture::runTool(
-            "strace",
-            QStringList{"-f", "-qq", "-o", log, "-e", "trace=" + kSteps.join(','), GILLHAM_PATH} +
+            "env",
+            QStringList{"ASAN_OPTIONS=" + qEnvironmentVariable("ASAN_OPTIONS") + ":detect_leaks=0",
+                        "strace", "-f", "-qq", "-o", log, "-e", "trace=" + kSteps.join(','),
+                        GILLHAM_PATH} +
                 stepArguments(step) + QStringList{"--dir", dir.path()},
             kDescription);
         QVERIFY2(run.exitCode == 0, qPrintable(run.err));
