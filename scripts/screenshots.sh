@@ -123,10 +123,10 @@ in_serial xdotool key alt+o
 sleep 2
 in_serial xdotool key alt+s
 in_serial xdotool type --delay 40 4210
-shot "$serial" 9-serial-encoder
+shot "$serial" 11-serial-encoder
 # Its Simulate tab, which sends as an encoder would.
 in_serial xdotool key alt+i
-shot "$serial" 11-serial-simulate
+shot "$serial" 12-serial-simulate
 kill "$sender_pid" "$socat_pid" 2>/dev/null || true
 
 # The Correspondence Test: a plan filled in from the keyboard with its
@@ -158,11 +158,17 @@ in_corrtest xdotool type --delay 20 12000
 fill alt+c "J. Rivera"
 fill alt+f "IA 3345678"
 in_corrtest xdotool key alt+p
-shot "$corrtest" 11-correspondence-test-plan
+shot "$corrtest" 13-correspondence-test-plan
 in_corrtest xdotool key alt+s
 sleep 0.5
 in_corrtest xdotool key alt+p ctrl+Home alt+a
 in_corrtest xdotool type --delay 20 -- -26
 in_corrtest xdotool key alt+e
 in_corrtest xdotool type --delay 20 100
-shot "$corrtest" 12-correspondence-test-points
+shot "$corrtest" 14-correspondence-test-points
+
+# The ARINC 429 Word window opens on 23000 ft as a label 203 word.
+known=$(xdotool search --onlyvisible --pid "$app_pid" | tr '\n' ' ')
+keys alt+t w
+a429=$(newest_window "$known")
+shot "$a429" 15-arinc-429-word

@@ -6,6 +6,7 @@
 #include "modeswindow/bitcells.h"
 #include "serial/serialchart.h"
 #include "toolkit/appinfo.h"
+#include "toolkit/windowgeometry.h"
 
 #include <QComboBox>
 #include <QFontDatabase>
@@ -22,6 +23,9 @@
 #include <optional>
 
 namespace {
+
+// Narrower than a Mode S cell, so the whole word fits a 1024-px screen.
+constexpr int kCellWidth = 25;
 
 QLabel* makeDecodeLabel(QWidget* parent, const char* name, const QString& accessibleName) {
     auto* label = new QLabel(parent);
@@ -65,6 +69,7 @@ frmA429Word::frmA429Word(QWidget* parent)
 frmA429Word::frmA429Word(const store::AppDirectory& appDir, QWidget* parent)
     : QWidget(parent, Qt::Window) {
     buildWindow();
+    toolkit::GiveLabelsInkRoom(this);
     loadChart(appDir);
     txtAltitude->setText(QStringLiteral("23000"));
 }
@@ -116,13 +121,15 @@ void frmA429Word::buildWindow() {
         {"bitsLabel", "Label (bit 1 = its high bit)", 1, 8},
     }};
     auto* cellRow = new QGridLayout();
-    cellRow->setHorizontalSpacing(10);
+    cellRow->setHorizontalSpacing(6);
     for (std::size_t i = 0; i < layout.size(); ++i) {
         const Layout& field = layout[i];
         auto* cells = new BitCells(QStringLiteral("ARINC 429 ") + QLatin1String(field.caption),
                                    bitNumbers(field.lowBit, field.width), fraWord);
         cells->setObjectName(QLatin1String(field.name));
         cells->hexLabel()->hide();
+        for (QPushButton* cell : cells->findChildren<QPushButton*>())
+            cell->setFixedWidth(kCellWidth);
         auto* caption = new QLabel(QLatin1String(field.caption), fraWord);
         cellRow->addWidget(caption, 0, static_cast<int>(i), Qt::AlignLeft);
         cellRow->addWidget(cells, 1, static_cast<int>(i), Qt::AlignLeft);

@@ -500,6 +500,7 @@ void frmCorrTest::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (std::exchange(shownBefore_, true))
         return;
+    toolkit::GiveLabelsInkRoom(this);
     toolkit::CentreOnScreen(this);
 }
 

@@ -72,15 +72,6 @@ QTableWidgetItem* readAsItem() {
     return item;
 }
 
-// A glyph's ink may pass its advance (the last "e" of "Temperature"), and a
-// label draws its text clipped to its own width: every label that keeps to
-// one line is made two pixels wider than its text.
-void giveLabelsInkRoom(QWidget* window) {
-    for (QLabel* label : window->findChildren<QLabel*>())
-        if (!label->wordWrap())
-            label->setMinimumWidth(qMax(label->minimumWidth(), label->sizeHint().width() + 2));
-}
-
 } // namespace
 
 frmLineCheck::frmLineCheck(QWidget* parent) : QWidget(parent, Qt::Window) {
@@ -192,7 +183,7 @@ void frmLineCheck::buildWindow() {
     grid->addWidget(lblStatus, 1, 0, 1, 2);
     grid->setColumnStretch(0, 1);
     resize(820, 560);
-    giveLabelsInkRoom(this);
+    toolkit::GiveLabelsInkRoom(this);
 }
 
 void frmLineCheck::showEvent(QShowEvent* event) {

@@ -91,15 +91,6 @@ QString describeField(modes::FieldKind kind, std::uint16_t value) {
     return {};
 }
 
-// A glyph's ink may pass its advance (the last "e" of "Temperature"), and a
-// label draws its text clipped to its own width: every label that keeps to
-// one line is made two pixels wider than its text.
-void giveLabelsInkRoom(QWidget* window) {
-    for (QLabel* label : window->findChildren<QLabel*>())
-        if (!label->wordWrap())
-            label->setMinimumWidth(qMax(label->minimumWidth(), label->sizeHint().width() + 2));
-}
-
 std::optional<int> wholeFeet(const QString& text) {
     const std::string digits = text.trimmed().toStdString();
     const char* begin = digits.data();
@@ -215,7 +206,7 @@ void frmModeS::buildWindow() {
     layout->addWidget(fraMessage);
     layout->addWidget(cmdHelp, 0, Qt::AlignRight);
     layout->addStretch();
-    giveLabelsInkRoom(this);
+    toolkit::GiveLabelsInkRoom(this);
 }
 
 void frmModeS::showEvent(QShowEvent* event) {

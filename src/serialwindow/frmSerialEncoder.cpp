@@ -7,6 +7,7 @@
 #include "serial/serialerror.h"
 #include "serialwindow/pulsediagram.h"
 #include "toolkit/appinfo.h"
+#include "toolkit/windowgeometry.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -57,15 +58,6 @@ void setColour(QLabel* label, const QColor& colour) {
 
 QString fromStd(const std::string& text) {
     return QString::fromStdString(text);
-}
-
-// A glyph's ink may pass its advance (the last "e" of "Temperature"), and a
-// label draws its text clipped to its own width: every label that keeps to
-// one line is made two pixels wider than its text.
-void giveLabelsInkRoom(QWidget* window) {
-    for (QLabel* label : window->findChildren<QLabel*>())
-        if (!label->wordWrap())
-            label->setMinimumWidth(qMax(label->minimumWidth(), label->sizeHint().width() + 2));
 }
 
 QString describeCode(const serial::ChartCode& code) {
@@ -167,7 +159,7 @@ void frmSerialEncoder::buildWindow() {
     connect(cmdOpen, &QPushButton::clicked, this, &frmSerialEncoder::cmdOpen_Click);
     fillPorts();
     cboFormat->setCurrentIndex(1);
-    giveLabelsInkRoom(this);
+    toolkit::GiveLabelsInkRoom(this);
     cboFormat_Changed();
     resize(820, 560);
 }

@@ -1,5 +1,6 @@
 #include "toolkit/windowgeometry.h"
 
+#include <QLabel>
 #include <QScreen>
 #include <QWidget>
 
@@ -11,6 +12,12 @@ void CentreOnScreen(QWidget* window) {
         frame.moveCenter(screen->availableGeometry().center());
         window->move(frame.topLeft());
     }
+}
+
+void GiveLabelsInkRoom(QWidget* window) {
+    for (QLabel* label : window->findChildren<QLabel*>())
+        if (!label->wordWrap())
+            label->setMinimumWidth(qMax(label->minimumWidth(), label->sizeHint().width() + 2));
 }
 
 } // namespace toolkit

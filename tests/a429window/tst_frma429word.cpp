@@ -48,6 +48,7 @@ private slots:
     void typedWords_data();
     void typedWords();
     void cellsHoldTheFields();
+    void fitsASmallScreen();
     void toggledCellsDecodeAtOnce();
     void encodesWithLabelSdiAndSsm_data();
     void encodesWithLabelSdiAndSsm();
@@ -161,6 +162,13 @@ void TestFrmA429Word::cellsHoldTheFields() {
     QCOMPARE(child<BitCells>(window_, "bitsSign")->word(), 0u);
     QCOMPARE(child<BitCells>(window_, "bitsSsm")->word(), 3u);
     QCOMPARE(child<BitCells>(window_, "bitsParity")->word(), 0u);
+}
+
+// A bench laptop's 1024 x 768: every cell and the help button on the screen.
+void TestFrmA429Word::fitsASmallScreen() {
+    QVERIFY2(window_->sizeHint().width() <= 1000,
+             qPrintable(QString::number(window_->sizeHint().width())));
+    QVERIFY(window_->sizeHint().height() <= 700);
 }
 
 void TestFrmA429Word::toggledCellsDecodeAtOnce() {

@@ -5,11 +5,14 @@
 // The windows ask for their face by name, so the application font is set
 // as the program sets it before any window is built.
 
+#include "a429window/frmA429Word.h"
+#include "auxwindows/frmA429Help.h"
 #include "auxwindows/frmAbout.h"
 #include "auxwindows/frmAboutDialog.h"
 #include "auxwindows/frmModeSHelp.h"
 #include "chartfixture.h"
 #include "conversionwindow/frmGryDec.h"
+#include "corrtestwindow/frmCorrTest.h"
 #include "linecheck/linechart.h"
 #include "linecheckwindow/frmLineCheck.h"
 #include "modeswindow/frmModeS.h"
@@ -251,7 +254,9 @@ void TestLabelFit::textsFit_data() {
     for (const char* row : {"conversion, Altitude To Code", "conversion, Squawk to Altitude",
                             "conversion, Code to Altitude", "conversion, no chart", "About", "help",
                             "Mode S help", "report preview", "line check", "Mode S",
-                            "serial encoder, Monitor", "serial encoder, Simulate"})
+                            "serial encoder, Monitor", "serial encoder, Simulate", "ARINC 429 word",
+                            "ARINC 429 help", "correspondence test, Plan",
+                            "correspondence test, Points", "correspondence test, History"})
         QTest::newRow(row) << QString::fromLatin1(row);
 }
 
@@ -284,6 +289,18 @@ void TestLabelFit::textsFit() {
         shown = std::make_unique<frmLineCheck>(linecheck::LoadChart(chart));
     } else if (window == QLatin1String("Mode S")) {
         shown = std::make_unique<frmModeS>();
+    } else if (window == QLatin1String("ARINC 429 word")) {
+        shown = std::make_unique<frmA429Word>(chart);
+    } else if (window == QLatin1String("ARINC 429 help")) {
+        shown = std::make_unique<frmA429Help>();
+    } else if (window.startsWith(QLatin1String("correspondence test"))) {
+        auto test = std::make_unique<frmCorrTest>(chart);
+        auto* tabs = test->findChild<QTabWidget*>(QStringLiteral("tabPages"));
+        QVERIFY(tabs);
+        tabs->setCurrentIndex(window.endsWith(QLatin1String("Plan"))     ? 0
+                              : window.endsWith(QLatin1String("Points")) ? 1
+                                                                         : 2);
+        shown = std::move(test);
     } else {
         auto serial = std::make_unique<frmSerialEncoder>(chart);
         auto* tabs = serial->findChild<QTabWidget*>(QStringLiteral("tabPages"));
