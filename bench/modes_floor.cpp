@@ -145,7 +145,7 @@ void appendAltitude(std::string& out, int field, bool hasM) {
     out += " ft (Gillham, Q=0, code ";
     for (const int pulse : code)
         out += static_cast<char>('0' + pulse);
-    out += ", squawk ";
+    out += " [D2 D4 A1 A2 A4 B1 B2 B4 C1 C2 C4], squawk ";
     out += squawkOf(p);
     out += ')';
 }

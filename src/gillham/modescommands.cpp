@@ -84,7 +84,9 @@ void appendAltitudeText(std::string& out, const modes::Altitude& altitude) {
         AppendNumber(out, altitude.feet);
         out += " ft (Gillham, Q=0, code ";
         out += altitude.code.text();
-        out += ", squawk ";
+        out += " [";
+        out += kCodeOrderText;
+        out += "], squawk ";
         out += altitude.code.squawk();
         out += ')';
         return;

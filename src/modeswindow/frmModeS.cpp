@@ -65,7 +65,8 @@ QString describeAltitude(const modes::Altitude& altitude) {
     case modes::AltitudeForm::Feet25:
         return QStringLiteral("%1 ft (25 ft, Q=1)").arg(altitude.feet);
     case modes::AltitudeForm::Gillham:
-        return QStringLiteral("%1 ft (Gillham, Q=0, code %2, squawk %3)")
+        return QStringLiteral(
+                   "%1 ft (Gillham, Q=0, code %2 [D2 D4 A1 A2 A4 B1 B2 B4 C1 C2 C4], squawk %3)")
             .arg(altitude.feet)
             .arg(QString::fromStdString(altitude.code.text()),
                  QString::fromStdString(altitude.code.squawk()));

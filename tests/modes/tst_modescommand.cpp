@@ -99,7 +99,8 @@ void TestModesCommand::messages_data() {
         << "DF17  address 4840D6  type code 4, no barometric altitude  CRC ok\n";
     QTest::newRow("DF4 Gillham") << reply(4, 0x4840D6, ac13Of23000)
                                  << "DF4  address 4840D6  altitude 23000 ft (Gillham, Q=0, code "
-                                    "00101000010, squawk 5020)  CRC gives the address  address not "
+                                    "00101000010 [D2 D4 A1 A2 A4 B1 B2 B4 C1 C2 C4], squawk 5020)  "
+                                    "CRC gives the address  address not "
                                     "confirmed by a squitter\n";
     QTest::newRow("DF0 not available") << reply(0, 0xABCDEF, 0)
                                        << "DF0  address ABCDEF  altitude not available  CRC gives "
@@ -393,7 +394,8 @@ void TestModesCommand::fields_data() {
     QTest::newRow("ac13 decode, hex, Gillham")
         << QStringList{"field", "ac13", "0x0C80"}
         << ac13Labels + "      0  1  1  0  0  1  0  0  0  0  0  0  0  hex 0x0C80\n"
-                        "altitude 23000 ft (Gillham, Q=0, code 00101000010, squawk 5020)\n";
+                        "altitude 23000 ft (Gillham, Q=0, code 00101000010 [D2 D4 A1 A2 A4 B1 B2 "
+                        "B4 C1 C2 C4], squawk 5020)\n";
     QTest::newRow("ac13 encode, default Q=1")
         << QStringList{"field", "ac13", "--encode", "38000"}
         << ac13Labels + "      1  1  0  0  0  0  0  1  1  1  0  0  "
@@ -402,12 +404,14 @@ void TestModesCommand::fields_data() {
     QTest::newRow("ac13 encode, negative, Q=0")
         << QStringList{"field", "ac13", "--encode", "-1000", "--q", "0"}
         << ac13Labels + "      0  0  1  0  0  0  0  0  0  0  0  0  0  hex 0x0400\n"
-                        "altitude -1000 ft (Gillham, Q=0, code 00000000010, squawk 0020)\n";
+                        "altitude -1000 ft (Gillham, Q=0, code 00000000010 [D2 D4 A1 A2 A4 B1 B2 "
+                        "B4 C1 C2 C4], squawk 0020)\n";
     QTest::newRow("ac12 encode, above the 25-ft form takes Q=0")
         << QStringList{"field", "ac12", "--encode", "50200"}
         << "ac12 C1 A1 C2 A2 C4 A4 B1  Q B2 D2 B4 D4\n"
            "      1  0  0  1  0  0  1  0  0  0  1  1  hex 0x0923\n"
-           "altitude 50200 ft (Gillham, Q=0, code 01010101100, squawk 2514)\n";
+           "altitude 50200 ft (Gillham, Q=0, code 01010101100 [D2 D4 A1 A2 A4 B1 B2 B4 C1 C2 C4], "
+           "squawk 2514)\n";
     QTest::newRow("id13 encode") << QStringList{"field", "id13", "--encode", "7700"}
                                  << "id13 C1 A1 C2 A2 C4 A4  X B1 D1 B2 D2 B4 D4\n"
                                     "      0  1  0  1  0  1  0  1  0  1  0  1  0  hex 0x0AAA\n"

@@ -49,7 +49,8 @@ QString referenceWords(const std::vector<std::string>& layout, int value) {
     case modesref::Form::Feet25:
         return QString("%1 ft (25 ft, Q=1)").arg(answer.feet);
     case modesref::Form::Gillham:
-        return QString("%1 ft (Gillham, Q=0, code %2, squawk %3)")
+        return QString(
+                   "%1 ft (Gillham, Q=0, code %2 [D2 D4 A1 A2 A4 B1 B2 B4 C1 C2 C4], squawk %3)")
             .arg(answer.feet)
             .arg(QString::fromStdString(answer.code),
                  QString::fromStdString(conversion::StandardCode(answer.feet)->squawk()));
@@ -334,7 +335,8 @@ void TestFrmModeS::messageDecodes_data() {
                                         << "DF4  address 4840D6"
                                         << "CRC gives the address; address not confirmed by a "
                                            "squitter"
-                                        << "23000 ft (Gillham, Q=0, code 00101000010, squawk 5020)"
+                                        << "23000 ft (Gillham, Q=0, code 00101000010 [D2 D4 A1 A2 "
+                                           "A4 B1 B2 B4 C1 C2 C4], squawk 5020)"
                                         << "0x0C80"
                                         << "Message field bit M";
     QTest::newRow("DF5 identity") << "28BF2AAA75361D"
