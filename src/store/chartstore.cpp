@@ -372,6 +372,22 @@ std::unique_ptr<Connection> openOnFullDevice(const AppDirectory& appDir, std::st
     }
 }
 
+// A reader's later queries see the chart as keyed at its open: its read
+// snapshot begins here and lasts as long as the connection, so a password
+// change that re-keys the chart after this writes beyond it. False when the
+// chart was re-keyed between the open and now.
+bool holdReadSnapshot(Connection& connection) {
+    try {
+        connection.Execute("BEGIN");
+        connection.Execute("SELECT count(*) FROM sqlite_master");
+        return true;
+    } catch (const Error& e) {
+        if (e.kind() == ErrorKind::NotADatabase || e.kind() == ErrorKind::WrongPassword)
+            return false;
+        throw;
+    }
+}
+
 // Opens the chart as OpenChartConnection does; null when a writer other than
 // `heldWriter` is changing the password, for the caller to wait for it.
 std::unique_ptr<Connection> openChart(const AppDirectory& appDir, Connection::Access access,
@@ -394,8 +410,11 @@ std::unique_ptr<Connection> openChart(const AppDirectory& appDir, Connection::Ac
     try {
         auto opened = openOnFullDevice(appDir, std::move(password), access, heldWriter);
         std::error_code ec;
-        if (!fs::exists(fs::symlink_status(PendingSettingsFilePath(appDir), ec)))
+        if (!fs::exists(fs::symlink_status(PendingSettingsFilePath(appDir), ec))) {
+            if (access == Connection::Access::ReadOnly && !heldWriter && !holdReadSnapshot(*opened))
+                return nullptr;
             return opened;
+        }
         if (heldWriter) {
             // A pending setting beside a chart the setting opens was never applied.
             removePending(appDir);

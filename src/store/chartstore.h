@@ -62,8 +62,10 @@ void WriteChartDatabasePassword(const AppDirectory& appDir, const std::string& p
 bool IsValidChartPassword(const std::string& password);
 std::string GenerateChartPassword();
 
-// Opens the chart with the password setting. A chart this process cannot
-// write is read without touching its -wal or -shm. While another writer
+// Opens the chart with the password setting. A read-only connection reads
+// the chart as it was at the open for as long as it lives (one snapshot), so
+// a password change that re-keys the chart meanwhile never cuts it off. A
+// chart this process cannot write is read without touching its -wal or -shm. While another writer
 // changes the password (a pending setting is there and the writer lock is
 // held), waits for it, up to kWriterWait, and reads the settings afresh. When
 // the setting does not open the chart but a pending setting does and no

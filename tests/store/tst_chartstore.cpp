@@ -3,9 +3,11 @@
 // run, and the in-use marker a conversion window claims and gives back.
 
 #include "chartfixture.h"
+#include "store/chartfields.h"
 #include "store/chartrepair.h"
 #include "store/chartstore.h"
 #include "store/modGillhamGrayCode.h"
+#include "store/recordaccess.h"
 
 #include <QDir>
 #include <QFile>
@@ -43,6 +45,7 @@ private slots:
     void badPasswordSettings_data();
     void badPasswordSettings();
     void createRefusesAnExistingDatabase();
+    void readerOpenedBeforeAPasswordChangeReadsOn();
     void createLeavesNothingBehindOnFailure();
     void chartQueryAscendsWhateverTheStoredOrder();
     void statementsNameTheChartFields_data();
@@ -146,6 +149,26 @@ void TestChartStore::createRefusesAnExistingDatabase() {
     }
     QVERIFY(db.open(QIODevice::ReadOnly));
     QCOMPARE(db.readAll(), before);
+}
+
+// A one-shot reader (gillham alt) opens the chart, and a password change may
+// re-key it before the reader's query: the query still reads the chart as it
+// was opened, not pages under a key the reader does not have.
+void TestChartStore::readerOpenedBeforeAPasswordChangeReadsOn() {
+    QTemporaryDir dir;
+    const auto appDir = fixture::makeChart(dir);
+    const auto reader = store::OpenChartConnection(appDir, store::Connection::Access::ReadOnly);
+    QCOMPARE(store::ChangeChartDatabasePassword(appDir, "qazwsx"), std::nullopt);
+    store::Recordset rs;
+    rs.Open(store::kChartQuery, *reader);
+    QCOMPARE(rs.RecordCount(), std::size_t{1281});
+    rs.MoveFirst();
+    QCOMPARE(rs.Fields("lngAltitude").toInt32(), -1000);
+    // A reader opened after the change gets the new password, and the same rows.
+    store::Recordset after;
+    after.Open(store::kChartQuery,
+               *store::OpenChartConnection(appDir, store::Connection::Access::ReadOnly));
+    QCOMPARE(after.RecordCount(), std::size_t{1281});
 }
 
 void TestChartStore::createLeavesNothingBehindOnFailure() {
@@ -255,7 +278,10 @@ void TestChartStore::repairRemovesACutShortRunAfterABackup() {
         rs.Open("SELECT count(*) AS n FROM tblGillhamChart", connection);
         return rs.Fields("n").toInt32();
     };
-    QCOMPARE(rowCount(*reader), 1281 + 15);
+    // The reader keeps the chart as it opened it; a fresh one sees the part run.
+    QCOMPARE(rowCount(*reader), 1281);
+    QCOMPARE(rowCount(*store::OpenChartConnection(appDir, store::Connection::Access::ReadOnly)),
+             1281 + 15);
 
     const store::RepairOutcome outcome = store::RepairChart(appDir);
     QCOMPARE(outcome.removedRows, 15u);
