@@ -4,16 +4,11 @@
 // window: the fields, the label's bit order, the BNR altitude, the SSM,
 // the parity and a worked example. Read-only, modeless, one instance.
 
-#include <QWidget>
+#include "auxwindows/formhelppage.h"
 
-class QTextBrowser;
-
-class frmA429Help : public QWidget {
+class frmA429Help : public FormHelpPage {
     Q_OBJECT
 
 public:
     explicit frmA429Help(QWidget* parent = nullptr);
-
-private:
-    QTextBrowser* txtPage = nullptr;
 };

@@ -1,33 +1,6 @@
 #include "auxwindows/frmModeSHelp.h"
 
-#include "toolkit/appinfo.h"
-#include "toolkit/windowgeometry.h"
-
-#include <QFile>
-#include <QTextBrowser>
-#include <QVBoxLayout>
-
 frmModeSHelp::frmModeSHelp(QWidget* parent)
-    : QWidget(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
-                          Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
-    setObjectName(QStringLiteral("frmModeSHelp"));
-    setWindowTitle(QStringLiteral("Mode S Altitude Forms"));
-    setWindowIcon(toolkit::ApplicationIcon());
-    // The size of the Gillham page beside it.
-    setFixedSize(632, 600);
-
-    txtPage = new QTextBrowser(this);
-    txtPage->setObjectName(QStringLiteral("txtPage"));
-    txtPage->setAccessibleName(QStringLiteral("Mode S altitude forms"));
-    txtPage->setFrameShape(QFrame::NoFrame);
-    txtPage->setOpenLinks(false);
-    txtPage->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(txtPage);
-
-    QFile document(QStringLiteral(":/auxwindows/modeshelp.html"));
-    if (document.open(QIODevice::ReadOnly))
-        txtPage->setHtml(QString::fromUtf8(document.readAll()).trimmed());
-    toolkit::CentreOnScreen(this);
-}
+    : FormHelpPage(QStringLiteral("frmModeSHelp"), QStringLiteral("Mode S Altitude Forms"),
+                   QStringLiteral("Mode S altitude forms"),
+                   QStringLiteral(":/auxwindows/modeshelp.html"), parent) {}

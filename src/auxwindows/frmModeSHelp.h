@@ -4,16 +4,11 @@
 // window: what Q and M mean, the two ranges, the parity and a worked
 // example. Read-only, modeless, one instance.
 
-#include <QWidget>
+#include "auxwindows/formhelppage.h"
 
-class QTextBrowser;
-
-class frmModeSHelp : public QWidget {
+class frmModeSHelp : public FormHelpPage {
     Q_OBJECT
 
 public:
     explicit frmModeSHelp(QWidget* parent = nullptr);
-
-private:
-    QTextBrowser* txtPage = nullptr;
 };

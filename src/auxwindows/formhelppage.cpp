@@ -1,0 +1,34 @@
+#include "auxwindows/formhelppage.h"
+
+#include "toolkit/appinfo.h"
+#include "toolkit/windowgeometry.h"
+
+#include <QFile>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+
+FormHelpPage::FormHelpPage(const QString& objectName, const QString& title,
+                           const QString& accessibleName, const QString& document, QWidget* parent)
+    : QWidget(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                          Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+    setObjectName(objectName);
+    setWindowTitle(title);
+    setWindowIcon(toolkit::ApplicationIcon());
+    // The size of the Gillham page beside it.
+    setFixedSize(632, 600);
+
+    txtPage = new QTextBrowser(this);
+    txtPage->setObjectName(QStringLiteral("txtPage"));
+    txtPage->setAccessibleName(accessibleName);
+    txtPage->setFrameShape(QFrame::NoFrame);
+    txtPage->setOpenLinks(false);
+    txtPage->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(txtPage);
+
+    QFile file(document);
+    if (file.open(QIODevice::ReadOnly))
+        txtPage->setHtml(QString::fromUtf8(file.readAll()).trimmed());
+    toolkit::CentreOnScreen(this);
+}
