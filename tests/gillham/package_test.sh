@@ -174,13 +174,13 @@ usr_state >"$work/usr-installed"
 
 # Root first: a chart root made beside the programs would shadow every user's.
 # Then two ordinary users, nobody and an unnamed uid, each in their own home.
-declare -A spec=([root]=0:0 [first]=nobody:nogroup [second]=4242:4242)
+declare -A user_ids=([root]=0:0 [first]=nobody:nogroup [second]=4242:4242)
 declare -A owner=([root]=0 [first]=nobody [second]=4242)
 in_root() { # NAME COMMAND...: as that user, in the root, with HOME /home/NAME
     local name=$1
     shift
     env -i HOME="/home/$name" PATH=/usr/bin QT_QPA_PLATFORM=offscreen ${xdg:+XDG_DATA_HOME=$xdg} \
-        "$chroot" --userspec="${spec[$name]}" "$root" "$@"
+        "$chroot" --userspec="${user_ids[$name]}" "$root" "$@"
 }
 for name in root first second; do
     mkdir -p "$root/home/$name"
