@@ -30,9 +30,6 @@ namespace {
 constexpr const char* kA429Usage = "a429 WORD|- | a429 --encode ALTITUDE [--label 203|204] "
                                    "[--sdi N] [--ssm normal|test|ncd|warning]";
 
-// A refused line is named with its text; a line this long is no word.
-constexpr std::size_t kLongestLine = std::size_t{1} << 20;
-
 // The chart is read on the first label 203 word only: 204 words and refusals
 // need none. Each 100-ft row is looked up once, by the serial side's lookup;
 // a word's feet then go to their row by the same rounding to 100 ft, halves
@@ -193,14 +190,6 @@ int decodeOne(const Invocation& call, LazyChart& chart, std::string_view text, s
     return decodeWord(call, chart, value, out, error);
 }
 
-// A line with only blanks or a comment holds no word.
-std::string_view withoutComment(std::string_view line) {
-    const auto hash = line.find('#');
-    if (hash != std::string_view::npos)
-        line = line.substr(0, hash);
-    return store::Trimmed(line);
-}
-
 // Both outputs of a batch: results on stdout, refusals on stderr, each
 // through its own buffer, as the conversions' batches write them.
 int decodeBatch(const Invocation& call, LazyChart& chart, LineReader& reader, ResultWriter& writer,
@@ -211,14 +200,14 @@ int decodeBatch(const Invocation& call, LazyChart& chart, LineReader& reader, Re
     std::string error;
     while (reader.next(line)) {
         const auto number = static_cast<unsigned long>(reader.number());
-        if (line.size() > kLongestLine) {
+        if (line.size() > kLongestBatchLine) {
             refusals.append("gillham: line " + std::to_string(number) +
                             ": longer than a word line can be\n");
             refusals.endResult();
             exitCode = kExitFailure;
             continue;
         }
-        const std::string_view text = withoutComment(line);
+        const std::string_view text = WithoutComment(line);
         if (text.empty())
             continue;
         const int verdict = decodeOne(call, chart, text, out, error);

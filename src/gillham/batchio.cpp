@@ -137,4 +137,11 @@ void AppendJsonString(std::string& out, std::string_view text) {
     out += '"';
 }
 
+std::string_view WithoutComment(std::string_view line) {
+    const auto hash = line.find('#');
+    if (hash != std::string_view::npos)
+        line = line.substr(0, hash);
+    return store::Trimmed(line);
+}
+
 } // namespace cli

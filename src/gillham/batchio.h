@@ -26,6 +26,13 @@ Flushing FlushingFor(bool lineBuffered);
 void AppendNumber(std::string& out, long value);
 void AppendJsonString(std::string& out, std::string_view text);
 
+// A refused line is named with its text; a line this long is no message or word.
+inline constexpr std::size_t kLongestBatchLine = std::size_t{1} << 20;
+
+// A batch line without its comment (from '#') and the blanks around it; a
+// line that holds only those holds nothing.
+std::string_view WithoutComment(std::string_view line);
+
 class LineReader {
 public:
     explicit LineReader(int fd = 0);

@@ -37,9 +37,6 @@ constexpr const char* kFieldUsage =
     "field ac13|ac12|id13 VALUE | field ac13|ac12 --encode ALTITUDE [--q 0|1] | "
     "field id13 --encode SQUAWK";
 
-// A refused line is named with its text; a line this long is no message.
-constexpr std::size_t kLongestLine = std::size_t{1} << 20;
-
 void appendAddress(std::string& out, std::uint32_t address) {
     constexpr std::string_view kDigits = "0123456789ABCDEF";
     for (int shift = 20; shift >= 0; shift -= 4)
@@ -190,18 +187,6 @@ void appendMessageJson(std::string& out, const modes::Message* message, bool con
     out += ",\"error\":null}";
 }
 
-// A line with only blanks or a comment holds no message.
-std::string_view withoutComment(std::string_view line) {
-    const auto hash = line.find('#');
-    if (hash != std::string_view::npos)
-        line = line.substr(0, hash);
-    while (!line.empty() && (line.back() == ' ' || line.back() == '\t'))
-        line.remove_suffix(1);
-    while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
-        line.remove_prefix(1);
-    return line;
-}
-
 // One message as its result line in `out` (cleared first); the error text
 // when it is refused, with a JSON line for it under --json.
 int decodeOne(const Invocation& call, std::string_view text, modes::ConfirmedAddresses& known,
@@ -235,7 +220,7 @@ int decodeBatch(const Invocation& call, LineReader& reader, ResultWriter& writer
     std::string error;
     while (reader.next(line)) {
         const auto number = static_cast<unsigned long>(reader.number());
-        if (line.size() > kLongestLine) {
+        if (line.size() > kLongestBatchLine) {
             writer.flush();
             std::fprintf(stderr, "gillham: line %lu: longer than a message line can be\n", number);
             if (call.json) {
@@ -246,7 +231,7 @@ int decodeBatch(const Invocation& call, LineReader& reader, ResultWriter& writer
             exitCode = kExitFailure;
             continue;
         }
-        const std::string_view text = withoutComment(line);
+        const std::string_view text = WithoutComment(line);
         if (text.empty())
             continue;
         const int verdict = decodeOne(call, text, known, out, error);
