@@ -3,6 +3,7 @@
 #include "a429/a429error.h"
 #include "a429/a429word.h"
 #include "auxwindows/frmA429Help.h"
+#include "conversion/entrytext.h"
 #include "modeswindow/bitcells.h"
 #include "serial/serialchart.h"
 #include "toolkit/appinfo.h"
@@ -38,19 +39,6 @@ QLabel* makeDecodeLabel(QWidget* parent, const char* name, const QString& access
 
 QString fromStd(const std::string& text) {
     return QString::fromStdString(text);
-}
-
-std::optional<int> wholeFeet(const QString& text) {
-    const std::string digits = text.trimmed().toStdString();
-    const char* begin = digits.data();
-    const char* end = begin + digits.size();
-    if (begin != end && *begin == '+')
-        ++begin;
-    int value = 0;
-    const auto result = std::from_chars(begin, end, value);
-    if (begin == end || result.ec != std::errc() || result.ptr != end)
-        return std::nullopt;
-    return value;
 }
 
 // The bit numbers of a field, highest first, as its cells are named.
@@ -220,7 +208,7 @@ void frmA429Word::encode() {
         lblEncodeStatus->clear();
         return;
     }
-    const auto feet = wholeFeet(text);
+    const auto feet = conversion::ReadWholeFeet(text.toStdString());
     if (!feet) {
         lblEncodeStatus->setText(QStringLiteral("'%1' is not a whole number of feet").arg(text));
         return;

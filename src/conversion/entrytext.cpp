@@ -1,5 +1,9 @@
 #include "conversion/entrytext.h"
 
+#include "store/textutil.h"
+
+#include <charconv>
+
 namespace conversion {
 
 namespace {
@@ -151,6 +155,22 @@ std::string NormaliseBitText(std::string_view text, std::string_view previousDig
         ++*whole;
     const std::int64_t value = number->negative ? -*whole : *whole;
     return value >= 1 ? "1" : "0";
+}
+
+std::optional<std::int32_t> ReadWholeFeet(std::string_view text) {
+    text = store::Trimmed(text);
+    if (!text.empty() && text.front() == '+') {
+        text.remove_prefix(1);
+        // "+-5" is no number.
+        if (!text.empty() && text.front() == '-')
+            return std::nullopt;
+    }
+    std::int32_t value = 0;
+    const char* end = text.data() + text.size();
+    const auto result = std::from_chars(text.data(), end, value);
+    if (text.empty() || result.ec != std::errc() || result.ptr != end)
+        return std::nullopt;
+    return value;
 }
 
 } // namespace conversion

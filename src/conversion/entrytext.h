@@ -26,6 +26,10 @@ struct AltitudeEntry {
 // else, or a value beyond 32 bits, gives nothing.
 std::optional<AltitudeEntry> ReadAltitudeEntry(std::string_view text);
 
+// A whole number of feet as typed, blanks around it and a leading '+'
+// allowed; anything else, or a value beyond 32 bits, gives nothing.
+std::optional<std::int32_t> ReadWholeFeet(std::string_view text);
+
 enum class SquawkCheck {
     Ok,         // four octal digits
     NotANumber, // a non-digit (or nothing) among the first four characters

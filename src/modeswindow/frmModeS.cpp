@@ -92,19 +92,6 @@ QString describeField(modes::FieldKind kind, std::uint16_t value) {
     return {};
 }
 
-std::optional<int> wholeFeet(const QString& text) {
-    const std::string digits = text.trimmed().toStdString();
-    const char* begin = digits.data();
-    const char* end = begin + digits.size();
-    if (begin != end && *begin == '+')
-        ++begin;
-    int value = 0;
-    const auto result = std::from_chars(begin, end, value);
-    if (begin == end || result.ec != std::errc() || result.ptr != end)
-        return std::nullopt;
-    return value;
-}
-
 } // namespace
 
 frmModeS::frmModeS(QWidget* parent) : QWidget(parent, Qt::Window) {
@@ -240,7 +227,7 @@ void frmModeS::txtAltitude_Change() {
         return;
     }
     const int feet100 = entry->target;
-    const auto whole = wholeFeet(text);
+    const auto whole = conversion::ReadWholeFeet(text.toStdString());
     const int feet25 = whole ? roundToStep(*whole, 25) : feet100;
     QString status;
     if ((!whole || *whole != feet25) && feet25 == feet100)

@@ -22,6 +22,8 @@ private slots:
     void squawkChecks();
     void bitTexts_data();
     void bitTexts();
+    void wholeFeet_data();
+    void wholeFeet();
 };
 
 void TestEntryText::altitudeEntries_data() {
@@ -207,6 +209,29 @@ void TestEntryText::bitTexts() {
     QCOMPARE(QString::fromStdString(
                  conversion::NormaliseBitText(text.toStdString(), previous.toStdString())),
              expected);
+}
+
+// The Mode S and ARINC 429 windows' whole-foot entry; -1 stands for refused.
+void TestEntryText::wholeFeet_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qint64>("feet");
+    QTest::newRow("plain") << "23000" << qint64{23000};
+    QTest::newRow("plus sign and blanks") << " +23049 " << qint64{23049};
+    QTest::newRow("negative") << "-1000" << qint64{-1000};
+    QTest::newRow("largest") << "2147483647" << qint64{2147483647};
+    QTest::newRow("beyond 32 bits") << "2147483648" << qint64{-1};
+    QTest::newRow("fraction") << "23000.5" << qint64{-1};
+    QTest::newRow("unit") << "23000ft" << qint64{-1};
+    QTest::newRow("two signs") << "+-5" << qint64{-1};
+    QTest::newRow("sign alone") << "+" << qint64{-1};
+    QTest::newRow("empty") << "" << qint64{-1};
+}
+
+void TestEntryText::wholeFeet() {
+    QFETCH(QString, text);
+    QFETCH(qint64, feet);
+    const auto read = conversion::ReadWholeFeet(text.toStdString());
+    QCOMPARE(read ? qint64{*read} : qint64{-1}, feet);
 }
 
 QTEST_GUILESS_MAIN(TestEntryText)
