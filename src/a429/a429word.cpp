@@ -1,6 +1,6 @@
 #include "a429/a429word.h"
 
-#include "store/textutil.h"
+#include "common/textutil.h"
 
 #include <array>
 #include <bit>
@@ -46,7 +46,7 @@ int hexDigit(char c) {
 }
 
 std::string shown(std::string_view text) {
-    return "'" + store::ShownInput(text) + "'";
+    return "'" + common::ShownInput(text) + "'";
 }
 
 std::uint32_t parseHex(std::string_view text) {
@@ -74,7 +74,7 @@ std::uint32_t parseFields(std::string_view text) {
         if (count == parts.size())
             throw Error(ErrorKind::FieldsMalformed,
                         "word " + shown(text) + " has more than five parts (LABEL:SDI:DATA:SSM:P)");
-        parts[count++] = store::Trimmed(rest.substr(0, colon));
+        parts[count++] = common::Trimmed(rest.substr(0, colon));
         if (colon == std::string_view::npos)
             break;
         rest.remove_prefix(colon + 1);
@@ -244,7 +244,7 @@ std::uint32_t Encode(std::int32_t feet, int label, int sdi, Ssm ssm) {
 }
 
 std::uint32_t ParseWord(std::string_view text) {
-    text = store::Trimmed(text);
+    text = common::Trimmed(text);
     if (text.empty())
         throw Error(ErrorKind::WordEmpty, "the word is empty");
     if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
@@ -259,7 +259,7 @@ std::uint32_t ParseWord(std::string_view text) {
 }
 
 bool HasWordShape(std::string_view text) {
-    text = store::Trimmed(text);
+    text = common::Trimmed(text);
     return (text.size() == 10 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) ||
            (text.size() == 32 && allOf(text, "01")) || text.find(':') != std::string_view::npos;
 }

@@ -4,7 +4,7 @@
 
 #include "store/chartfiles.h"
 #include "store/chartstore.h"
-#include "toolkit/appdirectory.h"
+#include "common/appdirectory.h"
 #include "toolkit/appinfo.h"
 #include "toolkit/messagebox.h"
 #include "toolkit/windowfont.h"
@@ -111,7 +111,7 @@ std::unique_ptr<store::ChartLock> holdPresence(const std::filesystem::path& appD
         QStringLiteral("The chart's lock file %1 could not be locked: %2\n\n"
                        "The window does not open, and the chart was not touched.")
             .arg(QString::fromStdString(store::ChartLockFilePath(appDir)), reason);
-    std::cerr << "brannex: " << store::EscapeForMessage(message.section('\n', 0, 0).toStdString())
+    std::cerr << "brannex: " << common::EscapeForMessage(message.section('\n', 0, 0).toStdString())
               << std::endl;
     toolkit::ShowMessageBox(message, 16, toolkit::ApplicationTitle());
     return nullptr;
@@ -141,8 +141,8 @@ int main(int argc, char** argv) {
     // The installed desktop entry's name, which is also the AppStream id.
     QGuiApplication::setDesktopFileName(QStringLiteral("com.veskaro.Brannex"));
     toolkit::UseWindowFont();
-    const std::filesystem::path appDir = toolkit::ChooseApplicationDirectory(
-        toolkit::ProgramDirectoryPath(), store::kDatabaseFileName, toolkit::PerUserDirectory());
+    const std::filesystem::path appDir = common::ChooseApplicationDirectory(
+        toolkit::ProgramDirectoryPath(), store::kDatabaseFileName, common::PerUserDirectory());
     toolkit::SetApplicationDirectory(appDir);
     prepareApplicationDirectory(appDir);
     // The program ends when its last window closes, whichever that is.

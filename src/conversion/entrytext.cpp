@@ -1,6 +1,6 @@
 #include "conversion/entrytext.h"
 
-#include "store/textutil.h"
+#include "common/textutil.h"
 
 #include <charconv>
 
@@ -158,7 +158,7 @@ std::string NormaliseBitText(std::string_view text, std::string_view previousDig
 }
 
 std::optional<std::int32_t> ReadWholeFeet(std::string_view text) {
-    text = store::Trimmed(text);
+    text = common::Trimmed(text);
     if (!text.empty() && text.front() == '+') {
         text.remove_prefix(1);
         // "+-5" is no number.

@@ -5,7 +5,7 @@
 
 #include "gillham/batchio.h"
 #include "gillham/command.h"
-#include "store/textutil.h"
+#include "common/textutil.h"
 
 #include "a429/a429error.h"
 #include "a429/a429word.h"
@@ -245,7 +245,7 @@ int encode(Invocation& call, LazyChart& chart) {
     const std::string feetText = call.parser.value("encode").toStdString();
     const auto feet = wholeNumber(feetText);
     if (!feet) {
-        PrintError("altitude '" + store::ShownInput(feetText) + "' is not a whole number of feet");
+        PrintError("altitude '" + common::ShownInput(feetText) + "' is not a whole number of feet");
         return kExitFailure;
     }
     int label = a429::kLabelPressureAltitude;
@@ -333,7 +333,7 @@ int RunA429(Invocation& call) {
         const int verdict = decodeOne(call, chart, argument, out, error);
         std::cout << out << std::flush; // its JSON error object, under --json
         if (verdict != kExitOk) {
-            PrintErrorLine(store::ShownInput(argument) + ": " + error);
+            PrintErrorLine(common::ShownInput(argument) + ": " + error);
             return kExitFailure;
         }
         return kExitOk;

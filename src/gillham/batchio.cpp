@@ -1,6 +1,6 @@
 #include "gillham/batchio.h"
 
-#include "store/textutil.h"
+#include "common/textutil.h"
 
 #include <algorithm>
 #include <array>
@@ -17,8 +17,8 @@ constexpr std::size_t kBlock = std::size_t{64} * 1024;
 }
 
 std::string RefusalLine(std::size_t number, std::string_view line, std::string_view reason) {
-    return "gillham: line " + std::to_string(number) + " (" + store::ShownInput(line) +
-           "): " + store::EscapeForMessage(reason) + "\n";
+    return "gillham: line " + std::to_string(number) + " (" + common::ShownInput(line) +
+           "): " + common::EscapeForMessage(reason) + "\n";
 }
 
 Flushing FlushingFor(bool lineBuffered) {
@@ -141,7 +141,7 @@ std::string_view WithoutComment(std::string_view line) {
     const auto hash = line.find('#');
     if (hash != std::string_view::npos)
         line = line.substr(0, hash);
-    return store::Trimmed(line);
+    return common::Trimmed(line);
 }
 
 } // namespace cli

@@ -15,7 +15,7 @@ namespace cli {
 enum class Flushing { Buffered, PerLine };
 
 // The tool's error line, with its '\n', for input line `number` of a batch:
-// the line quoted as store::ShownInput shows it, the reason escaped.
+// the line quoted as common::ShownInput shows it, the reason escaped.
 std::string RefusalLine(std::size_t number, std::string_view line, std::string_view reason);
 
 // Per line when `lineBuffered` was asked for or standard output is a terminal.

@@ -39,7 +39,7 @@ void report(const Invocation& call, const std::string& text, const QJsonObject& 
     if (call.json)
         PrintJson(json);
     else
-        std::cout << store::EscapeForMessage(text) << '\n';
+        std::cout << common::EscapeForMessage(text) << '\n';
 }
 
 } // namespace
@@ -376,10 +376,10 @@ int RunCheck(Invocation& call) {
             continue;
         }
         // Paths come from outside and may hold control bytes.
-        std::cout << (line.sound ? "ok    " : "FAIL  ") << store::EscapeForMessage(line.text)
+        std::cout << (line.sound ? "ok    " : "FAIL  ") << common::EscapeForMessage(line.text)
                   << '\n';
         for (const QString& detail : line.details)
-            std::cout << "      " << store::EscapeForMessage(detail.toStdString()) << '\n';
+            std::cout << "      " << common::EscapeForMessage(detail.toStdString()) << '\n';
     }
     return sound ? kExitOk : kExitFailure;
 }

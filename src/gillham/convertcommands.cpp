@@ -7,7 +7,7 @@
 #include "conversion/resultmessages.h"
 #include "gillham/batchio.h"
 #include "gillham/command.h"
-#include "store/textutil.h"
+#include "common/textutil.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -155,7 +155,7 @@ int runConversions(Invocation& call, std::uint8_t mode, const char* usage) {
             }
             refused = conversion::ToolTextFor(result);
         }
-        PrintError(store::ShownInput(argument) + ": " + *refused,
+        PrintError(common::ShownInput(argument) + ": " + *refused,
                    {{"input", QString::fromStdString(argument)}});
         return kExitFailure;
     }

@@ -6,7 +6,7 @@
 #include "gillham/linecheckcommand.h"
 #include "gillham/outputcheck.h"
 #include "gillham/serialcommands.h"
-#include "toolkit/appdirectory.h"
+#include "common/appdirectory.h"
 #include "toolkit/appinfo.h"
 
 #include "brannex_version.h"
@@ -41,7 +41,7 @@ bool JsonErrors() {
 }
 
 void PrintErrorLine(const std::string& message) {
-    std::cerr << "gillham: " << store::EscapeForMessage(message) << '\n';
+    std::cerr << "gillham: " << common::EscapeForMessage(message) << '\n';
 }
 
 void PrintError(const std::string& message, QJsonObject object) {
@@ -765,10 +765,10 @@ int main(int argc, char* argv[]) {
         // Without --dir, the tool's own directory, or for an installed copy the per-user one.
         const store::AppDirectory appDir =
             parser.isSet("dir")
-                ? toolkit::PathFromQString(QDir(parser.value("dir")).absolutePath())
-                : toolkit::ChooseApplicationDirectory(toolkit::ProgramDirectoryPath(),
+                ? common::PathFromQString(QDir(parser.value("dir")).absolutePath())
+                : common::ChooseApplicationDirectory(toolkit::ProgramDirectoryPath(),
                                                       store::kDatabaseFileName,
-                                                      toolkit::PerUserDirectory());
+                                                      common::PerUserDirectory());
         Invocation call{parser, appDir, positional.mid(1), parser.isSet("json")};
         return command->run(call);
     } catch (const std::exception& e) {

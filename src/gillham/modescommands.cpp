@@ -6,7 +6,7 @@
 
 #include "gillham/batchio.h"
 #include "gillham/command.h"
-#include "store/textutil.h"
+#include "common/textutil.h"
 
 #include "modes/confirmedaddresses.h"
 #include "modes/modeserror.h"
@@ -259,7 +259,7 @@ std::string readKnownFile(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         const int cause = errno;
-        throw KnownRefused("cannot open " + store::ShownInput(path) + ": " + std::strerror(cause),
+        throw KnownRefused("cannot open " + common::ShownInput(path) + ": " + std::strerror(cause),
                            kExitFailure);
     }
     struct stat status {};
@@ -271,7 +271,7 @@ std::string readKnownFile(const std::string& path) {
             if (n < 0) {
                 const int cause = errno;
                 ::close(fd);
-                throw KnownRefused("cannot read " + store::ShownInput(path) + ": " +
+                throw KnownRefused("cannot read " + common::ShownInput(path) + ": " +
                                        std::strerror(cause),
                                    kExitFailure);
             }
@@ -280,7 +280,7 @@ std::string readKnownFile(const std::string& path) {
     }
     ::close(fd);
     if (!regular)
-        throw KnownRefused(store::ShownInput(path) + " is not a regular file", kExitFailure);
+        throw KnownRefused(common::ShownInput(path) + " is not a regular file", kExitFailure);
     return text;
 }
 
@@ -302,7 +302,7 @@ modes::ConfirmedAddresses knownAddresses(const Invocation& call) {
             for (const std::uint32_t address : modes::ParseAddressFile(readKnownFile(path)))
                 known.add(address);
         } catch (const modes::Error& e) {
-            throw KnownRefused("--known-file " + store::ShownInput(path) + ", " + e.what(),
+            throw KnownRefused("--known-file " + common::ShownInput(path) + ", " + e.what(),
                                kExitUsage);
         }
     }
@@ -414,7 +414,7 @@ int RunModes(Invocation& call) {
     if (argument != "-") {
         if (decodeOne(call, argument, known, out, error) != kExitOk) {
             std::cout << out << std::flush; // its JSON error object, under --json
-            PrintErrorLine(store::ShownInput(argument) + ": " + error);
+            PrintErrorLine(common::ShownInput(argument) + ": " + error);
             return kExitFailure;
         }
         std::cout << out;

@@ -7,8 +7,8 @@
 #include "report/reportpainter.h"
 #include "reportwindow/frmReportPreview.h"
 #include "store/pathtext.h"
-#include "store/textutil.h"
-#include "toolkit/appdirectory.h"
+#include "common/textutil.h"
+#include "common/appdirectory.h"
 #include "toolkit/appinfo.h"
 #include "toolkit/windowfont.h"
 
@@ -25,7 +25,7 @@ int RunReport(Invocation& call) {
         PrintError("usage: gillham report --pdf FILE | --preview");
         return kExitUsage;
     }
-    const std::filesystem::path reportFile = toolkit::FileInApplicationDirectory(
+    const std::filesystem::path reportFile = common::FileInApplicationDirectory(
         call.appDir, toolkit::ProgramDirectoryPath(), report::kReportFileName);
     const std::string reportPath = store::Utf8Path(reportFile);
     if (preview) {
@@ -35,7 +35,7 @@ int RunReport(Invocation& call) {
         window->show();
         return QApplication::exec();
     }
-    const std::filesystem::path pdfFile = toolkit::PathFromQString(call.parser.value("pdf"));
+    const std::filesystem::path pdfFile = common::PathFromQString(call.parser.value("pdf"));
     const std::string pdfPath = store::Utf8Path(pdfFile);
     // Refused before the report is drawn; the write itself checks again.
     store::RefuseProgramFile(call.appDir, pdfPath, {{reportPath, "the report definition"}});
@@ -49,8 +49,8 @@ int RunReport(Invocation& call) {
         PrintJson({{"report", QString::fromStdString(reportPath)},
                    {"pdf", QString::fromStdString(pdfPath)}});
     else
-        std::cout << "wrote " << store::EscapeForMessage(pdfPath) << " from "
-                  << store::EscapeForMessage(reportPath) << '\n';
+        std::cout << "wrote " << common::EscapeForMessage(pdfPath) << " from "
+                  << common::EscapeForMessage(reportPath) << '\n';
     return kExitOk;
 }
 

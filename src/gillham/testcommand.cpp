@@ -23,7 +23,7 @@
 #include "linecheck/linechart.h"
 #include "report/reporterror.h"
 #include "store/pathtext.h"
-#include "toolkit/appdirectory.h"
+#include "common/appdirectory.h"
 
 #include <QDate>
 #include <QFile>
@@ -130,7 +130,7 @@ corrtest::TestHeader readDescription(const QString& source) {
                                 std::istreambuf_iterator<char>());
         bytes = QByteArray::fromStdString(input);
     } else {
-        const std::string path = store::Utf8Path(toolkit::PathFromQString(source));
+        const std::string path = store::Utf8Path(common::PathFromQString(source));
         // Only a regular file: a FIFO or device named here must not hang or feed the tool.
         bytes = QByteArray::fromStdString(
             store::ReadRegularFile(path, "the test description", kMaxDescriptionBytes));
@@ -205,7 +205,7 @@ std::string pointLine(const corrtest::Point& p, std::size_t number) {
         (p.reading.serialFormat.empty() ? std::string() : " " + p.reading.serialFormat);
     return "point " + std::to_string(number) + ": set " + std::to_string(p.setAltitude) +
            " ft, altimeter " + std::to_string(p.altimeter) + " ft, " + form + " '" +
-           store::EscapeForMessage(p.reading.text) + "' = " + std::to_string(p.decoded) +
+           common::EscapeForMessage(p.reading.text) + "' = " + std::to_string(p.decoded) +
            " ft, difference " + signedFeet(p.difference) + ", " +
            (p.within ? "within 125 ft" : "OUTSIDE 125 ft");
 }
@@ -370,7 +370,7 @@ int list(Invocation& call, corrtest::RecordStore& records) {
             PrintJson(summaryJson(s));
             continue;
         }
-        std::cout << s.id << '\t' << store::EscapeForMessage(s.registration) << '\t'
+        std::cout << s.id << '\t' << common::EscapeForMessage(s.registration) << '\t'
                   << corrtest::DateText(s.testDate) << '\t'
                   << (s.result ? corrtest::ResultName(*s.result) : "open") << "\tdue "
                   << corrtest::DateText(s.nextDue);
@@ -441,7 +441,7 @@ int show(Invocation& call, corrtest::RecordStore& records) {
              {"digest", q(corrtest::RecordDigest(r))}});
         return kExitOk;
     }
-    const auto e = [](const std::string& text) { return store::EscapeForMessage(text); };
+    const auto e = [](const std::string& text) { return common::EscapeForMessage(text); };
     std::cout << "test " << r.id << ": " << e(h.aircraft.registration) << ", "
               << e(h.aircraft.makeModel) << ", serial " << e(h.aircraft.serial) << '\n';
     std::cout << "tested " << corrtest::DateText(h.testDate) << " by " << e(h.technician)
@@ -466,7 +466,7 @@ int exportPdf(Invocation& call, corrtest::RecordStore& records) {
     if (call.arguments.size() != 2 || !call.parser.isSet("pdf"))
         usage("test export takes one ID and --pdf FILE");
     const corrtest::TestRecord r = records.load(testId(call.arguments[1]));
-    const std::filesystem::path pdfFile = toolkit::PathFromQString(call.parser.value("pdf"));
+    const std::filesystem::path pdfFile = common::PathFromQString(call.parser.value("pdf"));
     const std::string pdfPath = store::Utf8Path(pdfFile);
     store::RefuseProgramFile(call.appDir, pdfPath);
     corrtest::WriteWorksheetPdf(r, pdfFile, call.appDir);
@@ -475,7 +475,7 @@ int exportPdf(Invocation& call, corrtest::RecordStore& records) {
                    {"pdf", q(pdfPath)},
                    {"digest", q(corrtest::RecordDigest(r))}});
     else
-        std::cout << "wrote " << store::EscapeForMessage(pdfPath) << " (digest "
+        std::cout << "wrote " << common::EscapeForMessage(pdfPath) << " (digest "
                   << corrtest::RecordDigest(r) << ")\n";
     return kExitOk;
 }

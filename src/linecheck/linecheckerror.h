@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/textutil.h"
+#include "common/textutil.h"
 
 #include <stdexcept>
 #include <string>
@@ -37,9 +37,9 @@ public:
     Error(ErrorKind kind, const std::string& detail, int observation = 0,
           const std::string& entry = {})
         : std::runtime_error(observation > 0 ? "observation " + std::to_string(observation) + " (" +
-                                                   store::ShownInput(entry) +
-                                                   "): " + store::EscapeForMessage(detail)
-                                             : store::EscapeForMessage(detail)),
+                                                   common::ShownInput(entry) +
+                                                   "): " + common::EscapeForMessage(detail)
+                                             : common::EscapeForMessage(detail)),
           kind_(kind), detail_(detail), observation_(observation) {}
 
     ErrorKind kind() const noexcept { return kind_; }

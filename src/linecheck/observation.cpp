@@ -7,7 +7,7 @@
 #include "modes/modeserror.h"
 #include "modes/modesfield.h"
 #include "modes/modesmessage.h"
-#include "store/textutil.h"
+#include "common/textutil.h"
 
 #include <algorithm>
 #include <cctype>
@@ -36,7 +36,7 @@ bool endsInFeet(std::string_view text) {
 // altitude come back as the largest one, which no chart holds.
 std::optional<std::int64_t> readFeet(std::string_view text) {
     if (endsInFeet(text))
-        text = store::Trimmed(text.substr(0, text.size() - 2));
+        text = common::Trimmed(text.substr(0, text.size() - 2));
     bool negative = false;
     if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
         negative = text.front() == '-';
@@ -150,7 +150,7 @@ Reading a429Reading(const conversion::Chart& chart, std::string_view text) {
 } // namespace
 
 Reading ParseReading(const conversion::Chart& chart, std::string_view text) {
-    text = store::Trimmed(text);
+    text = common::Trimmed(text);
     if (text.empty())
         throw Error(ErrorKind::EmptyReading, "the reading is empty");
     const std::string lower = lowered(text);
@@ -186,12 +186,12 @@ Reading ParseReading(const conversion::Chart& chart, std::string_view text) {
 }
 
 Observation ParseObservation(const conversion::Chart& chart, std::string_view text, int number) {
-    text = store::Trimmed(text);
+    text = common::Trimmed(text);
     const std::string entry(text);
     const auto separator = text.find('=');
     if (separator == std::string_view::npos)
         throw Error(ErrorKind::NotAnObservation, "expected ALT=READING", number, entry);
-    const std::string_view altitudeText = store::Trimmed(text.substr(0, separator));
+    const std::string_view altitudeText = common::Trimmed(text.substr(0, separator));
     try {
         const auto feet = readFeet(altitudeText);
         if (!feet)

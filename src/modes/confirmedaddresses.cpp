@@ -1,7 +1,7 @@
 #include "modes/confirmedaddresses.h"
 
 #include "modes/modeserror.h"
-#include "store/textutil.h"
+#include "common/textutil.h"
 
 #include <cctype>
 #include <string>
@@ -30,7 +30,7 @@ bool ConfirmedAddresses::confirm(const Message& message) {
 }
 
 std::uint32_t ParseAddress(std::string_view text) {
-    const std::string_view digits = store::Trimmed(text);
+    const std::string_view digits = common::Trimmed(text);
     std::uint32_t address = 0;
     bool hex = digits.size() == 6;
     for (const char c : digits) {
@@ -45,7 +45,7 @@ std::uint32_t ParseAddress(std::string_view text) {
     }
     if (!hex)
         throw Error(ErrorKind::AddressNotHex,
-                    "'" + store::ShownInput(digits) + "' is not an address (six hex digits)");
+                    "'" + common::ShownInput(digits) + "' is not an address (six hex digits)");
     return address;
 }
 
@@ -71,7 +71,7 @@ std::vector<std::uint32_t> ParseAddressFile(std::string_view text) {
         if (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
         const auto hash = line.find('#');
-        const std::string_view entry = store::Trimmed(line.substr(0, hash));
+        const std::string_view entry = common::Trimmed(line.substr(0, hash));
         if (entry.empty())
             continue;
         try {

@@ -1,7 +1,7 @@
 #include "modes/modesfield.h"
 
 #include "modes/modeserror.h"
-#include "store/textutil.h"
+#include "common/textutil.h"
 
 #include <algorithm>
 
@@ -200,7 +200,7 @@ std::uint16_t EncodeAltitude(FieldKind kind, int feet, std::optional<int> q) {
 }
 
 std::uint16_t EncodeId13(std::string_view squawk) {
-    squawk = store::Trimmed(squawk);
+    squawk = common::Trimmed(squawk);
     if (squawk.size() != 4 || squawk.find_first_not_of("01234567") != std::string_view::npos)
         throw Error(ErrorKind::SquawkNotOctal,
                     "squawk '" + std::string(squawk) + "' is not four octal digits");
@@ -216,7 +216,7 @@ std::uint16_t EncodeId13(std::string_view squawk) {
 }
 
 std::uint16_t ParseField(FieldKind kind, std::string_view text) {
-    text = store::Trimmed(text);
+    text = common::Trimmed(text);
     const int width = FieldWidth(kind);
     const std::string name = FieldName(kind);
     const std::string word(text);

@@ -2,7 +2,7 @@
 
 #include "modes/crc24.h"
 #include "modes/modeserror.h"
-#include "store/textutil.h"
+#include "common/textutil.h"
 
 #include <array>
 
@@ -158,7 +158,7 @@ std::string NoFieldText(const Message& message) {
 }
 
 std::string_view MessageHex(std::string_view text) {
-    text = store::Trimmed(text);
+    text = common::Trimmed(text);
     if (!text.empty() && (text.front() == '*' || text.front() == '@')) {
         const char opening = text.front();
         if (text.back() != ';')
@@ -175,7 +175,7 @@ std::string_view MessageHex(std::string_view text) {
                                 "timestamp after '@' is not 12 hex digits");
             text.remove_prefix(kTimestampDigits);
         }
-        text = store::Trimmed(text);
+        text = common::Trimmed(text);
     }
     if (text.empty())
         throw Error(ErrorKind::MessageEmpty, "no message digits");

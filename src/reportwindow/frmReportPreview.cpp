@@ -3,7 +3,7 @@
 #include "report/modWinDir.h"
 #include "report/report.h"
 #include "reportwindow/reportviewer.h"
-#include "toolkit/appdirectory.h"
+#include "common/appdirectory.h"
 #include "toolkit/appinfo.h"
 #include "toolkit/formcontrols.h"
 #include "toolkit/windowgeometry.h"
@@ -34,7 +34,7 @@ void frmReportPreview::Form_Load() {
     const auto resetPointer =
         qScopeGuard([] { toolkit::SetMousePointer(toolkit::MousePointer::Default); });
     try {
-        const std::filesystem::path path = toolkit::FileInApplicationDirectory(
+        const std::filesystem::path path = common::FileInApplicationDirectory(
             appDir_, toolkit::ProgramDirectoryPath(), report::kReportFileName);
         toolkit::SetMousePointer(toolkit::MousePointer::Hourglass);
         appReport = std::make_unique<report::Engine>();

@@ -547,7 +547,7 @@ void Notice(const std::string& notice) {
     if (noticeHandler)
         noticeHandler(notice);
     else
-        std::cerr << EscapeForMessage(notice) << '\n';
+        std::cerr << common::EscapeForMessage(notice) << '\n';
 }
 
 } // namespace store

@@ -7,7 +7,7 @@
 // shows which programs have the chart open.
 
 #include "store/storeerror.h"
-#include "store/textutil.h"
+#include "common/textutil.h"
 
 #include <array>
 #include <chrono>

@@ -1,6 +1,6 @@
 #include "store/chartstore.h"
 
-#include "store/textutil.h"
+#include "common/textutil.h"
 
 #include "store/modGillhamGrayCode.h"
 #include "store/pathtext.h"
@@ -63,13 +63,13 @@ std::string passwordInSettings(const std::string& content, const std::string& pa
     std::string line;
     const std::string key = kPasswordSettingName;
     while (std::getline(in, line)) {
-        const std::string entry(Trimmed(line));
+        const std::string entry(common::Trimmed(line));
         if (entry.empty() || entry[0] == '#')
             continue;
         const auto eq = entry.find('=');
-        if (eq == std::string::npos || Trimmed(std::string_view(entry).substr(0, eq)) != key)
+        if (eq == std::string::npos || common::Trimmed(std::string_view(entry).substr(0, eq)) != key)
             continue;
-        std::string password(Trimmed(std::string_view(entry).substr(eq + 1)));
+        std::string password(common::Trimmed(std::string_view(entry).substr(eq + 1)));
         if (!IsValidChartPassword(password)) {
             WipeSecret(password);
             std::string message = "the setting " + key;

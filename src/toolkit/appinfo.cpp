@@ -1,7 +1,7 @@
 #include "toolkit/appinfo.h"
 
 #include "brannex_version.h"
-#include "toolkit/appdirectory.h"
+#include "common/appdirectory.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -18,15 +18,15 @@ QString ApplicationDirectory() {
 }
 
 void SetApplicationDirectory(const std::filesystem::path& dir) {
-    chosenDirectory = PathToQString(dir);
+    chosenDirectory = common::PathToQString(dir);
 }
 
 std::filesystem::path ProgramDirectoryPath() {
-    return PathFromQString(QCoreApplication::applicationDirPath());
+    return common::PathFromQString(QCoreApplication::applicationDirPath());
 }
 
 std::filesystem::path ApplicationDirectoryPath() {
-    return PathFromQString(ApplicationDirectory());
+    return common::PathFromQString(ApplicationDirectory());
 }
 
 QString ApplicationTitle() {

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <vector>
 
-namespace toolkit {
+namespace common {
 
 // Paths to and from Qt's text through UTF-16, so no name is narrowed to a
 // code page on the way.
@@ -51,4 +51,4 @@ std::filesystem::path FileInApplicationDirectory(
     const char* fileName,
     const std::vector<std::filesystem::path>& installedDirs = InstalledProgramDirectories());
 
-} // namespace toolkit
+} // namespace common

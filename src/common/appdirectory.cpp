@@ -1,4 +1,4 @@
-#include "toolkit/appdirectory.h"
+#include "common/appdirectory.h"
 
 #include <QDir>
 #include <QStandardPaths>
@@ -12,7 +12,7 @@
 
 namespace fs = std::filesystem;
 
-namespace toolkit {
+namespace common {
 
 namespace {
 
@@ -92,4 +92,4 @@ fs::path FileInApplicationDirectory(const fs::path& appDir, const fs::path& prog
     return own;
 }
 
-} // namespace toolkit
+} // namespace common

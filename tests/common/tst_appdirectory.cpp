@@ -3,7 +3,7 @@
 // unless that holds no chart and is not the user's to write; and where a file
 // of the application directory is read.
 
-#include "toolkit/appdirectory.h"
+#include "common/appdirectory.h"
 
 #include <QDir>
 #include <QFile>
@@ -51,7 +51,7 @@ void TestAppDirectory::perUserDirectory() {
         qunsetenv("XDG_DATA_HOME");
     else
         qputenv("XDG_DATA_HOME", xdgDataHome);
-    const QString chosen = QString::fromStdString(toolkit::PerUserDirectory().string());
+    const QString chosen = QString::fromStdString(common::PerUserDirectory().string());
     qputenv("HOME", oldHome);
     if (hadData)
         qputenv("XDG_DATA_HOME", oldData);
@@ -83,17 +83,17 @@ void TestAppDirectory::installedCopy() {
     for (const char* made : {"usr/bin/sub", "usr/lib", "build/bin"})
         fs::create_directories(top / made);
     fs::create_directory_symlink(top / "usr/bin", top / "link");
-    QCOMPARE(toolkit::IsInstalledCopy(top / programDir.toStdString(), {top / "usr/bin"}),
+    QCOMPARE(common::IsInstalledCopy(top / programDir.toStdString(), {top / "usr/bin"}),
              installed);
 }
 
 // The copies a package installs are installed; the build tree this test runs
 // from is not.
 void TestAppDirectory::installedDirectories() {
-    const auto dirs = toolkit::InstalledProgramDirectories();
-    QVERIFY(toolkit::IsInstalledCopy("/usr/bin", dirs));
-    QVERIFY(toolkit::IsInstalledCopy("/usr/local/bin", dirs));
-    QVERIFY(!toolkit::IsInstalledCopy(QCoreApplication::applicationDirPath().toStdString(), dirs));
+    const auto dirs = common::InstalledProgramDirectories();
+    QVERIFY(common::IsInstalledCopy("/usr/bin", dirs));
+    QVERIFY(common::IsInstalledCopy("/usr/local/bin", dirs));
+    QVERIFY(!common::IsInstalledCopy(QCoreApplication::applicationDirPath().toStdString(), dirs));
 }
 
 void TestAppDirectory::choice_data() {
@@ -132,7 +132,7 @@ void TestAppDirectory::choice() {
     if (installed)
         installedDirs.push_back(program);
     const fs::path chosen =
-        toolkit::ChooseApplicationDirectory(program, "MSGRYDAT.vbx", user, installedDirs);
+        common::ChooseApplicationDirectory(program, "MSGRYDAT.vbx", user, installedDirs);
     fs::permissions(program, fs::perms::owner_all);
     QCOMPARE(QString::fromStdString(chosen.string()),
              QString::fromStdString((perUser ? user : program).string()));
@@ -174,7 +174,7 @@ void TestAppDirectory::fileInApplicationDirectory() {
     std::vector<fs::path> installedDirs;
     if (installed)
         installedDirs.push_back(top / "bin");
-    const fs::path found = toolkit::FileInApplicationDirectory(top / "app", top / "bin",
+    const fs::path found = common::FileInApplicationDirectory(top / "app", top / "bin",
                                                                "rptGreyCode.rpt", installedDirs);
     QCOMPARE(QString::fromStdString(found.string()),
              QString::fromStdString((top / expected.toStdString() / "rptGreyCode.rpt").string()));

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace store {
+namespace common {
 
 // The text without the white space around it.
 inline std::string_view Trimmed(std::string_view text) {
@@ -54,4 +54,4 @@ inline std::string ShownInput(std::string_view text) {
            " bytes)";
 }
 
-} // namespace store
+} // namespace common
