@@ -173,4 +173,8 @@ std::optional<std::int32_t> ReadWholeFeet(std::string_view text) {
     return value;
 }
 
+std::string WholeFeetRefusal(std::string_view text) {
+    return "'" + common::ShownInput(text) + "' is not a whole number of feet";
+}
+
 } // namespace conversion

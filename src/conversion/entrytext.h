@@ -27,8 +27,12 @@ struct AltitudeEntry {
 std::optional<AltitudeEntry> ReadAltitudeEntry(std::string_view text);
 
 // A whole number of feet as typed, blanks around it and a leading '+'
-// allowed; anything else, or a value beyond 32 bits, gives nothing.
+// allowed; anything else, or a value beyond 32 bits, gives nothing. Every
+// entry of feet, in the windows and the tool alike, is read by it.
 std::optional<std::int32_t> ReadWholeFeet(std::string_view text);
+// The words for a text ReadWholeFeet refuses: "'TEXT' is not a whole number
+// of feet", the text quoted as common::ShownInput shows it.
+std::string WholeFeetRefusal(std::string_view text);
 
 enum class SquawkCheck {
     Ok,         // four octal digits

@@ -1,6 +1,8 @@
 #include "corrtest/corrtest.h"
 
+#include "common/textutil.h"
 #include "conversion/conversionrequest.h"
+#include "conversion/entrytext.h"
 #include "conversion/resultmessages.h"
 #include "linecheck/faultmodel.h"
 #include "modes/modeserror.h"
@@ -20,14 +22,6 @@
 namespace corrtest {
 
 namespace {
-
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
-        text.remove_suffix(1);
-    return text;
-}
 
 bool isLeap(int year) {
     return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
@@ -64,20 +58,17 @@ std::int32_t codeLookup(const conversion::Chart& chart, std::string_view bits) {
 }
 
 std::int32_t decodeAltitudeReadout(std::string_view text) {
-    constexpr const char* kWords =
-        "the altitude readout must be a whole number of feet from -1000 to 126700, such as "
-        "23000 or -500";
     if (text.size() > 2 &&
         (text.substr(text.size() - 2) == "ft" || text.substr(text.size() - 2) == "FT"))
-        text = trimmed(text.substr(0, text.size() - 2));
-    if (!text.empty() && text.front() == '+')
-        text.remove_prefix(1);
-    std::int32_t feet = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), feet);
-    if (text.empty() || ec != std::errc() || end != text.data() + text.size() ||
-        feet < conversion::kChartBottom || feet > conversion::kTopOfCode)
-        refuse(kWords);
-    return feet;
+        text = text.substr(0, text.size() - 2);
+    const auto feet = conversion::ReadWholeFeet(text);
+    if (!feet)
+        refuse("the altitude readout " + conversion::WholeFeetRefusal(text));
+    if (*feet < conversion::kChartBottom || *feet > conversion::kTopOfCode)
+        refuse("the altitude readout must be a whole number of feet from " +
+               std::to_string(conversion::kChartBottom) + " to " +
+               std::to_string(conversion::kTopOfCode) + ", such as 23000 or -500");
+    return *feet;
 }
 
 std::int32_t decodePulses(const conversion::Chart& chart, std::string_view text) {
@@ -138,7 +129,7 @@ std::int32_t decodeSerial(const conversion::Chart& chart, const Reading& reading
 }
 
 void requireText(const std::string& value, const char* name) {
-    if (trimmed(value).empty())
+    if (common::Trimmed(value).empty())
         throw Error(ErrorKind::HeaderIncomplete, std::string("the test needs the ") + name);
 }
 
@@ -187,7 +178,7 @@ std::string escaped(std::string_view text) {
 } // namespace
 
 Date ParseDate(std::string_view text) {
-    text = trimmed(text);
+    text = common::Trimmed(text);
     const auto bad = [&] {
         return Error(ErrorKind::BadDate,
                      "'" + std::string(text) + "' is no calendar date written YYYY-MM-DD");
@@ -284,7 +275,7 @@ ReadingForm FormNamed(std::string_view name) {
 }
 
 std::int32_t DecodeReading(const conversion::Chart& chart, const Reading& reading) {
-    const std::string_view text = trimmed(reading.text);
+    const std::string_view text = common::Trimmed(reading.text);
     switch (reading.form) {
     case ReadingForm::Altitude:
         return decodeAltitudeReadout(text);
@@ -346,7 +337,7 @@ std::vector<linecheck::Observation> LineCheckObservations(const conversion::Char
         if (!chart.atAltitude(set))
             continue;
         std::optional<conversion::GillhamCode> code;
-        const std::string_view text = trimmed(p.reading.text);
+        const std::string_view text = common::Trimmed(p.reading.text);
         switch (p.reading.form) {
         case ReadingForm::Squawk:
         case ReadingForm::Code:

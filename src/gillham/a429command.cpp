@@ -3,12 +3,13 @@
 // A label 203 word is also looked up in the chart as the serial side does,
 // so the word can be set beside a converter's Gillham output.
 
+#include "common/textutil.h"
 #include "gillham/batchio.h"
 #include "gillham/command.h"
-#include "common/textutil.h"
 
 #include "a429/a429error.h"
 #include "a429/a429word.h"
+#include "conversion/entrytext.h"
 #include "serial/serialchart.h"
 
 #include <array>
@@ -229,23 +230,11 @@ int usage(const std::string& why = {}) {
     return kExitUsage;
 }
 
-std::optional<int> wholeNumber(const std::string& text) {
-    int value = 0;
-    const char* begin = text.data();
-    const char* end = text.data() + text.size();
-    if (begin != end && *begin == '+')
-        ++begin;
-    const auto result = std::from_chars(begin, end, value);
-    if (begin == end || result.ec != std::errc() || result.ptr != end)
-        return std::nullopt;
-    return value;
-}
-
 int encode(Invocation& call, LazyChart& chart) {
     const std::string feetText = call.parser.value("encode").toStdString();
-    const auto feet = wholeNumber(feetText);
+    const auto feet = conversion::ReadWholeFeet(feetText);
     if (!feet) {
-        PrintError("altitude '" + common::ShownInput(feetText) + "' is not a whole number of feet");
+        PrintError("altitude " + conversion::WholeFeetRefusal(feetText));
         return kExitFailure;
     }
     int label = a429::kLabelPressureAltitude;

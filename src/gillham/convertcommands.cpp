@@ -3,11 +3,11 @@
 // or one value per line from standard input, each answered from the chart
 // read once by the same lookup.
 
+#include "common/textutil.h"
 #include "conversion/conversionrequest.h"
 #include "conversion/resultmessages.h"
 #include "gillham/batchio.h"
 #include "gillham/command.h"
-#include "common/textutil.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -4,6 +4,7 @@
 
 #include "gillham/linecheckcommand.h"
 
+#include "conversion/entrytext.h"
 #include "linecheck/linechart.h"
 #include "linecheck/linecheck.h"
 #include "linecheck/linecheckerror.h"
@@ -22,18 +23,20 @@ namespace {
 
 constexpr const char* kUsage = "linecheck [--range FROM:TO] [ALT=READING ...|-]";
 
-// "FROM:TO" in whole feet; nothing for anything else.
-std::optional<linecheck::AltitudeRange> readRange(const QString& text) {
+// "FROM:TO" in whole feet; for anything else nothing, and `why` says what is wrong.
+std::optional<linecheck::AltitudeRange> readRange(const QString& text, std::string& why) {
     const QStringList parts = text.split(':');
     if (parts.size() != 2)
         return std::nullopt;
-    bool fromOk = false;
-    bool toOk = false;
-    const int from = parts[0].trimmed().toInt(&fromOk);
-    const int to = parts[1].trimmed().toInt(&toOk);
-    if (!fromOk || !toOk)
+    const std::string fromText = parts[0].toStdString();
+    const std::string toText = parts[1].toStdString();
+    const auto from = conversion::ReadWholeFeet(fromText);
+    const auto to = conversion::ReadWholeFeet(toText);
+    if (!from || !to) {
+        why = conversion::WholeFeetRefusal(from ? toText : fromText) + "; ";
         return std::nullopt;
-    return linecheck::AltitudeRange{from, to};
+    }
+    return linecheck::AltitudeRange{*from, *to};
 }
 
 std::vector<std::string> observationTexts(const Invocation& call) {
@@ -140,10 +143,11 @@ int RunLineCheck(Invocation& call) {
     }
     std::optional<linecheck::AltitudeRange> range;
     if (call.parser.isSet("range")) {
-        range = readRange(call.parser.value("range"));
+        std::string why;
+        range = readRange(call.parser.value("range"), why);
         if (!range) {
-            PrintError("--range " + call.parser.value("range").toStdString() +
-                       ": expected FROM:TO in feet, e.g. -1000:50000");
+            PrintError("--range " + call.parser.value("range").toStdString() + ": " + why +
+                       "expected FROM:TO in feet, e.g. -1000:50000");
             return kExitUsage;
         }
     }

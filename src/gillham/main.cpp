@@ -2,11 +2,11 @@
 // an application directory (see the help, or --dir DIR) through the same chart
 // store and the same conversion request as the window.
 
+#include "common/appdirectory.h"
 #include "gillham/command.h"
 #include "gillham/linecheckcommand.h"
 #include "gillham/outputcheck.h"
 #include "gillham/serialcommands.h"
-#include "common/appdirectory.h"
 #include "toolkit/appinfo.h"
 
 #include "brannex_version.h"
@@ -767,8 +767,8 @@ int main(int argc, char* argv[]) {
             parser.isSet("dir")
                 ? common::PathFromQString(QDir(parser.value("dir")).absolutePath())
                 : common::ChooseApplicationDirectory(toolkit::ProgramDirectoryPath(),
-                                                      store::kDatabaseFileName,
-                                                      common::PerUserDirectory());
+                                                     store::kDatabaseFileName,
+                                                     common::PerUserDirectory());
         Invocation call{parser, appDir, positional.mid(1), parser.isSet("json")};
         return command->run(call);
     } catch (const std::exception& e) {

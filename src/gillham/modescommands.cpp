@@ -4,10 +4,11 @@
 // The batch goes through the tool's shared batch reader and writer, so a
 // receiver's whole capture goes through quickly.
 
+#include "common/textutil.h"
 #include "gillham/batchio.h"
 #include "gillham/command.h"
-#include "common/textutil.h"
 
+#include "conversion/entrytext.h"
 #include "modes/confirmedaddresses.h"
 #include "modes/modeserror.h"
 #include "modes/modesfield.h"
@@ -321,18 +322,6 @@ std::optional<modes::FieldKind> fieldKind(const QString& name) {
     return std::nullopt;
 }
 
-std::optional<int> wholeFeet(const std::string& text) {
-    int value = 0;
-    const char* begin = text.data();
-    const char* end = text.data() + text.size();
-    if (begin != end && *begin == '+')
-        ++begin;
-    const auto result = std::from_chars(begin, end, value);
-    if (begin == end || result.ec != std::errc() || result.ptr != end)
-        return std::nullopt;
-    return value;
-}
-
 void printField(const Invocation& call, modes::FieldKind kind, std::uint16_t field) {
     std::string out;
     const std::string bits = modes::FieldBits(kind, field);
@@ -460,9 +449,9 @@ int RunField(Invocation& call) {
             printField(call, *kind, modes::EncodeId13(value));
             return kExitOk;
         }
-        const auto feet = wholeFeet(value);
+        const auto feet = conversion::ReadWholeFeet(value);
         if (!feet) {
-            PrintError("altitude '" + value + "' is not a whole number of feet");
+            PrintError("altitude " + conversion::WholeFeetRefusal(value));
             return kExitFailure;
         }
         std::optional<int> q;

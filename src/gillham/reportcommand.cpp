@@ -1,14 +1,14 @@
 // The chart report: rendered to PDF through the report engine, or shown in
 // the preview window that the conversion window's disabled entry cannot reach.
 
+#include "common/appdirectory.h"
+#include "common/textutil.h"
 #include "gillham/command.h"
 #include "report/modWinDir.h"
 #include "report/reporterror.h"
 #include "report/reportpainter.h"
 #include "reportwindow/frmReportPreview.h"
 #include "store/pathtext.h"
-#include "common/textutil.h"
-#include "common/appdirectory.h"
 #include "toolkit/appinfo.h"
 #include "toolkit/windowfont.h"
 

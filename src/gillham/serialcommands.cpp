@@ -5,6 +5,7 @@
 
 #include "gillham/serialcommands.h"
 
+#include "conversion/entrytext.h"
 #include "serial/serialchart.h"
 #include "serial/serialerror.h"
 #include "serial/serialformat.h"
@@ -256,14 +257,12 @@ SendPlan sendPlan(const Invocation& call) {
                          "--status heater|fault|range"};
     try {
         if (call.parser.isSet("altitude")) {
-            bool ok = false;
-            const long long altitude = call.parser.value("altitude").toLongLong(&ok);
-            if (!ok)
-                throw UsageError{"--altitude " + optionText(call, "altitude") +
-                                 ": expected whole feet"};
-            serial::CheckAltitude(altitude);
-            plan.profile = serial::Profile{static_cast<std::int32_t>(altitude),
-                                           static_cast<std::int32_t>(altitude), 0};
+            const auto altitude = conversion::ReadWholeFeet(optionText(call, "altitude"));
+            if (!altitude)
+                throw UsageError{"--altitude: " +
+                                 conversion::WholeFeetRefusal(optionText(call, "altitude"))};
+            serial::CheckAltitude(*altitude);
+            plan.profile = serial::Profile{*altitude, *altitude, 0};
         } else if (call.parser.isSet("profile")) {
             plan.profile = serial::ParseProfile(optionText(call, "profile"));
         } else {

@@ -17,13 +17,14 @@
 
 #include "gillham/command.h"
 
+#include "common/appdirectory.h"
+#include "conversion/entrytext.h"
 #include "corrtest/corrtest.h"
 #include "corrtest/records.h"
 #include "corrtest/worksheet.h"
 #include "linecheck/linechart.h"
 #include "report/reporterror.h"
 #include "store/pathtext.h"
-#include "common/appdirectory.h"
 
 #include <QDate>
 #include <QFile>
@@ -65,12 +66,11 @@ std::int64_t testId(const QString& text) {
 }
 
 std::int32_t feetValue(const QString& name, const QString& text) {
-    bool ok = false;
-    const int value = text.toInt(&ok);
-    if (!ok)
-        usage(name.toStdString() + " must be a whole number of feet, not '" + text.toStdString() +
-              "'");
-    return value;
+    const std::string typed = text.toStdString();
+    const auto value = conversion::ReadWholeFeet(typed);
+    if (!value)
+        usage(name.toStdString() + ": " + conversion::WholeFeetRefusal(typed));
+    return *value;
 }
 
 // NAME=VALUE words; every name once, and only the names given.

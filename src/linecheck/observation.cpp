@@ -4,10 +4,11 @@
 
 #include "a429/a429error.h"
 #include "a429/a429word.h"
+#include "common/textutil.h"
+#include "conversion/entrytext.h"
 #include "modes/modeserror.h"
 #include "modes/modesfield.h"
 #include "modes/modesmessage.h"
-#include "common/textutil.h"
 
 #include <algorithm>
 #include <cctype>
@@ -32,23 +33,11 @@ bool endsInFeet(std::string_view text) {
     return lowered(text).ends_with("ft");
 }
 
-// A sign, digits, then blanks and "ft" if wanted. Values too large for an
-// altitude come back as the largest one, which no chart holds.
+// A whole number of feet, then blanks and "ft" if wanted.
 std::optional<std::int64_t> readFeet(std::string_view text) {
     if (endsInFeet(text))
-        text = common::Trimmed(text.substr(0, text.size() - 2));
-    bool negative = false;
-    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-        negative = text.front() == '-';
-        text.remove_prefix(1);
-    }
-    if (!allOf(text, "0123456789"))
-        return std::nullopt;
-    std::int64_t value = 0;
-    for (char c : text)
-        value = std::min<std::int64_t>(value * 10 + (c - '0'),
-                                       std::numeric_limits<std::int32_t>::max());
-    return negative ? -value : value;
+        text = text.substr(0, text.size() - 2);
+    return conversion::ReadWholeFeet(text);
 }
 
 std::string chartSpan(const conversion::Chart& chart) {

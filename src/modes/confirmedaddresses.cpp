@@ -1,7 +1,7 @@
 #include "modes/confirmedaddresses.h"
 
-#include "modes/modeserror.h"
 #include "common/textutil.h"
+#include "modes/modeserror.h"
 
 #include <cctype>
 #include <string>

@@ -1,7 +1,7 @@
 #include "modes/modesfield.h"
 
-#include "modes/modeserror.h"
 #include "common/textutil.h"
+#include "modes/modeserror.h"
 
 #include <algorithm>
 

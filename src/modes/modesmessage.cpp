@@ -1,8 +1,8 @@
 #include "modes/modesmessage.h"
 
+#include "common/textutil.h"
 #include "modes/crc24.h"
 #include "modes/modeserror.h"
-#include "common/textutil.h"
 
 #include <array>
 

@@ -1,9 +1,9 @@
 #include "reportwindow/frmReportPreview.h"
 
+#include "common/appdirectory.h"
 #include "report/modWinDir.h"
 #include "report/report.h"
 #include "reportwindow/reportviewer.h"
-#include "common/appdirectory.h"
 #include "toolkit/appinfo.h"
 #include "toolkit/formcontrols.h"
 #include "toolkit/windowgeometry.h"

@@ -1,5 +1,6 @@
 #include "serial/serialprofile.h"
 
+#include "conversion/entrytext.h"
 #include "serial/serialerror.h"
 
 #include <array>
@@ -9,22 +10,6 @@
 #include <vector>
 
 namespace serial {
-
-namespace {
-
-std::optional<long> wholeNumber(std::string_view text) {
-    long value = 0;
-    const char* first = text.data();
-    const char* last = text.data() + text.size();
-    if (!text.empty() && text.front() == '+')
-        ++first;
-    const auto [end, error] = std::from_chars(first, last, value);
-    if (first == last || error != std::errc() || end != last)
-        return std::nullopt;
-    return value;
-}
-
-} // namespace
 
 Profile ParseProfile(std::string_view text) {
     std::vector<std::string_view> parts;
@@ -36,10 +21,13 @@ Profile ParseProfile(std::string_view text) {
     const std::string quoted = "profile \"" + std::string(text) + "\"";
     if (parts.size() != 3)
         throw Error(quoted + " is not FROM:TO:FPM");
-    const auto from = wholeNumber(parts[0]);
-    const auto to = wholeNumber(parts[1]);
-    const auto rate = wholeNumber(parts[2]);
-    if (!from || !to || !rate)
+    const auto from = conversion::ReadWholeFeet(parts[0]);
+    const auto to = conversion::ReadWholeFeet(parts[1]);
+    const auto rate = conversion::ReadWholeFeet(parts[2]);
+    if (!from || !to)
+        throw Error(quoted + ": " + conversion::WholeFeetRefusal(from ? parts[1] : parts[0]) +
+                    "; expected FROM:TO:FPM in whole feet and feet a minute");
+    if (!rate)
         throw Error(quoted + " is not FROM:TO:FPM in whole feet and feet a minute");
     if (*rate <= 0 || *rate > 100000)
         throw Error(quoted + ": the rate must be 1 to 100000 ft a minute");

@@ -6,8 +6,8 @@
 // lock file beside the chart lets one writer at a time change anything and
 // shows which programs have the chart open.
 
-#include "store/storeerror.h"
 #include "common/textutil.h"
+#include "store/storeerror.h"
 
 #include <array>
 #include <chrono>

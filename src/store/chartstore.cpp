@@ -67,7 +67,8 @@ std::string passwordInSettings(const std::string& content, const std::string& pa
         if (entry.empty() || entry[0] == '#')
             continue;
         const auto eq = entry.find('=');
-        if (eq == std::string::npos || common::Trimmed(std::string_view(entry).substr(0, eq)) != key)
+        if (eq == std::string::npos ||
+            common::Trimmed(std::string_view(entry).substr(0, eq)) != key)
             continue;
         std::string password(common::Trimmed(std::string_view(entry).substr(eq + 1)));
         if (!IsValidChartPassword(password)) {

@@ -83,8 +83,7 @@ void TestAppDirectory::installedCopy() {
     for (const char* made : {"usr/bin/sub", "usr/lib", "build/bin"})
         fs::create_directories(top / made);
     fs::create_directory_symlink(top / "usr/bin", top / "link");
-    QCOMPARE(common::IsInstalledCopy(top / programDir.toStdString(), {top / "usr/bin"}),
-             installed);
+    QCOMPARE(common::IsInstalledCopy(top / programDir.toStdString(), {top / "usr/bin"}), installed);
 }
 
 // The copies a package installs are installed; the build tree this test runs
@@ -175,7 +174,7 @@ void TestAppDirectory::fileInApplicationDirectory() {
     if (installed)
         installedDirs.push_back(top / "bin");
     const fs::path found = common::FileInApplicationDirectory(top / "app", top / "bin",
-                                                               "rptGreyCode.rpt", installedDirs);
+                                                              "rptGreyCode.rpt", installedDirs);
     QCOMPARE(QString::fromStdString(found.string()),
              QString::fromStdString((top / expected.toStdString() / "rptGreyCode.rpt").string()));
 }

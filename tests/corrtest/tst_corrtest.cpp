@@ -149,6 +149,10 @@ void TestCorrTest::refusedReadings_data() {
     QTest::newRow("readout not a number")
         << ReadingForm::Altitude << "23a00"
         << ""
+        << "the altitude readout '23a00' is not a whole number of feet";
+    QTest::newRow("readout off the chart")
+        << ReadingForm::Altitude << "126800"
+        << ""
         << "the altitude readout must be a whole number of feet from -1000 to 126700, such as "
            "23000 or -500";
     QTest::newRow("squawk not octal")

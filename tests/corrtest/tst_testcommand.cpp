@@ -308,7 +308,7 @@ void TestTestCommand::usageErrors_data() {
                                    << "'alt=5000' is none of set=, altimeter=, reading=, form=";
     QTest::newRow("altitude not a number")
         << QStringList{"point", "1", "set=5k", "altimeter=5000", "reading=1"}
-        << "set must be a whole number of feet, not '5k'";
+        << "set: '5k' is not a whole number of feet";
     QTest::newRow("bad test id") << QStringList{"show", "x"} << "'x' is no test number";
     QTest::newRow("format without serial")
         << QStringList{"point", "1", "set=1", "altimeter=1", "reading=1", "--format", "garmin"}

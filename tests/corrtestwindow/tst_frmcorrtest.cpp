@@ -349,8 +349,7 @@ void TestFrmCorrTest::refusedReadings_data() {
 
     QTest::newRow("readout not a number")
         << int(Altitude) << "23000x"
-        << "the altitude readout must be a whole number of feet from -1000 to 126700, such as "
-           "23000 or -500";
+        << "the altitude readout '23000x' is not a whole number of feet";
     QTest::newRow("pulses ten states")
         << int(Pulses) << "1010000100"
         << "pulses must be eleven 0/1 states in the order A1 A2 A4 B1 B2 B4 C1 C2 C4 D2 D4";

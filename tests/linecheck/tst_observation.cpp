@@ -134,9 +134,9 @@ void TestObservation::badObservations_data() {
         << "-1100=0030" << 1 << ErrorKind::SetAltitudeOffChart
         << "observation 1 (-1100=0030): set altitude -1100 is not a multiple of 100" + chart;
     QTest::newRow("set altitude beyond 32 bits")
-        << "99999999999=0030" << 1 << ErrorKind::SetAltitudeOffChart
-        << "observation 1 (99999999999=0030): set altitude 99999999999 is not a multiple of 100" +
-               chart;
+        << "99999999999=0030" << 1 << ErrorKind::SetAltitudeNotANumber
+        << "observation 1 (99999999999=0030): set altitude '99999999999' is not a whole number "
+           "of feet";
     QTest::newRow("set altitude not a number")
         << "abc=4220" << 1 << ErrorKind::SetAltitudeNotANumber
         << "observation 1 (abc=4220): set altitude 'abc' is not a whole number of feet";

@@ -385,7 +385,7 @@ void TestSerialCommand::refusals_data() {
         << "altitude 100000 ft does not fit the five digits of the icarus format";
     QTest::newRow("altitude not a number")
         << QStringList{"send", port, "--format", "icarus", "--altitude", "5k"} << 2
-        << "--altitude 5k: expected whole feet";
+        << "--altitude: '5k' is not a whole number of feet";
     QTest::newRow("profile above the code")
         << QStringList{"send", port, "--format", "garmin", "--profile", "-1000:130000:500"} << 2
         << "altitude 130000 ft is outside -1000 to 126700 ft";

@@ -594,10 +594,12 @@ void TestSerialFormat::profileRefusals_data() {
                                 << "profile \"1:2:3:4\" is not FROM:TO:FPM";
     QTest::newRow("not a number")
         << "1000:high:500"
-        << "profile \"1000:high:500\" is not FROM:TO:FPM in whole feet and feet a minute";
+        << "profile \"1000:high:500\": 'high' is not a whole number of feet; expected "
+           "FROM:TO:FPM in whole feet and feet a minute";
     QTest::newRow("fraction")
         << "1000.5:2000:500"
-        << "profile \"1000.5:2000:500\" is not FROM:TO:FPM in whole feet and feet a minute";
+        << "profile \"1000.5:2000:500\": '1000.5' is not a whole number of feet; expected "
+           "FROM:TO:FPM in whole feet and feet a minute";
     QTest::newRow("zero rate") << "1000:2000:0"
                                << "profile \"1000:2000:0\": the rate must be 1 to 100000 ft a "
                                   "minute";
@@ -609,7 +611,9 @@ void TestSerialFormat::profileRefusals_data() {
     QTest::newRow("end above the code") << "0:126800:500"
                                         << "altitude 126800 ft is outside -1000 to 126700 ft";
     QTest::newRow("beyond 32 bits") << "0:99999999999:500"
-                                    << "altitude 99999999999 ft is outside -1000 to 126700 ft";
+                                    << "profile \"0:99999999999:500\": '99999999999' is not a "
+                                       "whole number of feet; expected FROM:TO:FPM in whole feet "
+                                       "and feet a minute";
 }
 
 void TestSerialFormat::profileRefusals() {

@@ -1,0 +1,132 @@
+// Every place the tool takes a whole number of feet, fed the same bad
+// numbers: each refuses them with the same words and a failing exit code,
+// and none takes a number that merely starts like one.
+
+#include "toolrun.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+using Run = fixture::ToolRun;
+
+const QByteArray kDescription = R"({
+  "aircraft": {"registration": "N123AB", "makeModel": "Cessna 172S", "serial": "172S11234"},
+  "transponder": {"make": "Garmin", "model": "GTX 327", "serial": "TX-4411"},
+  "encoder": {"make": "ACK", "model": "A-30", "serial": "EN-0098"},
+  "altimeter": {"make": "United", "model": "5934PD-3", "serial": "AL-7781"},
+  "pitotStaticSet": {"model": "DPS1000", "serial": "PS-301", "calibrationDue": "2027-03-31"},
+  "transponderSet": {"model": "IFR 6000", "serial": "TS-772", "calibrationDue": "2027-01-15"},
+  "maximumAltitude": 5000,
+  "technician": {"name": "Dana Reyes", "certificate": "3456789"},
+  "testDate": "2026-12-25"
+})";
+
+// Each entry point, "V" standing for the number under test; options take it
+// after '=' so that a leading '-' is not read as an option.
+struct EntryPoint {
+    const char* name;
+    QStringList arguments;
+    int exitCode;
+};
+
+const QList<EntryPoint>& entryPoints() {
+    static const QList<EntryPoint> points = {
+        {"a429 --encode", {"a429", "--encode=V"}, 1},
+        {"field ac13 --encode", {"field", "ac13", "--encode=V"}, 1},
+        {"field ac12 --encode", {"field", "ac12", "--encode=V"}, 1},
+        {"test point set=", {"test", "point", "1", "set=V", "altimeter=0", "reading=0"}, 2},
+        {"test point altimeter=", {"test", "point", "1", "set=0", "altimeter=V", "reading=0"}, 2},
+        {"test point reading=", {"test", "point", "1", "set=0", "altimeter=0", "reading=V"}, 1},
+        {"test transition from=", {"test", "transition", "1", "from=V", "climbing=0"}, 2},
+        {"serial send --altitude",
+         {"serial", "send", "/dev/null", "--format=icarus", "--altitude=V"},
+         2},
+        {"serial send --profile FROM",
+         {"serial", "send", "/dev/null", "--format=icarus", "--profile=V:1000:500"},
+         2},
+        {"serial send --profile TO",
+         {"serial", "send", "/dev/null", "--format=icarus", "--profile=1000:V:500"},
+         2},
+        {"linecheck set altitude", {"linecheck", "--", "V=none"}, 2},
+        {"linecheck --range", {"linecheck", "--range=V:1000", "0=none"}, 2},
+    };
+    return points;
+}
+
+} // namespace
+
+class TestEntryPoints : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void badNumbersRefusedAlike_data();
+    void badNumbersRefusedAlike();
+
+private:
+    Run gillham(QStringList arguments) const {
+        arguments.prepend(appDir_);
+        arguments.prepend("--dir");
+        return fixture::runTool(GILLHAM_PATH, arguments);
+    }
+
+    QTemporaryDir dir_;
+    QString appDir_;
+};
+
+void TestEntryPoints::initTestCase() {
+    appDir_ = dir_.path() + "/app";
+    QCOMPARE(gillham({"init"}).exitCode, 0);
+    const QString description = dir_.path() + "/test.json";
+    QFile file(description);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(kDescription);
+    file.close();
+    const Run started = gillham({"test", "start", description});
+    QCOMPARE(started.exitCode, 0);
+    QVERIFY(started.out.startsWith("test 1 started\n"));
+}
+
+void TestEntryPoints::badNumbersRefusedAlike_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("value");
+    // What each must refuse: a doubled or stray sign, an exponent, hex, a
+    // blank inside, digits that are not ASCII, more than 32 bits, nothing.
+    const QList<std::pair<const char*, QString>> values = {
+        {"+-500", "+-500"},
+        {"--5", "--5"},
+        {"5e3", "5e3"},
+        {"0x10", "0x10"},
+        {"1 000", "1 000"},
+        {"full-width 5000", QString::fromUtf8("\xEF\xBC\x95\xEF\xBC\x90\xEF\xBC\x90\xEF\xBC\x90")},
+        {"20 digits", "12345678901234567890"},
+        {"empty", ""},
+    };
+    for (const EntryPoint& point : entryPoints())
+        for (const auto& [label, value] : values) {
+            QStringList arguments = point.arguments;
+            for (QString& word : arguments)
+                word.replace(QRegularExpression("(^|=|:)V($|:|=)"), "\\1" + value + "\\2");
+            QTest::addRow("%s, %s", point.name, label) << arguments << point.exitCode << value;
+        }
+}
+
+void TestEntryPoints::badNumbersRefusedAlike() {
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, value);
+    const Run run = gillham(arguments);
+    QCOMPARE(run.exitCode, exitCode);
+    QVERIFY2(run.err.startsWith("gillham: "), qPrintable(run.err));
+    QVERIFY2(run.err.contains("'" + value + "' is not a whole number of feet"),
+             qPrintable(run.err));
+    QCOMPARE(run.err.count('\n'), 1);
+}
+
+QTEST_GUILESS_MAIN(TestEntryPoints)
+#include "tst_entrypoints.moc"
