@@ -23,6 +23,7 @@ case "${1:-}" in
 --update-baseline) update=true ;;
 --links) links_only=true ;;
 esac
+$links_only || scripts/install-deps.sh dev
 
 # Links: for each folder src/X with a target, every "LIB/..." that its .h and
 # .cpp files include names a library that X's own CMakeLists.txt links
@@ -82,7 +83,6 @@ if $links_only; then
     exit
 fi
 
-scripts/install-deps.sh dev
 build=build-lint
 work=$build/lint
 mkdir -p "$work"
