@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Static checks: clang-format over every source file of the project, and
-# clang-tidy with the checks of .clang-tidy over every translation unit.
-# Fails on any finding that scripts/lint-baseline.txt does not list. The
-# listed ones are older code waiting for its owner; when one is gone, the
-# script says so, and the line can leave the list.
+# Static checks: every library whose headers a folder of src includes is
+# linked by that folder's target; clang-format over every source file of the
+# project, and clang-tidy with the checks of .clang-tidy over every
+# translation unit. Fails on any missing link, and on any format or tidy
+# finding that scripts/lint-baseline.txt does not list. The listed ones are
+# older code waiting for its owner; when one is gone, the script says so, and
+# the line can leave the list.
 #
 #   scripts/lint.sh                     # check
+#   scripts/lint.sh --links             # the links alone (no build, a second)
 #   scripts/lint.sh --update-baseline   # write the current findings as the baseline
 #
 # A finding is named by its file, check, message and the text of its source
@@ -15,9 +18,71 @@ cd "$(dirname "$0")/.."
 root=$PWD
 baseline=scripts/lint-baseline.txt
 update=false
-[[ "${1:-}" == "--update-baseline" ]] && update=true
+links_only=false
+case "${1:-}" in
+--update-baseline) update=true ;;
+--links) links_only=true ;;
+esac
+$links_only || scripts/install-deps.sh dev
 
-scripts/install-deps.sh dev
+# Links: for each folder src/X with a target, every "LIB/..." that its .h and
+# .cpp files include names a library that X's own CMakeLists.txt links
+# (PUBLIC or PRIVATE), not one that only comes along through another. The
+# targets are brannex_<folder>, except the programs gillham and brannex.
+links_ok=true
+python3 - "$root/src" <<'EOF' || links_ok=false
+import os, re, sys
+src = sys.argv[1]
+programs = {"gillham", "brannex"}
+target_of = lambda folder: folder if folder in programs else "brannex_" + folder
+folders = sorted(f for f in os.listdir(src) if os.path.isfile(os.path.join(src, f, "CMakeLists.txt")))
+include = re.compile(r'^[ \t]*#[ \t]*include[ \t]*"([A-Za-z0-9_]+)/', re.M)
+defines = re.compile(r"\b(?:qt_)?add_(?:library|executable)\s*\(\s*([A-Za-z0-9_]+)")
+links = re.compile(r"\btarget_link_libraries\s*\(\s*([A-Za-z0-9_]+)([^)]*)\)")
+missing = 0
+for folder in folders:
+    cmake = os.path.join("src", folder, "CMakeLists.txt")
+    text = re.sub(r"#[^\n]*", "", open(os.path.join(src, folder, "CMakeLists.txt")).read())
+    targets = defines.findall(text)
+    if not targets:
+        continue
+    target = target_of(folder)
+    if target not in targets:
+        print(f"links: {cmake} defines no target {target}", file=sys.stderr)
+        missing += 1
+        continue
+    linked = set()
+    for name, items in links.findall(text):
+        if name == target:
+            linked.update(items.split())
+    for directory, _, names in sorted(os.walk(os.path.join(src, folder))):
+        for name in sorted(names):
+            if not name.endswith((".h", ".cpp")):
+                continue
+            path = os.path.join(directory, name)
+            shown = os.path.relpath(path, os.path.dirname(src))
+            for lib in sorted(set(include.findall(open(path, errors="replace").read()))):
+                if lib == folder or lib not in folders:
+                    continue
+                if lib in programs:
+                    print(f"links: {folder}: {shown} includes \"{lib}/...\", a header of the "
+                          f"program {lib}", file=sys.stderr)
+                    missing += 1
+                elif target_of(lib) not in linked:
+                    print(f"links: {folder}: {shown} includes \"{lib}/...\" but {cmake} does not "
+                          f"link {target_of(lib)} to {target}", file=sys.stderr)
+                    missing += 1
+if missing:
+    print(f"links: {missing} missing; add each library to the folder's target_link_libraries",
+          file=sys.stderr)
+    sys.exit(1)
+print(f"links: {len(folders)} folders of src link every library they include")
+EOF
+if $links_only; then
+    $links_ok
+    exit
+fi
+
 build=build-lint
 work=$build/lint
 mkdir -p "$work"
@@ -76,7 +141,8 @@ if $update; then
         cat "$work/findings"
     } >"$baseline"
     echo "lint: wrote $(wc -l <"$work/findings") findings to $baseline"
-    exit 0
+    $links_ok
+    exit
 fi
 
 { grep -v "^#" "$baseline" || true; } | LC_ALL=C sort -u >"$work/baseline"
@@ -99,5 +165,9 @@ if [[ -s "$work/new" ]]; then
         grep -E 'warning:' "$work/tidy.log" | grep -F -f <(sed -n 's/^tidy: \([^:]*\):.*/\1/p' "$work/new") |
             grep -v "/$build/" | sort -u | sed 's/^/    /' >&2 || true
     fi
+    exit 1
+fi
+if ! $links_ok; then
+    echo "lint: missing links (see the links: lines above)" >&2
     exit 1
 fi

@@ -3,10 +3,10 @@
 #include "a429/a429error.h"
 #include "a429/a429word.h"
 #include "auxwindows/frmA429Help.h"
+#include "conversion/chartlookup.h"
 #include "conversion/entrytext.h"
-#include "modeswindow/bitcells.h"
-#include "serial/serialchart.h"
 #include "toolkit/appinfo.h"
+#include "toolkit/bitcells.h"
 #include "toolkit/windowgeometry.h"
 
 #include <QComboBox>
@@ -66,7 +66,7 @@ frmA429Word::~frmA429Word() = default;
 
 void frmA429Word::loadChart(const store::AppDirectory& appDir) {
     try {
-        chart_ = std::make_unique<serial::ChartLookup>(appDir);
+        chart_ = std::make_unique<conversion::ChartLookup>(appDir);
     } catch (const std::exception& e) {
         chart_.reset();
         chartError_ =
@@ -112,8 +112,9 @@ void frmA429Word::buildWindow() {
     cellRow->setHorizontalSpacing(6);
     for (std::size_t i = 0; i < layout.size(); ++i) {
         const Layout& field = layout[i];
-        auto* cells = new BitCells(QStringLiteral("ARINC 429 ") + QLatin1String(field.caption),
-                                   bitNumbers(field.lowBit, field.width), fraWord);
+        auto* cells =
+            new toolkit::BitCells(QStringLiteral("ARINC 429 ") + QLatin1String(field.caption),
+                                  bitNumbers(field.lowBit, field.width), fraWord);
         cells->setObjectName(QLatin1String(field.name));
         cells->hexLabel()->hide();
         for (QPushButton* cell : cells->findChildren<QPushButton*>())
@@ -122,7 +123,7 @@ void frmA429Word::buildWindow() {
         cellRow->addWidget(caption, 0, static_cast<int>(i), Qt::AlignLeft);
         cellRow->addWidget(cells, 1, static_cast<int>(i), Qt::AlignLeft);
         fields_[i] = {cells, field.lowBit, field.width};
-        connect(cells, &BitCells::wordToggled, this, &frmA429Word::cells_Toggled);
+        connect(cells, &toolkit::BitCells::wordToggled, this, &frmA429Word::cells_Toggled);
     }
     cellRow->setColumnStretch(static_cast<int>(layout.size()), 1);
 

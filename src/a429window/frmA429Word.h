@@ -17,14 +17,16 @@
 #include <cstdint>
 #include <memory>
 
-class BitCells;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
-namespace serial {
+namespace conversion {
 class ChartLookup;
+}
+namespace toolkit {
+class BitCells;
 }
 
 class frmA429Word : public QWidget {
@@ -37,7 +39,7 @@ public:
 
 private:
     struct Field {
-        BitCells* cells;
+        toolkit::BitCells* cells;
         int lowBit; // the field's lowest bit, numbered from 1
         int width;
     };
@@ -63,6 +65,6 @@ private:
     QLabel* lblEncodeStatus = nullptr;
     QPushButton* cmdHelp = nullptr;
 
-    std::unique_ptr<serial::ChartLookup> chart_;
+    std::unique_ptr<conversion::ChartLookup> chart_;
     QString chartError_;
 };

@@ -7,7 +7,7 @@ namespace conversion {
 namespace {
 
 struct ResultText {
-    std::uint8_t mode; // kModeNone: any mode
+    std::uint8_t mode; // the request's mode; a text serves that mode only
     ResultCode code;
     // The window's text, "%1" standing for the result's value; nullptr when
     // the window shows nothing.

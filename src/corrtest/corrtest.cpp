@@ -1,13 +1,13 @@
 #include "corrtest/corrtest.h"
 
 #include "common/textutil.h"
+#include "conversion/chartlookup.h"
 #include "conversion/conversionrequest.h"
 #include "conversion/entrytext.h"
 #include "conversion/resultmessages.h"
 #include "linecheck/faultmodel.h"
 #include "modes/modeserror.h"
 #include "modes/modesmessage.h"
-#include "serial/serialchart.h"
 #include "serial/serialformat.h"
 
 #include <QCryptographicHash>
@@ -121,7 +121,7 @@ std::int32_t decodeSerial(const conversion::Chart& chart, const Reading& reading
         refuse(serial::DescribeVerdict(message));
     // The transponder sends the chart row the serial altitude rounds to, as
     // the serial window shows it.
-    const auto row = serial::ChartLookup(chart).lookup(*message.altitude);
+    const auto row = conversion::ChartLookup(chart).lookup(*message.altitude);
     if (!row)
         refuse("the chart has no row for the serial altitude " + std::to_string(*message.altitude) +
                " ft");

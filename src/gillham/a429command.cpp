@@ -9,8 +9,8 @@
 
 #include "a429/a429error.h"
 #include "a429/a429word.h"
+#include "conversion/chartlookup.h"
 #include "conversion/entrytext.h"
-#include "serial/serialchart.h"
 
 #include <array>
 #include <charconv>
@@ -38,7 +38,7 @@ constexpr const char* kA429Usage = "a429 WORD|- | a429 --encode ALTITUDE [--labe
 class LazyChart {
 public:
     struct Row {
-        serial::ChartCode code;
+        conversion::ChartCode code;
         std::string text; // "  code C  squawk S"
     };
 
@@ -61,7 +61,7 @@ private:
     static constexpr std::int32_t kHighest = 131100;
 
     void read() {
-        const serial::ChartLookup chart(appDir_);
+        const conversion::ChartLookup chart(appDir_);
         rows_.resize((kHighest - kLowest) / 100 + 1);
         for (std::int32_t feet = chart.chart().lowest(); feet <= chart.chart().highest();
              feet += 100)

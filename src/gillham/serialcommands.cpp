@@ -5,8 +5,8 @@
 
 #include "gillham/serialcommands.h"
 
+#include "conversion/chartlookup.h"
 #include "conversion/entrytext.h"
-#include "serial/serialchart.h"
 #include "serial/serialerror.h"
 #include "serial/serialformat.h"
 #include "serial/serialport.h"
@@ -129,8 +129,8 @@ std::string signedNumber(int value) {
 // One message as a line or a JSON object; the code and squawk are the chart's,
 // for a good message only.
 void printMessage(const Invocation& call, const serial::Message& message,
-                  const serial::ChartLookup& chart, const std::string& prefix) {
-    std::optional<serial::ChartCode> code;
+                  const conversion::ChartLookup& chart, const std::string& prefix) {
+    std::optional<conversion::ChartCode> code;
     if (message.verdict == serial::Verdict::Good && message.altitude)
         code = chart.lookup(*message.altitude);
     std::optional<std::string> checksum;
@@ -199,7 +199,7 @@ int runRead(Invocation& call) {
     const std::string name = call.arguments.at(1).toStdString();
 
     serial::Port port(name, baud);
-    const serial::ChartLookup chart(call.appDir);
+    const conversion::ChartLookup chart(call.appDir);
     const InterruptCatcher catcher;
     const auto end = serial::ReadMessages(
         port, format, count, static_cast<int>(timeout * 1000), interrupted,
@@ -218,7 +218,7 @@ int runDecode(Invocation& call) {
     if (call.arguments.size() != 2 || call.arguments.at(1) != "-")
         throw UsageError{"usage: gillham serial decode [--format F] -"};
     const auto format = formatOption(call, false);
-    const serial::ChartLookup chart(call.appDir);
+    const conversion::ChartLookup chart(call.appDir);
     serial::LineSplitter lines;
     const std::string input((std::istreambuf_iterator<char>(std::cin)),
                             std::istreambuf_iterator<char>());
@@ -309,7 +309,7 @@ int runSend(Invocation& call) {
                          "[--baud N]"};
     const SendPlan plan = sendPlan(call);
     serial::Port port(call.arguments.at(1).toStdString(), baudOption(call, plan.format));
-    const serial::ChartLookup chart(call.appDir);
+    const conversion::ChartLookup chart(call.appDir);
     const InterruptCatcher catcher;
     serial::SendMessages(
         port, plan.count, plan.rate, interrupted,

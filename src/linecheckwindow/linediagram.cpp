@@ -8,7 +8,8 @@ constexpr int kBoxWidth = 74;
 
 } // namespace
 
-LineDiagram::LineDiagram(QWidget* parent) : LineRows(QStringLiteral("picLines"), 1, parent) {}
+LineDiagram::LineDiagram(QWidget* parent)
+    : toolkit::LineRows(QStringLiteral("picLines"), 1, parent) {}
 
 void LineDiagram::setCandidates(const std::vector<linecheck::Fault>& candidates) {
     suspicion_ = {};

@@ -5,14 +5,14 @@
 // kinds of fault it may carry: "0" stuck at 0, "1" stuck at 1, "x" swapped.
 
 #include "linecheck/faultmodel.h"
-#include "linecheckwindow/linerows.h"
+#include "toolkit/linerows.h"
 
 #include <QString>
 
 #include <array>
 #include <vector>
 
-class LineDiagram : public LineRows {
+class LineDiagram : public toolkit::LineRows {
     Q_OBJECT
 
 public:

@@ -5,8 +5,8 @@
 #include "modes/modeserror.h"
 #include "modes/modesfield.h"
 #include "modes/modesmessage.h"
-#include "modeswindow/bitcells.h"
 #include "toolkit/appinfo.h"
+#include "toolkit/bitcells.h"
 #include "toolkit/windowgeometry.h"
 
 #include <QFontDatabase>
@@ -115,11 +115,13 @@ void frmModeS::buildWindow() {
     lblAltitude->setBuddy(txtAltitude);
     lblAltitudeStatus = makeDecodeLabel(fraAltitude, "lblAltitudeStatus", "Altitude entry status");
 
-    bitsAc13Q1 = new BitCells(QStringLiteral("AC13, Q=1"), modes::FieldKind::Ac13, fraAltitude);
+    bitsAc13Q1 =
+        new toolkit::BitCells(QStringLiteral("AC13, Q=1"), modes::FieldKind::Ac13, fraAltitude);
     bitsAc13Q1->setObjectName(QStringLiteral("bitsAc13Q1"));
-    bitsAc13Q0 = new BitCells(QStringLiteral("AC13, Q=0"), modes::FieldKind::Ac13, fraAltitude);
+    bitsAc13Q0 =
+        new toolkit::BitCells(QStringLiteral("AC13, Q=0"), modes::FieldKind::Ac13, fraAltitude);
     bitsAc13Q0->setObjectName(QStringLiteral("bitsAc13Q0"));
-    bitsAc12 = new BitCells(QStringLiteral("AC12"), modes::FieldKind::Ac12, fraAltitude);
+    bitsAc12 = new toolkit::BitCells(QStringLiteral("AC12"), modes::FieldKind::Ac12, fraAltitude);
     bitsAc12->setObjectName(QStringLiteral("bitsAc12"));
     lblAc13Q1 = makeDecodeLabel(fraAltitude, "lblAc13Q1", "AC13, Q=1 decode");
     lblAc13Q0 = makeDecodeLabel(fraAltitude, "lblAc13Q0", "AC13, Q=0 decode");
@@ -129,7 +131,7 @@ void frmModeS::buildWindow() {
     altitudeGrid->addWidget(lblAltitude, 0, 0);
     altitudeGrid->addWidget(txtAltitude, 0, 1);
     altitudeGrid->addWidget(lblAltitudeStatus, 0, 2);
-    const std::array<std::tuple<const char*, BitCells*, QLabel*>, 3> rows = {{
+    const std::array<std::tuple<const char*, toolkit::BitCells*, QLabel*>, 3> rows = {{
         {"AC13, Q=1 (25 ft)", bitsAc13Q1, lblAc13Q1},
         {"AC13, Q=0 (Gillham)", bitsAc13Q0, lblAc13Q0},
         {"AC12 (squitter)", bitsAc12, lblAc12},
@@ -140,9 +142,9 @@ void frmModeS::buildWindow() {
         altitudeGrid->addWidget(cells, row, 1);
         altitudeGrid->addWidget(label, row, 2);
         cells->hexLabel()->setFont(fixed);
-        BitCells* source = cells;
+        toolkit::BitCells* source = cells;
         QLabel* target = label;
-        connect(cells, &BitCells::fieldToggled, this,
+        connect(cells, &toolkit::BitCells::fieldToggled, this,
                 [this, source, target] { showFieldDecode(source, target); });
         ++row;
     }
@@ -163,12 +165,13 @@ void frmModeS::buildWindow() {
     QFont bold = lblCrc->font();
     bold.setBold(true);
     lblCrc->setFont(bold);
-    bitsMessage = new BitCells(QStringLiteral("Message field"), modes::FieldKind::Ac13, fraMessage);
+    bitsMessage =
+        new toolkit::BitCells(QStringLiteral("Message field"), modes::FieldKind::Ac13, fraMessage);
     bitsMessage->setObjectName(QStringLiteral("bitsMessage"));
     bitsMessage->hexLabel()->setFont(fixed);
     lblMessageField = makeDecodeLabel(fraMessage, "lblMessageField", "Message field decode");
     connect(txtMessage, &QLineEdit::textChanged, this, &frmModeS::txtMessage_Change);
-    connect(bitsMessage, &BitCells::fieldToggled, this, &frmModeS::bitsMessage_Toggled);
+    connect(bitsMessage, &toolkit::BitCells::fieldToggled, this, &frmModeS::bitsMessage_Toggled);
 
     auto* messageGrid = new QGridLayout(fraMessage);
     messageGrid->addWidget(lblMessageEntry, 0, 0);
@@ -181,7 +184,7 @@ void frmModeS::buildWindow() {
     messageGrid->setColumnStretch(2, 1);
 
     // Clear of the last bit cell, whichever row is the widest.
-    for (BitCells* cells : {bitsAc13Q1, bitsAc13Q0, bitsAc12, bitsMessage})
+    for (toolkit::BitCells* cells : {bitsAc13Q1, bitsAc13Q0, bitsAc12, bitsMessage})
         cells->hexLabel()->setIndent(8);
 
     cmdHelp = new QPushButton(QStringLiteral("&Help on the Mode S Forms"), this);
@@ -204,7 +207,7 @@ void frmModeS::showEvent(QShowEvent* event) {
     toolkit::CentreOnScreen(this);
 }
 
-void frmModeS::showFieldDecode(const BitCells* row, QLabel* label) {
+void frmModeS::showFieldDecode(const toolkit::BitCells* row, QLabel* label) {
     label->setText(describeField(row->kind(), row->value()));
 }
 
@@ -213,7 +216,7 @@ void frmModeS::txtAltitude_Change() {
     // Read as the conversion window reads it: the Gillham form takes the
     // nearest 100 ft, the 25 ft form the nearest 25 ft.
     const auto entry = conversion::ReadAltitudeEntry(text.toStdString());
-    const std::array<std::pair<BitCells*, QLabel*>, 3> rows = {
+    const std::array<std::pair<toolkit::BitCells*, QLabel*>, 3> rows = {
         {{bitsAc13Q1, lblAc13Q1}, {bitsAc13Q0, lblAc13Q0}, {bitsAc12, lblAc12}}};
     if (!entry) {
         showText(lblAltitudeStatus,
@@ -237,7 +240,7 @@ void frmModeS::txtAltitude_Change() {
     else if (feet25 != feet100)
         status = QStringLiteral("rounded to %1 ft (Q=0)").arg(feet100);
     showText(lblAltitudeStatus, status, false);
-    const auto encodeRow = [](BitCells* cells, QLabel* label, auto encode) {
+    const auto encodeRow = [](toolkit::BitCells* cells, QLabel* label, auto encode) {
         try {
             cells->setField(cells->kind(), encode());
             showText(label, describeField(cells->kind(), cells->value()), false);

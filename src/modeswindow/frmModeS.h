@@ -16,10 +16,13 @@
 
 #include <QWidget>
 
-class BitCells;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+
+namespace toolkit {
+class BitCells;
+}
 
 class frmModeS : public QWidget {
     Q_OBJECT
@@ -37,13 +40,13 @@ private:
     void txtAltitude_Change();
     void txtMessage_Change();
     void bitsMessage_Toggled(std::uint16_t value);
-    void showFieldDecode(const BitCells* row, QLabel* label);
+    void showFieldDecode(const toolkit::BitCells* row, QLabel* label);
 
     QLineEdit* txtAltitude = nullptr;
     QLabel* lblAltitudeStatus = nullptr;
-    BitCells* bitsAc13Q1 = nullptr;
-    BitCells* bitsAc13Q0 = nullptr;
-    BitCells* bitsAc12 = nullptr;
+    toolkit::BitCells* bitsAc13Q1 = nullptr;
+    toolkit::BitCells* bitsAc13Q0 = nullptr;
+    toolkit::BitCells* bitsAc12 = nullptr;
     QLabel* lblAc13Q1 = nullptr;
     QLabel* lblAc13Q0 = nullptr;
     QLabel* lblAc12 = nullptr;
@@ -51,7 +54,7 @@ private:
     QLineEdit* txtMessage = nullptr;
     QLabel* lblMessage = nullptr;
     QLabel* lblCrc = nullptr;
-    BitCells* bitsMessage = nullptr;
+    toolkit::BitCells* bitsMessage = nullptr;
     QLabel* lblMessageField = nullptr;
     QPushButton* cmdHelp = nullptr;
 

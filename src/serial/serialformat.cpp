@@ -239,10 +239,6 @@ std::string StatusMeaning(Status status) {
     return statusInfo(status).meaning;
 }
 
-std::string StatusName(Status status) {
-    return statusInfo(status).name;
-}
-
 std::optional<Status> StatusFromName(std::string_view name) {
     for (const StatusInfo& s : kStatuses)
         if (name == s.name)

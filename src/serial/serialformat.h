@@ -45,8 +45,7 @@ const std::vector<Status>& AllStatuses();
 std::string StatusCode(Status status);
 // "heater not ready (warm-up or loss of signal)", ...
 std::string StatusMeaning(Status status);
-// "heater", "fault", "range": the names the send command takes.
-std::string StatusName(Status status);
+// The status of "heater", "fault" or "range": the names the send command takes.
 std::optional<Status> StatusFromName(std::string_view name);
 
 enum class Verdict {

@@ -60,7 +60,7 @@ QString fromStd(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-QString describeCode(const serial::ChartCode& code) {
+QString describeCode(const conversion::ChartCode& code) {
     return QStringLiteral("code %1  squawk %2")
         .arg(fromStd(code.code.text()), fromStd(code.code.squawk()));
 }

@@ -11,7 +11,7 @@
 // the same port at a fixed rate, as an encoder would. Modeless, ownerless,
 // one instance.
 
-#include "serial/serialchart.h"
+#include "conversion/chartlookup.h"
 #include "serial/serialformat.h"
 #include "serial/serialport.h"
 #include "serial/serialprofile.h"
@@ -69,11 +69,11 @@ private:
     void sendNext();
 
     // The chart, read once; nothing when it could not be read.
-    std::optional<serial::ChartLookup> lookup_;
+    std::optional<conversion::ChartLookup> lookup_;
     QString chartError_;
     std::unique_ptr<serial::Port> port_;
     std::unique_ptr<serial::MessageReader> reader_;
-    std::optional<serial::ChartCode> serialCode_;
+    std::optional<conversion::ChartCode> serialCode_;
     // When the last message came, for the stale display.
     QTime lastMessageAt_;
 

@@ -9,7 +9,8 @@ constexpr int kStateWidth = 20;
 
 } // namespace
 
-PulseDiagram::PulseDiagram(QWidget* parent) : LineRows(QStringLiteral("picPulses"), 0, parent) {}
+PulseDiagram::PulseDiagram(QWidget* parent)
+    : toolkit::LineRows(QStringLiteral("picPulses"), 0, parent) {}
 
 void PulseDiagram::setCode(const std::optional<conversion::GillhamCode>& code) {
     code_ = code;

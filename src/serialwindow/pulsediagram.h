@@ -3,11 +3,11 @@
 // The eleven Gillham lines of one code, each drawn high (pulse on) or low,
 // in the harness order A1 A2 A4 B1 B2 B4 C1 C2 C4 D2 D4.
 
-#include "linecheckwindow/linerows.h"
+#include "toolkit/linerows.h"
 
 #include <optional>
 
-class PulseDiagram : public LineRows {
+class PulseDiagram : public toolkit::LineRows {
     Q_OBJECT
 
 public:

@@ -9,7 +9,7 @@
 #include "auxwindows/frmA429Help.h"
 #include "chartfixture.h"
 #include "conversionwindow/frmGryDec.h"
-#include "modeswindow/bitcells.h"
+#include "toolkit/bitcells.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -141,27 +141,27 @@ void TestFrmA429Word::typedWords() {
     QCOMPARE(labelText(window_, "lblDecode"), decode);
     QCOMPARE(labelText(window_, "lblChartRow"), chartRow);
     QCOMPARE(labelText(window_, "lblWordStatus"), status);
-    QCOMPARE(child<BitCells>(window_, "bitsLabel")->isEnabled(), status.isEmpty());
+    QCOMPARE(child<toolkit::BitCells>(window_, "bitsLabel")->isEnabled(), status.isEmpty());
 }
 
 // 0x62CEC0C1 split at its field edges, each row named by its bit numbers.
 void TestFrmA429Word::cellsHoldTheFields() {
     child<QLineEdit>(window_, "txtWord")->setText("0x62CEC0C1");
-    const auto* label = child<BitCells>(window_, "bitsLabel");
+    const auto* label = child<toolkit::BitCells>(window_, "bitsLabel");
     QCOMPARE(label->cellCount(), 8);
     QCOMPARE(label->word(), 0xC1u);
     QCOMPARE(label->cell(0)->accessibleName(), "ARINC 429 Label (bit 1 = its high bit) bit 8");
     QCOMPARE(label->cell(7)->text(), "1"); // bit 1
     QCOMPARE(label->cell(5)->text(), "0"); // bit 3
     // Bits 28 down to 11: 23000 ft, pad 0.
-    const auto* data = child<BitCells>(window_, "bitsData");
+    const auto* data = child<toolkit::BitCells>(window_, "bitsData");
     QCOMPARE(data->cellCount(), 18);
     QCOMPARE(data->word(), 23000u << 1);
     QCOMPARE(data->cell(17)->accessibleName(), "ARINC 429 Data (bit 12 = 1 ft; 11 pad) bit 11");
-    QCOMPARE(child<BitCells>(window_, "bitsSdi")->word(), 0u);
-    QCOMPARE(child<BitCells>(window_, "bitsSign")->word(), 0u);
-    QCOMPARE(child<BitCells>(window_, "bitsSsm")->word(), 3u);
-    QCOMPARE(child<BitCells>(window_, "bitsParity")->word(), 0u);
+    QCOMPARE(child<toolkit::BitCells>(window_, "bitsSdi")->word(), 0u);
+    QCOMPARE(child<toolkit::BitCells>(window_, "bitsSign")->word(), 0u);
+    QCOMPARE(child<toolkit::BitCells>(window_, "bitsSsm")->word(), 3u);
+    QCOMPARE(child<toolkit::BitCells>(window_, "bitsParity")->word(), 0u);
 }
 
 // A bench laptop's 1024 x 768: every cell and the help button on the screen.
@@ -175,13 +175,13 @@ void TestFrmA429Word::toggledCellsDecodeAtOnce() {
     auto* word = child<QLineEdit>(window_, "txtWord");
     word->setText("0x62CEC0C1");
     // Bit 12, the 1-ft bit, by mouse: the parity no longer holds.
-    auto* data = child<BitCells>(window_, "bitsData");
+    auto* data = child<toolkit::BitCells>(window_, "bitsData");
     QTest::mouseClick(data->cell(16), Qt::LeftButton);
     QCOMPARE(word->text(), "0x62CEC8C1");
     QVERIFY(labelText(window_, "lblDecode").contains("parity error"));
     QCOMPARE(labelText(window_, "lblChartRow"), QString());
     // Bit 32 by keyboard makes it good again, at 23001 ft.
-    QPushButton* parity = child<BitCells>(window_, "bitsParity")->cell(0);
+    QPushButton* parity = child<toolkit::BitCells>(window_, "bitsParity")->cell(0);
     parity->setFocus();
     QTest::keyClick(parity, Qt::Key_Space);
     QCOMPARE(word->text(), "0xE2CEC8C1");
@@ -190,7 +190,7 @@ void TestFrmA429Word::toggledCellsDecodeAtOnce() {
     QCOMPARE(labelText(window_, "lblChartRow"),
              "chart row 23000 ft: code 00101000010  squawk 5020");
     // The sign bit alone turns 23001 ft into 23001 - 131072 ft.
-    QTest::mouseClick(child<BitCells>(window_, "bitsSign")->cell(0), Qt::LeftButton);
+    QTest::mouseClick(child<toolkit::BitCells>(window_, "bitsSign")->cell(0), Qt::LeftButton);
     QTest::mouseClick(parity, Qt::LeftButton);
     QCOMPARE(word->text(), "0x72CEC8C1");
     QVERIFY(labelText(window_, "lblDecode").endsWith("altitude -108071 ft"));
@@ -271,7 +271,7 @@ void TestFrmA429Word::everyEntryHasAKey() {
         keys << key;
     }
     QCOMPARE(keys.size(), 5); // word, altitude, label, SDI, SSM
-    for (const BitCells* cells : window_->findChildren<BitCells*>())
+    for (const toolkit::BitCells* cells : window_->findChildren<toolkit::BitCells*>())
         for (int i = 0; i < cells->cellCount(); ++i)
             QVERIFY(cells->cell(i)->focusPolicy() & Qt::TabFocus);
     QVERIFY(child<QPushButton>(window_, "cmdHelp")->text().contains('&'));

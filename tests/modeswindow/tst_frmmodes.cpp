@@ -5,9 +5,9 @@
 
 #include "auxwindows/frmModeSHelp.h"
 #include "modesreference.h"
-#include "modeswindow/bitcells.h"
 #include "modeswindow/frmModeS.h"
 #include "modeswindow/modeswindow.h"
+#include "toolkit/bitcells.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -23,8 +23,8 @@ QString labelText(const QWidget* window, const char* name) {
     return window->findChild<QLabel*>(QLatin1String(name))->text();
 }
 
-BitCells* row(const QWidget* window, const char* name) {
-    return window->findChild<BitCells*>(QLatin1String(name));
+toolkit::BitCells* row(const QWidget* window, const char* name) {
+    return window->findChild<toolkit::BitCells*>(QLatin1String(name));
 }
 
 // The red the line check shows its errors in.
@@ -252,7 +252,7 @@ void TestFrmModeS::centredWithHexClearOfTheCells() {
     QVERIFY2((window_->frameGeometry().center() - screenCentre).manhattanLength() <= 2,
              "the window is not centred on the screen");
     for (const char* name : {"bitsAc13Q1", "bitsAc13Q0", "bitsAc12", "bitsMessage"}) {
-        BitCells* cells = row(window_, name);
+        toolkit::BitCells* cells = row(window_, name);
         QPushButton* last = cells->cell(cells->cellCount() - 1);
         QLabel* hex = cells->hexLabel();
         // Where the hex text begins, in the row's coordinates.
@@ -266,12 +266,12 @@ void TestFrmModeS::centredWithHexClearOfTheCells() {
 void TestFrmModeS::cellsAreLabelledAndNamed() {
     const QStringList ac13 = {"C1", "A1", "C2", "A2", "C4", "A4", "M",
                               "B1", "Q",  "B2", "D2", "B4", "D4"};
-    BitCells* q1 = row(window_, "bitsAc13Q1");
+    toolkit::BitCells* q1 = row(window_, "bitsAc13Q1");
     QCOMPARE(q1->cellCount(), 13);
     for (int i = 0; i < 13; ++i)
         QCOMPARE(q1->cell(i)->accessibleName(), "AC13, Q=1 bit " + ac13[i]);
     QCOMPARE(q1->hexLabel()->accessibleName(), "AC13, Q=1 hex");
-    BitCells* ac12 = row(window_, "bitsAc12");
+    toolkit::BitCells* ac12 = row(window_, "bitsAc12");
     QCOMPARE(ac12->cellCount(), 12);
     QCOMPARE(ac12->cell(6)->accessibleName(), "AC12 bit B1");
     QCOMPARE(ac12->cell(7)->accessibleName(), "AC12 bit Q");
@@ -285,7 +285,7 @@ void TestFrmModeS::cellsAreLabelledAndNamed() {
 
 void TestFrmModeS::clickedBitDecodesAtOnce() {
     txtAltitude_->setText("38000");
-    BitCells* q1 = row(window_, "bitsAc13Q1");
+    toolkit::BitCells* q1 = row(window_, "bitsAc13Q1");
     // D4, the least bit: 38000 ft + 25.
     QTest::mouseClick(q1->cell(12), Qt::LeftButton);
     QCOMPARE(int(q1->value()), 0x1839);
@@ -310,7 +310,7 @@ void TestFrmModeS::clickedBitDecodesAtOnce() {
 
 void TestFrmModeS::spaceTogglesTheFocusedBit() {
     txtAltitude_->setText("23000");
-    BitCells* q0 = row(window_, "bitsAc13Q0");
+    toolkit::BitCells* q0 = row(window_, "bitsAc13Q0");
     window_->activateWindow();
     q0->cell(1)->setFocus(); // A1
     QVERIFY(QTest::qWaitForWindowActive(window_));
@@ -383,7 +383,7 @@ void TestFrmModeS::messageDecodes() {
     QCOMPARE(labelText(window_, "lblMessage"), heading);
     QCOMPARE(labelText(window_, "lblCrc"), crc);
     QCOMPARE(labelText(window_, "lblMessageField"), field);
-    BitCells* cells = row(window_, "bitsMessage");
+    toolkit::BitCells* cells = row(window_, "bitsMessage");
     QCOMPARE(cells->hexLabel()->text(), hex);
     QCOMPARE(cells->isEnabled(), !hex.isEmpty());
     if (!seventhCell.isEmpty()) // a message without a field leaves the last layout
@@ -427,7 +427,7 @@ void TestFrmModeS::sessionConfirmsAddressesItSawProven() {
 
 void TestFrmModeS::toggledMessageBitKeepsTheCrcSound() {
     txtMessage_->setText(kPosition);
-    BitCells* cells = row(window_, "bitsMessage");
+    toolkit::BitCells* cells = row(window_, "bitsMessage");
     QTest::mouseClick(cells->cell(11), Qt::LeftButton); // D4: 38025 ft
     const QString rewritten = txtMessage_->text();
     QVERIFY(rewritten != kPosition);

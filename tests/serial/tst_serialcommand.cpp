@@ -63,6 +63,7 @@ private slots:
     void refusals();
     void portWithoutPermission();
     void portInUse();
+    void damagedChart();
 
 private:
     Run gillham(const QStringList& arguments, const QByteArray& input = {}) const {
@@ -464,6 +465,23 @@ void TestSerialCommand::portInUse() {
     QCOMPARE(second.err, "gillham: cannot open " + pty.slaveName() +
                              ": the port is in use by another program\n");
     QCOMPARE(second.exitCode, 1);
+}
+
+// A chart whose rows cannot be read: the lookup's words and a failure, before
+// any line is decoded.
+void TestSerialCommand::damagedChart() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const auto appDir = fixture::makeChart(dir);
+    fixture::execute(appDir,
+                     "UPDATE tblGillhamChart SET txtSquawk = '5030' WHERE lngAltitude = 23000");
+    const Run run =
+        fixture::runTool(GILLHAM_PATH, withDir(dir.path(), {"decode", "-"}), "ALT 05200\r\n");
+    QCOMPARE(run.err, "gillham: the chart lookup failed: the chart row at 23000 ft has the squawk "
+                      "'5030', not the 5020 its code spells ('gillham check' lists the damaged "
+                      "rows)\n");
+    QCOMPARE(run.out, QString());
+    QCOMPARE(run.exitCode, 1);
 }
 
 QTEST_GUILESS_MAIN(TestSerialCommand)

@@ -1,18 +1,13 @@
 // The serial line through real pseudo-terminals: the port set to the
 // format's baud rate, messages read as they come with noise and any line
 // ending, the timeout and a stop, messages written at a fixed rate, the
-// error for a missing port; and serial altitudes through the chart's own
-// lookup, checked against the code's definition.
+// error for a missing port.
 
-#include "chartfixture.h"
-#include "conversion/gillhamcode.h"
 #include "ptypair.h"
-#include "serial/serialchart.h"
 #include "serial/serialerror.h"
 #include "serial/serialport.h"
 
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <QtTest>
 
 using serial::Format;
@@ -22,26 +17,13 @@ class TestSerialPort : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void readMessages_data();
     void readMessages();
     void readTimesOut();
     void readStops();
     void sendAtFixedRate();
     void missingPort();
-    void chartLookup_data();
-    void chartLookup();
-    void chartHasNoRow_data();
-    void chartHasNoRow();
-
-private:
-    QTemporaryDir dir_;
 };
-
-void TestSerialPort::initTestCase() {
-    QVERIFY(dir_.isValid());
-    fixture::makeChart(dir_);
-}
 
 void TestSerialPort::readMessages_data() {
     QTest::addColumn<Format>("format");
@@ -131,49 +113,6 @@ void TestSerialPort::missingPort() {
     } catch (const serial::Error& e) {
         QCOMPARE(QString(e.what()), "cannot open /dev/ttyNOSUCHPORT9: no such port");
     }
-}
-
-// The window rounds an entry to the nearest 100 ft, halves away from zero;
-// the code of the rounded altitude is the code's own definition, and its
-// squawk is worked by hand.
-void TestSerialPort::chartLookup_data() {
-    QTest::addColumn<int>("altitude");
-    QTest::addColumn<int>("rounded");
-    QTest::addColumn<QString>("squawk");
-    QTest::newRow("a chart altitude") << 5200 << 5200 << "4210";
-    QTest::newRow("just below a half") << 5249 << 5200 << "4210";
-    QTest::newRow("a half rounds up") << 5250 << 5300 << "4610";
-    QTest::newRow("negative half rounds down") << -550 << -600 << "0430";
-    QTest::newRow("negative") << -500 << -500 << "0420";
-    QTest::newRow("bottom of the range") << -1000 << -1000 << "0020";
-    QTest::newRow("top of the code") << 126700 << 126700 << "0042";
-    QTest::newRow("five digits") << 99999 << 100000 << "5722";
-}
-
-void TestSerialPort::chartLookup() {
-    QFETCH(int, altitude);
-    QFETCH(int, rounded);
-    QFETCH(QString, squawk);
-    const serial::ChartLookup chart(fixture::appDir(dir_));
-    const auto code = chart.lookup(altitude);
-    QVERIFY(code);
-    QCOMPARE(code->altitude, rounded);
-    const auto standard = conversion::StandardCode(rounded);
-    QVERIFY(standard);
-    QCOMPARE(code->code.text(), standard->text());
-    QCOMPARE(QString::fromStdString(code->code.squawk()), squawk);
-}
-
-void TestSerialPort::chartHasNoRow_data() {
-    QTest::addColumn<int>("altitude");
-    QTest::newRow("below the chart") << -9980;
-    QTest::newRow("above the code") << 126750;
-}
-
-void TestSerialPort::chartHasNoRow() {
-    QFETCH(int, altitude);
-    const serial::ChartLookup chart(fixture::appDir(dir_));
-    QCOMPARE(chart.lookup(altitude), std::nullopt);
 }
 
 QTEST_GUILESS_MAIN(TestSerialPort)

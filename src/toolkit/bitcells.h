@@ -16,6 +16,8 @@
 class QLabel;
 class QPushButton;
 
+namespace toolkit {
+
 class BitCells : public QWidget {
     Q_OBJECT
 
@@ -59,3 +61,5 @@ private:
     QStringList labels_; // the caller's names; empty for a Mode S field
     std::uint32_t word_ = 0;
 };
+
+} // namespace toolkit

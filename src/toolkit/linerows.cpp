@@ -1,7 +1,9 @@
-#include "linecheckwindow/linerows.h"
+#include "toolkit/linerows.h"
 
 #include <QPaintEvent>
 #include <QPainter>
+
+namespace toolkit {
 
 LineRows::LineRows(const QString& objectName, int headingRows, QWidget* parent)
     : QWidget(parent), headingRows_(headingRows) {
@@ -34,3 +36,5 @@ void LineRows::paintEvent(QPaintEvent*) {
 }
 
 void LineRows::paintFrame(QPainter&) {}
+
+} // namespace toolkit

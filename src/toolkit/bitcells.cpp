@@ -1,9 +1,11 @@
-#include "modeswindow/bitcells.h"
+#include "toolkit/bitcells.h"
 
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
+
+namespace toolkit {
 
 namespace {
 constexpr int kMostCells = 13;
@@ -121,3 +123,5 @@ void BitCells::cell_Toggled(int index, bool on) {
     showValue();
     emit fieldToggled(value_);
 }
+
+} // namespace toolkit

@@ -11,6 +11,8 @@
 
 class QPainter;
 
+namespace toolkit {
+
 class LineRows : public QWidget {
     Q_OBJECT
 
@@ -36,3 +38,5 @@ protected:
 private:
     int headingRows_;
 };
+
+} // namespace toolkit
