@@ -252,7 +252,7 @@ void TestFrmCorrTest::addPoint(int setAltitude) {
     alt(Qt::Key_D);
     QCOMPARE(QApplication::focusWidget(), child<QSpinBox>("spnSet"));
     retype(QString::number(setAltitude));
-    QCOMPARE(cell(currentRow(), frmCorrTest::ColSet), QString::number(setAltitude));
+    QCOMPARE(cell(currentRow(), CorrTestPointsPage::ColSet), QString::number(setAltitude));
 }
 
 void TestFrmCorrTest::enterReading(const QString& altimeter, int form, const QString& reading) {
@@ -317,17 +317,17 @@ void TestFrmCorrTest::handWorkedVerdicts() {
         within ? QStringLiteral("within 125 ft") : QStringLiteral("OUT by more than 125 ft");
     const QString shownDifference =
         difference > 0 ? QStringLiteral("+%1").arg(difference) : QString::number(difference);
-    QCOMPARE(cell(row, frmCorrTest::ColDecoded), QString::number(decoded));
-    QCOMPARE(cell(row, frmCorrTest::ColDifference), shownDifference);
-    QCOMPARE(cell(row, frmCorrTest::ColVerdict), verdict + " (not recorded)");
+    QCOMPARE(cell(row, CorrTestPointsPage::ColDecoded), QString::number(decoded));
+    QCOMPARE(cell(row, CorrTestPointsPage::ColDifference), shownDifference);
+    QCOMPARE(cell(row, CorrTestPointsPage::ColVerdict), verdict + " (not recorded)");
     QCOMPARE(label("lblLive"), QStringLiteral("Reports %1 ft, %2 ft from the altimeter: %3")
                                    .arg(decoded)
                                    .arg(shownDifference, verdict));
     QVERIFY(stored().points.empty());
 
     alt(Qt::Key_R);
-    QCOMPARE(cell(row, frmCorrTest::ColNumber), QStringLiteral("1"));
-    QCOMPARE(cell(row, frmCorrTest::ColVerdict), verdict);
+    QCOMPARE(cell(row, CorrTestPointsPage::ColNumber), QStringLiteral("1"));
+    QCOMPARE(cell(row, CorrTestPointsPage::ColVerdict), verdict);
     const corrtest::TestRecord record = stored();
     QCOMPARE(record.points.size(), std::size_t(1));
     const corrtest::Point& point = record.points.front();
@@ -390,8 +390,8 @@ void TestFrmCorrTest::refusedReadings() {
         QCOMPARE(decoderWords, message);
     QVERIFY(!decoderWords.isEmpty());
     QCOMPARE(label("lblLive"), "Refused: " + decoderWords);
-    QCOMPARE(cell(row, frmCorrTest::ColVerdict), decoderWords);
-    QCOMPARE(cell(row, frmCorrTest::ColDecoded), QString());
+    QCOMPARE(cell(row, CorrTestPointsPage::ColVerdict), decoderWords);
+    QCOMPARE(cell(row, CorrTestPointsPage::ColDecoded), QString());
     corrtest::TestRecord record = stored();
     QVERIFY(record.points.empty());
     QVERIFY(record.refusals.empty());
@@ -402,10 +402,10 @@ void TestFrmCorrTest::refusedReadings() {
     QCOMPARE(record.refusals.size(), std::size_t(1));
     QCOMPARE(QString::fromStdString(record.refusals.front().message), decoderWords);
     QCOMPARE(record.refusals.front().setAltitude, 23000);
-    QCOMPARE(cell(row, frmCorrTest::ColVerdict), "REFUSED: " + decoderWords);
+    QCOMPARE(cell(row, CorrTestPointsPage::ColVerdict), "REFUSED: " + decoderWords);
     // The planned altitude follows, empty, with the focus on the reading.
     QCOMPARE(currentRow(), row + 1);
-    QCOMPARE(cell(row + 1, frmCorrTest::ColSet), QStringLiteral("23000"));
+    QCOMPARE(cell(row + 1, CorrTestPointsPage::ColSet), QStringLiteral("23000"));
     QCOMPARE(child<QLineEdit>("txtReading")->text(), QString());
 }
 
@@ -435,7 +435,7 @@ void TestFrmCorrTest::halfEnteredIsNotStored() {
     CHECKED(enterReading(altimeter, Altitude, reading));
     alt(Qt::Key_R);
     QCOMPARE(label("lblStatus"), status);
-    QCOMPARE(cell(row, frmCorrTest::ColNumber), QString());
+    QCOMPARE(cell(row, CorrTestPointsPage::ColNumber), QString());
     const corrtest::TestRecord record = stored();
     QVERIFY(record.points.empty());
     QVERIFY(record.refusals.empty());
@@ -490,7 +490,7 @@ void TestFrmCorrTest::proposeAddMoveRemove() {
     QCOMPARE(points()->rowCount(), int(plan.points.size()));
     for (int i = 0; i < points()->rowCount(); ++i) {
         const auto& planned = plan.points[std::size_t(i)];
-        QCOMPARE(cell(i, frmCorrTest::ColSet),
+        QCOMPARE(cell(i, CorrTestPointsPage::ColSet),
                  QString::number(planned.altitude) + (planned.forLines ? " *" : ""));
     }
     alt(Qt::Key_S);
@@ -501,7 +501,7 @@ void TestFrmCorrTest::proposeAddMoveRemove() {
     CHECKED(addPoint(5300));
     QCOMPARE(points()->rowCount(), proposed + 1);
     retype(QStringLiteral("5400"));
-    QCOMPARE(cell(proposed, frmCorrTest::ColSet), QStringLiteral("5400"));
+    QCOMPARE(cell(proposed, CorrTestPointsPage::ColSet), QStringLiteral("5400"));
     CHECKED(enterReading(QStringLiteral("5400"), Altitude, QStringLiteral("5400")));
     alt(Qt::Key_R);
     QCOMPARE(stored().points.size(), std::size_t(1));
@@ -515,7 +515,7 @@ void TestFrmCorrTest::proposeAddMoveRemove() {
     QCOMPARE(stored().points.size(), std::size_t(1));
     alt(Qt::Key_P);
     QTest::keyClick(points(), Qt::Key_End, Qt::ControlModifier);
-    QCOMPARE(cell(currentRow(), frmCorrTest::ColNumber), QStringLiteral("1"));
+    QCOMPARE(cell(currentRow(), CorrTestPointsPage::ColNumber), QStringLiteral("1"));
     alt(Qt::Key_V);
     QCOMPARE(points()->rowCount(), proposed - 1);
     QVERIFY(stored().points.empty());
@@ -554,11 +554,11 @@ void TestFrmCorrTest::windowAndLibraryAgree() {
     QCOMPARE(points()->rowCount(), 4);
     for (int i = 0; i < 4; ++i) {
         const corrtest::Point& point = record.points[std::size_t(i)];
-        QCOMPARE(cell(i, frmCorrTest::ColNumber), QString::number(i + 1));
-        QCOMPARE(cell(i, frmCorrTest::ColDecoded), QString::number(point.decoded));
-        QCOMPARE(cell(i, frmCorrTest::ColVerdict), point.within
-                                                       ? QStringLiteral("within 125 ft")
-                                                       : QStringLiteral("OUT by more than 125 ft"));
+        QCOMPARE(cell(i, CorrTestPointsPage::ColNumber), QString::number(i + 1));
+        QCOMPARE(cell(i, CorrTestPointsPage::ColDecoded), QString::number(point.decoded));
+        QCOMPARE(cell(i, CorrTestPointsPage::ColVerdict),
+                 point.within ? QStringLiteral("within 125 ft")
+                              : QStringLiteral("OUT by more than 125 ft"));
     }
 }
 
@@ -721,8 +721,9 @@ void TestFrmCorrTest::serialLineFillsTheReading() {
     QTRY_COMPARE(child<QLineEdit>("txtReading")->text(), QStringLiteral("ALT 23000"));
     QCOMPARE(child<QComboBox>("cboForm")->currentIndex(), int(Serial));
     const int row = currentRow();
-    QCOMPARE(cell(row, frmCorrTest::ColDifference), QStringLiteral("-100"));
-    QCOMPARE(cell(row, frmCorrTest::ColVerdict), QStringLiteral("within 125 ft (not recorded)"));
+    QCOMPARE(cell(row, CorrTestPointsPage::ColDifference), QStringLiteral("-100"));
+    QCOMPARE(cell(row, CorrTestPointsPage::ColVerdict),
+             QStringLiteral("within 125 ft (not recorded)"));
     alt(Qt::Key_R);
     const corrtest::Point point = stored().points.at(0);
     QCOMPARE(point.reading.form, corrtest::ReadingForm::Serial);
