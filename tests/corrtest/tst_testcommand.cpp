@@ -5,6 +5,7 @@
 #include "chartfixture.h"
 #include "corrtest/corrtest.h"
 #include "linecheck/linechart.h"
+#include "testheader.h"
 #include "toolrun.h"
 
 #include <QDir>
@@ -18,17 +19,7 @@
 
 namespace {
 
-const QByteArray kDescription = R"({
-  "aircraft": {"registration": "N123AB", "makeModel": "Cessna 172S", "serial": "172S11234"},
-  "transponder": {"make": "Garmin", "model": "GTX 327", "serial": "TX-4411"},
-  "encoder": {"make": "ACK", "model": "A-30", "serial": "EN-0098"},
-  "altimeter": {"make": "United", "model": "5934PD-3", "serial": "AL-7781"},
-  "pitotStaticSet": {"model": "DPS1000", "serial": "PS-301", "calibrationDue": "2027-03-31"},
-  "transponderSet": {"model": "IFR 6000", "serial": "TS-772", "calibrationDue": "2027-01-15"},
-  "maximumAltitude": 5000,
-  "technician": {"name": "Dana Reyes", "certificate": "3456789"},
-  "testDate": "2026-12-25"
-})";
+const QByteArray kDescription = fixture::testDescription(fixture::testHeader("N123AB", 5000));
 
 QJsonObject jsonOf(const QString& line) {
     return QJsonDocument::fromJson(line.toUtf8()).object();
