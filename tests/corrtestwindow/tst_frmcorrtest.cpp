@@ -5,7 +5,8 @@
 // the history and superseding, the hand-over to the line check, a serial line
 // read live, transitions, and every control reachable by Tab and mnemonics.
 // What the window shows is checked against the records read back through
-// the library from a second store on the same file.
+// the library from a second store on the same file, and its point table
+// against what `gillham test show` prints for the same records.
 
 #include "chartfixture.h"
 #include "corrtest/corrtest.h"
@@ -16,6 +17,7 @@
 #include "linecheckwindow/frmLineCheck.h"
 #include "messagecatcher.h"
 #include "ptypair.h"
+#include "toolrun.h"
 #include "windowlookup.h"
 
 #include <QAbstractButton>
@@ -77,10 +79,13 @@ private slots:
     void refusedReadings();
     void halfEnteredIsNotStored_data();
     void halfEnteredIsNotStored();
+    void altimeterIsWholeFeet_data();
+    void altimeterIsWholeFeet();
     void startRefused_data();
     void startRefused();
     void proposeAddMoveRemove();
     void windowAndLibraryAgree();
+    void tableAndTestShowAgree();
     void finishHistoryAndSupersede();
     void failedTestHandsOverToLineCheck();
     void refusedCodeHandsOverToLineCheck();
@@ -441,6 +446,41 @@ void TestFrmCorrTest::halfEnteredIsNotStored() {
     QVERIFY(record.refusals.empty());
 }
 
+// The altimeter box's validator keeps most of these from being typed, but a
+// text set in the box is still read as the rest of the program reads feet.
+void TestFrmCorrTest::altimeterIsWholeFeet_data() {
+    QTest::addColumn<QString>("altimeter");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("sign and digits") << " +22950 " << true;
+    QTest::newRow("two signs") << "+-500" << false;
+    QTest::newRow("blank inside") << "22 950" << false;
+    QTest::newRow("hex") << "0x10" << false;
+    QTest::newRow("full-width digits")
+        << QString::fromUtf8("\uFF12\uFF12\uFF19\uFF15\uFF10") << false;
+    QTest::newRow("decimal") << "22950.0" << false;
+}
+
+void TestFrmCorrTest::altimeterIsWholeFeet() {
+    QFETCH(QString, altimeter);
+    QFETCH(bool, taken);
+    CHECKED(startTest());
+    CHECKED(addPoint(23000));
+    const int row = currentRow();
+    CHECKED(enterReading(QString(), Altitude, QStringLiteral("23000")));
+    child<QLineEdit>("txtAltimeter")->setText(altimeter);
+    QCOMPARE(cell(row, CorrTestPointsPage::ColDecoded),
+             taken ? QStringLiteral("23000") : QString());
+    QCOMPARE(cell(row, CorrTestPointsPage::ColDifference),
+             taken ? QStringLiteral("+50") : QString());
+    child<QPushButton>("cmdRecord")->click();
+    const corrtest::TestRecord record = stored();
+    QCOMPARE(record.points.size(), std::size_t(taken ? 1 : 0));
+    if (taken)
+        QCOMPARE(record.points.front().altimeter, 22950);
+    else
+        QCOMPARE(label("lblStatus"), QStringLiteral("Enter the altimeter's indication first."));
+}
+
 void TestFrmCorrTest::startRefused_data() {
     QTest::addColumn<QString>("pitotDue");
     QTest::addColumn<QString>("transponderSetDue");
@@ -560,6 +600,48 @@ void TestFrmCorrTest::windowAndLibraryAgree() {
                  point.within ? QStringLiteral("within 125 ft")
                               : QStringLiteral("OUT by more than 125 ft"));
     }
+}
+
+// Recorded out of the table's order, with a point out and a refusal: once
+// finished, the window's table and `gillham test show` list the same rows in
+// the same order with the same verdicts.
+void TestFrmCorrTest::tableAndTestShowAgree() {
+    CHECKED(startTest());
+    CHECKED(addPoint(23000));
+    CHECKED(enterReading(QStringLiteral("23126"), Code, k23000Code));
+    alt(Qt::Key_R);
+    // Back to the ground, the first planned row, and on to the next one.
+    alt(Qt::Key_P);
+    QTest::keyClick(points(), Qt::Key_Home, Qt::ControlModifier);
+    CHECKED(enterReading(QStringLiteral("20"), Altitude, QStringLiteral("0")));
+    alt(Qt::Key_R);
+    CHECKED(enterReading(QStringLiteral("100"), Squawk, QStringLiteral("7777")));
+    alt(Qt::Key_R);
+    alt(Qt::Key_H);
+    QVERIFY2(stored().finished, qPrintable(label("lblStatus")));
+
+    QStringList window;
+    for (int row = 0; row < points()->rowCount(); ++row)
+        window << cell(row, CorrTestPointsPage::ColNumber) + " " +
+                      cell(row, CorrTestPointsPage::ColSet) + ": " +
+                      cell(row, CorrTestPointsPage::ColVerdict);
+    const QString refusal = QString::fromStdString(stored().refusals.at(0).message);
+    QCOMPARE(window, QStringList({"1 23000: OUT by more than 125 ft", "2 0: within 125 ft",
+                                  "- 100: REFUSED: " + refusal}));
+
+    const fixture::ToolRun run = fixture::runTool(
+        GILLHAM_PATH, {"test", "show", QString::number(*window_->testId()), "--dir", dir_.path()});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    static const QRegularExpression rowLine(QStringLiteral(
+        "^(?:point (\\d+)|refused): set (-?\\d+) ft, .*?, ((?:within|OUT|REFUSED).*)$"));
+    QStringList tool;
+    for (const QString& line : run.out.split('\n')) {
+        const auto match = rowLine.match(line);
+        if (match.hasMatch())
+            tool << (match.captured(1).isEmpty() ? QStringLiteral("-") : match.captured(1)) + " " +
+                        match.captured(2) + ": " + match.captured(3);
+    }
+    QCOMPARE(tool, window);
 }
 
 void TestFrmCorrTest::finishHistoryAndSupersede() {
