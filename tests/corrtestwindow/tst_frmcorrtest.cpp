@@ -89,6 +89,7 @@ private slots:
     void finishHistoryAndSupersede();
     void failedTestHandsOverToLineCheck();
     void refusedCodeHandsOverToLineCheck();
+    void handOverSaysWhatIsLeftOut();
     void serialLineFillsTheReading();
     void transitions();
     void exportWritesTheStoredWorksheet();
@@ -780,6 +781,29 @@ void TestFrmCorrTest::refusedCodeHandsOverToLineCheck() {
     QVERIFY(grid);
     QCOMPARE(grid->item(0, frmLineCheck::ColAltitude)->text(), QStringLiteral("23000"));
     QCOMPARE(grid->item(0, frmLineCheck::ColReading)->text(), QStringLiteral("7777"));
+}
+
+// A refused readout carries no code: it stays behind, and the status says so.
+void TestFrmCorrTest::handOverSaysWhatIsLeftOut() {
+    CHECKED(startTest());
+    CHECKED(addPoint(23000));
+    CHECKED(enterReading(QStringLiteral("23000"), Code, k23000Code));
+    alt(Qt::Key_R);
+    CHECKED(addPoint(23500));
+    CHECKED(enterReading(QStringLiteral("23500"), Altitude, QStringLiteral("23500x")));
+    alt(Qt::Key_R);
+    QCOMPARE(stored().refusals.size(), std::size_t(1));
+    alt(Qt::Key_L);
+    QCOMPARE(label("lblStatus"),
+             QStringLiteral("1 readings handed to the Encoder Line Check. 1 left out: at 23500 ft, "
+                            "the refused altitude reading carries no code."));
+    const auto opened = fixture::shownWindows<frmLineCheck>();
+    QCOMPARE(opened.size(), 1);
+    auto* grid = opened.first()->findChild<QTableWidget*>("grdObservations");
+    QVERIFY(grid);
+    QCOMPARE(grid->item(0, frmLineCheck::ColAltitude)->text(), QStringLiteral("23000"));
+    QCOMPARE(grid->item(0, frmLineCheck::ColReading)->text(), k23000Code);
+    QCOMPARE(grid->item(1, frmLineCheck::ColReading)->text(), QString());
 }
 
 void TestFrmCorrTest::serialLineFillsTheReading() {
