@@ -21,7 +21,7 @@ Q_DECLARE_METATYPE(corrtest::ReadingForm)
 namespace {
 
 const std::string kRefusedSquawk = "no chart row has squawk 7777";
-const std::string kRefusedReadout = "the altitude readout must be a whole number of feet";
+const std::string kRefusedReadout = "no whole number of feet";
 
 // Recorded 5000, 0 and 23000 ft in that order; 23000 ft is 126 ft out. Two
 // refusals: a squawk, which still carries a code, and a readout, which does not.
@@ -86,8 +86,7 @@ void TestPointTable::storedTestInRecordedOrder() {
              QStringList({"recorded 1 5000: within 125 ft", "recorded 2 0: within 125 ft",
                           "recorded 3 23000: OUT by more than 125 ft",
                           "refused 0 3000: REFUSED: no chart row has squawk 7777",
-                          "refused 0 4000: REFUSED: the altitude readout must be a "
-                          "whole number of feet"}));
+                          "refused 0 4000: REFUSED: no whole number of feet"}));
     QList<bool> bad;
     for (const TableRow& row : table.rows())
         bad << corrtest::RowIsBad(row);
