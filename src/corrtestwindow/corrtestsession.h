@@ -19,8 +19,6 @@ struct CorrTestSession {
     store::AppDirectory appDir;
     std::optional<conversion::Chart> chart;
     std::unique_ptr<corrtest::RecordStore> records;
-    // Why the chart or the records could not be opened; empty when they were.
-    QString openError;
 
     // The test on the Points page; nothing before Start Test.
     std::optional<std::int64_t> testId;

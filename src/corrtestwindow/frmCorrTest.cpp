@@ -30,13 +30,11 @@ void frmCorrTest::open(const store::AppDirectory& appDir) {
         session_.chart = linecheck::LoadChart(appDir);
         session_.records = std::make_unique<corrtest::RecordStore>(appDir);
     } catch (const std::exception& e) {
-        session_.openError = QStringLiteral("The correspondence test cannot start: %1")
-                                 .arg(QString::fromUtf8(e.what()));
-    }
-    if (!session_.openError.isEmpty()) {
-        plan_->setStatus(session_.openError, true);
-        points_->setStatus(session_.openError, true);
-        history_->setStatus(session_.openError, true);
+        const QString why = QStringLiteral("The correspondence test cannot start: %1")
+                                .arg(QString::fromUtf8(e.what()));
+        plan_->setStatus(why, true);
+        points_->setStatus(why, true);
+        history_->setStatus(why, true);
     }
     history_->refresh();
     points_->showRows();
