@@ -30,7 +30,7 @@ struct TableRow {
     bool forLines = false;
     // Recorded: its number in the records, from 1.
     int number = 0;
-    // The altimeter as typed (planned, and a refusal of this session); a
+    // The altimeter as typed (planned, and a refusal made while recording); a
     // recorded point's is in `point`.
     std::string altimeter;
     // Planned: what is typed so far; refused: the reading refused.

@@ -25,10 +25,10 @@ frmCorrTest::frmCorrTest(const store::AppDirectory& appDir, QWidget* parent)
 frmCorrTest::~frmCorrTest() = default;
 
 void frmCorrTest::open(const store::AppDirectory& appDir) {
-    session_.appDir = appDir;
+    state_.appDir = appDir;
     try {
-        session_.chart = linecheck::LoadChart(appDir);
-        session_.records = std::make_unique<corrtest::RecordStore>(appDir);
+        state_.chart = linecheck::LoadChart(appDir);
+        state_.records = std::make_unique<corrtest::RecordStore>(appDir);
     } catch (const std::exception& e) {
         const QString why = QStringLiteral("The correspondence test cannot start: %1")
                                 .arg(QString::fromUtf8(e.what()));
@@ -49,10 +49,10 @@ void frmCorrTest::buildWindow() {
     tabPages = new QTabWidget(this);
     tabPages->setObjectName(QStringLiteral("tabPages"));
     // Built in page order, which is the order Tab takes through them.
-    plan_ = new CorrTestPlanPage(session_, this);
+    plan_ = new CorrTestPlanPage(state_, this);
     points_ = new CorrTestPointsPage(
-        session_, [this] { return plan_->fieldElevation(); }, this);
-    history_ = new CorrTestHistoryPage(session_, this);
+        state_, [this] { return plan_->fieldElevation(); }, this);
+    history_ = new CorrTestHistoryPage(state_, this);
     tabPages->addTab(plan_, QStringLiteral("&1 Plan"));
     tabPages->addTab(points_, QStringLiteral("&2 Points"));
     tabPages->addTab(history_, QStringLiteral("&3 History"));
@@ -102,11 +102,11 @@ void frmCorrTest::showStarted() {
 
 void frmCorrTest::newTest() {
     points_->closePort(QString());
-    session_.testId.reset();
-    session_.finished = false;
-    session_.result.reset();
-    session_.table.clear();
-    session_.transitions.clear();
+    state_.testId.reset();
+    state_.finished = false;
+    state_.result.reset();
+    state_.table.clear();
+    state_.transitions.clear();
     plan_->clearForNewTest();
     points_->setStatus(QString(), false);
     points_->showRows();
@@ -123,22 +123,22 @@ void frmCorrTest::showFinished() {
 
 void frmCorrTest::openTest(const corrtest::TestRecord& record) {
     points_->closePort(QString());
-    session_.testId = record.id;
-    session_.finished = record.finished;
-    session_.result = record.result;
+    state_.testId = record.id;
+    state_.finished = record.finished;
+    state_.result = record.result;
     plan_->showHeader(record.header);
-    session_.testDate = record.header.testDate;
-    session_.registration = QString::fromStdString(record.header.aircraft.registration);
+    state_.testDate = record.header.testDate;
+    state_.registration = QString::fromStdString(record.header.aircraft.registration);
     plan_->setEditable(false);
-    session_.table = corrtest::PointTable(record);
-    session_.transitions = record.transitions;
+    state_.table = corrtest::PointTable(record);
+    state_.transitions = record.transitions;
     points_->setStatus(
-        session_.finished
+        state_.finished
             ? QStringLiteral("Test %1 is finished and opens read-only.").arg(record.id)
             : QStringLiteral("Test %1 is open: record its remaining points.").arg(record.id),
         false);
     points_->showRows();
-    if (!session_.table.empty())
+    if (!state_.table.empty())
         points_->selectRow(0);
     points_->loadEntry();
     points_->showTransitions();

@@ -1,14 +1,14 @@
 #pragma once
 
 // The Correspondence Test window: the frame that holds its three pages and
-// what they share (CorrTestSession). The Plan (planpage.h) gives the header
+// what they share (CorrTestState). The Plan (planpage.h) gives the header
 // of a test and the proposed altitudes, the Points (pointspage.h) record the
 // readings, and the History (historypage.h) opens past tests; a finished
 // test opens read-only and can be superseded. Everything stored goes through
 // RecordStore, one commit per step, so what the window shows after a step is
 // what the records hold. Modeless, ownerless, one instance.
 
-#include "corrtestwindow/corrtestsession.h"
+#include "corrtestwindow/corrteststate.h"
 #include "corrtestwindow/pointspage.h"
 
 #include <QString>
@@ -32,7 +32,7 @@ public:
     enum Page { PagePlan = 0, PagePoints = 1, PageHistory = 2 };
 
     // The test on the Points page; nothing before Start Test.
-    std::optional<std::int64_t> testId() const { return session_.testId; }
+    std::optional<std::int64_t> testId() const { return state_.testId; }
     // Writes the worksheet of the test shown, as stored, to `path`; the
     // failure's words, or nothing when it was written. Export PDF asks for
     // the path and calls this.
@@ -55,7 +55,7 @@ private:
     void supersede(const corrtest::TestRecord& record);
 
     bool shownBefore_ = false;
-    CorrTestSession session_;
+    CorrTestState state_;
 
     QTabWidget* tabPages = nullptr;
     CorrTestPlanPage* plan_ = nullptr;

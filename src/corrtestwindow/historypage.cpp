@@ -16,8 +16,8 @@
 
 using namespace corrtestwindow;
 
-CorrTestHistoryPage::CorrTestHistoryPage(CorrTestSession& session, QWidget* parent)
-    : QWidget(parent), session_(session) {
+CorrTestHistoryPage::CorrTestHistoryPage(CorrTestState& state, QWidget* parent)
+    : QWidget(parent), state_(state) {
     setObjectName(QStringLiteral("pgHistory"));
     txtSearch = MakeEdit(this, QStringLiteral("txtSearch"));
     txtSearch->setPlaceholderText(QStringLiteral("every aircraft"));
@@ -67,11 +67,11 @@ void CorrTestHistoryPage::setStatus(const QString& text, bool bad) {
 }
 
 void CorrTestHistoryPage::refresh() {
-    if (!session_.records)
+    if (!state_.records)
         return;
     std::vector<corrtest::TestSummary> tests;
     try {
-        tests = session_.records->list(txtSearch->text().trimmed().toStdString());
+        tests = state_.records->list(txtSearch->text().trimmed().toStdString());
     } catch (const corrtest::Error& e) {
         setStatus(QString::fromUtf8(e.what()), true);
         return;
@@ -117,7 +117,7 @@ void CorrTestHistoryPage::updateActions() {
         supersedable = grdHistory->item(row, 3)->text() != QStringLiteral("open") &&
                        !grdHistory->item(row, 5)->text().contains(QStringLiteral("superseded by"));
     }
-    cmdSupersede->setEnabled(supersedable && session_.records != nullptr);
+    cmdSupersede->setEnabled(supersedable && state_.records != nullptr);
 }
 
 std::optional<std::int64_t> CorrTestHistoryPage::selectedTest() const {
@@ -129,10 +129,10 @@ std::optional<std::int64_t> CorrTestHistoryPage::selectedTest() const {
 
 std::optional<corrtest::TestRecord> CorrTestHistoryPage::loadSelected() {
     const auto id = selectedTest();
-    if (!id || !session_.records)
+    if (!id || !state_.records)
         return std::nullopt;
     try {
-        return session_.records->load(*id);
+        return state_.records->load(*id);
     } catch (const corrtest::Error& e) {
         setStatus(QString::fromUtf8(e.what()), true);
     }

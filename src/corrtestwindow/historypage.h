@@ -4,7 +4,7 @@
 // records newest first (RecordStore::list), searched by registration, with
 // Open Test and Supersede.
 
-#include "corrtestwindow/corrtestsession.h"
+#include "corrtestwindow/corrteststate.h"
 
 #include <QWidget>
 
@@ -19,7 +19,7 @@ class CorrTestHistoryPage : public QWidget {
     Q_OBJECT
 
 public:
-    CorrTestHistoryPage(CorrTestSession& session, QWidget* parent);
+    CorrTestHistoryPage(CorrTestState& state, QWidget* parent);
 
     // The list again, as the records hold it now.
     void refresh();
@@ -37,7 +37,7 @@ private:
     void cmdOpenTest_Click();
     void cmdSupersede_Click();
 
-    CorrTestSession& session_;
+    CorrTestState& state_;
     std::vector<std::int64_t> ids_;
 
     QLineEdit* txtSearch = nullptr;

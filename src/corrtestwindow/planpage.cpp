@@ -28,8 +28,8 @@ QString dateText(const corrtest::Date& date) {
 
 } // namespace
 
-CorrTestPlanPage::CorrTestPlanPage(CorrTestSession& session, QWidget* parent)
-    : QWidget(parent), session_(session) {
+CorrTestPlanPage::CorrTestPlanPage(CorrTestState& state, QWidget* parent)
+    : QWidget(parent), state_(state) {
     setObjectName(QStringLiteral("pgPlan"));
 
     auto* aircraft = new QGroupBox(QStringLiteral("Aircraft"), this);
@@ -152,9 +152,9 @@ std::int32_t CorrTestPlanPage::fieldElevation() const {
 }
 
 void CorrTestPlanPage::updateActions() {
-    const bool open = session_.canChange();
+    const bool open = state_.canChange();
     cmdPropose->setEnabled(open);
-    cmdStart->setEnabled(open && !session_.testId);
+    cmdStart->setEnabled(open && !state_.testId);
 }
 
 corrtest::TestHeader CorrTestPlanPage::headerFromForm() const {
@@ -243,17 +243,17 @@ void CorrTestPlanPage::showSuperseding(const corrtest::TestRecord& record) {
 }
 
 void CorrTestPlanPage::cmdPropose_Click() {
-    if (!session_.chart)
+    if (!state_.chart)
         return;
-    if (session_.finished) {
+    if (state_.finished) {
         setStatus(QStringLiteral("A finished test cannot change its points."), true);
         return;
     }
     try {
-        const corrtest::Plan plan = corrtest::ProposePoints(*session_.chart, spnGround->value(),
+        const corrtest::Plan plan = corrtest::ProposePoints(*state_.chart, spnGround->value(),
                                                             spnMaximum->value(), spnStep->value());
         // The planned rows give way to the proposal; what is recorded stays.
-        session_.table.propose(plan);
+        state_.table.propose(plan);
         const auto forLines = std::count_if(plan.points.begin(), plan.points.end(),
                                             [](const auto& p) { return p.forLines; });
         QString text = QStringLiteral("%1 points proposed, %2 of them for the Gillham lines.")
@@ -275,21 +275,21 @@ void CorrTestPlanPage::cmdPropose_Click() {
 }
 
 void CorrTestPlanPage::cmdStart_Click() {
-    if (!session_.records || session_.testId)
+    if (!state_.records || state_.testId)
         return;
     try {
         const corrtest::TestHeader header = headerFromForm();
-        session_.testId = session_.records->start(header);
-        session_.testDate = header.testDate;
-        session_.registration = fromStd(header.aircraft.registration);
+        state_.testId = state_.records->start(header);
+        state_.testDate = header.testDate;
+        state_.registration = fromStd(header.aircraft.registration);
     } catch (const corrtest::Error& e) {
         setStatus(QStringLiteral("The test was not started: %1").arg(QString::fromUtf8(e.what())),
                   true);
         return;
     }
     setEditable(false);
-    if (session_.table.count(corrtest::TableRow::Kind::Planned) == 0)
+    if (state_.table.count(corrtest::TableRow::Kind::Planned) == 0)
         cmdPropose_Click();
-    setStatus(QStringLiteral("Test %1 started.").arg(*session_.testId), false);
+    setStatus(QStringLiteral("Test %1 started.").arg(*state_.testId), false);
     emit started();
 }

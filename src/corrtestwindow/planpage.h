@@ -5,7 +5,7 @@
 // dates), Propose Points, which fills the point table from ProposePoints,
 // and Start Test, which stores the header.
 
-#include "corrtestwindow/corrtestsession.h"
+#include "corrtestwindow/corrteststate.h"
 
 #include <QWidget>
 
@@ -20,7 +20,7 @@ class CorrTestPlanPage : public QWidget {
     Q_OBJECT
 
 public:
-    CorrTestPlanPage(CorrTestSession& session, QWidget* parent);
+    CorrTestPlanPage(CorrTestState& state, QWidget* parent);
 
     void showHeader(const corrtest::TestHeader& header);
     void setEditable(bool editable);
@@ -46,7 +46,7 @@ private:
     void cmdPropose_Click();
     void cmdStart_Click();
 
-    CorrTestSession& session_;
+    CorrTestState& state_;
     std::optional<std::int64_t> supersedes_;
 
     QLineEdit* txtRegistration = nullptr;

@@ -70,10 +70,10 @@ const std::array<corrtest::ReadingForm, 6> kForms = {
 
 } // namespace
 
-CorrTestPointsPage::CorrTestPointsPage(CorrTestSession& session,
+CorrTestPointsPage::CorrTestPointsPage(CorrTestState& state,
                                        std::function<std::int32_t()> fieldElevation,
                                        QWidget* parent)
-    : QWidget(parent), session_(session), fieldElevation_(std::move(fieldElevation)) {
+    : QWidget(parent), state_(state), fieldElevation_(std::move(fieldElevation)) {
     setObjectName(QStringLiteral("pgPoints"));
 
     lblTest = new QLabel(QStringLiteral("No test started."), this);
@@ -256,29 +256,29 @@ void CorrTestPointsPage::enterTable() {
 
 void CorrTestPointsPage::updateActions() {
     const int index = currentRow();
-    const bool open = session_.canChange();
-    const bool planned = index >= 0 && session_.table.at(static_cast<std::size_t>(index)).kind ==
+    const bool open = state_.canChange();
+    const bool planned = index >= 0 && state_.table.at(static_cast<std::size_t>(index)).kind ==
                                            TableRow::Kind::Planned;
-    cmdRecord->setEnabled(open && session_.testId.has_value() && planned);
+    cmdRecord->setEnabled(open && state_.testId.has_value() && planned);
     cmdAdd->setEnabled(open);
     cmdRemove->setEnabled(open && index >= 0);
-    cmdLineCheck->setEnabled(session_.table.canHandOver());
-    cmdTransition->setEnabled(open && session_.testId.has_value());
+    cmdLineCheck->setEnabled(state_.table.canHandOver());
+    cmdTransition->setEnabled(open && state_.testId.has_value());
     cmdPortOpen->setEnabled(open || port_ != nullptr);
-    cmdFinish->setEnabled(open && session_.testId.has_value());
-    cmdPrint->setEnabled(session_.testId.has_value());
-    cmdExportPdf->setEnabled(session_.testId.has_value());
+    cmdFinish->setEnabled(open && state_.testId.has_value());
+    cmdPrint->setEnabled(state_.testId.has_value());
+    cmdExportPdf->setEnabled(state_.testId.has_value());
 }
 
 // --- the table ---
 
 int CorrTestPointsPage::currentRow() const {
     const int row = grdPoints->currentRow();
-    return row >= 0 && row < static_cast<int>(session_.table.size()) ? row : -1;
+    return row >= 0 && row < static_cast<int>(state_.table.size()) ? row : -1;
 }
 
 void CorrTestPointsPage::showRow(int index) {
-    const TableRow& row = session_.table.at(static_cast<std::size_t>(index));
+    const TableRow& row = state_.table.at(static_cast<std::size_t>(index));
     const auto cell = [&](int column, const QString& text) {
         QTableWidgetItem* item = grdPoints->item(index, column);
         if (!item) {
@@ -316,7 +316,7 @@ void CorrTestPointsPage::showRow(int index) {
 
 void CorrTestPointsPage::showRows() {
     const int current = grdPoints->currentRow();
-    const corrtest::PointTable& table = session_.table;
+    const corrtest::PointTable& table = state_.table;
     {
         const QSignalBlocker blocker(grdPoints);
         grdPoints->setRowCount(static_cast<int>(table.size()));
@@ -326,13 +326,13 @@ void CorrTestPointsPage::showRows() {
             selectRow(current);
     }
     QString title = QStringLiteral("No test started.");
-    if (session_.testId) {
+    if (state_.testId) {
         title = QStringLiteral("Test %1, %2: %3 recorded, %4 to record%5")
-                    .arg(*session_.testId)
-                    .arg(session_.registration.trimmed())
+                    .arg(*state_.testId)
+                    .arg(state_.registration.trimmed())
                     .arg(table.count(TableRow::Kind::Recorded))
                     .arg(table.count(TableRow::Kind::Planned))
-                    .arg(session_.finished ? QStringLiteral(" (finished, read-only)") : QString());
+                    .arg(state_.finished ? QStringLiteral(" (finished, read-only)") : QString());
     } else if (!table.empty()) {
         title = QStringLiteral("Planned, not started: start the test on the Plan page.");
     }
@@ -358,7 +358,7 @@ void CorrTestPointsPage::loadEntry() {
         lblLive->clear();
         return;
     }
-    const TableRow& row = session_.table.at(static_cast<std::size_t>(index));
+    const TableRow& row = state_.table.at(static_cast<std::size_t>(index));
     const bool stored = row.kind == TableRow::Kind::Recorded && row.point;
     const corrtest::Reading& reading = stored ? row.point->reading : row.reading;
     spnSet->setValue(row.setAltitude);
@@ -369,7 +369,7 @@ void CorrTestPointsPage::loadEntry() {
     cboLineFormat->setCurrentIndex(
         std::max(0, cboLineFormat->findData(fromStd(reading.serialFormat))));
     spnTransitionFrom->setValue(row.setAltitude - 100);
-    const bool editable = row.kind == TableRow::Kind::Planned && !session_.finished;
+    const bool editable = row.kind == TableRow::Kind::Planned && !state_.finished;
     spnSet->setReadOnly(!editable);
     txtAltimeter->setReadOnly(!editable);
     txtReading->setReadOnly(!editable);
@@ -396,10 +396,10 @@ std::optional<corrtest::Point> CorrTestPointsPage::entryPoint(QString* refusal) 
     refusal->clear();
     const corrtest::Reading reading = entryReading();
     const auto altimeter = typedFeet(txtAltimeter->text());
-    if (!session_.chart || reading.text.empty() || !altimeter)
+    if (!state_.chart || reading.text.empty() || !altimeter)
         return std::nullopt;
     try {
-        const std::int32_t decoded = corrtest::DecodeReading(*session_.chart, reading);
+        const std::int32_t decoded = corrtest::DecodeReading(*state_.chart, reading);
         return corrtest::MakePoint(spnSet->value(), *altimeter, reading, decoded);
     } catch (const corrtest::Error& e) {
         *refusal = QString::fromUtf8(e.what());
@@ -413,11 +413,11 @@ void CorrTestPointsPage::entryChanged() {
     const int index = currentRow();
     cboLineFormat->setEnabled(cboForm->currentData().toInt() ==
                                   static_cast<int>(corrtest::ReadingForm::Serial) &&
-                              !session_.finished);
+                              !state_.finished);
     if (index < 0 ||
-        session_.table.at(static_cast<std::size_t>(index)).kind != TableRow::Kind::Planned)
+        state_.table.at(static_cast<std::size_t>(index)).kind != TableRow::Kind::Planned)
         return;
-    TableRow& row = session_.table.at(static_cast<std::size_t>(index));
+    TableRow& row = state_.table.at(static_cast<std::size_t>(index));
     row.setAltitude = spnSet->value();
     spnTransitionFrom->setValue(row.setAltitude - 100);
     row.altimeter = txtAltimeter->text().trimmed().toStdString();
@@ -437,14 +437,14 @@ void CorrTestPointsPage::entryChanged() {
 
 void CorrTestPointsPage::cmdRecord_Click() {
     const int index = currentRow();
-    if (!session_.records || !session_.chart || index < 0 || session_.finished)
+    if (!state_.records || !state_.chart || index < 0 || state_.finished)
         return;
-    if (!session_.testId) {
+    if (!state_.testId) {
         setStatus(QStringLiteral("Start the test on the Plan page first."), true);
         return;
     }
     const auto at = static_cast<std::size_t>(index);
-    if (session_.table.at(at).kind != TableRow::Kind::Planned)
+    if (state_.table.at(at).kind != TableRow::Kind::Planned)
         return;
     const auto altimeter = typedFeet(txtAltimeter->text());
     const corrtest::Reading reading = entryReading();
@@ -459,12 +459,12 @@ void CorrTestPointsPage::cmdRecord_Click() {
         return;
     }
     try {
-        const corrtest::Point point = session_.records->addPoint(
-            *session_.testId, *session_.chart, spnSet->value(), *altimeter, reading);
-        const int number = session_.table.record(at, point);
+        const corrtest::Point point = state_.records->addPoint(
+            *state_.testId, *state_.chart, spnSet->value(), *altimeter, reading);
+        const int number = state_.table.record(at, point);
         setStatus(QStringLiteral("Point %1 recorded.").arg(number), false);
         // On to the next altitude still to record.
-        const auto next = session_.table.nextPlanned(at);
+        const auto next = state_.table.nextPlanned(at);
         showRows();
         if (next)
             selectRow(static_cast<int>(*next));
@@ -477,7 +477,7 @@ void CorrTestPointsPage::cmdRecord_Click() {
             return;
         }
         // The refusal is on the record now; the altitude stays to be read again.
-        session_.table.refuse(at, *altimeter, reading, e.what());
+        state_.table.refuse(at, *altimeter, reading, e.what());
         setStatus(QStringLiteral("The reading was refused and kept as a refusal, which fails the "
                                  "test: %1")
                       .arg(QString::fromUtf8(e.what())),
@@ -491,15 +491,14 @@ void CorrTestPointsPage::cmdRecord_Click() {
 }
 
 void CorrTestPointsPage::cmdAdd_Click() {
-    if (session_.finished)
+    if (state_.finished)
         return;
     const int index = currentRow();
     const std::int32_t set =
-        index >= 0 ? session_.table.at(static_cast<std::size_t>(index)).setAltitude + 100
+        index >= 0 ? state_.table.at(static_cast<std::size_t>(index)).setAltitude + 100
                    : fieldElevation_();
-    const int at = index >= 0 ? index + 1 : static_cast<int>(session_.table.size());
-    session_.table.insertPlanned(static_cast<std::size_t>(at),
-                                 std::min(set, conversion::kTopOfCode));
+    const int at = index >= 0 ? index + 1 : static_cast<int>(state_.table.size());
+    state_.table.insertPlanned(static_cast<std::size_t>(at), std::min(set, conversion::kTopOfCode));
     showRows();
     selectRow(at);
     loadEntry();
@@ -510,9 +509,9 @@ void CorrTestPointsPage::cmdAdd_Click() {
 
 void CorrTestPointsPage::cmdRemove_Click() {
     const int index = currentRow();
-    if (index < 0 || session_.finished)
+    if (index < 0 || state_.finished)
         return;
-    const TableRow& row = session_.table.at(static_cast<std::size_t>(index));
+    const TableRow& row = state_.table.at(static_cast<std::size_t>(index));
     if (row.kind == TableRow::Kind::Refused) {
         setStatus(QStringLiteral("A refused reading stays on the record."), true);
         return;
@@ -520,17 +519,17 @@ void CorrTestPointsPage::cmdRemove_Click() {
     if (row.kind == TableRow::Kind::Recorded) {
         const int number = row.number;
         try {
-            session_.records->removePoint(*session_.testId, number);
+            state_.records->removePoint(*state_.testId, number);
         } catch (const corrtest::Error& e) {
             setStatus(QString::fromUtf8(e.what()), true);
             return;
         }
         setStatus(QStringLiteral("Point %1 removed from the record.").arg(number), false);
     }
-    session_.table.remove(static_cast<std::size_t>(index));
+    state_.table.remove(static_cast<std::size_t>(index));
     showRows();
-    if (!session_.table.empty())
-        selectRow(std::min(index, static_cast<int>(session_.table.size()) - 1));
+    if (!state_.table.empty())
+        selectRow(std::min(index, static_cast<int>(state_.table.size()) - 1));
     loadEntry();
     emit actionsChanged();
 }
@@ -538,9 +537,9 @@ void CorrTestPointsPage::cmdRemove_Click() {
 // The line check narrows its candidates with every reading it has, the
 // good ones too, so the whole test goes over in one step.
 void CorrTestPointsPage::cmdLineCheck_Click() {
-    if (!session_.table.canHandOver() || !session_.chart)
+    if (!state_.table.canHandOver() || !state_.chart)
         return;
-    const corrtest::TableHandOver handOver = session_.table.handOver(*session_.chart);
+    const corrtest::TableHandOver handOver = state_.table.handOver(*state_.chart);
     std::vector<std::pair<std::int32_t, QString>> handed;
     for (const corrtest::HandedReading& reading : handOver.readings)
         handed.emplace_back(reading.setAltitude, fromStd(reading.text));
@@ -551,7 +550,7 @@ void CorrTestPointsPage::cmdLineCheck_Click() {
         QStringList why;
         for (const corrtest::LeftOutRow& left : handOver.leftOut)
             why << QStringLiteral("at %1 ft, %2")
-                       .arg(session_.table.at(left.row).setAltitude)
+                       .arg(state_.table.at(left.row).setAltitude)
                        .arg(fromStd(left.why));
         text += QStringLiteral(" %1 left out: %2.")
                     .arg(handOver.leftOut.size())
@@ -610,8 +609,8 @@ void CorrTestPointsPage::Port_ReadyRead() {
     const int index = currentRow();
     const bool typing =
         index >= 0 &&
-        session_.table.at(static_cast<std::size_t>(index)).kind == TableRow::Kind::Planned &&
-        !session_.finished;
+        state_.table.at(static_cast<std::size_t>(index)).kind == TableRow::Kind::Planned &&
+        !state_.finished;
     for (const serial::Message& message : reader_->feed(bytes.toStdString())) {
         if (!typing)
             continue;
@@ -624,9 +623,9 @@ void CorrTestPointsPage::Port_ReadyRead() {
 // --- transitions ---
 
 void CorrTestPointsPage::cmdTransition_Click() {
-    if (!session_.records || session_.finished)
+    if (!state_.records || state_.finished)
         return;
-    if (!session_.testId) {
+    if (!state_.testId) {
         setStatus(QStringLiteral("Start the test on the Plan page first."), true);
         return;
     }
@@ -636,12 +635,12 @@ void CorrTestPointsPage::cmdTransition_Click() {
     transition.descending = typedFeet(txtDescending->text());
     try {
         corrtest::CheckTransition(transition);
-        session_.records->addTransition(*session_.testId, transition);
+        state_.records->addTransition(*state_.testId, transition);
     } catch (const corrtest::Error& e) {
         setStatus(QString::fromUtf8(e.what()), true);
         return;
     }
-    session_.transitions.push_back(transition);
+    state_.transitions.push_back(transition);
     txtClimbing->clear();
     txtDescending->clear();
     setStatus(QStringLiteral("Transition recorded."), false);
@@ -650,7 +649,7 @@ void CorrTestPointsPage::cmdTransition_Click() {
 
 void CorrTestPointsPage::showTransitions() {
     lstTransitions->clear();
-    for (const corrtest::Transition& transition : session_.transitions) {
+    for (const corrtest::Transition& transition : state_.transitions) {
         const std::int32_t nominal = corrtest::Nominal(transition);
         const auto measured = [&](const std::optional<std::int32_t>& at) {
             return at ? QStringLiteral("%1 ft (%2 ft)").arg(*at).arg(signedFeet(*at - nominal))
@@ -668,22 +667,22 @@ void CorrTestPointsPage::showTransitions() {
 // --- finishing ---
 
 void CorrTestPointsPage::cmdFinish_Click() {
-    if (!session_.records || !session_.testId || session_.finished)
+    if (!state_.records || !state_.testId || state_.finished)
         return;
-    const std::int64_t id = *session_.testId;
+    const std::int64_t id = *state_.testId;
     try {
-        session_.result = session_.records->finish(id);
+        state_.result = state_.records->finish(id);
     } catch (const corrtest::Error& e) {
         setStatus(QString::fromUtf8(e.what()), true);
         return;
     }
-    session_.finished = true;
+    state_.finished = true;
     // The table is the record now, in the order `gillham test show` lists it.
     try {
-        session_.table = corrtest::PointTable(session_.records->load(id));
+        state_.table = corrtest::PointTable(state_.records->load(id));
     } catch (const corrtest::Error&) {
         // What was recorded here is what the records hold.
-        session_.table.dropPlanned();
+        state_.table.dropPlanned();
     }
     setStatus(QStringLiteral("Test %1 finished; it can only be superseded now.").arg(id), false);
     closePort(QString());
@@ -694,28 +693,27 @@ void CorrTestPointsPage::cmdFinish_Click() {
 }
 
 void CorrTestPointsPage::showResult() {
-    if (!session_.result) {
+    if (!state_.result) {
         lblResult->clear();
         return;
     }
-    const corrtest::Date due = corrtest::NextDueDate(session_.testDate);
+    const corrtest::Date due = corrtest::NextDueDate(state_.testDate);
     lblResult->setText(QStringLiteral("Result: %1, next due %2")
-                           .arg(QLatin1String(corrtest::ResultName(*session_.result)),
+                           .arg(QLatin1String(corrtest::ResultName(*state_.result)),
                                 fromStd(corrtest::DateText(due))));
     QPalette colours = lblResult->palette();
-    colours.setColor(QPalette::WindowText,
-                     *session_.result == corrtest::Result::Pass ? kGood : kBad);
+    colours.setColor(QPalette::WindowText, *state_.result == corrtest::Result::Pass ? kGood : kBad);
     lblResult->setPalette(colours);
 }
 
 // --- the worksheet ---
 
 std::optional<QString> CorrTestPointsPage::exportWorksheet(const QString& path) const {
-    if (!session_.records || !session_.testId)
+    if (!state_.records || !state_.testId)
         return QStringLiteral("There is no test to export.");
     try {
-        corrtest::WriteWorksheetPdf(session_.records->load(*session_.testId),
-                                    std::filesystem::path(path.toStdU16String()), session_.appDir);
+        corrtest::WriteWorksheetPdf(state_.records->load(*state_.testId),
+                                    std::filesystem::path(path.toStdU16String()), state_.appDir);
     } catch (const std::exception& e) {
         return QString::fromUtf8(e.what());
     }
@@ -723,11 +721,11 @@ std::optional<QString> CorrTestPointsPage::exportWorksheet(const QString& path) 
 }
 
 void CorrTestPointsPage::cmdExportPdf_Click() {
-    if (!session_.testId)
+    if (!state_.testId)
         return;
     const QString path = QFileDialog::getSaveFileName(
         this, QStringLiteral("Export PDF"),
-        QStringLiteral("correspondence-test-%1.pdf").arg(*session_.testId),
+        QStringLiteral("correspondence-test-%1.pdf").arg(*state_.testId),
         QStringLiteral("PDF files (*.pdf)"));
     if (path.isEmpty())
         return;
@@ -741,11 +739,11 @@ void CorrTestPointsPage::cmdExportPdf_Click() {
 
 // What is printed is the stored record, as the PDF is: never the unsaved entry.
 void CorrTestPointsPage::cmdPrint_Click() {
-    if (!session_.records || !session_.testId)
+    if (!state_.records || !state_.testId)
         return;
     try {
         const report::Report worksheet =
-            corrtest::Worksheet(session_.records->load(*session_.testId), session_.appDir);
+            corrtest::Worksheet(state_.records->load(*state_.testId), state_.appDir);
         const report::ReportDefinition& definition = worksheet.definition();
         QPrinter printer(QPrinter::HighResolution);
         printer.setDocName(definition.title);

@@ -7,7 +7,7 @@
 // the transitions, the hand-over to the Encoder Line Check, Finish, and the
 // worksheet printed or exported as stored.
 
-#include "corrtestwindow/corrtestsession.h"
+#include "corrtestwindow/corrteststate.h"
 #include "serial/serialport.h"
 
 #include <QString>
@@ -42,7 +42,7 @@ public:
     };
 
     // `fieldElevation` gives the Plan page's, where Add Point starts an empty table.
-    CorrTestPointsPage(CorrTestSession& session, std::function<std::int32_t()> fieldElevation,
+    CorrTestPointsPage(CorrTestState& state, std::function<std::int32_t()> fieldElevation,
                        QWidget* parent);
     ~CorrTestPointsPage() override;
 
@@ -88,7 +88,7 @@ private:
     void cmdPrint_Click();
     void cmdExportPdf_Click();
 
-    CorrTestSession& session_;
+    CorrTestState& state_;
     std::function<std::int32_t()> fieldElevation_;
     std::unique_ptr<serial::Port> port_;
     std::unique_ptr<serial::MessageReader> reader_;

@@ -15,7 +15,7 @@
 #include <optional>
 #include <vector>
 
-struct CorrTestSession {
+struct CorrTestState {
     store::AppDirectory appDir;
     std::optional<conversion::Chart> chart;
     std::unique_ptr<corrtest::RecordStore> records;
