@@ -20,6 +20,7 @@
 #include "common/appdirectory.h"
 #include "conversion/entrytext.h"
 #include "corrtest/corrtest.h"
+#include "corrtest/pointtable.h"
 #include "corrtest/records.h"
 #include "corrtest/worksheet.h"
 #include "linecheck/linechart.h"
@@ -199,15 +200,27 @@ QJsonObject pointJson(const corrtest::Point& p, std::size_t number) {
     return o;
 }
 
+// The form and the reading as entered: "squawk '4220'", "serial icarus 'ALT 23000'".
+std::string readingWords(const corrtest::Reading& r) {
+    return corrtest::FormName(r.form) +
+           (r.serialFormat.empty() ? std::string() : " " + r.serialFormat) + " '" +
+           common::EscapeForMessage(r.text) + "'";
+}
+
+// A point as the point table shows it, with the same verdict words.
 std::string pointLine(const corrtest::Point& p, std::size_t number) {
-    const std::string form =
-        corrtest::FormName(p.reading.form) +
-        (p.reading.serialFormat.empty() ? std::string() : " " + p.reading.serialFormat);
     return "point " + std::to_string(number) + ": set " + std::to_string(p.setAltitude) +
-           " ft, altimeter " + std::to_string(p.altimeter) + " ft, " + form + " '" +
-           common::EscapeForMessage(p.reading.text) + "' = " + std::to_string(p.decoded) +
-           " ft, difference " + signedFeet(p.difference) + ", " +
-           (p.within ? "within 125 ft" : "OUTSIDE 125 ft");
+           " ft, altimeter " + std::to_string(p.altimeter) + " ft, " + readingWords(p.reading) +
+           " = " + std::to_string(p.decoded) + " ft, difference " + signedFeet(p.difference) +
+           ", " + corrtest::PointVerdict(p);
+}
+
+// A row of the point table of a stored test: a point, or a refusal.
+std::string rowLine(const corrtest::TableRow& row) {
+    if (row.kind == corrtest::TableRow::Kind::Recorded && row.point)
+        return pointLine(*row.point, static_cast<std::size_t>(row.number));
+    return "refused: set " + std::to_string(row.setAltitude) + " ft, " + readingWords(row.reading) +
+           ", " + common::EscapeForMessage(corrtest::RowVerdict(row));
 }
 
 QJsonValue idJson(const std::optional<std::int64_t>& id) {
@@ -447,14 +460,13 @@ int show(Invocation& call, corrtest::RecordStore& records) {
     std::cout << "tested " << corrtest::DateText(h.testDate) << " by " << e(h.technician)
               << " (certificate " << e(h.certificate) << "), next due "
               << corrtest::DateText(corrtest::NextDueDate(h.testDate)) << '\n';
-    for (std::size_t i = 0; i < r.points.size(); ++i)
-        std::cout << pointLine(r.points[i], i + 1) << '\n';
+    // The rows of the window's point table, in its order and words.
+    const corrtest::PointTable table(r);
+    for (const corrtest::TableRow& row : table.rows())
+        std::cout << rowLine(row) << '\n';
     for (const corrtest::Transition& t : r.transitions)
         std::cout << "transition " << t.from << " to " << t.from + 100 << " ft, nominal "
                   << corrtest::Nominal(t) << " ft\n";
-    for (const corrtest::Refusal& f : r.refusals)
-        std::cout << "refused at " << f.setAltitude << " ft: " << corrtest::FormName(f.reading.form)
-                  << " '" << e(f.reading.text) << "': " << e(f.message) << '\n';
     std::cout << "result: " << (r.result ? corrtest::ResultName(*r.result) : "not finished");
     if (r.supersededBy)
         std::cout << ", superseded by test " << *r.supersededBy;

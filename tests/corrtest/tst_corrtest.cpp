@@ -9,6 +9,7 @@
 #include "linecheck/linecheck.h"
 #include "modes/modeserror.h"
 #include "modes/modesmessage.h"
+#include "testheader.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -19,25 +20,6 @@ using corrtest::ReadingForm;
 
 Q_DECLARE_METATYPE(corrtest::ReadingForm)
 Q_DECLARE_METATYPE(corrtest::ErrorKind)
-
-namespace {
-
-corrtest::TestHeader sampleHeader() {
-    corrtest::TestHeader h;
-    h.aircraft = {"N123AB", "Cessna 172S", "172S11234"};
-    h.transponder = {"Garmin", "GTX 327", "TX-4411"};
-    h.encoder = {"ACK", "A-30", "EN-0098"};
-    h.altimeter = {"United", "5934PD-3", "AL-7781"};
-    h.pitotStaticSet = {"DPS1000", "PS-301", corrtest::ParseDate("2027-03-31")};
-    h.transponderSet = {"IFR 6000", "TS-772", corrtest::ParseDate("2027-01-15")};
-    h.maximumAltitude = 14000;
-    h.technician = "Dana Reyes";
-    h.certificate = "3456789";
-    h.testDate = corrtest::ParseDate("2026-12-25");
-    return h;
-}
-
-} // namespace
 
 class TestCorrTest : public QObject {
     Q_OBJECT
@@ -320,7 +302,7 @@ void TestCorrTest::testSetPastCalibrationIsRefused() {
     QFETCH(QString, pitotDue);
     QFETCH(QString, transponderDue);
     QFETCH(QString, message);
-    corrtest::TestHeader h = sampleHeader();
+    corrtest::TestHeader h = fixture::testHeader();
     h.pitotStaticSet.calibrationDue = corrtest::ParseDate(pitotDue.toStdString());
     h.transponderSet.calibrationDue = corrtest::ParseDate(transponderDue.toStdString());
     try {
@@ -347,7 +329,7 @@ void TestCorrTest::incompleteHeaderIsRefused_data() {
 void TestCorrTest::incompleteHeaderIsRefused() {
     QFETCH(int, field);
     QFETCH(QString, message);
-    corrtest::TestHeader h = sampleHeader();
+    corrtest::TestHeader h = fixture::testHeader();
     switch (field) {
     case 0:
         h.aircraft.registration = "  ";

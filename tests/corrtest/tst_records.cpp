@@ -8,6 +8,7 @@
 #include "linecheck/linechart.h"
 #include "loadedlibraries.h"
 #include "store/database.h"
+#include "testheader.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -23,16 +24,7 @@ Q_DECLARE_METATYPE(corrtest::ErrorKind)
 namespace {
 
 corrtest::TestHeader header(const std::string& registration, const std::string& date) {
-    corrtest::TestHeader h;
-    h.aircraft = {registration, "Piper PA-28-181", "2843001"};
-    h.transponder = {"King", "KT 76A", "X-1"};
-    h.encoder = {"Trans-Cal", "SSD120", "E-2"};
-    h.altimeter = {"Aerosonic", "101460", "A-3"};
-    h.pitotStaticSet = {"Barfield 2312G", "P-4", corrtest::ParseDate("2030-01-01")};
-    h.transponderSet = {"TIC T-49C", "T-5", corrtest::ParseDate("2030-01-01")};
-    h.maximumAltitude = 14000;
-    h.technician = "Sam Ortiz";
-    h.certificate = "A&P 1234567 IA";
+    corrtest::TestHeader h = fixture::testHeader(registration);
     h.testDate = corrtest::ParseDate(date);
     return h;
 }

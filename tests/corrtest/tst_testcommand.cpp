@@ -5,6 +5,7 @@
 #include "chartfixture.h"
 #include "corrtest/corrtest.h"
 #include "linecheck/linechart.h"
+#include "testheader.h"
 #include "toolrun.h"
 
 #include <QDir>
@@ -18,17 +19,7 @@
 
 namespace {
 
-const QByteArray kDescription = R"({
-  "aircraft": {"registration": "N123AB", "makeModel": "Cessna 172S", "serial": "172S11234"},
-  "transponder": {"make": "Garmin", "model": "GTX 327", "serial": "TX-4411"},
-  "encoder": {"make": "ACK", "model": "A-30", "serial": "EN-0098"},
-  "altimeter": {"make": "United", "model": "5934PD-3", "serial": "AL-7781"},
-  "pitotStaticSet": {"model": "DPS1000", "serial": "PS-301", "calibrationDue": "2027-03-31"},
-  "transponderSet": {"model": "IFR 6000", "serial": "TS-772", "calibrationDue": "2027-01-15"},
-  "maximumAltitude": 5000,
-  "technician": {"name": "Dana Reyes", "certificate": "3456789"},
-  "testDate": "2026-12-25"
-})";
+const QByteArray kDescription = fixture::testDescription(fixture::testHeader("N123AB", 5000));
 
 QJsonObject jsonOf(const QString& line) {
     return QJsonDocument::fromJson(line.toUtf8()).object();
@@ -46,6 +37,7 @@ private slots:
     void sameVerdictsAsTheLibrary_data();
     void sameVerdictsAsTheLibrary();
     void wholeTest();
+    void showListsThePointTable();
     void refusals_data();
     void refusals();
     void exportNeverOverwritesTheRecords();
@@ -203,6 +195,34 @@ void TestTestCommand::wholeTest() {
     const auto text = fixture::runTool("pdftotext", {pdf, "-"});
     QVERIFY(text.out.contains("Record digest " + digest));
     QVERIFY(text.out.contains("Result: PASS"));
+}
+
+// The rows of the window's point table: the points in the order recorded,
+// then the refusals, each ending in the table's verdict words.
+void TestTestCommand::showListsThePointTable() {
+    const QString id = QString::number(startTest());
+    QCOMPARE(
+        gillham({"test", "point", id, "set=5000", "altimeter=5010", "reading=4220", "form=squawk"})
+            .exitCode,
+        0);
+    QCOMPARE(gillham({"test", "point", id, "set=0", "altimeter=130", "reading=0"}).exitCode, 0);
+    QCOMPARE(
+        gillham({"test", "point", id, "set=3000", "altimeter=3000", "reading=5080", "form=squawk"})
+            .exitCode,
+        1);
+    QCOMPARE(gillham({"test", "transition", id, "from=4900", "climbing=4960"}).exitCode, 0);
+    const auto run = gillham({"test", "show", id});
+    QCOMPARE(run.exitCode, 0);
+    const QStringList lines = run.out.split('\n');
+    QVERIFY2(lines.size() > 6, qPrintable(run.out));
+    QCOMPARE(lines.mid(2, 4),
+             QStringList({"point 1: set 5000 ft, altimeter 5010 ft, squawk '4220' = 5000 ft, "
+                          "difference -10 ft, within 125 ft",
+                          "point 2: set 0 ft, altimeter 130 ft, altitude '0' = 0 ft, difference "
+                          "-130 ft, OUT by more than 125 ft",
+                          "refused: set 3000 ft, squawk '5080', REFUSED: The squawk codes "
+                          "represent Octal Numbers and cannot exceed the value of 7",
+                          "transition 4900 to 5000 ft, nominal 4950 ft"}));
 }
 
 void TestTestCommand::refusals_data() {

@@ -5,7 +5,8 @@
 // the history and superseding, the hand-over to the line check, a serial line
 // read live, transitions, and every control reachable by Tab and mnemonics.
 // What the window shows is checked against the records read back through
-// the library from a second store on the same file.
+// the library from a second store on the same file, and its point table
+// against what `gillham test show` prints for the same records.
 
 #include "chartfixture.h"
 #include "corrtest/corrtest.h"
@@ -16,6 +17,7 @@
 #include "linecheckwindow/frmLineCheck.h"
 #include "messagecatcher.h"
 #include "ptypair.h"
+#include "toolrun.h"
 #include "windowlookup.h"
 
 #include <QAbstractButton>
@@ -77,13 +79,17 @@ private slots:
     void refusedReadings();
     void halfEnteredIsNotStored_data();
     void halfEnteredIsNotStored();
+    void altimeterIsWholeFeet_data();
+    void altimeterIsWholeFeet();
     void startRefused_data();
     void startRefused();
     void proposeAddMoveRemove();
     void windowAndLibraryAgree();
+    void tableAndTestShowAgree();
     void finishHistoryAndSupersede();
     void failedTestHandsOverToLineCheck();
     void refusedCodeHandsOverToLineCheck();
+    void handOverSaysWhatIsLeftOut();
     void serialLineFillsTheReading();
     void transitions();
     void exportWritesTheStoredWorksheet();
@@ -252,7 +258,7 @@ void TestFrmCorrTest::addPoint(int setAltitude) {
     alt(Qt::Key_D);
     QCOMPARE(QApplication::focusWidget(), child<QSpinBox>("spnSet"));
     retype(QString::number(setAltitude));
-    QCOMPARE(cell(currentRow(), frmCorrTest::ColSet), QString::number(setAltitude));
+    QCOMPARE(cell(currentRow(), CorrTestPointsPage::ColSet), QString::number(setAltitude));
 }
 
 void TestFrmCorrTest::enterReading(const QString& altimeter, int form, const QString& reading) {
@@ -317,17 +323,17 @@ void TestFrmCorrTest::handWorkedVerdicts() {
         within ? QStringLiteral("within 125 ft") : QStringLiteral("OUT by more than 125 ft");
     const QString shownDifference =
         difference > 0 ? QStringLiteral("+%1").arg(difference) : QString::number(difference);
-    QCOMPARE(cell(row, frmCorrTest::ColDecoded), QString::number(decoded));
-    QCOMPARE(cell(row, frmCorrTest::ColDifference), shownDifference);
-    QCOMPARE(cell(row, frmCorrTest::ColVerdict), verdict + " (not recorded)");
+    QCOMPARE(cell(row, CorrTestPointsPage::ColDecoded), QString::number(decoded));
+    QCOMPARE(cell(row, CorrTestPointsPage::ColDifference), shownDifference);
+    QCOMPARE(cell(row, CorrTestPointsPage::ColVerdict), verdict + " (not recorded)");
     QCOMPARE(label("lblLive"), QStringLiteral("Reports %1 ft, %2 ft from the altimeter: %3")
                                    .arg(decoded)
                                    .arg(shownDifference, verdict));
     QVERIFY(stored().points.empty());
 
     alt(Qt::Key_R);
-    QCOMPARE(cell(row, frmCorrTest::ColNumber), QStringLiteral("1"));
-    QCOMPARE(cell(row, frmCorrTest::ColVerdict), verdict);
+    QCOMPARE(cell(row, CorrTestPointsPage::ColNumber), QStringLiteral("1"));
+    QCOMPARE(cell(row, CorrTestPointsPage::ColVerdict), verdict);
     const corrtest::TestRecord record = stored();
     QCOMPARE(record.points.size(), std::size_t(1));
     const corrtest::Point& point = record.points.front();
@@ -389,8 +395,8 @@ void TestFrmCorrTest::refusedReadings() {
         QCOMPARE(decoderWords, message);
     QVERIFY(!decoderWords.isEmpty());
     QCOMPARE(label("lblLive"), "Refused: " + decoderWords);
-    QCOMPARE(cell(row, frmCorrTest::ColVerdict), decoderWords);
-    QCOMPARE(cell(row, frmCorrTest::ColDecoded), QString());
+    QCOMPARE(cell(row, CorrTestPointsPage::ColVerdict), decoderWords);
+    QCOMPARE(cell(row, CorrTestPointsPage::ColDecoded), QString());
     corrtest::TestRecord record = stored();
     QVERIFY(record.points.empty());
     QVERIFY(record.refusals.empty());
@@ -401,10 +407,10 @@ void TestFrmCorrTest::refusedReadings() {
     QCOMPARE(record.refusals.size(), std::size_t(1));
     QCOMPARE(QString::fromStdString(record.refusals.front().message), decoderWords);
     QCOMPARE(record.refusals.front().setAltitude, 23000);
-    QCOMPARE(cell(row, frmCorrTest::ColVerdict), "REFUSED: " + decoderWords);
+    QCOMPARE(cell(row, CorrTestPointsPage::ColVerdict), "REFUSED: " + decoderWords);
     // The planned altitude follows, empty, with the focus on the reading.
     QCOMPARE(currentRow(), row + 1);
-    QCOMPARE(cell(row + 1, frmCorrTest::ColSet), QStringLiteral("23000"));
+    QCOMPARE(cell(row + 1, CorrTestPointsPage::ColSet), QStringLiteral("23000"));
     QCOMPARE(child<QLineEdit>("txtReading")->text(), QString());
 }
 
@@ -434,10 +440,45 @@ void TestFrmCorrTest::halfEnteredIsNotStored() {
     CHECKED(enterReading(altimeter, Altitude, reading));
     alt(Qt::Key_R);
     QCOMPARE(label("lblStatus"), status);
-    QCOMPARE(cell(row, frmCorrTest::ColNumber), QString());
+    QCOMPARE(cell(row, CorrTestPointsPage::ColNumber), QString());
     const corrtest::TestRecord record = stored();
     QVERIFY(record.points.empty());
     QVERIFY(record.refusals.empty());
+}
+
+// The altimeter box's validator keeps most of these from being typed, but a
+// text set in the box is still read as the rest of the program reads feet.
+void TestFrmCorrTest::altimeterIsWholeFeet_data() {
+    QTest::addColumn<QString>("altimeter");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("sign and digits") << " +22950 " << true;
+    QTest::newRow("two signs") << "+-500" << false;
+    QTest::newRow("blank inside") << "22 950" << false;
+    QTest::newRow("hex") << "0x10" << false;
+    QTest::newRow("full-width digits")
+        << QString::fromUtf8("\uFF12\uFF12\uFF19\uFF15\uFF10") << false;
+    QTest::newRow("decimal") << "22950.0" << false;
+}
+
+void TestFrmCorrTest::altimeterIsWholeFeet() {
+    QFETCH(QString, altimeter);
+    QFETCH(bool, taken);
+    CHECKED(startTest());
+    CHECKED(addPoint(23000));
+    const int row = currentRow();
+    CHECKED(enterReading(QString(), Altitude, QStringLiteral("23000")));
+    child<QLineEdit>("txtAltimeter")->setText(altimeter);
+    QCOMPARE(cell(row, CorrTestPointsPage::ColDecoded),
+             taken ? QStringLiteral("23000") : QString());
+    QCOMPARE(cell(row, CorrTestPointsPage::ColDifference),
+             taken ? QStringLiteral("+50") : QString());
+    child<QPushButton>("cmdRecord")->click();
+    const corrtest::TestRecord record = stored();
+    QCOMPARE(record.points.size(), std::size_t(taken ? 1 : 0));
+    if (taken)
+        QCOMPARE(record.points.front().altimeter, 22950);
+    else
+        QCOMPARE(label("lblStatus"), QStringLiteral("Enter the altimeter's indication first."));
 }
 
 void TestFrmCorrTest::startRefused_data() {
@@ -489,7 +530,7 @@ void TestFrmCorrTest::proposeAddMoveRemove() {
     QCOMPARE(points()->rowCount(), int(plan.points.size()));
     for (int i = 0; i < points()->rowCount(); ++i) {
         const auto& planned = plan.points[std::size_t(i)];
-        QCOMPARE(cell(i, frmCorrTest::ColSet),
+        QCOMPARE(cell(i, CorrTestPointsPage::ColSet),
                  QString::number(planned.altitude) + (planned.forLines ? " *" : ""));
     }
     alt(Qt::Key_S);
@@ -500,7 +541,7 @@ void TestFrmCorrTest::proposeAddMoveRemove() {
     CHECKED(addPoint(5300));
     QCOMPARE(points()->rowCount(), proposed + 1);
     retype(QStringLiteral("5400"));
-    QCOMPARE(cell(proposed, frmCorrTest::ColSet), QStringLiteral("5400"));
+    QCOMPARE(cell(proposed, CorrTestPointsPage::ColSet), QStringLiteral("5400"));
     CHECKED(enterReading(QStringLiteral("5400"), Altitude, QStringLiteral("5400")));
     alt(Qt::Key_R);
     QCOMPARE(stored().points.size(), std::size_t(1));
@@ -514,7 +555,7 @@ void TestFrmCorrTest::proposeAddMoveRemove() {
     QCOMPARE(stored().points.size(), std::size_t(1));
     alt(Qt::Key_P);
     QTest::keyClick(points(), Qt::Key_End, Qt::ControlModifier);
-    QCOMPARE(cell(currentRow(), frmCorrTest::ColNumber), QStringLiteral("1"));
+    QCOMPARE(cell(currentRow(), CorrTestPointsPage::ColNumber), QStringLiteral("1"));
     alt(Qt::Key_V);
     QCOMPARE(points()->rowCount(), proposed - 1);
     QVERIFY(stored().points.empty());
@@ -553,12 +594,54 @@ void TestFrmCorrTest::windowAndLibraryAgree() {
     QCOMPARE(points()->rowCount(), 4);
     for (int i = 0; i < 4; ++i) {
         const corrtest::Point& point = record.points[std::size_t(i)];
-        QCOMPARE(cell(i, frmCorrTest::ColNumber), QString::number(i + 1));
-        QCOMPARE(cell(i, frmCorrTest::ColDecoded), QString::number(point.decoded));
-        QCOMPARE(cell(i, frmCorrTest::ColVerdict), point.within
-                                                       ? QStringLiteral("within 125 ft")
-                                                       : QStringLiteral("OUT by more than 125 ft"));
+        QCOMPARE(cell(i, CorrTestPointsPage::ColNumber), QString::number(i + 1));
+        QCOMPARE(cell(i, CorrTestPointsPage::ColDecoded), QString::number(point.decoded));
+        QCOMPARE(cell(i, CorrTestPointsPage::ColVerdict),
+                 point.within ? QStringLiteral("within 125 ft")
+                              : QStringLiteral("OUT by more than 125 ft"));
     }
+}
+
+// Recorded out of the table's order, with a point out and a refusal: once
+// finished, the window's table and `gillham test show` list the same rows in
+// the same order with the same verdicts.
+void TestFrmCorrTest::tableAndTestShowAgree() {
+    CHECKED(startTest());
+    CHECKED(addPoint(23000));
+    CHECKED(enterReading(QStringLiteral("23126"), Code, k23000Code));
+    alt(Qt::Key_R);
+    // Back to the ground, the first planned row, and on to the next one.
+    alt(Qt::Key_P);
+    QTest::keyClick(points(), Qt::Key_Home, Qt::ControlModifier);
+    CHECKED(enterReading(QStringLiteral("20"), Altitude, QStringLiteral("0")));
+    alt(Qt::Key_R);
+    CHECKED(enterReading(QStringLiteral("100"), Squawk, QStringLiteral("7777")));
+    alt(Qt::Key_R);
+    alt(Qt::Key_H);
+    QVERIFY2(stored().finished, qPrintable(label("lblStatus")));
+
+    QStringList window;
+    for (int row = 0; row < points()->rowCount(); ++row)
+        window << cell(row, CorrTestPointsPage::ColNumber) + " " +
+                      cell(row, CorrTestPointsPage::ColSet) + ": " +
+                      cell(row, CorrTestPointsPage::ColVerdict);
+    const QString refusal = QString::fromStdString(stored().refusals.at(0).message);
+    QCOMPARE(window, QStringList({"1 23000: OUT by more than 125 ft", "2 0: within 125 ft",
+                                  "- 100: REFUSED: " + refusal}));
+
+    const fixture::ToolRun run = fixture::runTool(
+        GILLHAM_PATH, {"test", "show", QString::number(*window_->testId()), "--dir", dir_.path()});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    static const QRegularExpression rowLine(QStringLiteral(
+        "^(?:point (\\d+)|refused): set (-?\\d+) ft, .*?, ((?:within|OUT|REFUSED).*)$"));
+    QStringList tool;
+    for (const QString& line : run.out.split('\n')) {
+        const auto match = rowLine.match(line);
+        if (match.hasMatch())
+            tool << (match.captured(1).isEmpty() ? QStringLiteral("-") : match.captured(1)) + " " +
+                        match.captured(2) + ": " + match.captured(3);
+    }
+    QCOMPARE(tool, window);
 }
 
 void TestFrmCorrTest::finishHistoryAndSupersede() {
@@ -699,6 +782,29 @@ void TestFrmCorrTest::refusedCodeHandsOverToLineCheck() {
     QCOMPARE(grid->item(0, frmLineCheck::ColReading)->text(), QStringLiteral("7777"));
 }
 
+// A refused readout carries no code: it stays behind, and the status says so.
+void TestFrmCorrTest::handOverSaysWhatIsLeftOut() {
+    CHECKED(startTest());
+    CHECKED(addPoint(23000));
+    CHECKED(enterReading(QStringLiteral("23000"), Code, k23000Code));
+    alt(Qt::Key_R);
+    CHECKED(addPoint(23500));
+    CHECKED(enterReading(QStringLiteral("23500"), Altitude, QStringLiteral("23500x")));
+    alt(Qt::Key_R);
+    QCOMPARE(stored().refusals.size(), std::size_t(1));
+    alt(Qt::Key_L);
+    QCOMPARE(label("lblStatus"),
+             QStringLiteral("1 readings handed to the Encoder Line Check. 1 left out: at 23500 ft, "
+                            "the refused altitude reading carries no code."));
+    const auto opened = fixture::shownWindows<frmLineCheck>();
+    QCOMPARE(opened.size(), 1);
+    auto* grid = opened.first()->findChild<QTableWidget*>("grdObservations");
+    QVERIFY(grid);
+    QCOMPARE(grid->item(0, frmLineCheck::ColAltitude)->text(), QStringLiteral("23000"));
+    QCOMPARE(grid->item(0, frmLineCheck::ColReading)->text(), k23000Code);
+    QCOMPARE(grid->item(1, frmLineCheck::ColReading)->text(), QString());
+}
+
 void TestFrmCorrTest::serialLineFillsTheReading() {
     fixture::PtyPair pty;
     QVERIFY(pty.isValid());
@@ -720,8 +826,9 @@ void TestFrmCorrTest::serialLineFillsTheReading() {
     QTRY_COMPARE(child<QLineEdit>("txtReading")->text(), QStringLiteral("ALT 23000"));
     QCOMPARE(child<QComboBox>("cboForm")->currentIndex(), int(Serial));
     const int row = currentRow();
-    QCOMPARE(cell(row, frmCorrTest::ColDifference), QStringLiteral("-100"));
-    QCOMPARE(cell(row, frmCorrTest::ColVerdict), QStringLiteral("within 125 ft (not recorded)"));
+    QCOMPARE(cell(row, CorrTestPointsPage::ColDifference), QStringLiteral("-100"));
+    QCOMPARE(cell(row, CorrTestPointsPage::ColVerdict),
+             QStringLiteral("within 125 ft (not recorded)"));
     alt(Qt::Key_R);
     const corrtest::Point point = stored().points.at(0);
     QCOMPARE(point.reading.form, corrtest::ReadingForm::Serial);

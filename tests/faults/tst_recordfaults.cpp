@@ -8,6 +8,7 @@
 #include "corrtest/records.h"
 #include "faultfixture.h"
 #include "linecheck/linechart.h"
+#include "testheader.h"
 
 #include <QtTest>
 
@@ -23,32 +24,10 @@ const QStringList kSteps = {"pwrite64",  "write",  "fsync",  "fdatasync",
                             "ftruncate", "unlink", "rename", "fcntl"};
 
 corrtest::TestHeader header() {
-    corrtest::TestHeader h;
-    h.aircraft = {"N5521K", "Piper PA-28-181", "2843001"};
-    h.transponder = {"King", "KT 76A", "X-1"};
-    h.encoder = {"Trans-Cal", "SSD120", "E-2"};
-    h.altimeter = {"Aerosonic", "101460", "A-3"};
-    h.pitotStaticSet = {"Barfield 2312G", "P-4", corrtest::ParseDate("2030-01-01")};
-    h.transponderSet = {"TIC T-49C", "T-5", corrtest::ParseDate("2030-01-01")};
-    h.maximumAltitude = 14000;
-    h.technician = "Sam Ortiz";
-    h.certificate = "1234567";
-    h.testDate = corrtest::ParseDate("2026-12-25");
-    return h;
+    return fixture::testHeader("N5521K");
 }
 
-const QByteArray kDescription = R"({
-  "aircraft": {"registration": "N5521K", "makeModel": "Piper PA-28-181", "serial": "2843001"},
-  "transponder": {"make": "King", "model": "KT 76A", "serial": "X-1"},
-  "encoder": {"make": "Trans-Cal", "model": "SSD120", "serial": "E-2"},
-  "altimeter": {"make": "Aerosonic", "model": "101460", "serial": "A-3"},
-  "pitotStaticSet": {"model": "Barfield 2312G", "serial": "P-4", "calibrationDue": "2030-01-01"},
-  "transponderSet": {"model": "TIC T-49C", "serial": "T-5", "calibrationDue": "2030-01-01"},
-  "maximumAltitude": 14000,
-  "technician": {"name": "Sam Ortiz", "certificate": "1234567"},
-  "testDate": "2026-12-25"
-})";
-
+const QByteArray kDescription = fixture::testDescription(header());
 // The step a row kills, as gillham runs it on test 1 of the fixture.
 QStringList stepArguments(const QString& step) {
     if (step == "start")

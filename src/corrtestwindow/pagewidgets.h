@@ -1,0 +1,39 @@
+#pragma once
+
+// The controls the pages of the Correspondence Test window are built from,
+// and how a page shows a status line.
+
+#include <QColor>
+#include <QString>
+
+#include <string>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+class QWidget;
+
+namespace corrtestwindow {
+
+inline const QColor kBad(200, 0, 0);
+inline const QColor kGood(0, 120, 0);
+
+inline QString fromStd(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+QLabel* BuddyLabel(const QString& caption, QWidget* buddy, QWidget* parent);
+QLineEdit* MakeEdit(QWidget* parent, const QString& name);
+// Feet from `lowest` to `highest`, stepping by `step`, with " ft" after.
+QSpinBox* MakeFeetBox(QWidget* parent, const char* name, int lowest, int highest, int step);
+// Dates are typed as the records keep them; the library reads them.
+QLineEdit* MakeDateBox(QWidget* parent, const QString& name);
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption);
+// Today as YYYY-MM-DD.
+QString Today();
+
+// The text in the window's own colour, or in red when `bad`.
+void SetStatus(QLabel* label, const QString& text, bool bad);
+
+} // namespace corrtestwindow
