@@ -2,6 +2,7 @@
 // numbers: each refuses them with the same words and a failing exit code,
 // and none takes a number that merely starts like one.
 
+#include "testheader.h"
 #include "toolrun.h"
 
 #include <QFile>
@@ -12,18 +13,6 @@
 namespace {
 
 using Run = fixture::ToolRun;
-
-const QByteArray kDescription = R"({
-  "aircraft": {"registration": "N123AB", "makeModel": "Cessna 172S", "serial": "172S11234"},
-  "transponder": {"make": "Garmin", "model": "GTX 327", "serial": "TX-4411"},
-  "encoder": {"make": "ACK", "model": "A-30", "serial": "EN-0098"},
-  "altimeter": {"make": "United", "model": "5934PD-3", "serial": "AL-7781"},
-  "pitotStaticSet": {"model": "DPS1000", "serial": "PS-301", "calibrationDue": "2027-03-31"},
-  "transponderSet": {"model": "IFR 6000", "serial": "TS-772", "calibrationDue": "2027-01-15"},
-  "maximumAltitude": 5000,
-  "technician": {"name": "Dana Reyes", "certificate": "3456789"},
-  "testDate": "2026-12-25"
-})";
 
 // Each entry point, "V" standing for the number under test; options take it
 // after '=' so that a leading '-' is not read as an option.
@@ -84,7 +73,7 @@ void TestEntryPoints::initTestCase() {
     const QString description = dir_.path() + "/test.json";
     QFile file(description);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(kDescription);
+    file.write(fixture::testDescription(fixture::testHeader("N123AB", 5000)));
     file.close();
     const Run started = gillham({"test", "start", description});
     QCOMPARE(started.exitCode, 0);
