@@ -2,9 +2,9 @@
 
 #include "conversionwindow/frmGryDec.h"
 
-#include "store/chartfiles.h"
-#include "store/chartstore.h"
 #include "common/appdirectory.h"
+#include "common/textutil.h"
+#include "store/chartstore.h"
 #include "toolkit/appinfo.h"
 #include "toolkit/messagebox.h"
 #include "toolkit/windowfont.h"

@@ -1,6 +1,7 @@
 // Setting up, filling, exporting, checking and repairing a chart database.
 
 #include "chartexport/chartexport.h"
+#include "common/textutil.h"
 #include "conversion/gillhamcode.h"
 #include "gillham/command.h"
 #include "store/chartrepair.h"

@@ -7,6 +7,7 @@
 #include "gillham/outputcheck.h"
 #include "gillham/serialcommands.h"
 #include "common/appdirectory.h"
+#include "common/textutil.h"
 #include "toolkit/appinfo.h"
 
 #include "brannex_version.h"

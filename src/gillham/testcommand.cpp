@@ -24,6 +24,7 @@
 #include "report/reporterror.h"
 #include "store/pathtext.h"
 #include "common/appdirectory.h"
+#include "common/textutil.h"
 
 #include <QDate>
 #include <QFile>

@@ -2,7 +2,7 @@
 // real files in a temporary directory: what may be replaced, what is refused
 // before anything is written, and the modes a new application directory gets.
 
-#include "store/chartfiles.h"
+#include "store/filewriting.h"
 #include "store/storeerror.h"
 
 #include <QDir>
