@@ -56,7 +56,7 @@ void TestDatabaseFaults::cleanup() {
     if (protectedPath_.empty())
         return;
     std::error_code ec;
-    for (const char* suffix : {"", "-wal", "-shm"}) {
+    for (const char* suffix : {"", store::kWalSuffix, store::kShmSuffix}) {
         const fs::path path = protectedPath_.string() + suffix;
         if (fs::exists(path, ec))
             fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ec);

@@ -576,8 +576,9 @@ void TestFileFaults::readOnlyEpisode() {
         QCOMPARE(chart.out.count('\n'), store::kChartRowCount + 1);
     };
     const auto noSideFiles = [&](const QString& stage) {
-        for (const char* suffix : {"-wal", "-shm", "-journal"})
-            QVERIFY2(!fs::exists(db + suffix), qPrintable(stage + ": " + suffix + " left"));
+        for (const store::DatabaseSideFile& side : store::kDatabaseSideFiles)
+            QVERIFY2(!fs::exists(db + side.suffix),
+                     qPrintable(stage + ": " + side.suffix + " left"));
     };
     const auto before = faults::fileBytes(db);
 
@@ -610,7 +611,7 @@ void TestFileFaults::readOnlyEpisode() {
 
 void TestFileFaults::wrongSideFileModesAreNamed() {
     const std::string db = store::ChartDatabasePath(appDir_);
-    for (const char* suffix : {"-wal", "-shm"}) {
+    for (const char* suffix : {store::kWalSuffix, store::kShmSuffix}) {
         std::ofstream(db + suffix).close();
         fs::permissions(db + suffix,
                         fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read,
@@ -757,13 +758,14 @@ void TestFileFaults::openingKeepsTheLocksOfOtherConnections() {
     // the next process to close its own connection would take the log away.
     const std::string db = store::ChartDatabasePath(appDir_);
     auto open = store::OpenChartConnection(appDir_, store::Connection::Access::ReadOnly);
-    QVERIFY(fs::exists(db + "-wal"));
+    QVERIFY(fs::exists(db + store::kWalSuffix));
     for (int i = 0; i < 3; ++i)
         store::OpenChartConnection(appDir_, store::Connection::Access::ReadOnly).reset();
     (void)store::ReadChartDatabasePassword(appDir_);
     // A writer's close takes the log away only when it finds no other connection.
     QCOMPARE(faults::gillham(appDir_, {"repair"}).exitCode, 0);
-    QVERIFY2(fs::exists(db + "-wal"), "another process found this one's connection unlocked");
+    QVERIFY2(fs::exists(db + store::kWalSuffix),
+             "another process found this one's connection unlocked");
     store::Recordset rs;
     rs.Open(store::kOptionRowQuery, *open);
     QVERIFY(!rs.Eof());

@@ -239,8 +239,8 @@ void TestPasswordFaults::reKeyCannotBeWritten() {
         const auto next = faults::runAsNobody(GILLHAM_PATH, {"alt", "23049", "--dir", dirText});
         QVERIFY2(next.exitCode == 0, qPrintable(next.err));
         QCOMPARE(next.out, QString(faults::kAltitudeLine));
-        QVERIFY(!fs::exists(store::ChartDatabasePath(dir) + "-wal"));
-        QVERIFY(!fs::exists(store::ChartDatabasePath(dir) + "-shm"));
+        QVERIFY(!fs::exists(store::ChartDatabasePath(dir) + store::kWalSuffix));
+        QVERIFY(!fs::exists(store::ChartDatabasePath(dir) + store::kShmSuffix));
     } else {
         const auto next = faults::gillham(dir, {"alt", "23049"});
         QVERIFY2(next.exitCode == 0, qPrintable(next.err));
@@ -415,7 +415,7 @@ void TestPasswordFaults::windowWithoutItsLockEnds() {
     brannex.killHard();
     // It ended at its message box, before anything opened the chart.
     QCOMPARE(faults::fileBytes(store::ChartDatabasePath(appDir_)), before);
-    QVERIFY(!fs::exists(store::ChartDatabasePath(appDir_) + "-wal"));
+    QVERIFY(!fs::exists(store::ChartDatabasePath(appDir_) + store::kWalSuffix));
 }
 
 void TestPasswordFaults::failureAfterTheChangeIsTold() {

@@ -213,7 +213,7 @@ void TestRecordFaults::readOnlyRecordsAsNobody() {
         QVERIFY2(list.exitCode == 0, qPrintable(list.err));
         QVERIFY2(list.out.startsWith("1\tN5521K\t2026-12-25\topen"), qPrintable(list.out));
     }
-    QVERIFY(!fs::exists(records.string() + "-wal"));
+    QVERIFY(!fs::exists(records.string() + store::kWalSuffix));
     const auto point =
         faults::runAsNobody(GILLHAM_PATH, {"test", "point", "1", "set=3000", "altimeter=3000",
                                            "reading=3000", "--dir", d});

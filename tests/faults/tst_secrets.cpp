@@ -307,7 +307,7 @@ void TestSecrets::noOtherFileHoldsThePassword() {
     }
     QVERIFY(QFile::exists(pdf));
     QCOMPARE(filesHolding(dir_->path(), kPassword), QStringList());
-    QVERIFY(!fs::exists(store::SettingsFilePath(appDir_) + ".new"));
+    QVERIFY(!fs::exists(store::PendingSettingsFilePath(appDir_)));
     QCOMPARE(fs::status(store::SettingsFilePath(appDir_)).permissions() & fs::perms::all,
              kOwnerOnly);
     QCOMPARE(store::ReadChartDatabasePassword(appDir_), std::string(kPassword));
