@@ -16,9 +16,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include <grp.h>
-#include <unistd.h>
-
 namespace fs = std::filesystem;
 using faults::FileState;
 
@@ -38,12 +35,7 @@ private:
 };
 
 void TestDatabaseFaults::initTestCase() {
-    if (geteuid() == 0) {
-        constexpr uid_t kNobody = 65534;
-        QVERIFY(setgroups(0, nullptr) == 0);
-        QVERIFY(setgid(kNobody) == 0);
-        QVERIFY(setuid(kNobody) == 0);
-    }
+    QVERIFY(fixture::dropRootForGood());
     soundDir_ = std::make_unique<QTemporaryDir>();
     QVERIFY(soundDir_->isValid());
     sound_ = fixture::makeChart(*soundDir_);

@@ -566,12 +566,12 @@ void TestFileFaults::readOnlyEpisode() {
     const std::string db = store::ChartDatabasePath(dir);
     const QString dirText = text(dir.string());
     const auto convertsAsNobody = [&](const QString& stage) {
-        const auto alt = faults::runAsNobody(GILLHAM_PATH, {"alt", "23049", "--dir", dirText});
+        const auto alt = fixture::runAsNobody(GILLHAM_PATH, {"alt", "23049", "--dir", dirText});
         QVERIFY2(alt.exitCode == 0, qPrintable(stage + ": " + alt.err));
         QCOMPARE(alt.out, QString(faults::kAltitudeLine));
-        const auto check = faults::runAsNobody(GILLHAM_PATH, {"check", "--dir", dirText});
+        const auto check = fixture::runAsNobody(GILLHAM_PATH, {"check", "--dir", dirText});
         QVERIFY2(check.exitCode == 0, qPrintable(stage + ": " + check.out));
-        const auto chart = faults::runAsNobody(GILLHAM_PATH, {"chart", "--dir", dirText});
+        const auto chart = fixture::runAsNobody(GILLHAM_PATH, {"chart", "--dir", dirText});
         QCOMPARE(chart.exitCode, 0);
         QCOMPARE(chart.out.count('\n'), store::kChartRowCount + 1);
     };
@@ -586,7 +586,7 @@ void TestFileFaults::readOnlyEpisode() {
                     fs::perm_options::replace);
     convertsAsNobody("read-only file");
     noSideFiles("read-only file");
-    const auto generate = faults::runAsNobody(GILLHAM_PATH, {"generate", "--dir", dirText});
+    const auto generate = fixture::runAsNobody(GILLHAM_PATH, {"generate", "--dir", dirText});
     QCOMPARE(generate.exitCode, 1);
     QCOMPARE(generate.err,
              QStringLiteral("gillham: the chart %1 cannot be written (its file or its directory "
@@ -602,9 +602,9 @@ void TestFileFaults::readOnlyEpisode() {
 
     fs::permissions(dir, fs::perms::owner_all, fs::perm_options::replace);
     convertsAsNobody("writable again");
-    const auto marker = faults::runAsNobody(GILLHAM_PATH, {"generate", "--dir", dirText});
+    const auto marker = fixture::runAsNobody(GILLHAM_PATH, {"generate", "--dir", dirText});
     QVERIFY2(marker.exitCode == 0, qPrintable(marker.err));
-    const auto check = faults::runAsNobody(GILLHAM_PATH, {"check", "--dir", dirText});
+    const auto check = fixture::runAsNobody(GILLHAM_PATH, {"check", "--dir", dirText});
     QVERIFY2(check.exitCode == 0, qPrintable(check.out));
     QVERIFY(check.out.contains("chart holds 2562 rows (2 full generator runs)"));
 }

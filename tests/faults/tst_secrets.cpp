@@ -421,24 +421,25 @@ void TestSecrets::programsTurnOffCoreDumps() {
     QTemporaryDir parent;
     const store::AppDirectory dir = faults::nobodysChart(parent, sound_);
     QVERIFY(!dir.empty());
-    QStringList command = {"--reuid=nobody", "--regid=nogroup", "--clear-groups"};
+    QStringList command;
     if (program == "brannex") {
         const fs::path copy = fs::path(dir) / "brannex";
         fs::copy_file(BRANNEX_PATH, copy);
-        command << QString::fromStdString(copy.string());
+        command = fixture::asNobody(QString::fromStdString(copy.string()));
     } else {
-        command << GILLHAM_PATH << "password"
-                << "set"
-                << "--dir" << QString::fromStdString(dir.string());
+        command = fixture::asNobody(GILLHAM_PATH)
+                  << "password"
+                  << "set"
+                  << "--dir" << QString::fromStdString(dir.string());
     }
-    faults::Peer running("setpriv", command);
+    faults::Peer running(command.first(), command.mid(1));
     const qint64 pid = running.pid();
     // Past setpriv's exec: the process runs the program's file as nobody.
     const auto runsProgram = [&] {
         return QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid))
                    .symLinkTarget()
                    .endsWith("/" + program) &&
-               procFile(pid, "status").contains("Uid:\t65534");
+               procFile(pid, "status").contains("Uid:\t" + QByteArray::number(fixture::kNobodyUid));
     };
     QVERIFY2(faults::waitUntil(runsProgram), "the program did not start");
     QVERIFY2(faults::waitUntil([&] { return procOwner(pid) == 0; }),
