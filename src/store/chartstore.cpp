@@ -299,11 +299,14 @@ void ClearInUseMarker(const AppDirectory& appDir) {
         storeMarker(*connection, true, false);
 }
 
-// The open path. A reader that holds no writer lock opens the chart with the
-// setting as it finds it; when a password change is at work, or was cut off,
-// it opens again under the writer lock, where an interrupted change is
-// finished (the chart opens with the pending setting) or rolled back (the
-// setting opens it, so the pending one was never applied).
+// The open path, in its steps: read the password setting
+// (ReadPasswordSetting) and check the files (chartAccess); open with the
+// fallback (openWithFallback); finish an interrupted password change
+// (openWithPendingSetting) or roll one back (rollBackUnappliedChange); hold
+// the read snapshot (holdReadSnapshot). A reader that holds no writer lock
+// opens with the setting as it finds it; when a change is at work, or was
+// cut off, it opens again under the writer lock, where no change can be at
+// work and an interrupted one is finished or rolled back.
 namespace {
 
 // The writer lock if it is free now; null with `busy` set when another
@@ -328,9 +331,8 @@ bool deviceIsFull(const std::string& path) {
     return !ec && space.available < kShmRoom;
 }
 
-// Step 1 reads the password setting (ReadPasswordSetting). Then the chart
-// and the files beside it must be regular files, and the access is the one
-// the chart allows: a chart this process cannot write is read without
+// The chart and the files beside it must be regular files, and the access
+// is the one the chart allows: a chart this process cannot write is read without
 // touching its -wal or -shm, and a read-write open of it is refused (the
 // engine would quietly fall back to reading, and leave -wal and -shm behind
 // with the file's read-only mode).
@@ -347,7 +349,7 @@ Connection::Access chartAccess(const AppDirectory& appDir, Connection::Access ac
     return access == Connection::Access::ReadOnly ? Connection::Access::Immutable : access;
 }
 
-// Step 2: opens the chart with `password`. On a full device a reader whose
+// Opens the chart with `password`. On a full device a reader whose
 // -shm cannot be made reads the file as it is, the way a read-only chart is
 // read, when no writer is at work and no log holds rows the file lacks; else
 // the failure names the full device.
@@ -371,10 +373,9 @@ std::unique_ptr<Connection> openWithFallback(const AppDirectory& appDir, Secret 
     }
 }
 
-// Step 3, when the setting does not open the chart: the pending setting
-// opens it, or the error names both. With the writer lock held, the change
-// got past its re-key and is finished: the pending setting replaces the
-// setting.
+// When the setting does not open the chart: the pending setting opens it,
+// or the error names both. With the writer lock held the change, which got
+// past its re-key, is finished: the pending setting replaces the setting.
 std::unique_ptr<Connection> openWithPendingSetting(const AppDirectory& appDir,
                                                    Connection::Access access,
                                                    const Error& wrongPassword, bool writerHeld) {
@@ -402,13 +403,13 @@ std::unique_ptr<Connection> openWithPendingSetting(const AppDirectory& appDir,
     return connection;
 }
 
-// Step 3, when the setting opens the chart under the writer lock: a pending
-// setting beside it was never applied, and goes.
+// When the setting opens the chart under the writer lock: a pending setting
+// beside it was never applied, and goes.
 void rollBackUnappliedChange(const AppDirectory& appDir) {
     removePending(appDir);
 }
 
-// Step 4: a reader's later queries see the chart as keyed at its open: its
+// A reader's later queries see the chart as keyed at its open: its
 // read snapshot begins here and lasts as long as the connection, so a
 // password change that re-keys the chart after this writes beyond it. False
 // when the chart was re-keyed between the open and now.
@@ -598,10 +599,6 @@ std::optional<std::string> ReleaseInUseMarker(WindowChart& window) noexcept {
         return "unknown failure";
     }
 }
-
-} // namespace store
-
-namespace store {
 
 namespace {
 
