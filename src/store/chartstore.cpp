@@ -221,8 +221,8 @@ std::optional<std::string> ChangeChartDatabasePassword(const AppDirectory& appDi
     std::string failure;
     try {
         SyncDirectoryOf(pending);
-        auto connection = openDatabaseFile(dbPath, Secret(std::string(oldPassword.view())),
-                                           Connection::Access::ReadWrite);
+        auto connection =
+            openDatabaseFile(dbPath, oldPassword.copy(), Connection::Access::ReadWrite);
         connection->ChangePassword(newPassword);
     } catch (const Error& e) {
         failure = e.what();
@@ -357,7 +357,7 @@ std::unique_ptr<Connection> openWithFallback(const AppDirectory& appDir, Secret 
                                              Connection::Access access, bool writerHeld) {
     const std::string path = ChartDatabasePath(appDir);
     try {
-        return openDatabaseFile(path, Secret(std::string(password.view())), access);
+        return openDatabaseFile(path, password.copy(), access);
     } catch (const Error& e) {
         if (e.kind() == ErrorKind::WrongPassword || !deviceIsFull(path))
             throw;

@@ -26,6 +26,8 @@ public:
     Secret(const Secret&) = delete;
     Secret& operator=(const Secret&) = delete;
 
+    // Another Secret with the same text, for a second owner that wipes its own.
+    Secret copy() const { return Secret(std::string(text_)); }
     std::string_view view() const noexcept { return text_; }
     bool empty() const noexcept { return text_.empty(); }
 

@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QtTest>
 
+#include <array>
 #include <atomic>
 #include <csignal>
 #include <cstdio>
@@ -111,11 +112,11 @@ bool memoryHolds(std::string_view shifted) {
     bool found = false;
     unsigned long start = 0;
     unsigned long end = 0;
-    char perms[5] = {};
-    char line[512];
-    while (!found && std::fgets(line, sizeof line, maps)) {
-        if (std::sscanf(line, "%lx-%lx %4s", &start, &end, perms) != 3 || perms[0] != 'r' ||
-            perms[1] != 'w')
+    std::array<char, 5> perms{};
+    std::array<char, 512> line{};
+    while (!found && std::fgets(line.data(), static_cast<int>(line.size()), maps)) {
+        if (std::sscanf(line.data(), "%lx-%lx %4s", &start, &end, perms.data()) != 3 ||
+            perms[0] != 'r' || perms[1] != 'w')
             continue;
         // Chunks overlap by the text's length, so none is missed at a seam.
         for (unsigned long at = start; !found && at < end; at += chunk.size() - shifted.size()) {

@@ -66,8 +66,14 @@ void TestSecret::destructionWipes() {
     store::Secret* secret = storage.make(std::string("qwerty"));
     QVERIFY(storage.holds("qwerty"));
     QCOMPARE(secret->view(), std::string_view("qwerty"));
+    // A copy is a Secret of its own, wiped when it goes.
+    Storage<store::Secret> copyStorage;
+    store::Secret* copy = copyStorage.make(secret->copy());
+    copy->~Secret();
+    QVERIFY(!copyStorage.holds("werty"));
+    QCOMPARE(secret->view(), std::string_view("qwerty"));
     secret->~Secret();
-    QVERIFY(!storage.holds("qwerty"));
+    QVERIFY(!storage.holds("werty"));
 }
 
 void TestSecret::throwWipesAMemberBuilt() {
