@@ -201,7 +201,7 @@ std::optional<std::string> sideFileProblem(const std::string& dbPath) {
     if (ec)
         return std::nullopt;
     std::string problem;
-    for (const char* suffix : {"-wal", "-shm"}) {
+    for (const char* suffix : {store::kWalSuffix, store::kShmSuffix}) {
         const std::string side = dbPath + suffix;
         const auto status = fs::status(side, ec);
         if (ec || !fs::exists(status))
