@@ -31,7 +31,6 @@ public:
         fd_ = -1;
         return fd;
     }
-    explicit operator bool() const { return fd_ >= 0; }
 
 private:
     int fd_ = -1;
