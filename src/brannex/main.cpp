@@ -3,7 +3,7 @@
 #include "conversionwindow/frmGryDec.h"
 
 #include "common/appdirectory.h"
-#include "store/chartfiles.h"
+#include "common/textutil.h"
 #include "store/chartstore.h"
 #include "toolkit/appinfo.h"
 #include "toolkit/messagebox.h"

@@ -158,8 +158,9 @@ RecordStore::RecordStore(const store::AppDirectory& appDir)
     try {
         store::RequireSafeApplicationDirectory(appDir);
         store::RequireRegularFileIfPresent(path_, "the test records");
-        for (const char* suffix : store::kDatabaseSideSuffixes)
-            store::RequireRegularFileIfPresent(path_ + suffix, "the test records' engine file");
+        for (const store::DatabaseSideFile& side : store::kDatabaseSideFiles)
+            store::RequireRegularFileIfPresent(path_ + side.suffix,
+                                               "the test records' engine file");
         // Created and migrated under the writer lock, so two programs never both do it.
         auto lock = store::LockChartForWriting(appDir);
         std::error_code ec;
@@ -168,7 +169,7 @@ RecordStore::RecordStore(const store::AppDirectory& appDir)
         if (exists && store::ChartCannotBeWritten(path_)) {
             // Without a log beside it the file is whole; reading it as unchanging makes no
             // log and shared memory that this user could not open again.
-            const bool logged = std::filesystem::exists(path_ + "-wal", ec);
+            const bool logged = std::filesystem::exists(path_ + store::kWalSuffix, ec);
             db_ = std::make_unique<store::Database>(
                 path_, logged ? store::OpenMode::ReadOnly : store::OpenMode::Immutable,
                 std::string());

@@ -9,7 +9,7 @@
 // superseded by a new test that names it.
 
 #include "corrtest/corrtest.h"
-#include "store/chartfiles.h"
+#include "store/chartlocks.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,6 +1,7 @@
 // Setting up, filling, exporting, checking and repairing a chart database.
 
 #include "chartexport/chartexport.h"
+#include "common/textutil.h"
 #include "conversion/gillhamcode.h"
 #include "gillham/command.h"
 #include "store/chartrepair.h"
@@ -200,7 +201,7 @@ std::optional<std::string> sideFileProblem(const std::string& dbPath) {
     if (ec)
         return std::nullopt;
     std::string problem;
-    for (const char* suffix : {"-wal", "-shm"}) {
+    for (const char* suffix : {store::kWalSuffix, store::kShmSuffix}) {
         const std::string side = dbPath + suffix;
         const auto status = fs::status(side, ec);
         if (ec || !fs::exists(status))

@@ -3,6 +3,7 @@
 // store and the same conversion request as the window.
 
 #include "common/appdirectory.h"
+#include "common/textutil.h"
 #include "gillham/command.h"
 #include "gillham/linecheckcommand.h"
 #include "gillham/outputcheck.h"

@@ -1,6 +1,6 @@
 #include "gillham/passwordinput.h"
 
-#include "store/chartfiles.h"
+#include "store/secret.h"
 
 #include <termios.h>
 #include <unistd.h>

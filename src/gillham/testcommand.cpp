@@ -18,6 +18,7 @@
 #include "gillham/command.h"
 
 #include "common/appdirectory.h"
+#include "common/textutil.h"
 #include "conversion/entrytext.h"
 #include "corrtest/corrtest.h"
 #include "corrtest/pointtable.h"

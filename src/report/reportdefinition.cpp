@@ -5,7 +5,7 @@
 
 #include <QFile>
 
-#include "store/chartfiles.h"
+#include "store/filewriting.h"
 #include "store/pathtext.h"
 
 #include <QJsonArray>

@@ -3,7 +3,7 @@
 #include "report/report.h"
 #include "report/reporterror.h"
 
-#include "store/chartfiles.h"
+#include "store/filewriting.h"
 #include "store/pathtext.h"
 
 #include <sys/stat.h>

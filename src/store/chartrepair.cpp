@@ -1,5 +1,6 @@
 #include "store/chartrepair.h"
 
+#include "store/filewriting.h"
 #include "store/modGillhamGrayCode.h"
 
 #include <array>
@@ -51,24 +52,22 @@ std::string backupPathFor(const std::string& dbPath) {
 
 // Copies the chart, as this connection reads it, to `path` under the same
 // password: built aside, synced, proved to open, then renamed into place.
-void writeBackup(Database& chart, const std::string& path, std::string password) {
+void writeBackup(Database& chart, const std::string& path, const Secret& password) {
     const std::string temp = path + kAsideSuffix;
     RemoveDatabaseFiles(temp);
     try {
         {
-            Database copy(temp, OpenMode::CreateNew, password);
+            Database copy(temp, OpenMode::CreateNew, password.view());
             chart.copyInto(copy);
         }
         SyncClosedDatabase(temp, "the chart backup");
         // The copy must open as the chart does before it takes the backup's name.
-        const Database check(temp, OpenMode::Immutable, password);
+        const Database check(temp, OpenMode::Immutable, password.view());
         RenameDurably(temp, path);
     } catch (...) {
-        WipeSecret(password);
         RemoveDatabaseFiles(temp);
         throw;
     }
-    WipeSecret(password);
 }
 
 } // namespace
@@ -115,7 +114,7 @@ RepairOutcome RepairChart(const AppDirectory& appDir) {
     Database& db = connection->database();
     // A connection with a write transaction cannot be the source of a copy,
     // so the rows are looked at again once the removal holds the chart.
-    writeBackup(db, outcome.backupPath, ReadChartDatabasePassword(appDir));
+    writeBackup(db, outcome.backupPath, ReadPasswordSetting(appDir));
     Transaction removal(db, true);
     if (FindPartialRun(*connection).extraRows != found.extraRows)
         throw Error(ErrorKind::Busy, "the chart changed while it was copied; nothing was "

@@ -2,6 +2,7 @@
 
 #include "common/textutil.h"
 
+#include "store/filewriting.h"
 #include "store/modGillhamGrayCode.h"
 #include "store/pathtext.h"
 
@@ -10,8 +11,8 @@
 #include <cstring>
 
 #include <algorithm>
+#include <iostream>
 #include <random>
-#include <sstream>
 
 namespace fs = std::filesystem;
 
@@ -25,89 +26,71 @@ bool othersMayRead(const fs::path& path) {
     return (perms & kOthers) != fs::perms::none;
 }
 
-} // namespace
+constexpr unsigned kOwnerOnlyMode = 0600;
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+constexpr std::size_t kPasswordLength = 6;
 
-std::string ChartDatabasePath(const AppDirectory& appDir) {
-    return Utf8PathInDirectory(appDir, kDatabaseFileName);
-}
-
-std::string SettingsFilePath(const AppDirectory& appDir) {
-    return Utf8PathInDirectory(appDir, kSettingsFileName);
-}
-
-bool IsValidChartPassword(const std::string& password) {
-    return password.size() == 6 && std::all_of(password.begin(), password.end(),
-                                               [](char c) { return c >= 'a' && c <= 'z'; });
-}
-
-std::string GenerateChartPassword() {
+Secret generatePassword() {
     std::random_device device;
     std::uniform_int_distribution<int> letter('a', 'z');
-    std::string password(6, 'a');
+    std::string password(kPasswordLength, 'a');
     for (char& c : password)
         c = static_cast<char>(letter(device));
-    return password;
+    return Secret(std::move(password));
 }
 
-namespace {
-
-constexpr unsigned kOwnerOnlyMode = 0600;
-constexpr const char* kUtf8Bom = "\xEF\xBB\xBF";
-
-// The password in a settings file's text, or why there is none.
-std::string passwordInSettings(const std::string& content, const std::string& path) {
-    std::string text = content;
-    if (text.rfind(kUtf8Bom, 0) == 0)
-        text.erase(0, 3);
-    std::istringstream in(text);
-    std::string line;
-    const std::string key = kPasswordSettingName;
-    while (std::getline(in, line)) {
-        const std::string entry(common::Trimmed(line));
+// The password in a settings file's text, or why there is none. The text is
+// read in place, so no line of it is copied.
+Secret passwordInSettings(std::string_view text, const std::string& path) {
+    if (text.substr(0, kUtf8Bom.size()) == kUtf8Bom)
+        text.remove_prefix(kUtf8Bom.size());
+    const std::string_view key = kPasswordSettingName;
+    while (!text.empty()) {
+        const auto newline = text.find('\n');
+        const std::string_view entry = common::Trimmed(text.substr(0, newline));
+        text.remove_prefix(newline == std::string_view::npos ? text.size() : newline + 1);
         if (entry.empty() || entry[0] == '#')
             continue;
         const auto eq = entry.find('=');
-        if (eq == std::string::npos ||
-            common::Trimmed(std::string_view(entry).substr(0, eq)) != key)
+        if (eq == std::string_view::npos || common::Trimmed(entry.substr(0, eq)) != key)
             continue;
-        std::string password(common::Trimmed(std::string_view(entry).substr(eq + 1)));
+        const std::string_view password = common::Trimmed(entry.substr(eq + 1));
         if (!IsValidChartPassword(password)) {
-            WipeSecret(password);
-            std::string message = "the setting " + key;
+            std::string message = "the setting " + std::string(key);
             message += " in " + path + " must be six lower-case letters";
             throw Error(ErrorKind::SettingsMalformed, message);
         }
-        return password;
+        return Secret(std::string(password));
     }
-    throw Error(ErrorKind::SettingsMalformed, "the settings file " + path + " has no " + key);
+    throw Error(ErrorKind::SettingsMalformed,
+                "the settings file " + path + " has no " + std::string(key));
 }
 
-std::string readSettingsFile(const std::string& path) {
-    std::string content;
+Secret readSettingsFile(const std::string& path) {
+    Secret content;
     try {
-        content = ReadRegularFile(path, "the settings file", std::size_t{64} * 1024);
+        content = Secret(ReadRegularFile(path, "the settings file", std::size_t{64} * 1024));
     } catch (const Error& e) {
         if (e.kind() == ErrorKind::InvalidArgument)
             throw Error(ErrorKind::SettingsMalformed, e.what());
         throw Error(ErrorKind::SettingsMissing, e.what());
     }
-    try {
-        std::string password = passwordInSettings(content, path);
-        WipeSecret(content);
-        return password;
-    } catch (...) {
-        WipeSecret(content);
-        throw;
-    }
+    return passwordInSettings(content.view(), path);
 }
 
-std::string settingsText(const std::string& password) {
-    return std::string("# Brannex settings. Keep this file readable by its owner only.\n") +
-           kPasswordSettingName + '=' + password + '\n';
+// The settings file's whole text, built in one buffer so no copy is left behind.
+Secret settingsText(std::string_view password) {
+    constexpr std::string_view kHeading =
+        "# Brannex settings. Keep this file readable by its owner only.\n";
+    const std::string_view name = kPasswordSettingName;
+    std::string text;
+    text.reserve(kHeading.size() + name.size() + password.size() + 2);
+    text.append(kHeading).append(name).append(1, '=').append(password).append(1, '\n');
+    return Secret(std::move(text));
 }
 
 // The password of a pending setting that is whole and safe, else none.
-std::optional<std::string> readPendingPassword(const AppDirectory& appDir) {
+std::optional<Secret> readPendingPassword(const AppDirectory& appDir) {
     const std::string pending = PendingSettingsFilePath(appDir);
     std::error_code ec;
     const auto status = fs::status(pending, ec);
@@ -130,7 +113,7 @@ void removePending(const AppDirectory& appDir) {
         SyncDirectoryOf(pending);
 }
 
-std::unique_ptr<Connection> openDatabaseFile(const std::string& path, std::string password,
+std::unique_ptr<Connection> openDatabaseFile(const std::string& path, Secret password,
                                              Connection::Access access) {
     auto connection = std::make_unique<Connection>();
     connection->SetDatabasePassword(std::move(password));
@@ -140,9 +123,10 @@ std::unique_ptr<Connection> openDatabaseFile(const std::string& path, std::strin
 }
 
 // True when a fresh connection with `password` opens the chart and reads its option row.
-bool opensWith(const std::string& path, const std::string& password) {
+bool opensWith(const std::string& path, std::string_view password) {
     try {
-        auto connection = openDatabaseFile(path, password, Connection::Access::ReadOnly);
+        auto connection =
+            openDatabaseFile(path, Secret(std::string(password)), Connection::Access::ReadOnly);
         Recordset rs;
         rs.Open(kOptionRowQuery, *connection);
         return !rs.Eof();
@@ -153,7 +137,13 @@ bool opensWith(const std::string& path, const std::string& password) {
 
 } // namespace
 
-std::string ReadChartDatabasePassword(const AppDirectory& appDir) {
+bool IsValidChartPassword(std::string_view password) {
+    return password.size() == kPasswordLength &&
+           std::all_of(password.begin(), password.end(),
+                       [](char c) { return c >= 'a' && c <= 'z'; });
+}
+
+Secret ReadPasswordSetting(const AppDirectory& appDir) {
     RequireSafeApplicationDirectory(appDir);
     const std::string path = SettingsFilePath(appDir);
     std::error_code ec;
@@ -168,27 +158,29 @@ std::string ReadChartDatabasePassword(const AppDirectory& appDir) {
     return readSettingsFile(path);
 }
 
-void WriteChartDatabasePassword(const AppDirectory& appDir, const std::string& password) {
+std::string ReadChartDatabasePassword(const AppDirectory& appDir) {
+    return std::string(ReadPasswordSetting(appDir).view());
+}
+
+void WriteChartDatabasePassword(const AppDirectory& appDir, std::string_view password) {
     if (!IsValidChartPassword(password))
         throw Error(ErrorKind::InvalidArgument, "the password must be six lower-case letters");
     const std::string settings = SettingsFilePath(appDir);
     const std::string temp = settings + kAsideSuffix;
     std::error_code ec;
     fs::remove(temp, ec);
-    std::string text = settingsText(password);
+    const Secret text = settingsText(password);
     try {
-        WriteNewFileSynced(temp, text, kOwnerOnlyMode);
+        WriteNewFileSynced(temp, text.view(), kOwnerOnlyMode);
         RenameDurably(temp, settings);
     } catch (...) {
-        WipeSecret(text);
         fs::remove(temp, ec);
         throw;
     }
-    WipeSecret(text);
 }
 
 std::optional<std::string> ChangeChartDatabasePassword(const AppDirectory& appDir,
-                                                       const std::string& newPassword) {
+                                                       std::string_view newPassword) {
     if (!IsValidChartPassword(newPassword))
         throw Error(ErrorKind::InvalidArgument, "the password must be six lower-case letters");
     const auto writer = LockChartForWriting(appDir);
@@ -220,24 +212,17 @@ std::optional<std::string> ChangeChartDatabasePassword(const AppDirectory& appDi
         throw Error(ErrorKind::ReadOnly, "the chart " + dbPath +
                                              " cannot be written (its file or its directory is "
                                              "read-only); the password is unchanged");
-    std::string oldPassword = ReadChartDatabasePassword(appDir);
+    const Secret oldPassword = ReadPasswordSetting(appDir);
     // A pending setting left now can only be one that was never applied.
     removePending(appDir);
 
     const std::string pending = PendingSettingsFilePath(appDir);
-    std::string text = settingsText(newPassword);
-    try {
-        WriteNewFileSynced(pending, text, kOwnerOnlyMode);
-    } catch (...) {
-        WipeSecret(text);
-        WipeSecret(oldPassword);
-        throw;
-    }
-    WipeSecret(text);
+    WriteNewFileSynced(pending, settingsText(newPassword).view(), kOwnerOnlyMode);
     std::string failure;
     try {
         SyncDirectoryOf(pending);
-        auto connection = openDatabaseFile(dbPath, oldPassword, Connection::Access::ReadWrite);
+        auto connection =
+            openDatabaseFile(dbPath, oldPassword.copy(), Connection::Access::ReadWrite);
         connection->ChangePassword(newPassword);
     } catch (const Error& e) {
         failure = e.what();
@@ -245,9 +230,7 @@ std::optional<std::string> ChangeChartDatabasePassword(const AppDirectory& appDi
     // The re-key's own answer is not trusted: a busy, full or read-only file
     // can report success with nothing re-keyed.
     if (!opensWith(dbPath, newPassword)) {
-        const bool oldOpens = opensWith(dbPath, oldPassword);
-        WipeSecret(oldPassword);
-        if (!oldOpens)
+        if (!opensWith(dbPath, oldPassword.view()))
             throw Error(ErrorKind::Engine,
                         "the chart " + dbPath +
                             " opens with neither the old nor the new password; " +
@@ -259,7 +242,6 @@ std::optional<std::string> ChangeChartDatabasePassword(const AppDirectory& appDi
                 (failure.empty() ? std::string("the new password does not open it") : failure) +
                 "); it still opens with the old password and the setting is unchanged");
     }
-    WipeSecret(oldPassword);
     const std::string settings = SettingsFilePath(appDir);
     if (std::rename(pending.c_str(), settings.c_str()) != 0)
         throw Error(ErrorKind::Engine, "cannot rename " + pending + " to " + settings + ": " +
@@ -317,6 +299,14 @@ void ClearInUseMarker(const AppDirectory& appDir) {
         storeMarker(*connection, true, false);
 }
 
+// The open path, in its steps: read the password setting
+// (ReadPasswordSetting) and check the files (chartAccess); open with the
+// fallback (openWithFallback); finish an interrupted password change
+// (openWithPendingSetting) or roll one back (rollBackUnappliedChange); hold
+// the read snapshot (holdReadSnapshot). A reader that holds no writer lock
+// opens with the setting as it finds it; when a change is at work, or was
+// cut off, it opens again under the writer lock, where no change can be at
+// work and an interrupted one is finished or rolled back.
 namespace {
 
 // The writer lock if it is free now; null with `busy` set when another
@@ -341,42 +331,88 @@ bool deviceIsFull(const std::string& path) {
     return !ec && space.available < kShmRoom;
 }
 
-// Opens the chart with `password`. On a full device a reader whose -shm
-// cannot be made reads the file as it is, the way a read-only chart is read,
-// when no writer is at work and no log holds rows the file lacks; else the
-// failure names the full device.
-std::unique_ptr<Connection> openOnFullDevice(const AppDirectory& appDir, std::string password,
-                                             Connection::Access access,
-                                             const ChartLock* heldWriter) {
+// The chart and the files beside it must be regular files, and the access
+// is the one the chart allows: a chart this process cannot write is read without
+// touching its -wal or -shm, and a read-write open of it is refused (the
+// engine would quietly fall back to reading, and leave -wal and -shm behind
+// with the file's read-only mode).
+Connection::Access chartAccess(const AppDirectory& appDir, Connection::Access access) {
+    const std::string path = ChartDatabasePath(appDir);
+    RequireRegularFileIfPresent(path, "the chart database");
+    RequireRegularSideFiles(appDir);
+    if (!ChartCannotBeWritten(path) || !fs::exists(path))
+        return access;
+    if (access == Connection::Access::ReadWrite)
+        throw Error(ErrorKind::ReadOnly, "the chart " + path +
+                                             " cannot be written (its file or its directory "
+                                             "is read-only)");
+    return access == Connection::Access::ReadOnly ? Connection::Access::Immutable : access;
+}
+
+// Opens the chart with `password`. On a full device a reader whose
+// -shm cannot be made reads the file as it is, the way a read-only chart is
+// read, when no writer is at work and no log holds rows the file lacks; else
+// the failure names the full device.
+std::unique_ptr<Connection> openWithFallback(const AppDirectory& appDir, Secret password,
+                                             Connection::Access access, bool writerHeld) {
     const std::string path = ChartDatabasePath(appDir);
     try {
-        auto connection = openDatabaseFile(path, password, access);
-        WipeSecret(password);
-        return connection;
+        return openDatabaseFile(path, password.copy(), access);
     } catch (const Error& e) {
-        if (e.kind() == ErrorKind::WrongPassword || !deviceIsFull(path)) {
-            WipeSecret(password);
+        if (e.kind() == ErrorKind::WrongPassword || !deviceIsFull(path))
             throw;
-        }
         std::error_code ec;
-        const auto logSize = fs::file_size(path + kDatabaseSideSuffixes[0], ec);
+        const auto logSize = fs::file_size(path + kWalSuffix, ec);
         bool busy = false;
-        const auto ownLock = heldWriter ? nullptr : tryWriter(appDir, busy);
-        if (access == Connection::Access::ReadOnly && !heldWriter && !busy &&
-            (ec || logSize == 0)) {
+        const auto ownLock = writerHeld ? nullptr : tryWriter(appDir, busy);
+        if (access == Connection::Access::ReadOnly && !writerHeld && !busy && (ec || logSize == 0))
             return openDatabaseFile(path, std::move(password), Connection::Access::Immutable);
-        }
-        WipeSecret(password);
         throw Error(e.kind(),
                     std::string(e.what()) + " (no space left on the device holding " + path + ")",
                     e.engineCode());
     }
 }
 
-// A reader's later queries see the chart as keyed at its open: its read
-// snapshot begins here and lasts as long as the connection, so a password
-// change that re-keys the chart after this writes beyond it. False when the
-// chart was re-keyed between the open and now.
+// When the setting does not open the chart: the pending setting opens it,
+// or the error names both. With the writer lock held the change, which got
+// past its re-key, is finished: the pending setting replaces the setting.
+std::unique_ptr<Connection> openWithPendingSetting(const AppDirectory& appDir,
+                                                   Connection::Access access,
+                                                   const Error& wrongPassword, bool writerHeld) {
+    const std::string path = ChartDatabasePath(appDir);
+    std::optional<Secret> pending = readPendingPassword(appDir);
+    if (!pending)
+        throw wrongPassword;
+    std::unique_ptr<Connection> connection;
+    try {
+        connection = openDatabaseFile(path, std::move(*pending), access);
+    } catch (const Error& e) {
+        if (e.kind() != ErrorKind::WrongPassword)
+            throw;
+        throw Error(ErrorKind::WrongPassword, "neither the setting in " + SettingsFilePath(appDir) +
+                                                  " nor the pending setting in " +
+                                                  PendingSettingsFilePath(appDir) + " opens " +
+                                                  path);
+    }
+    if (writerHeld) {
+        RenameDurably(PendingSettingsFilePath(appDir), SettingsFilePath(appDir));
+        Notice("finished an interrupted password change: the chart opens with the pending "
+               "setting, which now replaces " +
+               SettingsFilePath(appDir));
+    }
+    return connection;
+}
+
+// When the setting opens the chart under the writer lock: a pending setting
+// beside it was never applied, and goes.
+void rollBackUnappliedChange(const AppDirectory& appDir) {
+    removePending(appDir);
+}
+
+// A reader's later queries see the chart as keyed at its open: its
+// read snapshot begins here and lasts as long as the connection, so a
+// password change that re-keys the chart after this writes beyond it. False
+// when the chart was re-keyed between the open and now.
 bool holdReadSnapshot(Connection& connection) {
     try {
         connection.Execute("BEGIN");
@@ -389,89 +425,68 @@ bool holdReadSnapshot(Connection& connection) {
     }
 }
 
-// Opens the chart as OpenChartConnection does; null when a writer other than
-// `heldWriter` is changing the password, for the caller to wait for it.
-std::unique_ptr<Connection> openChart(const AppDirectory& appDir, Connection::Access access,
-                                      const ChartLock* heldWriter) {
-    const std::string path = ChartDatabasePath(appDir);
-    std::string password = ReadChartDatabasePassword(appDir);
-    RequireRegularFileIfPresent(path, "the chart database");
-    RequireRegularSideFiles(appDir);
-    if (ChartCannotBeWritten(path) && fs::exists(path)) {
-        // A read-write open would quietly fall back to reading, and leave
-        // -wal and -shm behind with the file's read-only mode.
-        if (access == Connection::Access::ReadWrite)
-            throw Error(ErrorKind::ReadOnly, "the chart " + path +
-                                                 " cannot be written (its file or its directory "
-                                                 "is read-only)");
-        if (access == Connection::Access::ReadOnly)
-            access = Connection::Access::Immutable;
-    }
-    std::optional<Error> wrongPassword;
-    try {
-        auto opened = openOnFullDevice(appDir, std::move(password), access, heldWriter);
-        std::error_code ec;
-        if (!fs::exists(fs::symlink_status(PendingSettingsFilePath(appDir), ec))) {
-            if (access == Connection::Access::ReadOnly && !heldWriter && !holdReadSnapshot(*opened))
-                return nullptr;
-            return opened;
-        }
-        if (heldWriter) {
-            // A pending setting beside a chart the setting opens was never applied.
-            removePending(appDir);
-            return opened;
-        }
-        bool busy = false;
-        const auto ownLock = tryWriter(appDir, busy);
-        // A change under way may re-key the chart before this connection reads it.
-        if (busy)
-            return nullptr;
-        // Its writer is gone, and may have re-keyed since the open: look again under the lock.
-        if (ownLock) {
-            opened.reset();
-            return openChart(appDir, access, ownLock.get());
-        }
-        return opened;
-    } catch (const Error& e) {
-        if (e.kind() != ErrorKind::WrongPassword)
-            throw;
-        wrongPassword = e;
-    }
-    std::unique_ptr<ChartLock> ownLock;
-    if (!heldWriter) {
-        bool busy = false;
-        ownLock = tryWriter(appDir, busy);
-        // Only a change whose writer is gone is finished here.
-        if (busy)
-            return nullptr;
-        // The change may have ended since the setting was read: read it afresh.
-        if (ownLock)
-            return openChart(appDir, access, ownLock.get());
-    }
-    std::optional<std::string> pending = readPendingPassword(appDir);
-    if (!pending)
-        throw *wrongPassword;
+// The open path with the writer lock held: no change can be at work, so an
+// interrupted one is finished or rolled back here.
+std::unique_ptr<Connection> openUnderWriter(const AppDirectory& appDir, Connection::Access access) {
+    Secret password = ReadPasswordSetting(appDir);
+    access = chartAccess(appDir, access);
     std::unique_ptr<Connection> connection;
     try {
-        connection = openDatabaseFile(path, *pending, access);
+        connection = openWithFallback(appDir, std::move(password), access, true);
     } catch (const Error& e) {
-        WipeSecret(*pending);
         if (e.kind() != ErrorKind::WrongPassword)
             throw;
-        throw Error(ErrorKind::WrongPassword, "neither the setting in " + SettingsFilePath(appDir) +
-                                                  " nor the pending setting in " +
-                                                  PendingSettingsFilePath(appDir) + " opens " +
-                                                  path);
+        return openWithPendingSetting(appDir, access, e, true);
     }
-    WipeSecret(*pending);
-    // The chart is on the pending password: the change got past its re-key.
-    if (heldWriter) {
-        RenameDurably(PendingSettingsFilePath(appDir), SettingsFilePath(appDir));
-        Notice("finished an interrupted password change: the chart opens with the pending "
-               "setting, which now replaces " +
-               SettingsFilePath(appDir));
-    }
+    rollBackUnappliedChange(appDir);
     return connection;
+}
+
+// What a reader without the writer lock found: the chart opened, or the
+// writer lock it took to open again under, or neither while another writer
+// is changing the password.
+struct ReaderOpen {
+    std::unique_ptr<Connection> connection;
+    std::unique_ptr<ChartLock> writer;
+};
+
+// The writer lock to open again under, or nothing while another writer is
+// at work. Without a lock to be had (a directory this process may not
+// write), `otherwise` opens as things are.
+template <class Otherwise>
+ReaderOpen openAgainUnderWriter(const AppDirectory& appDir, Otherwise otherwise) {
+    bool busy = false;
+    auto writer = tryWriter(appDir, busy);
+    if (busy)
+        return {};
+    if (writer)
+        return {nullptr, std::move(writer)};
+    return {otherwise(), nullptr};
+}
+
+// The open path without the writer lock.
+ReaderOpen openAsReader(const AppDirectory& appDir, Connection::Access access) {
+    Secret password = ReadPasswordSetting(appDir);
+    access = chartAccess(appDir, access);
+    std::unique_ptr<Connection> opened;
+    try {
+        opened = openWithFallback(appDir, std::move(password), access, false);
+    } catch (const Error& e) {
+        if (e.kind() != ErrorKind::WrongPassword)
+            throw;
+        // A change may have ended since the setting was read, or been cut off.
+        return openAgainUnderWriter(
+            appDir, [&] { return openWithPendingSetting(appDir, access, e, false); });
+    }
+    std::error_code ec;
+    if (fs::exists(fs::symlink_status(PendingSettingsFilePath(appDir), ec))) {
+        // A change under way may re-key the chart before this connection
+        // reads it; one whose writer is gone may have re-keyed since the open.
+        return openAgainUnderWriter(appDir, [&] { return std::move(opened); });
+    }
+    if (access == Connection::Access::ReadOnly && !holdReadSnapshot(*opened))
+        return {};
+    return {std::move(opened), nullptr};
 }
 
 } // namespace
@@ -479,11 +494,15 @@ std::unique_ptr<Connection> openChart(const AppDirectory& appDir, Connection::Ac
 std::unique_ptr<Connection> OpenChartConnection(const AppDirectory& appDir,
                                                 Connection::Access access,
                                                 const ChartLock* heldWriter) {
-    if (auto opened = openChart(appDir, access, heldWriter))
-        return opened;
-    // A password change is under way: wait for its writer, then read the settings afresh.
-    const auto writer = LockChartForWriting(appDir);
-    return openChart(appDir, access, writer.get());
+    if (heldWriter)
+        return openUnderWriter(appDir, access);
+    ReaderOpen first = openAsReader(appDir, access);
+    if (first.connection)
+        return std::move(first.connection);
+    // A password change is under way: wait for its writer, then read the
+    // settings afresh under the lock.
+    const auto writer = first.writer ? std::move(first.writer) : LockChartForWriting(appDir);
+    return openUnderWriter(appDir, access);
 }
 
 void CreateChartDatabase(const AppDirectory& appDir) {
@@ -505,13 +524,13 @@ void CreateChartDatabase(const AppDirectory& appDir) {
     RemoveDatabaseFiles(temp);
     bool createdSettings = false;
     if (!fs::exists(fs::symlink_status(SettingsFilePath(appDir), ec))) {
-        WriteChartDatabasePassword(appDir, GenerateChartPassword());
+        WriteChartDatabasePassword(appDir, generatePassword().view());
         createdSettings = true;
     }
     try {
         {
-            auto connection = openDatabaseFile(temp, ReadChartDatabasePassword(appDir),
-                                               Connection::Access::CreateNew);
+            auto connection =
+                openDatabaseFile(temp, ReadPasswordSetting(appDir), Connection::Access::CreateNew);
             Database& db = connection->database();
             if (db.pragma("PRAGMA journal_mode = WAL") != "wal")
                 throw Error(ErrorKind::Engine, "cannot set the write-ahead journal on " + temp);
@@ -579,6 +598,23 @@ std::optional<std::string> ReleaseInUseMarker(WindowChart& window) noexcept {
     } catch (...) {
         return "unknown failure";
     }
+}
+
+namespace {
+
+NoticeHandler noticeHandler = nullptr;
+
+} // namespace
+
+void SetNoticeHandler(NoticeHandler handler) {
+    noticeHandler = handler;
+}
+
+void Notice(const std::string& notice) {
+    if (noticeHandler)
+        noticeHandler(notice);
+    else
+        std::cerr << common::EscapeForMessage(notice) << '\n';
 }
 
 } // namespace store

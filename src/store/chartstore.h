@@ -5,13 +5,16 @@
 // conversion window claims at load and gives back at unload.
 
 #include "store/chartfields.h"
-#include "store/chartfiles.h"
+#include "store/chartlocks.h"
+#include "store/ownfiles.h"
 #include "store/recordaccess.h"
+#include "store/secret.h"
 
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace store {
 
@@ -47,20 +50,14 @@ inline constexpr const char* kChartSchema =
     "CREATE TABLE tblOption (bytKeyField INTEGER PRIMARY KEY, bolLoaded INTEGER NOT NULL);"
     "INSERT INTO tblOption (bytKeyField, bolLoaded) VALUES (1, 0);";
 
-// The application directory (AppDirectory): where the program file is, and
-// so where the database, its settings and the report live.
-
-// The directory followed by the file name, with exactly one separator.
-std::string ChartDatabasePath(const AppDirectory& appDir);
-std::string SettingsFilePath(const AppDirectory& appDir);
-
 // Reads ChartDatabasePassword from the settings file; refuses a file that
-// others may read.
+// others may read, in an application directory that others may write.
+Secret ReadPasswordSetting(const AppDirectory& appDir);
+// The same as a plain string, for a caller that keeps the password itself.
 std::string ReadChartDatabasePassword(const AppDirectory& appDir);
 // Writes the settings file, readable by its owner only.
-void WriteChartDatabasePassword(const AppDirectory& appDir, const std::string& password);
-bool IsValidChartPassword(const std::string& password);
-std::string GenerateChartPassword();
+void WriteChartDatabasePassword(const AppDirectory& appDir, std::string_view password);
+bool IsValidChartPassword(std::string_view password);
 
 // Opens the chart with the password setting. A read-only connection reads
 // the chart as it was at the open for as long as it lives (one snapshot), so
@@ -89,7 +86,7 @@ void CreateChartDatabase(const AppDirectory& appDir);
 // a chart that is empty or not a chart database. Returns what failed after
 // the rename, when the new password is in effect but a later step failed.
 std::optional<std::string> ChangeChartDatabasePassword(const AppDirectory& appDir,
-                                                       const std::string& newPassword);
+                                                       std::string_view newPassword);
 
 // The in-use marker as stored, and its reset for a marker left set by a
 // window that ended without closing.
@@ -115,5 +112,10 @@ void ClaimInUseMarker(WindowChart& window, std::unique_ptr<Connection> connectio
 // Gives the marker back if this window set it. Never raises: a window must
 // always be able to close. Returns the reason when the marker stays set.
 std::optional<std::string> ReleaseInUseMarker(WindowChart& window) noexcept;
+
+// Where the store says what it did on its own (a finished password change).
+using NoticeHandler = void (*)(const std::string& notice);
+void SetNoticeHandler(NoticeHandler handler);
+void Notice(const std::string& notice);
 
 } // namespace store

@@ -158,7 +158,7 @@ void Database::Close::operator()(sqlite3* db) const noexcept {
     sqlite3_close_v2(db);
 }
 
-Database::Database(const fs::path& path, OpenMode mode, const std::string& key)
+Database::Database(const fs::path& path, OpenMode mode, std::string_view key)
     : path_(path), mode_(mode) {
     const std::string name = Utf8Path(path);
     std::error_code ec;
@@ -267,7 +267,7 @@ void Database::check(const char* fixedSql, std::string_view expected, std::strin
         throw Error(ErrorKind::Engine, std::string(doing) + " (the setting reads '" + now + "')");
 }
 
-void Database::rekey(const std::string& key) {
+void Database::rekey(std::string_view key) {
     const int rc = sqlite3_rekey(db_.get(), key.data(), static_cast<int>(key.size()));
     if (rc != SQLITE_OK)
         raise(rc, "cannot change the database password");

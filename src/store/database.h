@@ -69,7 +69,7 @@ public:
     // Opens the file, keys it with `key` (none when empty), and refuses a file
     // that is missing (or present, for CreateNew), not a database, keyed
     // otherwise or damaged.
-    Database(const std::filesystem::path& path, OpenMode mode, const std::string& key);
+    Database(const std::filesystem::path& path, OpenMode mode, std::string_view key);
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
@@ -82,7 +82,7 @@ public:
     // Runs a fixed pragma and returns the text of its first row (empty if none).
     std::string pragma(const char* fixedSql);
 
-    void rekey(const std::string& key);
+    void rekey(std::string_view key);
     // Copies every page of this database into `target`, keyed as it is.
     void copyInto(Database& target);
 

@@ -1,7 +1,5 @@
 #include "store/recordaccess.h"
 
-#include "store/chartfiles.h"
-
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -79,13 +77,14 @@ bool Value::isText(std::string_view text) const {
 
 Connection::Connection() = default;
 
-Connection::~Connection() {
-    WipeSecret(password_);
+Connection::~Connection() = default;
+
+void Connection::SetDatabasePassword(Secret password) {
+    password_ = std::move(password);
 }
 
 void Connection::SetDatabasePassword(std::string password) {
-    WipeSecret(password_);
-    password_ = std::move(password);
+    password_ = Secret(std::move(password));
 }
 
 void Connection::SetAccess(Access access) {
@@ -95,7 +94,7 @@ void Connection::SetAccess(Access access) {
 void Connection::Open(const std::filesystem::path& path) {
     if (db_)
         throw Error(ErrorKind::InvalidArgument, "the connection is already open");
-    db_ = std::make_unique<Database>(path, modeOf(access_), password_);
+    db_ = std::make_unique<Database>(path, modeOf(access_), password_.view());
 }
 
 Database& Connection::database() const {
@@ -108,11 +107,11 @@ void Connection::Execute(const char* fixedSql) {
     database().exec(fixedSql);
 }
 
-void Connection::ChangePassword(const std::string& newPassword) {
+void Connection::ChangePassword(std::string_view newPassword) {
     if (newPassword.empty())
         throw Error(ErrorKind::InvalidArgument, "the new password is empty");
     database().rekey(newPassword);
-    SetDatabasePassword(newPassword);
+    SetDatabasePassword(Secret(std::string(newPassword)));
 }
 
 // ---------------------------------------------------------------- Recordset

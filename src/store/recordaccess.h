@@ -5,6 +5,7 @@
 // query, read whole when it opens and walked forward.
 
 #include "store/database.h"
+#include "store/secret.h"
 
 #include <cstdint>
 #include <memory>
@@ -49,7 +50,8 @@ public:
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
-    // Set before Open.
+    // Set before Open. A plain string given is wiped once taken.
+    void SetDatabasePassword(Secret password);
     void SetDatabasePassword(std::string password);
     void SetAccess(Access access);
 
@@ -62,14 +64,14 @@ public:
     void Execute(const char* fixedSql);
 
     // Re-keys the open database with a new password.
-    void ChangePassword(const std::string& newPassword);
+    void ChangePassword(std::string_view newPassword);
 
     // The core under this connection, for transactions and statements.
     Database& database() const;
 
 private:
     std::unique_ptr<Database> db_;
-    std::string password_;
+    Secret password_;
     Access access_ = Access::ReadWrite;
 };
 

@@ -3,6 +3,7 @@
 // unless that holds no chart and is not the user's to write; and where a file
 // of the application directory is read.
 
+#include "asnobody.h"
 #include "common/appdirectory.h"
 
 #include <QDir>
@@ -10,14 +11,13 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <unistd.h>
-
 namespace fs = std::filesystem;
 
 class TestAppDirectory : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void perUserDirectory_data();
     void perUserDirectory();
     void installedCopy_data();
@@ -28,6 +28,12 @@ private slots:
     void fileInApplicationDirectory_data();
     void fileInApplicationDirectory();
 };
+
+// Root may write every directory: the cases of a directory the user may not
+// write need an ordinary user.
+void TestAppDirectory::initTestCase() {
+    QVERIFY(fixture::dropRootForGood());
+}
 
 void TestAppDirectory::perUserDirectory_data() {
     QTest::addColumn<QByteArray>("xdgDataHome"); // "unset" for none
@@ -116,8 +122,6 @@ void TestAppDirectory::choice() {
     QFETCH(bool, chart);
     QFETCH(bool, writable);
     QFETCH(bool, perUser);
-    if (!writable && ::geteuid() == 0)
-        QSKIP("root may write every directory; the package test runs this case as nobody");
     QTemporaryDir dir;
     const fs::path program = fs::path(dir.path().toStdString()) / "bin";
     const fs::path user = fs::path(dir.path().toStdString()) / "user";

@@ -5,6 +5,7 @@
 //
 // Root reads through any permission, so the suite gives up root first.
 
+#include "asnobody.h"
 #include "auxwindows/frmAbout.h"
 #include "auxwindows/frmAboutDialog.h"
 #include "linecheckwindow/frmLineCheck.h"
@@ -18,9 +19,6 @@
 
 #include <filesystem>
 #include <fstream>
-
-#include <grp.h>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -74,12 +72,7 @@ private:
 };
 
 void TestChartProblem::initTestCase() {
-    if (geteuid() == 0) {
-        constexpr uid_t kNobody = 65534;
-        QVERIFY(setgroups(0, nullptr) == 0);
-        QVERIFY(setgid(kNobody) == 0);
-        QVERIFY(setuid(kNobody) == 0);
-    }
+    QVERIFY(fixture::dropRootForGood());
     soundDir_ = std::make_unique<QTemporaryDir>();
     QVERIFY(soundDir_->isValid());
     sound_ = fixture::makeChart(*soundDir_);

@@ -4,6 +4,7 @@
 // reader finds it, its bytes, and the other processes the tests start and
 // drive line by line over their standard input and output.
 
+#include "asnobody.h"
 #include "chartfixture.h"
 #include "conversion/conversionrequest.h"
 #include "conversion/gillhamcode.h"
@@ -296,15 +297,6 @@ inline bool settingOpensChart(const store::AppDirectory& dir) {
     }
 }
 
-// Runs `program` as the user nobody, which file permissions bind.
-inline fixture::ToolRun runAsNobody(const QString& program, const QStringList& arguments,
-                                    const QByteArray& input = {}) {
-    return fixture::runTool(
-        "setpriv",
-        QStringList{"--reuid=nobody", "--regid=nogroup", "--clear-groups", program} + arguments,
-        input);
-}
-
 // A directory below `parent` that belongs to nobody, and a copy of a sound chart in it.
 inline store::AppDirectory nobodysChart(const QTemporaryDir& parent,
                                         const store::AppDirectory& sound) {
@@ -317,7 +309,7 @@ inline store::AppDirectory nobodysChart(const QTemporaryDir& parent,
     copyChart(sound, dir);
     for (const fs::path& path : {fs::path(dir), fs::path(store::ChartDatabasePath(dir)),
                                  fs::path(store::SettingsFilePath(dir))})
-        if (::chown(path.c_str(), 65534, 65534) != 0)
+        if (!fixture::giveToNobody(path))
             return {};
     return dir;
 }

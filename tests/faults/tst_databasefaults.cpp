@@ -16,9 +16,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include <grp.h>
-#include <unistd.h>
-
 namespace fs = std::filesystem;
 using faults::FileState;
 
@@ -38,12 +35,7 @@ private:
 };
 
 void TestDatabaseFaults::initTestCase() {
-    if (geteuid() == 0) {
-        constexpr uid_t kNobody = 65534;
-        QVERIFY(setgroups(0, nullptr) == 0);
-        QVERIFY(setgid(kNobody) == 0);
-        QVERIFY(setuid(kNobody) == 0);
-    }
+    QVERIFY(fixture::dropRootForGood());
     soundDir_ = std::make_unique<QTemporaryDir>();
     QVERIFY(soundDir_->isValid());
     sound_ = fixture::makeChart(*soundDir_);
@@ -56,7 +48,7 @@ void TestDatabaseFaults::cleanup() {
     if (protectedPath_.empty())
         return;
     std::error_code ec;
-    for (const char* suffix : {"", "-wal", "-shm"}) {
+    for (const char* suffix : {"", store::kWalSuffix, store::kShmSuffix}) {
         const fs::path path = protectedPath_.string() + suffix;
         if (fs::exists(path, ec))
             fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ec);

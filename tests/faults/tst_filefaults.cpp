@@ -566,18 +566,19 @@ void TestFileFaults::readOnlyEpisode() {
     const std::string db = store::ChartDatabasePath(dir);
     const QString dirText = text(dir.string());
     const auto convertsAsNobody = [&](const QString& stage) {
-        const auto alt = faults::runAsNobody(GILLHAM_PATH, {"alt", "23049", "--dir", dirText});
+        const auto alt = fixture::runAsNobody(GILLHAM_PATH, {"alt", "23049", "--dir", dirText});
         QVERIFY2(alt.exitCode == 0, qPrintable(stage + ": " + alt.err));
         QCOMPARE(alt.out, QString(faults::kAltitudeLine));
-        const auto check = faults::runAsNobody(GILLHAM_PATH, {"check", "--dir", dirText});
+        const auto check = fixture::runAsNobody(GILLHAM_PATH, {"check", "--dir", dirText});
         QVERIFY2(check.exitCode == 0, qPrintable(stage + ": " + check.out));
-        const auto chart = faults::runAsNobody(GILLHAM_PATH, {"chart", "--dir", dirText});
+        const auto chart = fixture::runAsNobody(GILLHAM_PATH, {"chart", "--dir", dirText});
         QCOMPARE(chart.exitCode, 0);
         QCOMPARE(chart.out.count('\n'), store::kChartRowCount + 1);
     };
     const auto noSideFiles = [&](const QString& stage) {
-        for (const char* suffix : {"-wal", "-shm", "-journal"})
-            QVERIFY2(!fs::exists(db + suffix), qPrintable(stage + ": " + suffix + " left"));
+        for (const store::DatabaseSideFile& side : store::kDatabaseSideFiles)
+            QVERIFY2(!fs::exists(db + side.suffix),
+                     qPrintable(stage + ": " + side.suffix + " left"));
     };
     const auto before = faults::fileBytes(db);
 
@@ -585,7 +586,7 @@ void TestFileFaults::readOnlyEpisode() {
                     fs::perm_options::replace);
     convertsAsNobody("read-only file");
     noSideFiles("read-only file");
-    const auto generate = faults::runAsNobody(GILLHAM_PATH, {"generate", "--dir", dirText});
+    const auto generate = fixture::runAsNobody(GILLHAM_PATH, {"generate", "--dir", dirText});
     QCOMPARE(generate.exitCode, 1);
     QCOMPARE(generate.err,
              QStringLiteral("gillham: the chart %1 cannot be written (its file or its directory "
@@ -601,16 +602,16 @@ void TestFileFaults::readOnlyEpisode() {
 
     fs::permissions(dir, fs::perms::owner_all, fs::perm_options::replace);
     convertsAsNobody("writable again");
-    const auto marker = faults::runAsNobody(GILLHAM_PATH, {"generate", "--dir", dirText});
+    const auto marker = fixture::runAsNobody(GILLHAM_PATH, {"generate", "--dir", dirText});
     QVERIFY2(marker.exitCode == 0, qPrintable(marker.err));
-    const auto check = faults::runAsNobody(GILLHAM_PATH, {"check", "--dir", dirText});
+    const auto check = fixture::runAsNobody(GILLHAM_PATH, {"check", "--dir", dirText});
     QVERIFY2(check.exitCode == 0, qPrintable(check.out));
     QVERIFY(check.out.contains("chart holds 2562 rows (2 full generator runs)"));
 }
 
 void TestFileFaults::wrongSideFileModesAreNamed() {
     const std::string db = store::ChartDatabasePath(appDir_);
-    for (const char* suffix : {"-wal", "-shm"}) {
+    for (const char* suffix : {store::kWalSuffix, store::kShmSuffix}) {
         std::ofstream(db + suffix).close();
         fs::permissions(db + suffix,
                         fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read,
@@ -757,13 +758,14 @@ void TestFileFaults::openingKeepsTheLocksOfOtherConnections() {
     // the next process to close its own connection would take the log away.
     const std::string db = store::ChartDatabasePath(appDir_);
     auto open = store::OpenChartConnection(appDir_, store::Connection::Access::ReadOnly);
-    QVERIFY(fs::exists(db + "-wal"));
+    QVERIFY(fs::exists(db + store::kWalSuffix));
     for (int i = 0; i < 3; ++i)
         store::OpenChartConnection(appDir_, store::Connection::Access::ReadOnly).reset();
     (void)store::ReadChartDatabasePassword(appDir_);
     // A writer's close takes the log away only when it finds no other connection.
     QCOMPARE(faults::gillham(appDir_, {"repair"}).exitCode, 0);
-    QVERIFY2(fs::exists(db + "-wal"), "another process found this one's connection unlocked");
+    QVERIFY2(fs::exists(db + store::kWalSuffix),
+             "another process found this one's connection unlocked");
     store::Recordset rs;
     rs.Open(store::kOptionRowQuery, *open);
     QVERIFY(!rs.Eof());

@@ -226,8 +226,8 @@ void TestPasswordFaults::reKeyCannotBeWritten() {
     }
     const QString dirText = QString::fromStdString(dir.string());
     const auto run = fault == "protected"
-                         ? faults::runAsNobody(GILLHAM_PATH, {"password", "set", "--dir", dirText},
-                                               QByteArray(kNew) + "\n")
+                         ? fixture::runAsNobody(GILLHAM_PATH, {"password", "set", "--dir", dirText},
+                                                QByteArray(kNew) + "\n")
                          : faults::gillham(dir, {"password", "set"}, QByteArray(kNew) + "\n");
     QCOMPARE(run.exitCode, 1);
     QCOMPARE(run.out, QString());
@@ -236,11 +236,11 @@ void TestPasswordFaults::reKeyCannotBeWritten() {
     // The chart still opens with the setting on disk, which is the old one.
     QVERIFY(!fs::exists(store::PendingSettingsFilePath(dir)));
     if (fault == "protected") {
-        const auto next = faults::runAsNobody(GILLHAM_PATH, {"alt", "23049", "--dir", dirText});
+        const auto next = fixture::runAsNobody(GILLHAM_PATH, {"alt", "23049", "--dir", dirText});
         QVERIFY2(next.exitCode == 0, qPrintable(next.err));
         QCOMPARE(next.out, QString(faults::kAltitudeLine));
-        QVERIFY(!fs::exists(store::ChartDatabasePath(dir) + "-wal"));
-        QVERIFY(!fs::exists(store::ChartDatabasePath(dir) + "-shm"));
+        QVERIFY(!fs::exists(store::ChartDatabasePath(dir) + store::kWalSuffix));
+        QVERIFY(!fs::exists(store::ChartDatabasePath(dir) + store::kShmSuffix));
     } else {
         const auto next = faults::gillham(dir, {"alt", "23049"});
         QVERIFY2(next.exitCode == 0, qPrintable(next.err));
@@ -415,7 +415,7 @@ void TestPasswordFaults::windowWithoutItsLockEnds() {
     brannex.killHard();
     // It ended at its message box, before anything opened the chart.
     QCOMPARE(faults::fileBytes(store::ChartDatabasePath(appDir_)), before);
-    QVERIFY(!fs::exists(store::ChartDatabasePath(appDir_) + "-wal"));
+    QVERIFY(!fs::exists(store::ChartDatabasePath(appDir_) + store::kWalSuffix));
 }
 
 void TestPasswordFaults::failureAfterTheChangeIsTold() {

@@ -181,21 +181,21 @@ void TestRecordFaults::readOnlyRecordsAsNobody() {
     QVERIFY(!dir.empty());
     const fs::path records = dir / store::kTestRecordsFileName;
     fs::copy_file(fs::path(soundDir_.path().toStdString()) / store::kTestRecordsFileName, records);
-    QCOMPARE(::chown(records.c_str(), 65534, 65534), 0);
+    QVERIFY(fixture::giveToNobody(records));
     fs::permissions(records, fs::perms::owner_read, fs::perm_options::replace);
     const auto bytes = faults::fileBytes(records.string());
     const QString d = QString::fromStdString(dir.string());
 
     // Twice: the first read leaves nothing behind that the next one cannot open.
     for (int run = 0; run < 2; ++run) {
-        const auto list = faults::runAsNobody(GILLHAM_PATH, {"test", "list", "--dir", d});
+        const auto list = fixture::runAsNobody(GILLHAM_PATH, {"test", "list", "--dir", d});
         QVERIFY2(list.exitCode == 0, qPrintable(list.err));
         QVERIFY2(list.out.startsWith("1\tN5521K\t2026-12-25\topen"), qPrintable(list.out));
     }
-    QVERIFY(!fs::exists(records.string() + "-wal"));
+    QVERIFY(!fs::exists(records.string() + store::kWalSuffix));
     const auto point =
-        faults::runAsNobody(GILLHAM_PATH, {"test", "point", "1", "set=3000", "altimeter=3000",
-                                           "reading=3000", "--dir", d});
+        fixture::runAsNobody(GILLHAM_PATH, {"test", "point", "1", "set=3000", "altimeter=3000",
+                                            "reading=3000", "--dir", d});
     QCOMPARE(point.exitCode, 1);
     QCOMPARE(point.err, "gillham: the test records " + QString::fromStdString(records.string()) +
                             " cannot be changed: the file or its directory is not writable to "

@@ -11,11 +11,19 @@
 #include <QElapsedTimer>
 #include <QtTest>
 
+#include <array>
+#include <atomic>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <string_view>
+#include <thread>
+#include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -81,6 +89,86 @@ bool waitForText(QProcess& process, QByteArray& seen, const QByteArray& wanted) 
     return seen.contains(wanted);
 }
 
+// A password kept in this file only as each letter's successor, so no copy
+// of it in the clear comes from the test itself ("pqzxwv").
+constexpr std::string_view kShiftedPassword = "qr{yxw";
+
+// Whether `text`, each byte one more, is at `at`.
+bool shiftedAt(const unsigned char* at, std::string_view shifted) {
+    for (std::size_t i = 0; i < shifted.size(); ++i)
+        if (static_cast<unsigned char>(at[i] + 1) != static_cast<unsigned char>(shifted[i]))
+            return false;
+    return true;
+}
+
+// True when a writable page of this process, stacks of ended threads and
+// freed heap among them, holds the text whose shifted form is `shifted`.
+bool memoryHolds(std::string_view shifted) {
+    std::FILE* maps = std::fopen("/proc/self/maps", "r");
+    const int mem = ::open("/proc/self/mem", O_RDONLY | O_CLOEXEC);
+    if (!maps || mem < 0)
+        qFatal("cannot read this process's memory");
+    std::vector<unsigned char> chunk(std::size_t{1} << 20);
+    bool found = false;
+    unsigned long start = 0;
+    unsigned long end = 0;
+    std::array<char, 5> perms{};
+    std::array<char, 512> line{};
+    while (!found && std::fgets(line.data(), static_cast<int>(line.size()), maps)) {
+        if (std::sscanf(line.data(), "%lx-%lx %4s", &start, &end, perms.data()) != 3 ||
+            perms[0] != 'r' || perms[1] != 'w')
+            continue;
+        // Chunks overlap by the text's length, so none is missed at a seam.
+        for (unsigned long at = start; !found && at < end; at += chunk.size() - shifted.size()) {
+            const std::size_t want = std::min<unsigned long>(chunk.size(), end - at);
+            const ssize_t got = ::pread(mem, chunk.data(), want, static_cast<off_t>(at));
+            if (got < static_cast<ssize_t>(shifted.size()))
+                break;
+            for (std::size_t i = 0; i + shifted.size() <= static_cast<std::size_t>(got); ++i)
+                if (shiftedAt(chunk.data() + i, shifted)) {
+                    found = true;
+                    break;
+                }
+        }
+    }
+    ::close(mem);
+    std::fclose(maps);
+    return found;
+}
+
+// The text of `shifted` in the clear, in a string left as it is when it goes.
+std::string unshifted(std::string_view shifted) {
+    std::string text(shifted.size(), ' ');
+    for (std::size_t i = 0; i < shifted.size(); ++i)
+        text[i] = static_cast<char>(shifted[i] - 1);
+    return text;
+}
+
+// Runs `work` on a thread of its own and `look` once it is done, while that
+// thread still lives: the thread then spins without a call, so the stack
+// below its frame keeps what `work` left there (a thread that ends gives its
+// stack's unused pages back, and with them what they held).
+template <class Work, class Look> void lookWhileItsThreadLives(Work work, Look look) {
+    std::atomic<bool> done{false};
+    std::atomic<bool> looked{false};
+    std::thread thread([&] {
+        work();
+        done = true;
+        while (!looked) {
+        }
+    });
+    while (!done)
+        std::this_thread::yield();
+    look();
+    looked = true;
+    thread.join();
+}
+
+// Leaves `shifted` in the clear on the stack, in a frame below its caller's.
+[[gnu::noinline]] bool leaveOnTheStack(std::string_view shifted) {
+    return store::IsValidChartPassword(unshifted(shifted));
+}
+
 } // namespace
 
 class TestSecrets : public faults::ChartSuite {
@@ -93,6 +181,8 @@ private slots:
     void failuresNeverTellThePassword();
     void runningProgramsCarryNoPassword();
     void noOtherFileHoldsThePassword();
+    void failedOpenLeavesNoCopyInMemory_data();
+    void failedOpenLeavesNoCopyInMemory();
     void settingsOthersMayReadAreRefused_data();
     void settingsOthersMayReadAreRefused();
     void programsTurnOffCoreDumps_data();
@@ -218,10 +308,80 @@ void TestSecrets::noOtherFileHoldsThePassword() {
     }
     QVERIFY(QFile::exists(pdf));
     QCOMPARE(filesHolding(dir_->path(), kPassword), QStringList());
-    QVERIFY(!fs::exists(store::SettingsFilePath(appDir_) + ".new"));
+    QVERIFY(!fs::exists(store::PendingSettingsFilePath(appDir_)));
     QCOMPARE(fs::status(store::SettingsFilePath(appDir_)).permissions() & fs::perms::all,
              kOwnerOnly);
     QCOMPARE(store::ReadChartDatabasePassword(appDir_), std::string(kPassword));
+}
+
+void TestSecrets::failedOpenLeavesNoCopyInMemory_data() {
+    QTest::addColumn<QString>("refused"); // the file found to be a FIFO after the setting is read
+    QTest::newRow("chart") << QString(store::kDatabaseFileName);
+    QTest::newRow("write-ahead log")
+        << QString(store::kDatabaseFileName) + store::kDatabaseSideFiles[0].suffix;
+    QTest::newRow("pending setting")
+        << QString(store::kSettingsFileName) + store::kPendingSettingsSuffix;
+}
+
+// The setting is read, then the open fails on a file beside it: every copy
+// of the password the store made is wiped on the way out. The open runs on a
+// thread of its own, whose stack stays mapped after it ends.
+void TestSecrets::failedOpenLeavesNoCopyInMemory() {
+    QFETCH(QString, refused);
+    QTemporaryDir dir;
+    const store::AppDirectory appDir = fixture::appDir(dir);
+    {
+        // Written through a buffer wiped at once, so only the store reads it.
+        const std::string_view setting = "ChartDatabasePassword=";
+        std::string text;
+        text.reserve(setting.size() + kShiftedPassword.size() + 1);
+        text += setting;
+        for (const char c : kShiftedPassword)
+            text += static_cast<char>(c - 1);
+        text += '\n';
+        const std::string settings = store::SettingsFilePath(appDir);
+        const int fd = ::open(settings.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+        ::close(fd);
+        store::WipeSecret(text);
+    }
+    QCOMPARE(::mkfifo((fs::path(appDir) / refused.toStdString()).c_str(), 0600), 0);
+    QVERIFY2(!memoryHolds(kShiftedPassword), "the password was in memory before the open");
+
+    std::string refusal;
+    bool heldAfter = true;
+    lookWhileItsThreadLives(
+        [&] {
+            try {
+                store::OpenChartConnection(appDir, store::Connection::Access::ReadOnly);
+            } catch (const store::Error& e) {
+                refusal = e.what();
+            }
+        },
+        [&] { heldAfter = memoryHolds(kShiftedPassword); });
+    QVERIFY2(refusal.find("is a FIFO") != std::string::npos, refusal.c_str());
+    QVERIFY2(!heldAfter, "a copy of the password outlived the failed open");
+
+    // The search sees what such a thread leaves: strings nobody wiped, one
+    // short enough to lie on its stack and one on the heap, whose start the
+    // allocator takes for its own use once it is freed.
+    constexpr std::string_view kShiftedShort = "nbslfs!mfgu";
+    constexpr std::string_view kShiftedLong = "!!!!!!!!!!!!!!!!!!!!!!!!nbslfs!mfgu!po!uif!ifbq";
+    bool shortHeld = false;
+    bool longHeld = false;
+    lookWhileItsThreadLives(
+        [&] {
+            // The long one first: the short one's frame takes the same place.
+            leaveOnTheStack(kShiftedLong);
+            leaveOnTheStack(kShiftedShort);
+        },
+        [&] {
+            shortHeld = memoryHolds(kShiftedShort);
+            longHeld = memoryHolds(kShiftedLong.substr(24));
+        });
+    QVERIFY(shortHeld);
+    QVERIFY(longHeld);
 }
 
 void TestSecrets::settingsOthersMayReadAreRefused_data() {
@@ -262,24 +422,25 @@ void TestSecrets::programsTurnOffCoreDumps() {
     QTemporaryDir parent;
     const store::AppDirectory dir = faults::nobodysChart(parent, sound_);
     QVERIFY(!dir.empty());
-    QStringList command = {"--reuid=nobody", "--regid=nogroup", "--clear-groups"};
+    QStringList command;
     if (program == "brannex") {
         const fs::path copy = fs::path(dir) / "brannex";
         fs::copy_file(BRANNEX_PATH, copy);
-        command << QString::fromStdString(copy.string());
+        command = fixture::asNobody(QString::fromStdString(copy.string()));
     } else {
-        command << GILLHAM_PATH << "password"
-                << "set"
-                << "--dir" << QString::fromStdString(dir.string());
+        command = fixture::asNobody(GILLHAM_PATH)
+                  << "password"
+                  << "set"
+                  << "--dir" << QString::fromStdString(dir.string());
     }
-    faults::Peer running("setpriv", command);
+    faults::Peer running(command.first(), command.mid(1));
     const qint64 pid = running.pid();
     // Past setpriv's exec: the process runs the program's file as nobody.
     const auto runsProgram = [&] {
         return QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid))
                    .symLinkTarget()
                    .endsWith("/" + program) &&
-               procFile(pid, "status").contains("Uid:\t65534");
+               procFile(pid, "status").contains("Uid:\t" + QByteArray::number(fixture::kNobodyUid));
     };
     QVERIFY2(faults::waitUntil(runsProgram), "the program did not start");
     QVERIFY2(faults::waitUntil([&] { return procOwner(pid) == 0; }),

@@ -2,7 +2,8 @@
 // real files in a temporary directory: what may be replaced, what is refused
 // before anything is written, and the modes a new application directory gets.
 
-#include "store/chartfiles.h"
+#include "store/database.h"
+#include "store/filewriting.h"
 #include "store/storeerror.h"
 
 #include <QDir>
@@ -37,6 +38,7 @@ private slots:
     void replaceWritesARegularFile();
     void replaceRefuses_data();
     void replaceRefuses();
+    void sideFilesAreTheEngines();
     void removeLeavesWhatIsNotARegularFile();
     void newDirectoryIsTheOwners();
     void directoryModes_data();
@@ -112,13 +114,38 @@ void TestChartFiles::replaceRefuses() {
         QCOMPARE(readAll(target), std::string("the program's own bytes"));
 }
 
+// The engine's own names for the files it makes beside a database, as it
+// makes them: every one the list names shows up, and nothing else does.
+void TestChartFiles::sideFilesAreTheEngines() {
+    QTemporaryDir dir;
+    const std::string logged = dir.path().toStdString() + "/logged.db";
+    const std::string journaled = dir.path().toStdString() + "/journaled.db";
+    store::Database wal(logged, store::OpenMode::CreateNew, "");
+    QCOMPARE(wal.pragma("PRAGMA journal_mode = WAL"), std::string("wal"));
+    wal.exec("CREATE TABLE t (x INTEGER)");
+    store::Database rollback(journaled, store::OpenMode::CreateNew, "");
+    rollback.exec("CREATE TABLE t (x INTEGER)");
+    // A change under way in the rollback journal's mode keeps the journal.
+    rollback.exec("BEGIN; INSERT INTO t VALUES (1)");
+    QCOMPARE(entries(dir), (QStringList{"journaled.db", "journaled.db-journal", "logged.db",
+                                        "logged.db-shm", "logged.db-wal"}));
+    QStringList listed;
+    for (const store::DatabaseSideFile& side : store::kDatabaseSideFiles)
+        listed << QString(side.suffix);
+    QCOMPARE(listed, (QStringList{"-wal", "-shm", "-journal"}));
+    for (const char* suffix : {store::kWalSuffix, store::kShmSuffix})
+        QVERIFY(fs::exists(logged + suffix));
+    QVERIFY(fs::exists(journaled + store::kDatabaseSideFiles[2].suffix));
+    rollback.exec("ROLLBACK");
+}
+
 void TestChartFiles::removeLeavesWhatIsNotARegularFile() {
     QTemporaryDir dir;
-    const std::string db = (fs::path(dir.path().toStdString()) / "MSGRYDAT.vbx.init").string();
+    const std::string db = store::ChartDatabasePath(dir.path().toStdString()) + store::kInitSuffix;
     std::ofstream(db) << "half a chart";
-    QCOMPARE(::mkfifo((db + "-wal").c_str(), 0600), 0);
-    fs::create_directory(db + "-shm");
-    std::ofstream(db + "-journal") << "journal";
+    QCOMPARE(::mkfifo((db + store::kWalSuffix).c_str(), 0600), 0);
+    fs::create_directory(db + store::kShmSuffix);
+    std::ofstream(db + store::kDatabaseSideFiles[2].suffix) << "journal";
     store::RemoveDatabaseFiles(db);
     QCOMPARE(entries(dir), (QStringList{"MSGRYDAT.vbx.init-shm", "MSGRYDAT.vbx.init-wal"}));
 }
