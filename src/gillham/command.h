@@ -81,7 +81,6 @@ void PrintError(const std::string& message, QJsonObject object);
 // already written.
 void PrintErrorLine(const std::string& message);
 void SetJsonErrors(bool json);
-bool JsonErrors();
 void PrintJson(const QJsonObject& object);
 
 // Subcommands, by file.

@@ -36,10 +36,6 @@ void SetJsonErrors(bool json) {
     jsonErrors = json;
 }
 
-bool JsonErrors() {
-    return jsonErrors;
-}
-
 void PrintErrorLine(const std::string& message) {
     std::cerr << "gillham: " << common::EscapeForMessage(message) << '\n';
 }
