@@ -60,7 +60,7 @@ struct Subcommand {
 };
 
 // One command: its help, its completion and how it runs, in one entry of
-// the table in main.cpp (written with designated initializers).
+// the table in help.cpp (written with designated initializers).
 struct Command {
     const char* name = "";
     const char* usage = "";   // after "gillham [options] "

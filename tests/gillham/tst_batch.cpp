@@ -10,6 +10,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -89,6 +90,8 @@ private slots:
     void initTestCase();
     void badLines_data();
     void badLines();
+    void outputThatCannotBeWritten_data();
+    void outputThatCannotBeWritten();
 
 private:
     Run gillham(QStringList arguments, const QByteArray& input) const {
@@ -177,6 +180,38 @@ void TestBatch::badLines() {
     QCOMPARE("gillham: " + refusal["error"].toString() + '\n', run.err);
     QCOMPARE(refusal["line"], QJsonValue(2));
     QCOMPARE(refusal["input"].toString(), bad.input);
+}
+
+void TestBatch::outputThatCannotBeWritten_data() {
+    QTest::addColumn<int>("command");
+    QTest::addColumn<bool>("json");
+    for (int c = 0; c < batchCommands().size(); ++c)
+        for (const bool json : {false, true})
+            QTest::addRow("%s%s", batchCommands()[c].name, json ? ", json" : "") << c << json;
+}
+
+// Standard output that takes no bytes is told once, and the batch fails.
+void TestBatch::outputThatCannotBeWritten() {
+    QFETCH(int, command);
+    QFETCH(bool, json);
+    const BatchCommand& batch = batchCommands()[command];
+    QStringList arguments = batch.arguments;
+    if (json)
+        arguments << "--json";
+    arguments << "--dir" << appDir_;
+    QProcess process;
+    process.setStandardOutputFile("/dev/full");
+    process.start(GILLHAM_PATH, arguments);
+    // A refused line among them, but for the line check: it would stop the
+    // check, which writes nothing then.
+    process.write(batch.good + (batch.together ? "\n" : "\nzz\n") + batch.good + "\n");
+    process.closeWriteChannel();
+    QVERIFY(process.waitForFinished(60000));
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    QCOMPARE(err.count("cannot write to standard output"), 1);
+    QVERIFY2(err.endsWith("gillham: cannot write to standard output: No space left on device\n"),
+             qPrintable(err));
+    QCOMPARE(process.exitCode(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestBatch)
