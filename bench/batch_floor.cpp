@@ -2,10 +2,10 @@
 // answers, byte for byte, by the shortest path. It opens and keys the chart
 // with the SQLCipher C API, reads the chart query once into three tables (by
 // altitude, squawk and code) holding each finished result line, then answers
-// every value: its result line on stdout, or "gillham: line N (TEXT): REASON"
-// on stderr. Written from the rules the README gives, not from the tool's
-// code, so benchmarks that compare its output with the tool's also check the
-// tool.
+// every value (a line without its comment from '#' and the blanks around
+// it; a line left empty is skipped): its result line on stdout, or
+// "gillham: line N (TEXT): REASON" on stderr. Written from the rules the README gives, not from the
+// tool's code, so benchmarks that compare its output with the tool's also check the tool.
 //
 // Usage: batch_floor alt|squawk|code DIR -      (one value per line of stdin)
 //        batch_floor alt|squawk|code DIR TEXT   (one value, as `gillham alt TEXT`)
@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -294,6 +295,22 @@ int main(int argc, char** argv) {
         if (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
         ++number;
+        if (line.size() > (std::size_t{1} << 20)) {
+            refused = true;
+            err += "gillham: line " + std::to_string(number) + " (" + quoted(line) +
+                   "): longer than a batch line can be\n";
+            continue;
+        }
+        // A '#' starts a comment; the value is what is left without the
+        // blanks around it, and a line with none is skipped.
+        line = line.substr(0, line.find('#'));
+        const auto blank = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+        while (!line.empty() && blank(line.front()))
+            line.remove_prefix(1);
+        while (!line.empty() && blank(line.back()))
+            line.remove_suffix(1);
+        if (line.empty())
+            continue;
         const Answer a = answer(mode, tables, line);
         if (a.line) {
             out += *a.line;

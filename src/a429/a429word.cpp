@@ -11,7 +11,6 @@ namespace {
 
 constexpr std::uint32_t kSsmShift = 29;  // bits 30-31
 constexpr std::uint32_t kDataShift = 10; // bits 11-29
-constexpr std::uint32_t kDataMask = 0x7FFFF;
 constexpr std::uint32_t kFeetShift = 11; // bits 12-29, sign included
 constexpr std::uint32_t kFeetMask = 0x3FFFF;
 constexpr std::uint32_t kParityBit = 0x80000000u;
@@ -35,34 +34,18 @@ std::uint32_t binary(std::string_view digits) {
     return value;
 }
 
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 std::string shown(std::string_view text) {
     return "'" + common::ShownInput(text) + "'";
 }
 
+// "0x" and eight hex digits, no more and no fewer.
 std::uint32_t parseHex(std::string_view text) {
     const std::string_view digits = text.substr(2);
-    std::uint32_t value = 0;
-    for (char c : digits) {
-        const int digit = hexDigit(c);
-        if (digit < 0 || digits.size() != 8)
-            throw Error(ErrorKind::WordNotHex,
-                        "word " + shown(text) + " is not 0x and eight hex digits");
-        value = (value << 4) | static_cast<std::uint32_t>(digit);
-    }
-    if (digits.size() != 8)
+    const auto value = digits.size() == 8 ? common::ReadHex(digits, 32) : std::nullopt;
+    if (!value)
         throw Error(ErrorKind::WordNotHex,
                     "word " + shown(text) + " is not 0x and eight hex digits");
-    return value;
+    return static_cast<std::uint32_t>(*value);
 }
 
 std::uint32_t parseFields(std::string_view text) {
@@ -208,19 +191,6 @@ std::string Refusal(const Decoded& decoded) {
     }
     }
     return {};
-}
-
-ErrorKind RefusalKind(Verdict verdict) {
-    switch (verdict) {
-    case Verdict::NotAltitudeLabel:
-        return ErrorKind::LabelNotAltitude;
-    case Verdict::SsmNotNormal:
-        return ErrorKind::SsmNotNormal;
-    case Verdict::BadParity:
-    case Verdict::Altitude:
-        break;
-    }
-    return ErrorKind::BadParity;
 }
 
 std::uint32_t Encode(std::int32_t feet, int label, int sdi, Ssm ssm) {

@@ -67,8 +67,6 @@ struct Decoded {
 Decoded Decode(std::uint32_t word);
 // Why a decoded word gives no altitude; empty when it gives one.
 std::string Refusal(const Decoded& decoded);
-// The error kind of a refused verdict.
-ErrorKind RefusalKind(Verdict verdict);
 
 // The word of an altitude; raises Error for a label other than 203 or 204,
 // an SDI other than 0-3 or an altitude beyond -131072 to 131071 ft. The pad

@@ -8,7 +8,13 @@ namespace conversion {
 namespace {
 
 RequestResult altitudeLookup(const Chart& chart, std::string_view text) {
-    RequestResult result{ResultCode::NotANumber, kModeAltitudeToCode, {}, {}, {}, {}, false};
+    RequestResult result{.code = ResultCode::NotANumber,
+                         .mode = kModeAltitudeToCode,
+                         .value = {},
+                         .detail = {},
+                         .row = {},
+                         .altitudeBox = {},
+                         .selectEntry = false};
     const auto entry = ReadAltitudeEntry(text);
     if (!entry)
         return result;
@@ -26,8 +32,13 @@ RequestResult altitudeLookup(const Chart& chart, std::string_view text) {
 }
 
 RequestResult squawkLookup(const Chart& chart, std::string_view squawk) {
-    RequestResult result{
-        ResultCode::Found, kModeSquawkToAltitude, std::string(squawk), {}, {}, {}, false};
+    RequestResult result{.code = ResultCode::Found,
+                         .mode = kModeSquawkToAltitude,
+                         .value = std::string(squawk),
+                         .detail = {},
+                         .row = {},
+                         .altitudeBox = {},
+                         .selectEntry = false};
     switch (CheckSquawkEntry(squawk)) {
     case SquawkCheck::NotANumber:
         result.code = ResultCode::NotANumber;
@@ -52,8 +63,13 @@ RequestResult squawkLookup(const Chart& chart, std::string_view squawk) {
 }
 
 RequestResult codeLookup(const Chart& chart, std::string_view bits) {
-    RequestResult result{
-        ResultCode::NotFound, kModeCodeToAltitude, std::string(bits), {}, {}, {}, false};
+    RequestResult result{.code = ResultCode::NotFound,
+                         .mode = kModeCodeToAltitude,
+                         .value = std::string(bits),
+                         .detail = {},
+                         .row = {},
+                         .altitudeBox = {},
+                         .selectEntry = false};
     // Bit boxes hold only 0 or 1; any other text matches no row.
     const auto code = GillhamCode::Parse(bits);
     const Chart::Row* row = code ? chart.withCode(*code) : nullptr;
@@ -75,7 +91,13 @@ RequestResult Convert(const Chart& chart, std::uint8_t mode, std::string_view en
     case kModeCodeToAltitude:
         return codeLookup(chart, entry);
     default:
-        return {ResultCode::NoLookup, mode, {}, {}, {}, {}, false};
+        return {.code = ResultCode::NoLookup,
+                .mode = mode,
+                .value = {},
+                .detail = {},
+                .row = {},
+                .altitudeBox = {},
+                .selectEntry = false};
     }
 }
 
@@ -83,18 +105,24 @@ RequestResult RunConversionRequest(store::Connection* cnChart, std::uint8_t mode
                                    std::string_view entry) {
     try {
         if (!cnChart || !cnChart->IsOpen())
-            return {ResultCode::ChartUnreadable,
-                    mode,
-                    {},
-                    "the chart database is not open",
-                    {},
-                    {},
-                    false};
+            return {.code = ResultCode::ChartUnreadable,
+                    .mode = mode,
+                    .value = {},
+                    .detail = "the chart database is not open",
+                    .row = {},
+                    .altitudeBox = {},
+                    .selectEntry = false};
         // The recordset lives for this request only.
         const Chart chart = Chart::Read(*cnChart);
         return Convert(chart, mode, entry);
     } catch (const std::exception& e) {
-        return {ResultCode::ChartUnreadable, mode, {}, e.what(), {}, {}, false};
+        return {.code = ResultCode::ChartUnreadable,
+                .mode = mode,
+                .value = {},
+                .detail = e.what(),
+                .row = {},
+                .altitudeBox = {},
+                .selectEntry = false};
     }
 }
 

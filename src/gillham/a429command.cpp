@@ -112,29 +112,21 @@ void appendText(std::string& out, const a429::Decoded& word, const LazyChart::Ro
     }
 }
 
-// The keys word label sdi ssm parity altitude code squawk error, in that
-// order; a word that could not be read has only its error.
-void appendJson(std::string& out, const a429::Decoded* word, const LazyChart::Row* row,
-                std::string_view error) {
-    if (!word) {
-        out += R"({"word":null,"label":null,"sdi":null,"ssm":null,"parity":null,)"
-               R"("altitude":null,"code":null,"squawk":null,"error":)";
-        AppendJsonString(out, error);
-        out += '}';
-        return;
-    }
-    out += R"({"word":")";
-    out += a429::WordHex(word->word);
+// The keys word label sdi ssm parity altitude code squawk of a word that was
+// read, in that order, without the braces.
+void appendFields(std::string& out, const a429::Decoded& word, const LazyChart::Row* row) {
+    out += R"("word":")";
+    out += a429::WordHex(word.word);
     out += R"(","label":")";
-    out += a429::LabelText(word->label);
+    out += a429::LabelText(word.label);
     out += R"(","sdi":)";
-    AppendNumber(out, word->sdi);
+    AppendNumber(out, word.sdi);
     out += R"(,"ssm":")";
-    out += a429::SsmName(word->ssm);
-    out += word->parityOk ? R"(","parity":"ok")" : R"(","parity":"error")";
+    out += a429::SsmName(word.ssm);
+    out += word.parityOk ? R"(","parity":"ok")" : R"(","parity":"error")";
     out += R"(,"altitude":)";
-    if (word->verdict == a429::Verdict::Altitude)
-        AppendNumber(out, word->feet);
+    if (word.verdict == a429::Verdict::Altitude)
+        AppendNumber(out, word.feet);
     else
         out += "null";
     if (row) {
@@ -146,6 +138,21 @@ void appendJson(std::string& out, const a429::Decoded* word, const LazyChart::Ro
     } else {
         out += R"(,"code":null,"squawk":null)";
     }
+}
+
+// The keys word label sdi ssm parity altitude code squawk error, in that
+// order; a word that could not be read has only its error.
+void appendJson(std::string& out, const a429::Decoded* word, const LazyChart::Row* row,
+                std::string_view error) {
+    if (!word) {
+        out += R"({"word":null,"label":null,"sdi":null,"ssm":null,"parity":null,)"
+               R"("altitude":null,"code":null,"squawk":null,"error":)";
+        AppendJsonString(out, error);
+        out += '}';
+        return;
+    }
+    out += '{';
+    appendFields(out, *word, row);
     out += R"(,"error":)";
     if (error.empty())
         out += "null";
@@ -154,16 +161,31 @@ void appendJson(std::string& out, const a429::Decoded* word, const LazyChart::Ro
     out += '}';
 }
 
-// One word as its result line in `out` (cleared first); the error text when
-// it gives no altitude. A refused word that was read still shows its fields
-// under --json, so it says what it is.
-int decodeWord(const Invocation& call, LazyChart& chart, std::uint32_t value, std::string& out,
-               std::string& error) {
-    out.clear();
-    const a429::Decoded word = a429::Decode(value);
-    const LazyChart::Row* row = nullptr;
+// The chart's row of a label 203 word's altitude; none for any other word.
+const LazyChart::Row* chartRow(LazyChart& chart, const a429::Decoded& word) {
     if (word.verdict == a429::Verdict::Altitude && word.label == a429::kLabelPressureAltitude)
-        row = chart.lookup(word.feet);
+        return chart.lookup(word.feet);
+    return nullptr;
+}
+
+// One word from the command line as its result line in `out`; the error
+// text when it gives no altitude. A refused word that was read still shows
+// its fields under --json, so it says what it is.
+int decodeOne(const Invocation& call, LazyChart& chart, std::string_view text, std::string& out,
+              std::string& error) {
+    out.clear();
+    a429::Decoded word{};
+    try {
+        word = a429::Decode(a429::ParseWord(text));
+    } catch (const a429::Error& e) {
+        error = e.what();
+        if (call.json) {
+            appendJson(out, nullptr, nullptr, error);
+            out += '\n';
+        }
+        return kExitFailure;
+    }
+    const LazyChart::Row* row = chartRow(chart, word);
     error = a429::Refusal(word);
     if (call.json)
         appendJson(out, &word, row, error);
@@ -174,55 +196,35 @@ int decodeWord(const Invocation& call, LazyChart& chart, std::uint32_t value, st
     return error.empty() ? kExitOk : kExitFailure;
 }
 
-int decodeOne(const Invocation& call, LazyChart& chart, std::string_view text, std::string& out,
-              std::string& error) {
-    std::uint32_t value = 0;
-    try {
-        value = a429::ParseWord(text);
-    } catch (const a429::Error& e) {
-        out.clear();
-        error = e.what();
-        if (call.json) {
-            appendJson(out, nullptr, nullptr, error);
-            out += '\n';
+// Every word of standard input; a refused word that was read keeps its
+// fields in its refusal object.
+BatchEnd decodeBatch(const Invocation& call, LazyChart& chart) {
+    const BatchOptions options{.json = call.json,
+                               .flushing = FlushingFor(call.parser.isSet("line-buffered"))};
+    return RunBatch(options, [&](std::string_view text, std::string& result, Refusal& refusal) {
+        a429::Decoded word{};
+        try {
+            word = a429::Decode(a429::ParseWord(text));
+        } catch (const a429::Error& e) {
+            refusal.reason = e.what();
+            return false;
         }
-        return kExitFailure;
-    }
-    return decodeWord(call, chart, value, out, error);
-}
-
-// Both outputs of a batch: results on stdout, refusals on stderr, each
-// through its own buffer, as the conversions' batches write them.
-int decodeBatch(const Invocation& call, LazyChart& chart, LineReader& reader, ResultWriter& writer,
-                ResultWriter& refusals) {
-    int exitCode = kExitOk;
-    std::string_view line;
-    std::string out;
-    std::string error;
-    while (reader.next(line)) {
-        const auto number = static_cast<unsigned long>(reader.number());
-        if (line.size() > kLongestBatchLine) {
-            refusals.append("gillham: line " + std::to_string(number) +
-                            ": longer than a word line can be\n");
-            refusals.endResult();
-            exitCode = kExitFailure;
-            continue;
+        const LazyChart::Row* row = chartRow(chart, word);
+        refusal.reason = a429::Refusal(word);
+        if (!refusal.reason.empty()) {
+            if (call.json) {
+                refusal.keys += ',';
+                appendFields(refusal.keys, word, row);
+            }
+            return false;
         }
-        const std::string_view text = WithoutComment(line);
-        if (text.empty())
-            continue;
-        const int verdict = decodeOne(call, chart, text, out, error);
-        writer.append(out);
-        writer.endResult();
-        if (verdict != kExitOk) {
-            refusals.append(RefusalLine(number, text, error));
-            refusals.endResult();
-            exitCode = kExitFailure;
-        }
-        if (writer.failed())
-            break;
-    }
-    return exitCode;
+        if (call.json)
+            appendJson(result, &word, row, {});
+        else
+            appendText(result, word, row);
+        result += '\n';
+        return true;
+    });
 }
 
 int usage(const std::string& why = {}) {
@@ -269,9 +271,7 @@ int encode(Invocation& call, LazyChart& chart) {
     // An encoded word with a test or failure SSM is what was asked for: it is
     // shown with its fields, and says it carries no valid altitude.
     const a429::Decoded decoded = a429::Decode(word);
-    const LazyChart::Row* row = nullptr;
-    if (decoded.verdict == a429::Verdict::Altitude && decoded.label == a429::kLabelPressureAltitude)
-        row = chart.lookup(decoded.feet);
+    const LazyChart::Row* row = chartRow(chart, decoded);
     std::string out;
     if (call.json) {
         appendJson(out, &decoded, row, a429::Refusal(decoded));
@@ -327,20 +327,7 @@ int RunA429(Invocation& call) {
         }
         return kExitOk;
     }
-    LineReader reader;
-    const Flushing flushing = FlushingFor(call.parser.isSet("line-buffered"));
-    ResultWriter writer(flushing, 1);
-    ResultWriter refusals(flushing, 2);
-    const int exitCode = decodeBatch(call, chart, reader, writer, refusals);
-    refusals.flush();
-    if (!writer.flush()) {
-        const int cause = writer.error();
-        PrintError(cause != 0
-                       ? "cannot write to standard output: " + std::string(std::strerror(cause))
-                       : std::string("cannot write to standard output"));
-        return kExitFailure;
-    }
-    return exitCode;
+    return ExitCodeOf(decodeBatch(call, chart));
 }
 
 } // namespace cli

@@ -60,7 +60,7 @@ struct Subcommand {
 };
 
 // One command: its help, its completion and how it runs, in one entry of
-// the table in main.cpp (written with designated initializers).
+// the table in help.cpp (written with designated initializers).
 struct Command {
     const char* name = "";
     const char* usage = "";   // after "gillham [options] "
@@ -81,7 +81,6 @@ void PrintError(const std::string& message, QJsonObject object);
 // already written.
 void PrintErrorLine(const std::string& message);
 void SetJsonErrors(bool json);
-bool JsonErrors();
 void PrintJson(const QJsonObject& object);
 
 // Subcommands, by file.

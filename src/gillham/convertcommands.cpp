@@ -14,7 +14,6 @@
 
 #include <array>
 #include <charconv>
-#include <cstring>
 #include <iostream>
 
 namespace cli {
@@ -25,16 +24,18 @@ namespace {
 std::optional<std::string> refusedCode(std::uint8_t mode, std::string_view value) {
     if (mode != conversion::kModeCodeToAltitude || conversion::GillhamCode::Parse(value))
         return std::nullopt;
-    return conversion::ToolTextFor(
-        {conversion::ResultCode::NotBits, mode, std::string(value), {}, {}, {}, false});
+    return conversion::ToolTextFor({.code = conversion::ResultCode::NotBits,
+                                    .mode = mode,
+                                    .value = std::string(value),
+                                    .detail = {},
+                                    .row = {},
+                                    .altitudeBox = {},
+                                    .selectEntry = false});
 }
 
 QString utf8(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
-
-// The pulse order of a code string, named wherever one is printed: the
-// window's boxes run the other way round (A1 ... D4).
 
 // The result line of a found row, with its '\n', as the window's bit row
 // shows the pulses (D1 between C4 and D2).
@@ -80,58 +81,23 @@ void appendResultLine(std::string& line, bool json, std::string_view input,
     line += '\n';
 }
 
-// Both outputs of a batch: results on stdout, refusals on stderr, each
-// through its own buffer; with --json a refusal is also an object on stdout,
-// in its line's place.
-struct BatchOutput {
-    ResultWriter out;
-    ResultWriter err;
-    bool json;
-    BatchOutput(Flushing flushing, bool json) : out(flushing, 1), err(flushing, 2), json(json) {}
-    // The tool's error line for input line `number`.
-    void refuse(std::size_t number, std::string_view line, const std::string& reason) {
-        const std::string refusal = RefusalLine(number, line, reason);
-        err.append(refusal);
-        err.endResult();
-        if (!json)
-            return;
-        // The message without "gillham: " and its '\n', as on stderr.
-        const std::string_view message = std::string_view(refusal).substr(9, refusal.size() - 10);
-        const QJsonObject object{
-            {"line", static_cast<qint64>(number)}, {"input", utf8(line)}, {"error", utf8(message)}};
-        out.append(QJsonDocument(object).toJson(QJsonDocument::Compact).toStdString());
-        out.append("\n");
-        out.endResult();
-    }
-};
-
 // Every line answered from the chart read once.
-int convertEach(const Invocation& call, const conversion::Chart& chart, std::uint8_t mode,
-                BatchOutput& output) {
-    int exitCode = kExitOk;
-    LineReader in;
-    std::string_view line;
-    std::string text;
-    while (in.next(line)) {
-        if (auto refused = refusedCode(mode, line)) {
-            output.refuse(in.number(), line, *refused);
-            exitCode = kExitFailure;
-            continue;
+BatchEnd convertEach(const Invocation& call, const conversion::Chart& chart, std::uint8_t mode) {
+    const BatchOptions options{.json = call.json,
+                               .flushing = FlushingFor(call.parser.isSet("line-buffered"))};
+    return RunBatch(options, [&](std::string_view text, std::string& result, Refusal& refusal) {
+        if (auto refused = refusedCode(mode, text)) {
+            refusal.reason = std::move(*refused);
+            return false;
         }
-        const auto result = conversion::Convert(chart, mode, line);
-        if (result.code != conversion::ResultCode::Found) {
-            output.refuse(in.number(), line, conversion::ToolTextFor(result));
-            exitCode = kExitFailure;
-            continue;
+        const auto found = conversion::Convert(chart, mode, text);
+        if (found.code != conversion::ResultCode::Found) {
+            refusal.reason = conversion::ToolTextFor(found);
+            return false;
         }
-        text.clear();
-        appendResultLine(text, call.json, line, *result.row);
-        output.out.append(text);
-        output.out.endResult();
-        if (output.out.failed())
-            break;
-    }
-    return exitCode;
+        appendResultLine(result, call.json, text, *found.row);
+        return true;
+    });
 }
 
 int runConversions(Invocation& call, std::uint8_t mode, const char* usage) {
@@ -159,18 +125,8 @@ int runConversions(Invocation& call, std::uint8_t mode, const char* usage) {
                    {{"input", QString::fromStdString(argument)}});
         return kExitFailure;
     }
-    BatchOutput output(FlushingFor(call.parser.isSet("line-buffered")), call.json);
     const auto chart = conversion::Chart::Read(*connection);
-    const int exitCode = convertEach(call, chart, mode, output);
-    output.err.flush();
-    if (!output.out.flush()) {
-        const int error = output.out.error();
-        PrintError(error != 0
-                       ? "cannot write to standard output: " + std::string(std::strerror(error))
-                       : std::string("cannot write to standard output"));
-        return kExitFailure;
-    }
-    return exitCode;
+    return ExitCodeOf(convertEach(call, chart, mode));
 }
 
 } // namespace

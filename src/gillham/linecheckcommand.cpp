@@ -4,6 +4,8 @@
 
 #include "gillham/linecheckcommand.h"
 
+#include "gillham/batchio.h"
+
 #include "conversion/entrytext.h"
 #include "linecheck/linechart.h"
 #include "linecheck/linecheck.h"
@@ -39,22 +41,14 @@ std::optional<linecheck::AltitudeRange> readRange(const QString& text, std::stri
     return linecheck::AltitudeRange{*from, *to};
 }
 
-std::vector<std::string> observationTexts(const Invocation& call) {
-    std::vector<std::string> texts;
-    if (call.arguments.size() == 1 && call.arguments.first() == "-") {
-        std::string line;
-        while (std::getline(std::cin, line)) {
-            if (!line.empty() && line.back() == '\r')
-                line.pop_back();
-            const QString trimmed = QString::fromStdString(line).trimmed();
-            if (!trimmed.isEmpty() && !trimmed.startsWith('#'))
-                texts.push_back(trimmed.toStdString());
-        }
-        return texts;
-    }
+// The observations given on the command line, numbered from 1.
+std::vector<linecheck::Observation> argumentObservations(const Invocation& call,
+                                                         const conversion::Chart& chart) {
+    std::vector<linecheck::Observation> observations;
     for (const QString& argument : call.arguments)
-        texts.push_back(argument.toStdString());
-    return texts;
+        observations.push_back(linecheck::ParseObservation(
+            chart, argument.toStdString(), static_cast<int>(observations.size()) + 1));
+    return observations;
 }
 
 const char* kindName(linecheck::FaultKind kind) {
@@ -152,19 +146,37 @@ int RunLineCheck(Invocation& call) {
         }
     }
     const conversion::Chart chart = linecheck::LoadChart(call.appDir);
-    const std::vector<std::string> texts = observationTexts(call);
-    // With no observations at all the check starts afresh; '-' promises some.
-    if (texts.empty() && !call.arguments.isEmpty()) {
-        PrintError(std::string("no observations on standard input: one ALT=READING per line "
-                               "(usage: gillham ") +
-                   kUsage + ")");
-        return kExitUsage;
+    std::vector<linecheck::Observation> observations;
+    if (call.arguments.size() == 1 && call.arguments.first() == "-") {
+        // Read together, but each line through the batch reader: a refused
+        // line is told by its number, and the check runs only when none was.
+        const BatchOptions options{.json = call.json, .flushing = FlushingFor(false)};
+        const BatchEnd end =
+            RunBatch(options, [&](std::string_view text, std::string&, Refusal& refusal) {
+                try {
+                    observations.push_back(linecheck::ParseObservation(
+                        chart, text, static_cast<int>(observations.size()) + 1));
+                    return true;
+                } catch (const linecheck::Error& e) {
+                    refusal.reason = e.detail();
+                    return false;
+                }
+            });
+        if (end == BatchEnd::OutputFailed)
+            return kExitFailure;
+        if (end == BatchEnd::Refused)
+            return kExitUsage;
+        // With no observations at all the check starts afresh; '-' promises some.
+        if (observations.empty()) {
+            PrintError(std::string("no observations on standard input: one ALT=READING per line "
+                                   "(usage: gillham ") +
+                       kUsage + ")");
+            return kExitUsage;
+        }
     }
     try {
-        std::vector<linecheck::Observation> observations;
-        for (std::size_t i = 0; i < texts.size(); ++i)
-            observations.push_back(
-                linecheck::ParseObservation(chart, texts[i], static_cast<int>(i) + 1));
+        if (observations.empty())
+            observations = argumentObservations(call, chart);
         const auto check = linecheck::CheckLines(chart, observations,
                                                  range.value_or(linecheck::WholeChart(chart)));
         if (call.json)

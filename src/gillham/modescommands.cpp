@@ -212,40 +212,6 @@ int decodeOne(const Invocation& call, std::string_view text, modes::ConfirmedAdd
     }
 }
 
-// Every line of `reader`; bad ones are told on stderr with their number.
-int decodeBatch(const Invocation& call, LineReader& reader, ResultWriter& writer,
-                modes::ConfirmedAddresses& known) {
-    int exitCode = kExitOk;
-    std::string_view line;
-    std::string out;
-    std::string error;
-    while (reader.next(line)) {
-        const auto number = static_cast<unsigned long>(reader.number());
-        if (line.size() > kLongestBatchLine) {
-            writer.flush();
-            std::fprintf(stderr, "gillham: line %lu: longer than a message line can be\n", number);
-            if (call.json) {
-                out.clear();
-                appendMessageJson(out, nullptr, false, "longer than a message line can be");
-                writer.append(out + '\n');
-            }
-            exitCode = kExitFailure;
-            continue;
-        }
-        const std::string_view text = WithoutComment(line);
-        if (text.empty())
-            continue;
-        const int verdict = decodeOne(call, text, known, out, error);
-        writer.append(out);
-        writer.endResult();
-        if (verdict != kExitOk) {
-            std::fputs(RefusalLine(number, text, error).c_str(), stderr);
-            exitCode = kExitFailure;
-        }
-    }
-    return exitCode;
-}
-
 // A refused --known or --known-file: a bad entry is a usage error, a file
 // that cannot be read a failure.
 struct KnownRefused : std::runtime_error {
@@ -409,17 +375,13 @@ int RunModes(Invocation& call) {
         std::cout << out;
         return kExitOk;
     }
-    LineReader reader;
-    ResultWriter writer(FlushingFor(call.parser.isSet("line-buffered")));
-    const int exitCode = decodeBatch(call, reader, writer, known);
-    if (!writer.flush()) {
-        const int cause = writer.error();
-        PrintError(cause != 0
-                       ? "cannot write to standard output: " + std::string(std::strerror(cause))
-                       : std::string("cannot write to standard output"));
-        return kExitFailure;
-    }
-    return exitCode;
+    const BatchOptions options{.json = call.json,
+                               .flushing = FlushingFor(call.parser.isSet("line-buffered"))};
+    return ExitCodeOf(
+        RunBatch(options, [&](std::string_view text, std::string& result, Refusal& refusal) {
+            // A refused message's object under --json is the batch's own.
+            return decodeOne(call, text, known, result, refusal.reason) == kExitOk;
+        }));
 }
 
 int RunField(Invocation& call) {

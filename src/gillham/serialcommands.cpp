@@ -5,6 +5,8 @@
 
 #include "gillham/serialcommands.h"
 
+#include "gillham/batchio.h"
+
 #include "conversion/chartlookup.h"
 #include "conversion/entrytext.h"
 #include "serial/serialerror.h"
@@ -12,16 +14,16 @@
 #include "serial/serialport.h"
 #include "serial/serialprofile.h"
 
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QTime>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <iostream>
-#include <iterator>
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace cli {
 
@@ -126,10 +128,21 @@ std::string signedNumber(int value) {
     return (value < 0 ? "" : "+") + std::to_string(value);
 }
 
-// One message as a line or a JSON object; the code and squawk are the chart's,
-// for a good message only.
-void printMessage(const Invocation& call, const serial::Message& message,
-                  const conversion::ChartLookup& chart, const std::string& prefix) {
+// A refused line: a bad checksum, or a line in no format.
+bool refused(const serial::Message& message) {
+    return message.verdict == serial::Verdict::BadChecksum ||
+           message.verdict == serial::Verdict::NotAMessage;
+}
+
+// One message as its JSON object (without "error") or its line (without
+// '\n'); the code and squawk are the chart's, for a good message only.
+struct MessageShown {
+    QJsonObject object;
+    std::string line;
+};
+
+MessageShown showMessage(const Invocation& call, const serial::Message& message,
+                         const conversion::ChartLookup& chart, const std::string& prefix) {
     std::optional<conversion::ChartCode> code;
     if (message.verdict == serial::Verdict::Good && message.altitude)
         code = chart.lookup(*message.altitude);
@@ -144,8 +157,9 @@ void printMessage(const Invocation& call, const serial::Message& message,
         status =
             serial::StatusCode(*message.status) + ": " + serial::StatusMeaning(*message.status);
 
+    MessageShown shown;
     if (call.json) {
-        QJsonObject object{
+        shown.object = QJsonObject{
             {"format", message.format
                            ? QJsonValue(QString::fromStdString(serial::FormatName(*message.format)))
                            : QJsonValue()},
@@ -158,15 +172,10 @@ void printMessage(const Invocation& call, const serial::Message& message,
             {"raw",
              QString::fromLatin1(message.raw.data(), static_cast<qsizetype>(message.raw.size()))},
         };
-        // A refused line carries its words as every command's errors do.
-        if (message.verdict == serial::Verdict::BadChecksum ||
-            message.verdict == serial::Verdict::NotAMessage)
-            object.insert("error", QString::fromStdString(serial::DescribeVerdict(message)));
-        PrintJson(object);
-        std::cout << std::flush;
-        return;
+        return shown;
     }
-    std::string line = prefix;
+    std::string& line = shown.line;
+    line = prefix;
     line += message.format ? serial::FormatName(*message.format) : std::string("-");
     if (message.altitude)
         line += "  " + std::to_string(*message.altitude) + " ft";
@@ -181,7 +190,22 @@ void printMessage(const Invocation& call, const serial::Message& message,
     } else if (message.verdict == serial::Verdict::Good) {
         line += "  no chart row";
     }
-    std::cout << line << std::endl;
+    return shown;
+}
+
+// A message read from a port or sent to one, as soon as it is seen.
+void printMessage(const Invocation& call, const serial::Message& message,
+                  const conversion::ChartLookup& chart, const std::string& prefix) {
+    MessageShown shown = showMessage(call, message, chart, prefix);
+    if (call.json) {
+        // A refused line carries its words as every command's errors do.
+        if (refused(message))
+            shown.object.insert("error", QString::fromStdString(serial::DescribeVerdict(message)));
+        PrintJson(shown.object);
+        std::cout << std::flush;
+        return;
+    }
+    std::cout << shown.line << std::endl;
 }
 
 std::string timeNow() {
@@ -219,23 +243,39 @@ int runDecode(Invocation& call) {
         throw UsageError{"usage: gillham serial decode [--format F] -"};
     const auto format = formatOption(call, false);
     const conversion::ChartLookup chart(call.appDir);
-    serial::LineSplitter lines;
-    const std::string input((std::istreambuf_iterator<char>(std::cin)),
-                            std::istreambuf_iterator<char>());
-    std::vector<std::string> all = lines.feed(input);
-    if (auto last = lines.finish())
-        all.push_back(*last);
-    // A status code is decoded; a bad checksum or a line in no format is refused.
-    int exitCode = kExitOk;
-    for (const std::string& line : all) {
+    // A status code is decoded; a bad checksum or a line in no format is
+    // refused. An encoder ends its lines with '\r', and a Garmin message
+    // starts with '#': a log has no comments.
+    const BatchOptions options{.json = call.json,
+                               .flushing = FlushingFor(false),
+                               .ends = LineEnds::ReturnOrNewLine,
+                               .comments = false};
+    return ExitCodeOf(RunBatch(options, [&](std::string_view text, std::string& result,
+                                            Refusal& refusal) {
+        // Line noise, with no printable character, is no message.
+        if (std::none_of(text.begin(), text.end(), [](char c) {
+                return static_cast<unsigned char>(c) > 0x20 && static_cast<unsigned char>(c) < 0x7f;
+            }))
+            return true;
         const serial::Message message =
-            format ? serial::ParseMessage(*format, line) : serial::ParseAnyMessage(line);
-        printMessage(call, message, chart, "");
-        if (message.verdict == serial::Verdict::BadChecksum ||
-            message.verdict == serial::Verdict::NotAMessage)
-            exitCode = kExitFailure;
-    }
-    return exitCode;
+            format ? serial::ParseMessage(*format, text) : serial::ParseAnyMessage(text);
+        const MessageShown shown = showMessage(call, message, chart, "");
+        if (refused(message)) {
+            refusal.reason = serial::DescribeVerdict(message);
+            if (call.json) {
+                // The record's keys after the refusal's own.
+                const QByteArray keys = QJsonDocument(shown.object).toJson(QJsonDocument::Compact);
+                refusal.keys = ',' + keys.mid(1, keys.size() - 2).toStdString();
+            }
+            return false;
+        }
+        if (call.json)
+            result = QJsonDocument(shown.object).toJson(QJsonDocument::Compact).toStdString();
+        else
+            result = shown.line;
+        result += '\n';
+        return true;
+    }));
 }
 
 struct SendPlan {

@@ -90,16 +90,6 @@ bool onGillhamGrid(int feet) {
     return feet >= conversion::kChartBottom && feet <= conversion::kTopOfCode && feet % 100 == 0;
 }
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 } // namespace
 
 int FieldWidth(FieldKind kind) {
@@ -222,21 +212,13 @@ std::uint16_t ParseField(FieldKind kind, std::string_view text) {
     const std::string word(text);
     if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
         const std::string_view digits = text.substr(2);
-        if (!std::all_of(digits.begin(), digits.end(), [](char c) { return hexValue(c) >= 0; }))
+        if (common::FirstNonHexDigit(digits) != std::string_view::npos)
             throw Error(ErrorKind::FieldNotHex, name + " field '" + word + "' is not hex after 0x");
-        unsigned value = 0;
-        bool tooWide = false;
-        for (char c : digits) {
-            value = value << 4 | static_cast<unsigned>(hexValue(c));
-            if (value >> width) {
-                tooWide = true;
-                break;
-            }
-        }
-        if (tooWide)
+        const auto value = common::ReadHex(digits, width);
+        if (!value)
             throw Error(ErrorKind::FieldTooWide, name + " field " + word + " is wider than " +
                                                      std::to_string(width) + " bits");
-        return static_cast<std::uint16_t>(value);
+        return static_cast<std::uint16_t>(*value);
     }
     if (text.empty() || text.find_first_not_of("01") != std::string_view::npos)
         throw Error(ErrorKind::FieldNotBinary, name + " field '" + word + "' is neither " +

@@ -12,24 +12,6 @@ namespace {
 
 constexpr std::size_t kTimestampDigits = 12;
 
-// Hex digit values by character; -1 for anything else.
-constexpr std::array<signed char, 256> kHexValues = [] {
-    std::array<signed char, 256> values{};
-    for (auto& value : values)
-        value = -1;
-    for (int c = '0'; c <= '9'; ++c)
-        values[static_cast<std::size_t>(c)] = static_cast<signed char>(c - '0');
-    for (int c = 'a'; c <= 'f'; ++c)
-        values[static_cast<std::size_t>(c)] = static_cast<signed char>(c - 'a' + 10);
-    for (int c = 'A'; c <= 'F'; ++c)
-        values[static_cast<std::size_t>(c)] = static_cast<signed char>(c - 'A' + 10);
-    return values;
-}();
-
-int hexValue(char c) {
-    return kHexValues[static_cast<unsigned char>(c)];
-}
-
 // Bits `first` to `last` (at most 32 of them) of the message, numbered from 1
 // as the formats are.
 std::uint32_t bitsOf(const std::uint8_t* bytes, int first, int last) {
@@ -169,10 +151,9 @@ std::string_view MessageHex(std::string_view text) {
             if (text.size() < kTimestampDigits)
                 throw Error(ErrorKind::MessageFraming,
                             "framing '@' needs a 12-digit timestamp before the message");
-            for (char c : text.substr(0, kTimestampDigits))
-                if (hexValue(c) < 0)
-                    throw Error(ErrorKind::MessageFraming,
-                                "timestamp after '@' is not 12 hex digits");
+            if (common::FirstNonHexDigit(text.substr(0, kTimestampDigits)) !=
+                std::string_view::npos)
+                throw Error(ErrorKind::MessageFraming, "timestamp after '@' is not 12 hex digits");
             text.remove_prefix(kTimestampDigits);
         }
         text = common::Trimmed(text);
@@ -191,11 +172,9 @@ struct MessageBytes {
 
 MessageBytes readBytes(std::string_view text) {
     const std::string_view hex = MessageHex(text);
-    for (std::size_t i = 0; i < hex.size(); ++i)
-        if (hexValue(hex[i]) < 0)
-            throw Error(ErrorKind::MessageNotHex, "'" + std::string(1, hex[i]) + "' at digit " +
-                                                      std::to_string(i + 1) +
-                                                      " is not a hex digit");
+    if (const std::size_t i = common::FirstNonHexDigit(hex); i != std::string_view::npos)
+        throw Error(ErrorKind::MessageNotHex, "'" + std::string(1, hex[i]) + "' at digit " +
+                                                  std::to_string(i + 1) + " is not a hex digit");
     if (hex.size() != 14 && hex.size() != 28)
         throw Error(ErrorKind::MessageWrongLength,
                     "message has " + std::to_string(hex.size()) +
@@ -203,8 +182,8 @@ MessageBytes readBytes(std::string_view text) {
     MessageBytes message;
     message.length = hex.size() / 2;
     for (std::size_t i = 0; i < message.length; ++i)
-        message.bytes[i] =
-            static_cast<std::uint8_t>(hexValue(hex[2 * i]) << 4 | hexValue(hex[2 * i + 1]));
+        message.bytes[i] = static_cast<std::uint8_t>(common::HexDigitValue(hex[2 * i]) << 4 |
+                                                     common::HexDigitValue(hex[2 * i + 1]));
     return message;
 }
 

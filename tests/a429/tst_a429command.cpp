@@ -199,7 +199,12 @@ void TestA429Command::batchJsonKeepsOneObjectPerWord() {
     const QStringList lines = run.out.split('\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 3);
     QVERIFY(lines[0].contains(R"j("altitude":23000)j"));
-    QVERIFY(lines[1].startsWith(R"j({"word":null)j"));
+    // A word that could not be read has the refusal's keys alone; one that
+    // was read keeps its fields after them.
+    QCOMPARE(lines[1], R"j({"error":"line 2 (zz): word 'zz' is neither 0x and eight hex digits, )j"
+                       R"j(32 0/1 digits nor LABEL:SDI:DATA:SSM:P","line":2,"input":"zz"})j");
+    QVERIFY(lines[2].startsWith(R"j({"error":"line 3 (0xA00000C1): )j"));
+    QVERIFY(lines[2].contains(R"j("line":3,"input":"0xA00000C1","word":"0xA00000C1")j"));
     QVERIFY(lines[2].contains(R"j("ssm":"ncd")j") && lines[2].contains(R"j("altitude":null)j"));
     QCOMPARE(run.err.count('\n'), 2);
     QCOMPARE(run.exitCode, 1);

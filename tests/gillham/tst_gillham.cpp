@@ -561,7 +561,6 @@ void TestGillham::batchGoesOnPastBadLines() {
         run.err,
         QString(
             "gillham: line 2 (abc): not a number of feet\n"
-            "gillham: line 3 (): not a number of feet\n"
             "gillham: line 4 (126800): There is no Gillham Grey Code representing 126800 feet\n"));
 }
 
@@ -705,6 +704,11 @@ void TestGillham::batchMatchesOneShot() {
     for (QByteArray& line : lines)
         if (line.endsWith('\r'))
             line.chop(1);
+    // A line of blanks alone is skipped, and answered by nothing.
+    const auto skipped = [&lines](int number) { return lines[number - 1].trimmed().isEmpty(); };
+    int answered = 0;
+    for (int number = 1; number <= lines.size(); ++number)
+        answered += skipped(number) ? 0 : 1;
     // Each refused line by its number; the found ones take the result lines in order.
     QMap<int, QString> refusals;
     QMap<int, QString> refusalLines;
@@ -719,24 +723,31 @@ void TestGillham::batchMatchesOneShot() {
     // Under --json a refused line's error object stands in its place on stdout,
     // with the message stderr has.
     if (json) {
-        QCOMPARE(results.size(), lines.size());
-        for (int number = static_cast<int>(lines.size()); number >= 1; --number) {
-            if (!refusals.contains(number))
+        QCOMPARE(results.size(), answered);
+        QStringList found;
+        for (int number = 1, at = 0; number <= lines.size(); ++number) {
+            if (skipped(number))
                 continue;
-            const QJsonObject error =
-                QJsonDocument::fromJson(results[number - 1].toUtf8()).object();
+            const QString& result = results[at++];
+            if (!refusals.contains(number)) {
+                found << result;
+                continue;
+            }
+            const QJsonObject error = QJsonDocument::fromJson(result.toUtf8()).object();
             QCOMPARE(error["line"].toInt(), number);
             QCOMPARE("gillham: " + error["error"].toString(), refusalLines[number]);
-            results.removeAt(number - 1);
         }
+        results = found;
     }
-    QCOMPARE(results.size() + refusals.size(), lines.size());
+    QCOMPARE(results.size() + refusals.size(), answered);
     QVERIFY(results.size() > 1000);
 
     constexpr int kBadLines = 20;
     int asked = 0;
     for (int number = 1, result = 0; number <= lines.size(); ++number) {
         const QByteArray& line = lines[number - 1];
+        if (skipped(number))
+            continue;
         const bool refused = refusals.contains(number);
         const QString answer = refused ? refusals[number] : results[result++];
         // The bad lines at the start and one line in 193, those that can be given
@@ -761,8 +772,14 @@ void TestGillham::batchMatchesOneShot() {
                                                                {"input", QString::fromUtf8(line)}})
                                              .toJson(QJsonDocument::Compact) +
                                          "\n");
-        } else
+        } else if (json) {
+            // The batch's input is the line without the blanks around it.
+            QJsonObject object = QJsonDocument::fromJson(single.out.toUtf8()).object();
+            object["input"] = QString::fromUtf8(line.trimmed());
+            QCOMPARE(object, QJsonDocument::fromJson(answer.toUtf8()).object());
+        } else {
             QCOMPARE(single.out, answer + "\n");
+        }
         ++asked;
     }
     QVERIFY(asked > 10);

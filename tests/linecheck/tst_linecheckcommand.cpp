@@ -116,7 +116,7 @@ void TestLineCheckCommand::refusals_data() {
         << "gillham: observation 2 (5000=12a4): squawk '12a4' is not four octal digits\n";
     QTest::newRow("bad line on standard input")
         << QStringList{"-"} << QByteArray("1400=0730\n# comment\n5050=4220\n")
-        << "gillham: observation 2 (5050=4220): set altitude 5050 is not a multiple of 100 within "
+        << "gillham: line 3 (5050=4220): set altitude 5050 is not a multiple of 100 within "
            "the chart (-1000 to 126700 ft)\n";
     QTest::newRow("code too short")
         << QStringList{"5000=0000101001"} << QByteArray()
@@ -139,7 +139,7 @@ void TestLineCheckCommand::refusals_data() {
     // Control bytes escaped, and the message whole past a NUL.
     QTest::newRow("control bytes in a reading")
         << QStringList{"-"} << QByteArray("5000=12\x1b\0a4\n", 12)
-        << "gillham: observation 1 (5000=12\\x1b\\x00a4): reading '12\\x1b\\x00a4' is not a "
+        << "gillham: line 1 (5000=12\\x1b\\x00a4): reading '12\\x1b\\x00a4' is not a "
            "code, a squawk, an altitude or none\n";
     QTest::newRow("dash among observations")
         << QStringList{"5000=4220", "-"} << QByteArray()

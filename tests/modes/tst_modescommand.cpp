@@ -368,9 +368,10 @@ void TestModesCommand::batchJsonKeepsOneObjectPerMessage() {
     const QStringList lines = run.out.split('\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 2);
     const QJsonObject refused = QJsonDocument::fromJson(lines[1].toUtf8()).object();
-    QCOMPARE(refused.value("error").toString(), "'\"' at digit 1 is not a hex digit");
-    for (const char* key : {"df", "address", "altitude", "q", "m", "code", "squawk", "crc"})
-        QVERIFY2(refused.value(key).isNull(), key);
+    // The refusal's own keys, as every batch command writes them.
+    QCOMPARE(refused, QJsonObject({{"error", "line 2 (\"x\\): '\"' at digit 1 is not a hex digit"},
+                                   {"line", 2},
+                                   {"input", "\"x\\"}}));
     QCOMPARE(QJsonDocument::fromJson(lines[0].toUtf8()).object().value("altitude").toInt(), 38000);
     QCOMPARE(run.exitCode, 1);
 }
@@ -378,7 +379,8 @@ void TestModesCommand::batchJsonKeepsOneObjectPerMessage() {
 void TestModesCommand::batchRefusesAnOverlongLine() {
     const QByteArray input = QByteArray(3 << 20, 'A') + "\n" + kPosition.toLatin1() + "\n";
     const Run run = gillham({"modes", "-"}, input);
-    QCOMPARE(run.err, "gillham: line 1: longer than a message line can be\n");
+    QCOMPARE(run.err, "gillham: line 1 (" + QString(80, 'A') +
+                          "... (3145728 bytes)): longer than a batch line can be\n");
     QCOMPARE(run.out, kPositionLine);
     QCOMPARE(run.exitCode, 1);
 }

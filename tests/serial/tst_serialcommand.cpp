@@ -176,6 +176,7 @@ void TestSerialCommand::decode_data() {
     QTest::addColumn<QByteArray>("input");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err"); // a refused line, by its number
     const QByteArray log = "ALT 05200\r\n"
                            "#AL +05250T+25DD\r"
                            "~~#AL -09980T+25ED\r"
@@ -186,7 +187,9 @@ void TestSerialCommand::decode_data() {
                            "ALT -0500";
     // 5200 ft is 00001010100 (squawk 4210); 5300 ft 00001011100 (4610); -500 ft
     // 00000001010 (0420).
-    // A bad checksum or a line in no format is refused: exit code 1.
+    // A bad checksum or a line in no format is refused, on stderr with its
+    // number: exit code 1. "\r\n" is one line ending, and a line of noise
+    // (line 5) is none.
     QTest::newRow("formats guessed, any line ending")
         << QStringList{"decode", "-"} << log << 1
         << QString::fromUtf8(
@@ -196,23 +199,22 @@ void TestSerialCommand::decode_data() {
                "C2 C4)  squawk 4610  (chart row "
                "5300 ft)\n"
                "garmin  +25 \u00b0C  status -09980: heater not ready (warm-up or loss of signal)\n"
-               "magellan  5200 ft  +25 \u00b0C  bad checksum E3 (expected 0C)\n"
-               "shadin  not a message of the shadin format (too short)\n"
-               "-  not a message of any format\n"
                "icarus  -500 ft  good  code 00000001010 (D2 D4 A1 A2 A4 B1 B2 B4 C1 C2 C4)  squawk "
-               "0420\n");
+               "0420\n")
+        << QString("gillham: line 4 ($MGL+05200T+25E3): bad checksum E3 (expected 0C)\n"
+                   "gillham: line 6 (RMS +052): not a message of the shadin format (too short)\n"
+                   "gillham: line 7 (junk): not a message of any format\n");
+    const QString notGarmin = R"(: not a message of the garmin format (no "#AL " in the line))";
     QTest::newRow("format given")
         << QStringList{"decode", "--format", "garmin", "-"} << log << 1
         << QString::fromUtf8(
-               "garmin  not a message of the garmin format (no \"#AL \" in the line)\n"
                "garmin  5250 ft  +25 \u00b0C  good  code 00001011100 (D2 D4 A1 A2 A4 B1 B2 B4 C1 "
                "C2 C4)  squawk 4610  (chart row "
                "5300 ft)\n"
-               "garmin  +25 \u00b0C  status -09980: heater not ready (warm-up or loss of signal)\n"
-               "garmin  not a message of the garmin format (no \"#AL \" in the line)\n"
-               "garmin  not a message of the garmin format (no \"#AL \" in the line)\n"
-               "garmin  not a message of the garmin format (no \"#AL \" in the line)\n"
-               "garmin  not a message of the garmin format (no \"#AL \" in the line)\n");
+               "garmin  +25 \u00b0C  status -09980: heater not ready (warm-up or loss of signal)\n")
+        << "gillham: line 1 (ALT 05200)" + notGarmin + "\ngillham: line 4 ($MGL+05200T+25E3)" +
+               notGarmin + "\ngillham: line 6 (RMS +052)" + notGarmin + "\ngillham: line 7 (junk)" +
+               notGarmin + "\ngillham: line 8 (ALT -0500)" + notGarmin + "\n";
     QTest::newRow("status values where the format has no status codes")
         << QStringList{"decode", "-"}
         << QByteArray("$MGL-09980T+2521\rRMS -09980T+252F\r$MGL-09981T+2522\rALT -9982\r") << 0
@@ -222,7 +224,8 @@ void TestSerialCommand::decode_data() {
                "shadin  -9980 ft  +25 \u00b0C  out of range (encoders report -1000 to 126700 ft)\n"
                "magellan  -9981 ft  +25 \u00b0C  out of range (encoders report -1000 to 126700 "
                "ft)\n"
-               "icarus  -9982 ft  out of range (encoders report -1000 to 126700 ft)\n");
+               "icarus  -9982 ft  out of range (encoders report -1000 to 126700 ft)\n")
+        << QString();
     QTest::newRow("lower-case checksums")
         << QStringList{"decode", "-"}
         << QByteArray("#AL +36000T+94e0\r$MGL+05200T+250c\rRMS +05200T+251a\r") << 0
@@ -231,7 +234,8 @@ void TestSerialCommand::decode_data() {
                              "magellan  5200 ft  +25 \u00b0C  checksum correct but written in "
                              "lower case; the installation manuals give upper case\n"
                              "shadin  5200 ft  +25 \u00b0C  checksum correct but written in "
-                             "lower case; the installation manuals give upper case\n");
+                             "lower case; the installation manuals give upper case\n")
+        << QString();
 }
 
 void TestSerialCommand::decode() {
@@ -239,8 +243,9 @@ void TestSerialCommand::decode() {
     QFETCH(QByteArray, input);
     QFETCH(int, exitCode);
     QFETCH(QString, out);
+    QFETCH(QString, err);
     const Run run = gillham(arguments, input);
-    QCOMPARE(run.err, QString());
+    QCOMPARE(run.err, err);
     QCOMPARE(run.out, out);
     QCOMPARE(run.exitCode, exitCode);
 }
@@ -253,17 +258,20 @@ void TestSerialCommand::decodeJson() {
     const QStringList expected = {
         R"({"altitude":5200,"checksum":"ok","code":"00001010100","format":"garmin",)"
         R"("raw":"#AL +05200T+25D8","squawk":"4210","status":null,"temperature":25})",
-        R"({"altitude":5200,"checksum":"bad","code":null,)"
-        "\"error\":\"bad checksum D7 (expected D8)\",\"format\":\"garmin\","
-        R"("raw":"#AL +05200T+25D7","squawk":null,"status":null,"temperature":25})",
+        // A refused line: the refusal's keys, then the message's.
+        R"j({"error":"line 2 (#AL +05200T+25D7): bad checksum D7 (expected D8)","line":2,)j"
+        R"j("input":"#AL +05200T+25D7","altitude":5200,"checksum":"bad","code":null,)j"
+        R"j("format":"garmin","raw":"#AL +05200T+25D7","squawk":null,"status":null,)j"
+        R"j("temperature":25})j",
         QString::fromUtf8(
             R"({"altitude":null,"checksum":"ok","code":null,"format":"garmin",)"
             R"("raw":"#AL -09981T+25EE","squawk":null,)"
             "\"status\":\"-09981: possible hardware fault (over 55 \u00b0C or invalid data)\","
             R"("temperature":25})"),
-        R"({"altitude":null,"checksum":null,"code":null,)"
-        "\"error\":\"not a message of the icarus format (too short)\",\"format\":\"icarus\","
-        R"("raw":"ALT 0520","squawk":null,"status":null,"temperature":null})",
+        R"j({"error":"line 4 (ALT 0520): not a message of the icarus format (too short)",)j"
+        R"j("line":4,"input":"ALT 0520","altitude":null,"checksum":null,"code":null,)j"
+        R"j("format":"icarus","raw":"ALT 0520","squawk":null,"status":null,)j"
+        R"j("temperature":null})j",
     };
     const QStringList outOfTheUsual = {
         QString(R"({"altitude":36000,"checksum":"lower-case","code":null,"format":"garmin",)"

@@ -1,0 +1,555 @@
+// The command table, with every command's help text, and the help and the
+// shell completion made from it: gillham --help, gillham COMMAND --help and
+// the table that the bash completion reads (gillham --completion-table).
+
+#include "gillham/help.h"
+
+#include "gillham/linecheckcommand.h"
+#include "gillham/serialcommands.h"
+
+#include <QStringList>
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+namespace cli {
+
+namespace {
+
+constexpr const char* kBatchNote =
+    "With -, one value per line from standard input; a refused line is told on stderr with "
+    "its number and the rest go on. The exit code is 0 when every line was converted, 1 when "
+    "any line was refused.";
+constexpr const char* kChartJsonNote =
+    "chart --format json is one JSON document, an array of rows, not one object per line.";
+constexpr const char* kCodeOrderNote =
+    "A code string, read or printed, is in the pulse order D2 D4 A1 A2 A4 B1 B2 B4 C1 C2 C4 "
+    "(the conversion window's boxes run A1 to D4).";
+
+const Option kLineBuffered{"line-buffered", "", "With -: write each result as soon as it is made."};
+
+std::vector<Option> serialFormat(bool required) {
+    return {{"format",
+             "FORMAT",
+             required ? "The encoder's message format." : "The message format (default: any).",
+             ValueKind::Choice,
+             {"icarus", "garmin", "magellan", "shadin"}}};
+}
+
+std::vector<Option> joined(std::vector<Option> first, const std::vector<Option>& second) {
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+
+} // namespace
+
+// Every command, with its options, subcommands and examples: the help, the
+// option checks and the shell completion are all made from this table.
+const std::vector<Command>& Commands() {
+    static const Option baud{"baud", "N", "The port's baud rate instead of the format's own.",
+                             ValueKind::Text};
+    static const Option count{"count", "N", "Stop after N messages.", ValueKind::Text};
+    static const std::vector<Option> encode = {
+        {"encode", "VALUE", "Encode VALUE: an altitude in feet, or a squawk for id13.",
+         ValueKind::Text}};
+    static const Option q{"q",
+                          "Q",
+                          "With --encode: 1 for the 25-ft form, 0 for Gillham.",
+                          ValueKind::Choice,
+                          {"0", "1"}};
+    static const std::vector<Command> table = {
+        {.name = "init",
+         .usage = "init",
+         .summary = "create the chart database and its password setting, then fill the chart",
+         .examples = {"gillham init --dir ~/brannex"},
+         .run = RunInit},
+        {.name = "check",
+         .usage = "check",
+         .summary = "health report of the chart database; exit 0 only when all is sound",
+         .examples = {"gillham check"},
+         .run = RunCheck},
+        {.name = "marker",
+         .usage = "marker [--clear]",
+         .summary = "show the in-use marker, or free one left set",
+         .examples = {"gillham marker --clear"},
+         .options = {{"clear", "", "Set the in-use marker back to free."}},
+         .run = RunMarker},
+        {.name = "generate",
+         .usage = "generate",
+         .summary = "append one run of the chart generator (1281 rows)",
+         .examples = {"gillham generate"},
+         .run = RunGenerate},
+        {.name = "repair",
+         .usage = "repair",
+         .summary = "remove an interrupted generator run, keeping a dated backup",
+         .examples = {"gillham repair"},
+         .run = RunRepair},
+        {.name = "alt",
+         .usage = "alt TEXT|-",
+         .summary = "altitude in feet to code and squawk",
+         .examples = {"gillham alt 23049", "gillham alt - < altitudes.txt"},
+         .options = {kLineBuffered},
+         .run = RunAltitude,
+         .notes = {kCodeOrderNote, kBatchNote}},
+        {.name = "squawk",
+         .usage = "squawk TEXT|-",
+         .summary = "four-digit octal squawk to altitude and code",
+         .examples = {"gillham squawk 5020"},
+         .options = {kLineBuffered},
+         .run = RunSquawk,
+         .notes = {kCodeOrderNote, kBatchNote}},
+        {.name = "code",
+         .usage = "code BITS|-",
+         .summary = "eleven code bits (D2 D4 A1 A2 A4 B1 B2 B4 C1 C2 C4) to altitude",
+         .examples = {"gillham code 00101000010"},
+         .options = {kLineBuffered},
+         .run = RunCode,
+         .notes = {kCodeOrderNote, kBatchNote}},
+        {.name = "chart",
+         .usage = "chart [--format csv|tsv|json]",
+         .summary = "the chart as stored, ascending altitude",
+         .examples = {"gillham chart --format tsv"},
+         .options = {{"format",
+                      "FORMAT",
+                      "The output format (csv).",
+                      ValueKind::Choice,
+                      {"csv", "tsv", "json"}}},
+         .run = RunChart,
+         .notes = {kChartJsonNote}},
+        {.name = "report",
+         .usage = "report --pdf FILE | --preview",
+         .summary = "render the chart report to PDF, or open its preview",
+         .examples = {"gillham report --pdf chart.pdf"},
+         .options = {{"pdf", "FILE", "Write the report to FILE.", ValueKind::File},
+                     {"preview", "", "Open the report preview window."}},
+         .run = RunReport},
+        {.name = "password",
+         .usage = "password set",
+         .summary = "read a new password from standard input and re-key the database",
+         .examples = {"echo qwerty | gillham password set"},
+         .subcommands = {{"set", "password set",
+                          "re-key the database with the password read from stdin"}},
+         .run = RunPassword},
+        {.name = "linecheck",
+         .usage = "linecheck [--range FROM:TO] [ALT=READING ...|-]",
+         .summary = "which single harness fault explains the test readings, and the next "
+                    "altitude to test",
+         .examples = {"gillham linecheck 5000=24500 23000=23000",
+                      "gillham linecheck - < readings.txt"},
+         .options = {{"range", "FROM:TO", "Suggest test altitudes within FROM to TO ft only.",
+                      ValueKind::Text}},
+         .run = RunLineCheck,
+         .notes = {"A reading of eleven 0/1 digits is a code, in the pulse order D2 D4 A1 A2 A4 "
+                   "B1 B2 B4 C1 C2 C4; four digits are a squawk; a sign first or ft last an "
+                   "altitude."}},
+        {.name = "modes",
+         .usage = "modes [--known ADDR,...] [--known-file FILE] MESSAGE|-",
+         .summary = "Mode S message (14 or 28 hex digits, bare, *HEX; or @TIMESTAMPHEX;) to "
+                    "altitude",
+         .examples = {"gillham modes 8D40621D58C382D690C8AC2863A7",
+                      "gillham modes --known-file fleet.txt - < replies.txt"},
+         .options = {kLineBuffered,
+                     {"known", "ADDR,...", "Addresses taken as confirmed from the start.",
+                      ValueKind::Text},
+                     {"known-file", "FILE", "Addresses taken as confirmed, one a line, from FILE.",
+                      ValueKind::File}},
+         .run = RunModes,
+         .notes = {kCodeOrderNote, kBatchNote}},
+        {.name = "field",
+         .usage = "field ac13|ac12|id13 VALUE | --encode ALTITUDE|SQUAWK [-q 0|1]",
+         .summary = "decode a Mode S altitude or identity field (0/1 digits or 0x hex), or "
+                    "encode one",
+         .examples = {"gillham field ac13 --encode 38000", "gillham field id13 0x1234"},
+         .subcommands = {{"ac13", "field ac13 VALUE | --encode ALTITUDE [-q 0|1]",
+                          "the 13-bit altitude field of a reply", joined(encode, {q})},
+                         {"ac12", "field ac12 VALUE | --encode ALTITUDE [-q 0|1]",
+                          "the 12-bit altitude field of an airborne-position squitter",
+                          joined(encode, {q})},
+                         {"id13", "field id13 VALUE | --encode SQUAWK",
+                          "the 13-bit identity (squawk) field", encode}},
+         .run = RunField,
+         .notes = {kCodeOrderNote}},
+        {.name = "serial",
+         .usage = "serial read|decode|send PORT|- --format FORMAT",
+         .summary = "read a serial altitude encoder (icarus, garmin, magellan or shadin), decode "
+                    "logged lines, or send messages as an encoder",
+         .examples = {"gillham serial read /dev/ttyUSB0 --format garmin",
+                      "gillham serial decode - < log.txt",
+                      "gillham serial send /dev/ttyUSB1 --format icarus --profile 0:10000:500"},
+         .subcommands =
+             {{"read", "serial read PORT --format FORMAT [--baud N] [--count N] [--timeout S]",
+               "messages from an encoder on PORT, each with its verdict and chart code",
+               joined(serialFormat(true),
+                      {baud,
+                       count,
+                       {"timeout", "S", "Fail when no message comes for S seconds (5).",
+                        ValueKind::Text}})},
+              {"decode", "serial decode [--format FORMAT] -", "logged lines from standard input",
+               serialFormat(false)},
+              {"send",
+               "serial send PORT --format FORMAT --altitude ALT|--profile FROM:TO:FPM|--status "
+               "STATUS [--temperature T] [--rate HZ] [--count N] [--baud N]",
+               "send messages on PORT as an encoder would",
+               joined(serialFormat(true),
+                      {{"altitude", "ALT", "Send ALT ft.", ValueKind::Text},
+                       {"profile", "FROM:TO:FPM",
+                        "Climb or descend from FROM to TO ft at FPM ft/min.", ValueKind::Text},
+                       {"status",
+                        "STATUS",
+                        "Send a status code (garmin).",
+                        ValueKind::Choice,
+                        {"heater", "fault", "range"}},
+                       {"temperature", "T", "The encoder temperature in degrees C (25).",
+                        ValueKind::Text},
+                       {"rate", "HZ", "Messages a second (1).", ValueKind::Text},
+                       count,
+                       baud})}},
+         .run = RunSerial,
+         .notes = {kCodeOrderNote,
+                   "With decode -, the exit code is 0 when every line was decoded (a status code "
+                   "such as the heater warming up counts as decoded), 1 when any line was "
+                   "refused (a bad checksum, or a line in no format)."}},
+        {.name = "a429",
+         .usage = "a429 WORD|- | --encode ALT [--label 203|204] [--sdi N] [--ssm SSM]",
+         .summary = "decode an ARINC 429 altitude word (0x and eight hex digits, 32 bits or "
+                    "LABEL:SDI:DATA:SSM:P), or encode an altitude to one",
+         .examples = {"gillham a429 0x62CEC0C1", "gillham a429 --encode 23000 --label 203",
+                      "gillham a429 - < words.txt"},
+         .options = {kLineBuffered,
+                     {"encode", "VALUE", "Encode VALUE: an altitude in feet.", ValueKind::Text},
+                     {"label",
+                      "L",
+                      "With --encode: 203 (pressure altitude) or 204 (baro-corrected) (203).",
+                      ValueKind::Choice,
+                      {"203", "204"}},
+                     {"sdi", "N", "With --encode: the SDI, 0 to 3 (0).", ValueKind::Text},
+                     {"ssm",
+                      "SSM",
+                      "With --encode: the sign/status matrix (normal).",
+                      ValueKind::Choice,
+                      {"normal", "test", "ncd", "warning"}}},
+         .run = RunA429,
+         .notes = {"A word with bad parity, a label other than 203 or 204, or an SSM other than "
+                   "normal operation is never given as an altitude: each is refused by what it "
+                   "is. A 203 word's altitude is also given as the chart row it rounds to (code "
+                   "and squawk).",
+                   kCodeOrderNote, kBatchNote}},
+        {.name = "test",
+         .usage = "test SUBCOMMAND ...",
+         .summary = "the altitude correspondence test: plan, record each point against the "
+                    "altimeter, finish, and print the record to sign",
+         .examples =
+             {"gillham test start description.json",
+              "gillham test point 1 set=5000 altimeter=5010 reading=4220 form=squawk",
+              "gillham test point 1 set=8000 altimeter=7990 reading='ALT 08000' form=serial",
+              "gillham test finish 1", "gillham test export 1 --pdf N123AB.pdf"},
+         .subcommands = {{"start", "test start FILE|-",
+                          "start a test from a JSON description (below); prints its id and the "
+                          "proposed points"},
+                         {"point",
+                          "test point ID set=ALT altimeter=ALT reading=TEXT [form=FORM] "
+                          "[--format FORMAT]",
+                          "record a point; a refused reading stores no point, is kept as a "
+                          "refusal and fails the test",
+                          serialFormat(false)},
+                         {"remove", "test remove ID N", "remove point N of an unfinished test"},
+                         {"transition",
+                          "test transition ID from=ALT [climbing=ALT] [descending=ALT]",
+                          "the altimeter indication where the reported altitude went from ALT to "
+                          "ALT + 100 ft"},
+                         {"finish", "test finish ID",
+                          "fix the result: PASS only when every point is within 125 ft and no "
+                          "reading was refused"},
+                         {"list", "test list [REGISTRATION]", "the history, newest first"},
+                         {"show", "test show ID", "the whole record and its digest"},
+                         {"export",
+                          "test export ID --pdf FILE",
+                          "the worksheet to sign, as PDF",
+                          {{"pdf", "FILE", "Write the worksheet to FILE.", ValueKind::File}}},
+                         {"help", "test help", "this help"}},
+         .run = RunTest,
+         .notes = {"Point fields are NAME=VALUE words, so a reading such as -500 or one with "
+                   "blanks is one word. FORM is altitude (the default: the test set's readout in "
+                   "feet), squawk, code (D2 D4 A1 A2 A4 B1 B2 B4 C1 C2 C4), pulses (A1 A2 A4 B1 B2 "
+                   "B4 C1 C2 C4 D2 D4), modes (a Mode S reply in hex) or serial (an encoder line; "
+                   "--format names its format, else it is taken from the line's start)."},
+         .form = TestDescriptionForm()},
+    };
+    return table;
+}
+
+// The options every command takes.
+const std::vector<Option>& GlobalOptions() {
+    static const std::vector<Option> options = {
+        {"help", "", "This help; gillham COMMAND --help for a command's own."},
+        {"version", "", "The version."},
+        {"dir", "DIR", "Act on the application directory DIR instead of the usual one.",
+         ValueKind::Directory},
+        {"json", "", "One JSON object per result, and one with an \"error\" key per error."},
+    };
+    return options;
+}
+
+const Command* FindCommand(const QString& name) {
+    for (const Command& command : Commands())
+        if (name == command.name)
+            return &command;
+    return nullptr;
+}
+
+// The options a command takes, with those of `sub`, or of every subcommand.
+std::vector<Option> CommandOptions(const Command& command, const Subcommand* sub) {
+    std::vector<Option> options = command.options;
+    for (const Subcommand& each : command.subcommands)
+        if (!sub || sub == &each)
+            for (const Option& option : each.options)
+                if (std::none_of(options.begin(), options.end(), [&](const Option& o) {
+                        return std::strcmp(o.name, option.name) == 0;
+                    }))
+                    options.push_back(option);
+    return options;
+}
+
+namespace {
+
+QString optionWord(const Option& option) {
+    return (std::strlen(option.name) == 1 ? "-" : "--") + QString(option.name);
+}
+
+// `text` broken into lines of at most 79 columns, each after the first
+// indented to `column`.
+QString wrapped(const QString& text, qsizetype column) {
+    constexpr qsizetype kWidth = 79;
+    QString result;
+    qsizetype used = column;
+    for (const QString& word : text.split(' ', Qt::SkipEmptyParts)) {
+        if (used > column && used + 1 + word.size() > kWidth) {
+            result += '\n' + QString(column, ' ');
+            used = column;
+        } else if (used > column) {
+            result += ' ';
+            ++used;
+        }
+        result += word;
+        used += word.size();
+    }
+    return result;
+}
+
+// `left` then `text` wrapped at `column`; on a line of its own when `left` is long.
+QString twoColumns(const QString& left, const QString& text, qsizetype column) {
+    QString line = left;
+    line +=
+        line.size() < column - 1 ? QString(column - line.size(), ' ') : '\n' + QString(column, ' ');
+    return line + wrapped(text, column) + '\n';
+}
+
+// An option as the help shows it: "-h, --help", "--format <csv|tsv|json>".
+QString optionHelp(const Option& option) {
+    constexpr qsizetype kColumn = 26;
+    QString left = "  ";
+    if (std::strcmp(option.name, "help") == 0)
+        left += "-h, ";
+    else if (std::strcmp(option.name, "version") == 0)
+        left += "-v, ";
+    left += optionWord(option);
+    if (option.kind == ValueKind::Choice) {
+        QStringList values;
+        for (const char* value : option.values)
+            values << value;
+        left += " <" + values.join('|') + '>';
+    } else if (*option.valueName) {
+        left += QString(" <%1>").arg(option.valueName);
+    }
+    return twoColumns(left, option.description, kColumn);
+}
+
+// Shown alike in the help.
+bool sameOption(const Option& a, const Option& b) {
+    return std::strcmp(a.name, b.name) == 0 && std::strcmp(a.valueName, b.valueName) == 0 &&
+           std::strcmp(a.description, b.description) == 0 && a.kind == b.kind &&
+           std::equal(a.values.begin(), a.values.end(), b.values.begin(), b.values.end(),
+                      [](const char* x, const char* y) { return std::strcmp(x, y) == 0; });
+}
+
+QString optionsHelp(const QString& heading, const std::vector<Option>& options) {
+    QString text = heading + ":\n";
+    for (const Option& option : options)
+        text += optionHelp(option);
+    return text;
+}
+
+QString exitStatusHelp() {
+    return "Exit status:\n"
+           "  0  success\n"
+           "  1  the conversion, the chart or the report failed; with -, a line was refused\n"
+           "  2  usage error\n"
+           "  3  linecheck: no single harness fault explains the readings\n"
+           "  4  password set: the password was changed, but a step after it failed\n";
+}
+
+constexpr const char* kErrorsNote =
+    "Errors are told on stderr as one line starting \"gillham: \". With --json each error is "
+    "also one JSON object on stdout with an \"error\" key holding the same message, a batch "
+    "line's in that line's place, so a script reading either stream sees it.";
+
+QString paragraph(const char* text) {
+    return wrapped(text, 0) + '\n';
+}
+
+} // namespace
+
+// The whole help: the commands with what each does, the options of every
+// command and of each, examples and exit codes.
+QString HelpText() {
+    constexpr qsizetype kColumn = 34;
+    QString text = "Usage: gillham [options] <command> [arguments]\n\n"
+                   "Mode C altitude, Gillham code and squawk conversions, the chart database\n"
+                   "and the encoder line check. The tool works on its application directory:\n"
+                   "the one --dir names; else, for an installed copy (the program in /usr/bin,\n"
+                   "/usr/local/bin or the prefix it was built for), $XDG_DATA_HOME/brannex\n"
+                   "(by default ~/.local/share/brannex) for every user and root alike; else\n"
+                   "the program's own directory.\n\n"
+                   "Commands:\n";
+    for (const Command& command : Commands())
+        text += twoColumns(QString("  %1").arg(command.usage), command.summary, kColumn);
+    text += "\nA value given as - is read from standard input, one per line; the exit code\n"
+            "is then 0 when every line was converted, 1 when any line was refused.\n";
+    text += '\n' + paragraph(kCodeOrderNote);
+    text += "\n" + optionsHelp("Options", GlobalOptions());
+    // Commands with the same options share one list.
+    std::vector<std::pair<QStringList, std::vector<Option>>> groups;
+    for (const Command& command : Commands()) {
+        std::vector<std::pair<QString, std::vector<Option>>> lists;
+        if (!command.options.empty())
+            lists.emplace_back(command.name, command.options);
+        for (const Subcommand& sub : command.subcommands)
+            if (!sub.options.empty())
+                lists.emplace_back(QString("%1 %2").arg(command.name, sub.name), sub.options);
+        for (const auto& list : lists) {
+            const std::vector<Option>& options = list.second;
+            const auto same = std::find_if(groups.begin(), groups.end(), [&](const auto& group) {
+                return std::equal(group.second.begin(), group.second.end(), options.begin(),
+                                  options.end(), sameOption);
+            });
+            if (same != groups.end())
+                same->first << list.first;
+            else
+                groups.emplace_back(QStringList{list.first}, options);
+        }
+    }
+    for (const auto& [names, options] : groups) {
+        QString heading = names.last();
+        if (names.size() > 1)
+            heading = names.mid(0, names.size() - 1).join(", ") + " and " + heading;
+        text += "\n" + optionsHelp("Options of " + heading, options);
+    }
+    text += "\nExamples:\n";
+    for (const Command& command : Commands())
+        for (const char* example : command.examples)
+            text += QString("  %1\n").arg(example);
+    text += '\n' + paragraph(kErrorsNote) + paragraph(kChartJsonNote);
+    text += '\n' + exitStatusHelp();
+    return text;
+}
+
+// One command's help: its usage, what it does, its subcommands and options,
+// examples, and what its exit codes mean.
+QString CommandHelpText(const Command& command) {
+    constexpr qsizetype kColumn = 34;
+    QStringList usages{command.usage};
+    if (!command.subcommands.empty()) {
+        usages.clear();
+        for (const Subcommand& sub : command.subcommands)
+            usages << sub.usage;
+    }
+    QString text;
+    for (const QString& usage : usages) {
+        const QString start =
+            text.isEmpty() ? "Usage: gillham [options] " : "   or: gillham [options] ";
+        text += start + wrapped(usage, start.size()) + '\n';
+    }
+    text +=
+        '\n' +
+        wrapped(QString(command.summary).replace(0, 1, QChar(command.summary[0]).toUpper()) + '.',
+                0) +
+        '\n';
+    if (!command.subcommands.empty()) {
+        text += "\nCommands:\n";
+        for (const Subcommand& sub : command.subcommands)
+            text +=
+                twoColumns(QString("  %1 %2").arg(command.name, sub.name), sub.summary, kColumn);
+    }
+    if (!command.options.empty())
+        text += "\n" + optionsHelp("Options", command.options);
+    for (const Subcommand& sub : command.subcommands)
+        if (!sub.options.empty())
+            text += "\n" + optionsHelp(QString("Options of %1 %2").arg(command.name, sub.name),
+                                       sub.options);
+    text += "\n" + optionsHelp("Options of every command", GlobalOptions());
+    text += "\nExamples:\n";
+    for (const char* example : command.examples)
+        text += QString("  %1\n").arg(example);
+    for (const char* note : command.notes)
+        text += '\n' + paragraph(note);
+    if (command.form)
+        text += '\n' + QString::fromUtf8(command.form);
+    text += '\n' + paragraph(kErrorsNote);
+    text += '\n' + exitStatusHelp();
+    return text;
+}
+
+namespace {
+
+const char* kindWord(ValueKind kind) {
+    switch (kind) {
+    case ValueKind::None:
+        return "switch";
+    case ValueKind::Text:
+        return "text";
+    case ValueKind::Choice:
+        return "choice";
+    case ValueKind::File:
+        return "file";
+    case ValueKind::Directory:
+        return "dir";
+    }
+    return "text";
+}
+
+} // namespace
+
+// The table for the shell completion, one tab-separated entry a line:
+//   command NAME | subcommand COMMAND NAME | option SCOPE WORD KIND [VALUE...]
+// where SCOPE is *, COMMAND or COMMAND/SUBCOMMAND.
+QString CompletionTable() {
+    QString text;
+    const auto addOptions = [&text](const QString& scope, const std::vector<Option>& options) {
+        for (const Option& option : options) {
+            QStringList fields{"option", scope, optionWord(option), kindWord(option.kind)};
+            for (const char* value : option.values)
+                fields << value;
+            text += fields.join('\t') + '\n';
+        }
+    };
+    addOptions("*", GlobalOptions());
+    text += "option\t*\t-h\tswitch\noption\t*\t-v\tswitch\n";
+    for (const Command& command : Commands()) {
+        text += QString("command\t%1\n").arg(command.name);
+        addOptions(command.name, command.options);
+        for (const Subcommand& sub : command.subcommands) {
+            text += QString("subcommand\t%1\t%2\n").arg(command.name, sub.name);
+            addOptions(QString("%1/%2").arg(command.name, sub.name), sub.options);
+        }
+    }
+    return text;
+}
+
+std::string CommandHelp(const char* name) {
+    const Command* command = FindCommand(QString::fromUtf8(name));
+    return (command ? CommandHelpText(*command) : HelpText()).toStdString();
+}
+
+} // namespace cli
