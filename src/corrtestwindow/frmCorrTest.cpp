@@ -1006,8 +1006,8 @@ void frmCorrTest::cmdLineCheck_Click() {
         if (row.kind == Row::Kind::Recorded && row.point)
             recorded.push_back(*row.point);
     std::vector<std::pair<std::int32_t, QString>> handed;
-    for (const linecheck::Observation& observation :
-         corrtest::LineCheckObservations(*chart_, recorded))
+    const corrtest::HandOver handOver = corrtest::LineCheckHandOver(*chart_, recorded);
+    for (const linecheck::Observation& observation : handOver.observations)
         handed.emplace_back(observation.setAltitude,
                             fromStd(corrtestwindow::LineCheckText(observation.reading)));
     for (const Row& row : rows_)
@@ -1015,8 +1015,10 @@ void frmCorrTest::cmdLineCheck_Click() {
             if (const auto text = corrtestwindow::RefusedCodeText(row.reading))
                 handed.emplace_back(row.setAltitude, fromStd(*text));
     linecheckwindow::ShowLineCheckWithObservations(handed);
+    const std::string leftOut = corrtest::LeftOutSummary(handOver);
     setStatus(lblStatus,
-              QStringLiteral("%1 readings handed to the Encoder Line Check.").arg(handed.size()),
+              QStringLiteral("%1 readings handed to the Encoder Line Check.").arg(handed.size()) +
+                  (leftOut.empty() ? QString() : QStringLiteral(" ") + fromStd(leftOut)),
               false);
 }
 
