@@ -71,9 +71,10 @@ Reading lineReading(const conversion::Chart& chart, const forms::FormReading& fo
                     "reading " + word +
                         " reports 25-ft altitude from a digital source: no Gillham lines to check");
     case GillhamLines::OffChart:
-    case GillhamLines::Serial:
+    case GillhamLines::Serial: // the line check reads no serial line
         break;
     }
+    // An ARINC 429 word off the rows has its own words (decodeByText).
     throw Error(ErrorKind::ReportedAltitudeOffChart,
                 "reported altitude " + word + " is " + offChart(chart));
 }

@@ -32,6 +32,7 @@ std::string toolText(conversion::ResultCode code, std::uint8_t mode, std::string
 // The pulses a code found, and the altitude of its chart row.
 FormReading ofPulses(const conversion::Chart& chart, conversion::GillhamCode code) {
     FormReading found;
+    found.lines = GillhamLines::Pulses;
     found.pulses = code;
     if (const conversion::Chart::Row* row = chart.withCode(code))
         found.altitude = row->altitude;
@@ -132,6 +133,7 @@ FormReading Squawk(const conversion::Chart& chart, std::string_view text) {
         break;
     }
     FormReading found;
+    found.lines = GillhamLines::Pulses;
     found.pulses = squawkPulses(text);
     if (const conversion::Chart::Row* row = chart.withSquawk(text))
         found.altitude = row->altitude;
