@@ -1,14 +1,8 @@
 #include "corrtest/corrtest.h"
 
 #include "common/textutil.h"
-#include "conversion/chartlookup.h"
-#include "conversion/conversionrequest.h"
-#include "conversion/entrytext.h"
-#include "conversion/resultmessages.h"
 #include "linecheck/faultmodel.h"
-#include "modes/modeserror.h"
-#include "modes/modesmessage.h"
-#include "serial/serialformat.h"
+#include "linecheck/readingforms.h"
 
 #include <QCryptographicHash>
 
@@ -36,96 +30,31 @@ int daysInMonth(int year, int month) {
     throw Error(ErrorKind::ReadingRefused, message);
 }
 
-std::int32_t chartLookup(const conversion::Chart& chart, std::uint8_t mode,
-                         std::string_view entry) {
-    const conversion::RequestResult result = conversion::Convert(chart, mode, entry);
-    if (result.code != conversion::ResultCode::Found)
-        refuse(conversion::ToolTextFor(result));
-    return result.row->altitude;
-}
-
-std::int32_t codeLookup(const conversion::Chart& chart, std::string_view bits) {
-    // The chart's lookup takes any text for no row; the tool's own words say what a code is.
-    if (!conversion::GillhamCode::Parse(bits))
-        refuse(conversion::ToolTextFor({conversion::ResultCode::NotBits,
-                                        conversion::kModeCodeToAltitude,
-                                        {},
-                                        {},
-                                        {},
-                                        {},
-                                        {}}));
-    return chartLookup(chart, conversion::kModeCodeToAltitude, bits);
-}
-
-std::int32_t decodeAltitudeReadout(std::string_view text) {
-    if (text.size() > 2 &&
-        (text.substr(text.size() - 2) == "ft" || text.substr(text.size() - 2) == "FT"))
-        text = text.substr(0, text.size() - 2);
-    const auto feet = conversion::ReadWholeFeet(text);
-    if (!feet)
-        refuse("the altitude readout " + conversion::WholeFeetRefusal(text));
-    if (*feet < conversion::kChartBottom || *feet > conversion::kTopOfCode)
-        refuse("the altitude readout must be a whole number of feet from " +
-               std::to_string(conversion::kChartBottom) + " to " +
-               std::to_string(conversion::kTopOfCode) + ", such as 23000 or -500");
-    return *feet;
-}
-
-std::int32_t decodePulses(const conversion::Chart& chart, std::string_view text) {
-    std::string states;
-    for (const char c : text)
-        if (c != ' ')
-            states += c;
-    if (states.size() != conversion::kPulseCount ||
-        states.find_first_not_of("01") != std::string::npos)
-        refuse("pulses must be eleven 0/1 states in the order A1 A2 A4 B1 B2 B4 C1 C2 C4 D2 D4");
-    conversion::GillhamCode code;
-    for (std::size_t i = 0; i < conversion::kPulseCount; ++i)
-        code = code.with(conversion::kDisplayOrder[i], states[i] == '1');
-    return chartLookup(chart, conversion::kModeCodeToAltitude, code.text());
-}
-
-std::int32_t decodeModeS(std::string_view text) {
-    modes::Message message;
-    try {
-        message = modes::DecodeMessage(text);
-    } catch (const modes::Error& e) {
-        refuse(e.what());
+// What the decoder of the reading's form finds in it; raises forms::Refused.
+linecheck::forms::FormReading decodeForm(const conversion::Chart& chart, const Reading& reading) {
+    namespace forms = linecheck::forms;
+    const std::string_view text = common::Trimmed(reading.text);
+    switch (reading.form) {
+    case ReadingForm::Altitude:
+        return forms::Readout(chart, text);
+    case ReadingForm::Squawk:
+        return forms::Squawk(chart, text);
+    case ReadingForm::Code:
+        return forms::Code(chart, text);
+    case ReadingForm::Pulses:
+        return forms::Pulses(chart, text);
+    case ReadingForm::ModeS:
+        return forms::ModeSMessage(text);
+    case ReadingForm::Serial:
+        return forms::SerialLine(chart, reading.text, reading.serialFormat);
     }
-    if (!message.altitude)
-        refuse("the Mode S message carries no altitude (DF" + std::to_string(message.df) + ")");
-    switch (message.altitude->form) {
-    case modes::AltitudeForm::NotAvailable:
-        refuse("the Mode S altitude field is all zeros: no altitude available");
-    case modes::AltitudeForm::Metric:
-        refuse("the Mode S altitude is metric (M=1), a coding not defined for use");
-    case modes::AltitudeForm::Feet25:
-    case modes::AltitudeForm::Gillham:
-        break;
-    }
-    return message.altitude->feet;
+    refuse("unknown reading form");
 }
 
-std::int32_t decodeSerial(const conversion::Chart& chart, const Reading& reading) {
-    serial::Message message;
-    if (reading.serialFormat.empty()) {
-        message = serial::ParseAnyMessage(reading.text);
-    } else {
-        const auto format = serial::FormatFromName(reading.serialFormat);
-        if (!format)
-            refuse("unknown serial format '" + reading.serialFormat +
-                   "' (icarus, garmin, magellan or shadin)");
-        message = serial::ParseMessage(*format, reading.text);
-    }
-    if (message.verdict != serial::Verdict::Good || !message.altitude)
-        refuse(serial::DescribeVerdict(message));
-    // The transponder sends the chart row the serial altitude rounds to, as
-    // the serial window shows it.
-    const auto row = conversion::ChartLookup(chart).lookup(*message.altitude);
-    if (!row)
-        refuse("the chart has no row for the serial altitude " + std::to_string(*message.altitude) +
-               " ft");
-    return row->altitude;
+// "-1000 to 126700 ft": the altitudes a test's points may lie at.
+std::string testRange() {
+    return std::to_string(conversion::kChartBottom) + " to " +
+           std::to_string(conversion::kTopOfCode) + " ft";
 }
 
 void requireText(const std::string& value, const char* name) {
@@ -239,8 +168,8 @@ void CheckHeader(const TestHeader& header) {
         header.maximumAltitude > conversion::kTopOfCode ||
         header.maximumAltitude <= header.fieldElevation)
         throw Error(ErrorKind::HeaderIncomplete,
-                    "the maximum altitude must lie above the field elevation, within -1000 to "
-                    "126700 ft");
+                    "the maximum altitude must lie above the field elevation, within " +
+                        testRange());
     if (header.step < 100)
         throw Error(ErrorKind::HeaderIncomplete, "the step between points must be 100 ft or more");
     for (const auto& [set, name] : sets)
@@ -275,22 +204,20 @@ ReadingForm FormNamed(std::string_view name) {
 }
 
 std::int32_t DecodeReading(const conversion::Chart& chart, const Reading& reading) {
-    const std::string_view text = common::Trimmed(reading.text);
-    switch (reading.form) {
-    case ReadingForm::Altitude:
-        return decodeAltitudeReadout(text);
-    case ReadingForm::Squawk:
-        return chartLookup(chart, conversion::kModeSquawkToAltitude, text);
-    case ReadingForm::Code:
-        return codeLookup(chart, text);
-    case ReadingForm::Pulses:
-        return decodePulses(chart, text);
-    case ReadingForm::ModeS:
-        return decodeModeS(text);
-    case ReadingForm::Serial:
-        return decodeSerial(chart, reading);
+    linecheck::forms::FormReading found;
+    try {
+        found = decodeForm(chart, reading);
+    } catch (const linecheck::forms::Refused& e) {
+        refuse(e.what());
     }
-    refuse("unknown reading form");
+    if (!found.altitude)
+        refuse(found.noAltitude);
+    if (reading.form == ReadingForm::Altitude &&
+        (*found.altitude < conversion::kChartBottom || *found.altitude > conversion::kTopOfCode))
+        refuse("the altitude readout must be a whole number of feet from " +
+               std::to_string(conversion::kChartBottom) + " to " +
+               std::to_string(conversion::kTopOfCode) + ", such as 23000 or -500");
+    return *found.altitude;
 }
 
 Point MakePoint(std::int32_t setAltitude, std::int32_t altimeter, Reading reading,
@@ -313,7 +240,9 @@ void CheckTransition(const Transition& transition) {
     if (transition.from % 100 != 0 || transition.from < conversion::kChartBottom ||
         transition.from >= conversion::kTopOfCode)
         throw Error(ErrorKind::BadTransition,
-                    "a transition starts at a 100-ft value from -1000 to 126600 ft");
+                    "a transition starts at a 100-ft value from " +
+                        std::to_string(conversion::kChartBottom) + " to " +
+                        std::to_string(conversion::kTopOfCode - 100) + " ft");
     if (!transition.climbing && !transition.descending)
         throw Error(ErrorKind::BadTransition,
                     "a transition needs the climbing or the descending indication");
@@ -329,38 +258,72 @@ Result OverallResult(const std::vector<Point>& points, const std::vector<Refusal
     return !points.empty() && allWithin && refusals.empty() ? Result::Pass : Result::Fail;
 }
 
-std::vector<linecheck::Observation> LineCheckObservations(const conversion::Chart& chart,
-                                                          const std::vector<Point>& points) {
-    std::vector<linecheck::Observation> observations;
-    for (const Point& p : points) {
+HandOver LineCheckHandOver(const conversion::Chart& chart, const std::vector<Point>& points) {
+    using linecheck::forms::GillhamLines;
+    HandOver handOver;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const Point& p = points[i];
+        const std::string at = " at " + std::to_string(p.setAltitude) + " ft";
+        const auto leaveOut = [&](std::string why) {
+            handOver.leftOut.push_back({i, std::move(why)});
+        };
         const std::int32_t set = encoderValue(p.setAltitude);
-        if (!chart.atAltitude(set))
+        if (!chart.atAltitude(set)) {
+            leaveOut("the set altitude " + std::to_string(p.setAltitude) +
+                     " ft is on no chart row");
             continue;
-        std::optional<conversion::GillhamCode> code;
-        const std::string_view text = common::Trimmed(p.reading.text);
-        switch (p.reading.form) {
-        case ReadingForm::Squawk:
-        case ReadingForm::Code:
-        case ReadingForm::Pulses:
-            code = chart.atAltitude(p.decoded) ? std::optional(chart.atAltitude(p.decoded)->code)
-                                               : std::nullopt;
+        }
+        linecheck::forms::FormReading found;
+        try {
+            found = decodeForm(chart, p.reading);
+        } catch (const linecheck::forms::Refused& e) {
+            leaveOut("the reading" + at + " is refused: " + e.what());
+            continue;
+        }
+        switch (found.lines) {
+        case GillhamLines::Pulses:
+            // A squawk with D1 set spells no pulses; the line check takes it as typed.
+            handOver.observations.push_back(
+                {set, found.pulses ? linecheck::CodeReading(*found.pulses)
+                                   : linecheck::SquawkReading(
+                                         std::string(common::Trimmed(p.reading.text)))});
             break;
-        case ReadingForm::ModeS:
-            try {
-                const modes::Message m = modes::DecodeMessage(text);
-                if (m.altitude && m.altitude->form == modes::AltitudeForm::Gillham)
-                    code = m.altitude->code;
-            } catch (const modes::Error&) {
-            }
+        case GillhamLines::Shown:
+            handOver.observations.push_back({set, linecheck::AltitudeReading(*found.altitude)});
             break;
-        case ReadingForm::Altitude:
-        case ReadingForm::Serial:
+        case GillhamLines::OffChart:
+            leaveOut("the readout " + std::to_string(*found.altitude) + " ft" + at +
+                     ", on no chart row, carries no Gillham lines");
+            break;
+        case GillhamLines::Feet25:
+            leaveOut("the 25-ft Mode S reply" + at + " carries no Gillham lines");
+            break;
+        case GillhamLines::Metric:
+            leaveOut("the metric Mode S reply" + at + " carries no Gillham lines");
+            break;
+        case GillhamLines::Serial:
+            leaveOut("the serial line" + at + " carries no Gillham lines");
             break;
         }
-        observations.push_back({set, code ? linecheck::CodeReading(*code)
-                                          : linecheck::AltitudeReading(encoderValue(p.decoded))});
     }
-    return observations;
+    return handOver;
+}
+
+std::string LeftOutSummary(const std::vector<std::string>& why) {
+    if (why.empty())
+        return {};
+    std::string summary =
+        std::to_string(why.size()) + (why.size() == 1 ? " reading" : " readings") + " left out:";
+    for (std::size_t i = 0; i < why.size(); ++i)
+        summary += (i == 0 ? " " : "; ") + why[i];
+    return summary + ".";
+}
+
+std::string LeftOutSummary(const HandOver& handOver) {
+    std::vector<std::string> why;
+    for (const LeftOutReading& left : handOver.leftOut)
+        why.push_back(left.why);
+    return LeftOutSummary(why);
 }
 
 Plan ProposePoints(const conversion::Chart& chart, std::int32_t ground, std::int32_t maximum,
@@ -369,7 +332,7 @@ Plan ProposePoints(const conversion::Chart& chart, std::int32_t ground, std::int
         throw Error(ErrorKind::HeaderIncomplete, "the step between points must be 100 ft or more");
     if (ground < conversion::kChartBottom || maximum > conversion::kTopOfCode || maximum <= ground)
         throw Error(ErrorKind::HeaderIncomplete,
-                    "the maximum altitude must lie above the ground, within -1000 to 126700 ft");
+                    "the maximum altitude must lie above the ground, within " + testRange());
 
     Plan plan;
     plan.points.push_back({ground, false});

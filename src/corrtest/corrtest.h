@@ -17,8 +17,9 @@
 //      (ReadingRefused) with the decoder's own words, and nothing of the
 //      point is stored (the refusal itself is kept, and fails the test).
 //   4. addTransition for the optional code transitions. For a failed point,
-//      LineCheckObservations(chart, points) hands the readings to
-//      linecheck::CheckLines, which names the suspect line.
+//      LineCheckHandOver(chart, points) hands the readings that carry the
+//      Gillham lines to linecheck::CheckLines, which names the suspect line,
+//      and LeftOutSummary says which were left out.
 //   5. finish(id) fixes the result; load(id) gives the whole record for the
 //      worksheet (worksheet.h) and the history list comes from list().
 // Every value here is plain data with equality, so a test compares records whole.
@@ -26,6 +27,7 @@
 #include "conversion/chart.h"
 #include "linecheck/observation.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -156,9 +158,10 @@ struct Reading {
     friend bool operator==(const Reading&, const Reading&) = default;
 };
 
-// The altitude a reading reports, by the program's own decoders: the chart's
-// lookup for squawks, codes and pulses, the Mode S decoder, the serial
-// decoder. Raises Error (ReadingRefused) whose message is the decoder's own.
+// The altitude a reading reports, by the decoder of its form
+// (linecheck/readingforms.h): the chart's lookup for squawks, codes and
+// pulses, the Mode S decoder, the serial decoder. Raises Error
+// (ReadingRefused) whose message is the decoder's own.
 std::int32_t DecodeReading(const conversion::Chart& chart, const Reading& reading);
 
 // One recorded test point.
@@ -202,13 +205,30 @@ const char* ResultName(Result result);
 // reading was refused.
 Result OverallResult(const std::vector<Point>& points, const std::vector<Refusal>& refusals);
 
+// A point the hand-over leaves out, and why, in words the window shows.
+struct LeftOutReading {
+    std::size_t point; // index into `points`
+    std::string why;
+};
+struct HandOver {
+    std::vector<linecheck::Observation> observations;
+    std::vector<LeftOutReading> leftOut;
+};
+
 // The points as the Encoder Line Check takes them, for a failed test: the
 // set altitude rounded to the encoder's 100-ft value, and the reading as the
-// pulses for the forms that carry them (squawk, code, pulses, a Mode S
-// Gillham field) or the altitude shown for the others. Points whose set
-// altitude is no chart row are left out.
-std::vector<linecheck::Observation> LineCheckObservations(const conversion::Chart& chart,
-                                                          const std::vector<Point>& points);
+// pulses for the forms that carry them (squawk, code, pulses, a Mode S Q=0
+// field) or as the altitude shown for a readout on a chart row. A reading
+// that carries no Gillham lines (a 25-ft Mode S reply, a serial line, a
+// readout on no chart row; see linecheck/readingforms.h) says nothing about
+// the harness and is left out, as is a point whose set altitude is on no
+// chart row.
+HandOver LineCheckHandOver(const conversion::Chart& chart, const std::vector<Point>& points);
+// The one line the window shows about what was left out: "2 readings left
+// out: the 25-ft Mode S reply at 5000 ft carries no Gillham lines; the
+// serial line at 8000 ft carries no Gillham lines."; empty when nothing was.
+std::string LeftOutSummary(const std::vector<std::string>& why);
+std::string LeftOutSummary(const HandOver& handOver);
 
 // --- the plan ---
 

@@ -21,17 +21,6 @@ bool isBits(const std::string& text) {
            std::all_of(text.begin(), text.end(), [](char c) { return c == '0' || c == '1'; });
 }
 
-// The library's hand-over of the recorded points: the observations the
-// line check takes, and each point left out (its index into `points`) with
-// why. The only place the table asks the library for it.
-struct PointsHandOver {
-    std::vector<linecheck::Observation> observations;
-    std::vector<std::pair<std::size_t, std::string>> leftOut;
-};
-PointsHandOver handOverPoints(const conversion::Chart& chart, const std::vector<Point>& points) {
-    return {LineCheckObservations(chart, points), {}};
-}
-
 } // namespace
 
 std::string SignedFeet(std::int32_t value) {
@@ -198,12 +187,12 @@ TableHandOver PointTable::handOver(const conversion::Chart& chart) const {
             recorded.push_back(*rows_[i].point);
             rowOfPoint.push_back(i);
         }
-    const PointsHandOver points = handOverPoints(chart, recorded);
+    const HandOver points = LineCheckHandOver(chart, recorded);
     TableHandOver handed;
     for (const linecheck::Observation& observation : points.observations)
         handed.readings.push_back({observation.setAltitude, LineCheckText(observation.reading)});
-    for (const auto& [point, why] : points.leftOut)
-        handed.leftOut.push_back({rowOfPoint.at(point), why});
+    for (const LeftOutReading& left : points.leftOut)
+        handed.leftOut.push_back({rowOfPoint.at(left.point), left.why});
     for (std::size_t i = 0; i < rows_.size(); ++i) {
         const TableRow& row = rows_[i];
         if (row.kind != TableRow::Kind::Refused)
@@ -212,9 +201,17 @@ TableHandOver PointTable::handOver(const conversion::Chart& chart) const {
             handed.readings.push_back({row.setAltitude, *text});
         else
             handed.leftOut.push_back({i, std::string("the refused ") + FormName(row.reading.form) +
-                                             " reading carries no code"});
+                                             " reading at " + std::to_string(row.setAltitude) +
+                                             " ft carries no code"});
     }
     return handed;
+}
+
+std::string LeftOutSummary(const TableHandOver& handOver) {
+    std::vector<std::string> why;
+    for (const LeftOutRow& left : handOver.leftOut)
+        why.push_back(left.why);
+    return LeftOutSummary(why);
 }
 
 } // namespace corrtest

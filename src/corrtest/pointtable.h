@@ -78,6 +78,8 @@ struct TableHandOver {
     std::vector<HandedReading> readings;
     std::vector<LeftOutRow> leftOut;
 };
+// The line the window shows about the rows left out, as LeftOutSummary words it.
+std::string LeftOutSummary(const TableHandOver& handOver);
 
 class PointTable {
 public:

@@ -546,16 +546,8 @@ void CorrTestPointsPage::cmdLineCheck_Click() {
     linecheckwindow::ShowLineCheckWithObservations(handed);
     QString text =
         QStringLiteral("%1 readings handed to the Encoder Line Check.").arg(handed.size());
-    if (!handOver.leftOut.empty()) {
-        QStringList why;
-        for (const corrtest::LeftOutRow& left : handOver.leftOut)
-            why << QStringLiteral("at %1 ft, %2")
-                       .arg(state_.table.at(left.row).setAltitude)
-                       .arg(fromStd(left.why));
-        text += QStringLiteral(" %1 left out: %2.")
-                    .arg(handOver.leftOut.size())
-                    .arg(why.join(QStringLiteral("; ")));
-    }
+    if (const std::string leftOut = corrtest::LeftOutSummary(handOver); !leftOut.empty())
+        text += QLatin1Char(' ') + fromStd(leftOut);
     setStatus(text, false);
 }
 

@@ -1,18 +1,14 @@
 #include "linecheck/observation.h"
 
 #include "linecheck/linecheckerror.h"
+#include "linecheck/readingforms.h"
 
-#include "a429/a429error.h"
 #include "a429/a429word.h"
 #include "common/textutil.h"
 #include "conversion/entrytext.h"
-#include "modes/modeserror.h"
-#include "modes/modesfield.h"
-#include "modes/modesmessage.h"
 
 #include <algorithm>
 #include <cctype>
-#include <limits>
 
 namespace linecheck {
 
@@ -33,35 +29,12 @@ bool endsInFeet(std::string_view text) {
     return lowered(text).ends_with("ft");
 }
 
-// A whole number of feet, then blanks and "ft" if wanted.
-std::optional<std::int64_t> readFeet(std::string_view text) {
-    if (endsInFeet(text))
-        text = text.substr(0, text.size() - 2);
-    return conversion::ReadWholeFeet(text);
-}
-
 std::string chartSpan(const conversion::Chart& chart) {
     return "(" + std::to_string(chart.lowest()) + " to " + std::to_string(chart.highest()) + " ft)";
 }
 
-std::int32_t chartAltitude(const conversion::Chart& chart, std::int64_t value,
-                           std::string_view text, ErrorKind kind, const char* what) {
-    if (value < std::numeric_limits<std::int32_t>::min() ||
-        value > std::numeric_limits<std::int32_t>::max() ||
-        !chart.atAltitude(static_cast<std::int32_t>(value)))
-        throw Error(kind, std::string(what) + " " + std::string(text) +
-                              " is not a multiple of 100 within the chart " + chartSpan(chart));
-    return static_cast<std::int32_t>(value);
-}
-
-Reading reportedAltitude(const conversion::Chart& chart, std::string_view text) {
-    const auto value = readFeet(text);
-    if (!value)
-        throw Error(ErrorKind::UnknownReading,
-                    "reading '" + std::string(text) +
-                        "' is not a code, a squawk, an altitude or none");
-    return AltitudeReading(chartAltitude(chart, *value, text, ErrorKind::ReportedAltitudeOffChart,
-                                         "reported altitude"));
+std::string offChart(const conversion::Chart& chart) {
+    return "not a multiple of 100 within the chart " + chartSpan(chart);
 }
 
 bool isAc13Field(std::string_view text) {
@@ -76,64 +49,96 @@ bool isModeSMessage(std::string_view text) {
            !allOf(text, "01");
 }
 
-// The Gillham pulses a Mode S transponder sent in its AC13 or AC12 field.
-Reading modeSReading(std::string_view text) {
-    const std::string word(text);
-    modes::FieldKind kind = modes::FieldKind::Ac13;
-    std::uint16_t field = 0;
-    try {
-        if (isAc13Field(text)) {
-            field = modes::ParseField(kind, text);
-        } else {
-            const modes::Message message = modes::ReadMessage(text);
-            if (!message.field)
-                throw Error(ErrorKind::ModeSNoAltitude,
-                            "message " + word + " (DF" + std::to_string(message.df) +
-                                " type code " + std::to_string(message.typeCode) +
-                                ") carries no barometric altitude");
-            if (*message.field == modes::FieldKind::Id13)
-                throw Error(ErrorKind::ModeSNoAltitude,
-                            "message " + word + " (DF" + std::to_string(message.df) +
-                                ") carries the identity, not an altitude");
-            kind = *message.field;
-            field = message.fieldValue;
-        }
-    } catch (const modes::Error& e) {
-        throw Error(ErrorKind::ModeSRefused, "reading " + word + ": " + e.what());
-    }
-    if (modes::MBitSet(kind, field))
+// The reading the line check takes from what a form's decoder found: a
+// squawk as typed, the pulses of the other forms that carry them, the
+// altitude a display showed for them. A reading that carries no Gillham
+// lines is refused.
+Reading lineReading(const conversion::Chart& chart, const forms::FormReading& found,
+                    const std::string& word) {
+    using forms::GillhamLines;
+    switch (found.lines) {
+    case GillhamLines::Pulses:
+        // Only a squawk has four characters; one with D1 set spells no pulses.
+        return word.size() == 4 || !found.pulses ? SquawkReading(word) : CodeReading(*found.pulses);
+    case GillhamLines::Shown:
+        return AltitudeReading(*found.altitude);
+    case GillhamLines::Metric:
         throw Error(ErrorKind::ModeSNotGillham,
                     "reading " + word +
                         " reports metric altitude (M=1): no Gillham lines to check");
-    if (modes::QBitSet(kind, field))
+    case GillhamLines::Feet25:
         throw Error(ErrorKind::ModeSNotGillham,
                     "reading " + word +
                         " reports 25-ft altitude from a digital source: no Gillham lines to check");
-    return CodeReading(modes::GillhamPulses(kind, field));
+    case GillhamLines::OffChart:
+    case GillhamLines::Serial: // the line check reads no serial line
+        break;
+    }
+    // An ARINC 429 word off the rows has its own words (decodeByText).
+    throw Error(ErrorKind::ReportedAltitudeOffChart,
+                "reported altitude " + word + " is " + offChart(chart));
 }
 
-// The altitude a label 203 word carries, as an altitude display shows it: a
-// converter fed by the Gillham lines writes the altitude they spell.
-Reading a429Reading(const conversion::Chart& chart, std::string_view text) {
-    const std::string word(text);
-    a429::Decoded decoded;
-    try {
-        decoded = a429::Decode(a429::ParseWord(text));
-    } catch (const a429::Error& e) {
-        throw Error(ErrorKind::A429Refused, "reading " + word + ": " + e.what());
+// The line check's own words for a text its form's decoder refused.
+Error refusal(const forms::Refused& e, const std::string& word) {
+    using forms::Why;
+    switch (e.why()) {
+    case Why::SquawkNotDigits:
+    case Why::SquawkTooLong:
+        return {ErrorKind::SquawkNotDigits, "squawk '" + word + "' is not four octal digits"};
+    case Why::SquawkNotOctal:
+        return {ErrorKind::SquawkNotOctal,
+                "squawk " + word + " has an 8 or 9; squawk digits are octal (0 to 7)"};
+    case Why::CodeNotBits:
+    case Why::PulsesNotStates:
+        return {ErrorKind::CodeNotBinary, "code '" + word + "' is not eleven 0/1 digits"};
+    case Why::ModeSUnread:
+        return {ErrorKind::ModeSRefused, "reading " + word + ": " + e.what()};
+    case Why::ModeSNoField:
+        return {ErrorKind::ModeSNoAltitude, "message " + word + " (DF" + std::to_string(e.df()) +
+                                                " type code " + std::to_string(e.typeCode()) +
+                                                ") carries no barometric altitude"};
+    case Why::ModeSIdentity:
+        return {ErrorKind::ModeSNoAltitude, "message " + word + " (DF" + std::to_string(e.df()) +
+                                                ") carries the identity, not an altitude"};
+    case Why::A429Unread:
+        return {ErrorKind::A429Refused, "reading " + word + ": " + e.what()};
+    case Why::A429Label204:
+        return {ErrorKind::A429Refused, "reading " + word + " is " + e.what()};
+    case Why::NotFeet:
+    case Why::SerialRefused:
+        break;
     }
-    if (decoded.verdict != a429::Verdict::Altitude)
-        throw Error(ErrorKind::A429Refused, "reading " + word + ": " + a429::Refusal(decoded));
-    if (decoded.label != a429::kLabelPressureAltitude)
-        throw Error(ErrorKind::A429Refused,
-                    "reading " + word +
-                        " is label 204, baro-corrected altitude; the Gillham lines carry the "
-                        "pressure altitude of label 203");
-    if (!chart.atAltitude(decoded.feet))
-        throw Error(ErrorKind::A429OffChart,
-                    "reading " + word + " reports " + std::to_string(decoded.feet) +
-                        " ft, not a multiple of 100 within the chart " + chartSpan(chart));
-    return AltitudeReading(decoded.feet);
+    return {ErrorKind::UnknownReading,
+            "reading '" + word + "' is not a code, a squawk, an altitude or none"};
+}
+
+// The form a reading's text shows, by the rules of ParseReading, and what
+// that form's decoder found in it.
+forms::FormReading decodeByText(const conversion::Chart& chart, std::string_view text) {
+    if (text.front() == '+' || text.front() == '-' || endsInFeet(text))
+        return forms::Readout(chart, text);
+    if (text.size() == 4)
+        return forms::Squawk(chart, text);
+    if (text.size() == conversion::kPulseCount)
+        return forms::Code(chart, text);
+    if (a429::HasWordShape(text)) {
+        forms::FormReading found = forms::A429Word(chart, text);
+        if (found.lines == forms::GillhamLines::OffChart)
+            throw Error(ErrorKind::A429OffChart, "reading " + std::string(text) + " reports " +
+                                                     std::to_string(*found.altitude) + " ft, " +
+                                                     offChart(chart));
+        return found;
+    }
+    if (isAc13Field(text))
+        return forms::ModeSField(text);
+    if (isModeSMessage(text))
+        return forms::ModeSMessage(text);
+    if (allOf(text, "01") && text.size() >= 7)
+        throw Error(ErrorKind::CodeWrongLength,
+                    "code " + std::string(text) + " has " + std::to_string(text.size()) +
+                        " digits; a code has 11 (D2 D4 A1 A2 A4 B1 B2 B4 C1 C2 C4)");
+    return forms::Readout(chart, text);
 }
 
 } // namespace
@@ -145,33 +150,12 @@ Reading ParseReading(const conversion::Chart& chart, std::string_view text) {
     const std::string lower = lowered(text);
     if (lower == "none" || lower == "invalid")
         return NoReply();
-    if (text.front() == '+' || text.front() == '-' || endsInFeet(text))
-        return reportedAltitude(chart, text);
     const std::string word(text);
-    if (text.size() == 4) {
-        if (!allOf(text, "0123456789"))
-            throw Error(ErrorKind::SquawkNotDigits,
-                        "squawk '" + word + "' is not four octal digits");
-        if (!allOf(text, "01234567"))
-            throw Error(ErrorKind::SquawkNotOctal,
-                        "squawk " + word + " has an 8 or 9; squawk digits are octal (0 to 7)");
-        return SquawkReading(word);
+    try {
+        return lineReading(chart, decodeByText(chart, text), word);
+    } catch (const forms::Refused& e) {
+        throw refusal(e, word);
     }
-    if (text.size() == conversion::kPulseCount) {
-        const auto code = conversion::GillhamCode::Parse(text);
-        if (!code)
-            throw Error(ErrorKind::CodeNotBinary, "code '" + word + "' is not eleven 0/1 digits");
-        return CodeReading(*code);
-    }
-    if (a429::HasWordShape(text))
-        return a429Reading(chart, text);
-    if (isAc13Field(text) || isModeSMessage(text))
-        return modeSReading(text);
-    if (allOf(text, "01") && text.size() >= 7)
-        throw Error(ErrorKind::CodeWrongLength,
-                    "code " + word + " has " + std::to_string(text.size()) +
-                        " digits; a code has 11 (D2 D4 A1 A2 A4 B1 B2 B4 C1 C2 C4)");
-    return reportedAltitude(chart, text);
 }
 
 Observation ParseObservation(const conversion::Chart& chart, std::string_view text, int number) {
@@ -182,14 +166,16 @@ Observation ParseObservation(const conversion::Chart& chart, std::string_view te
         throw Error(ErrorKind::NotAnObservation, "expected ALT=READING", number, entry);
     const std::string_view altitudeText = common::Trimmed(text.substr(0, separator));
     try {
-        const auto feet = readFeet(altitudeText);
+        const auto feet = conversion::ReadWholeFeet(forms::WithoutFeet(altitudeText));
         if (!feet)
             throw Error(ErrorKind::SetAltitudeNotANumber, "set altitude '" +
                                                               std::string(altitudeText) +
                                                               "' is not a whole number of feet");
+        if (!chart.atAltitude(*feet))
+            throw Error(ErrorKind::SetAltitudeOffChart,
+                        "set altitude " + std::string(altitudeText) + " is " + offChart(chart));
         Observation observation;
-        observation.setAltitude = chartAltitude(chart, *feet, altitudeText,
-                                                ErrorKind::SetAltitudeOffChart, "set altitude");
+        observation.setAltitude = *feet;
         observation.reading = ParseReading(chart, text.substr(separator + 1));
         return observation;
     } catch (const Error& e) {

@@ -34,8 +34,10 @@ struct Observation {
 //                                        Gillham pulses; Q=1 and M=1 are refused
 //   seven or more 0/1 digits             a code of the wrong length (refused)
 //   other digits                         an altitude: "800", "23000"
-// A four-digit altitude therefore needs its sign or "ft". Altitudes must be
-// chart altitudes. Raises Error for anything else.
+// A four-digit altitude therefore needs its sign or "ft". Each form is then
+// read by its decoder in readingforms.h, and a reading that carries no
+// Gillham lines is refused: so altitudes must be chart altitudes. Raises
+// Error for anything else.
 Reading ParseReading(const conversion::Chart& chart, std::string_view text);
 
 // "ALT=READING", ALT a chart altitude in feet (sign and "ft" allowed). Raises

@@ -48,6 +48,7 @@ private slots:
     void proposedPointsFromAFieldElevation();
     void failedPointsGoToTheLineCheck_data();
     void failedPointsGoToTheLineCheck();
+    void handOverLeavesOutReadingsWithoutGillhamLines();
 
 private:
     QTemporaryDir dir_;
@@ -77,6 +78,9 @@ void TestCorrTest::pointVerdicts_data() {
                                   << "" << 23000 << 22875 << -125 << true;
     QTest::newRow("readout -126") << ReadingForm::Altitude << "22874"
                                   << "" << 23000 << 22874 << -126 << false;
+    // "ft" in any case, as the line check reads it.
+    QTest::newRow("readout in Ft") << ReadingForm::Altitude << "23000Ft"
+                                   << "" << 23000 << 23000 << 0 << true;
     QTest::newRow("readout below zero") << ReadingForm::Altitude << "-500"
                                         << "" << -450 << -500 << -50 << true;
     QTest::newRow("squawk +125") << ReadingForm::Squawk << "5020"
@@ -156,6 +160,12 @@ void TestCorrTest::refusedReadings_data() {
         << ReadingForm::Pulses << "1010000100"
         << ""
         << "pulses must be eleven 0/1 states in the order A1 A2 A4 B1 B2 B4 C1 C2 C4 D2 D4";
+    QTest::newRow("mode s identity reply") << ReadingForm::ModeS << "28BF2AAA75361D"
+                                           << ""
+                                           << "the Mode S message carries no altitude (DF5)";
+    QTest::newRow("mode s bad crc") << ReadingForm::ModeS << "8D40621D58C382D690C8AC2863A6"
+                                    << ""
+                                    << "bad CRC: DF17 parity leaves a remainder; not repaired";
     QTest::newRow("serial bad checksum") << ReadingForm::Serial << "#AL +05200T+25D9"
                                          << "garmin"
                                          << "bad checksum D9 (expected D8)";
@@ -516,9 +526,64 @@ void TestCorrTest::failedPointsGoToTheLineCheck() {
         corrtest::MakePoint(5000, 5000, reading, corrtest::DecodeReading(chart_, reading));
     QCOMPARE(point.decoded, decoded);
     QVERIFY(!point.within);
-    const linecheck::LineCheck check = linecheck::CheckLines(
-        chart_, corrtest::LineCheckObservations(chart_, {point}), linecheck::WholeChart(chart_));
+    const linecheck::LineCheck check =
+        linecheck::CheckLines(chart_, corrtest::LineCheckHandOver(chart_, {point}).observations,
+                              linecheck::WholeChart(chart_));
     QCOMPARE(check.candidates, std::vector<linecheck::Fault>{fixture::faultNamed("A1 stuck at 1")});
+}
+
+// Only the readings that carry the Gillham lines go to the line check; a
+// 25-ft Mode S reply, a serial line or a readout on no chart row says
+// nothing about the harness and is left out, named with why.
+void TestCorrTest::handOverLeavesOutReadingsWithoutGillhamLines() {
+    const auto point = [&](std::int32_t set, ReadingForm form, const char* text) {
+        const Reading reading{form, text, ""};
+        return corrtest::MakePoint(set, set, reading, corrtest::DecodeReading(chart_, reading));
+    };
+    const std::vector<corrtest::Point> points = {
+        // Squawk 5220: A4 A1, B2, C2, D 0, so D2 D4 A1 A2 A4 B1 B2 B4 C1 C2 C4
+        // = 0 0 1 0 1 0 1 0 0 1 0.
+        point(5000, ReadingForm::Squawk, "5220"),
+        // DF4 reply, AC13 0x0C80: Q=0, the pulses of 23000 ft.
+        point(23000, ReadingForm::ModeS, "272D8C80BCC3B0"),
+        // Airborne position squitter, AC12 with Q=1: 38000 ft in 25-ft steps.
+        point(38000, ReadingForm::ModeS, "8D40621D58C382D690C8AC2863A7"),
+        point(23000, ReadingForm::Serial, "ALT 23040"),
+        point(23000, ReadingForm::Altitude, "23000"),
+        point(23000, ReadingForm::Altitude, "23040"),
+        // -1150 ft sends the value of -1200 ft, below the chart.
+        point(-1150, ReadingForm::Altitude, "-1000"),
+    };
+    const corrtest::HandOver handOver = corrtest::LineCheckHandOver(chart_, points);
+    const std::vector<linecheck::Observation> expected = {
+        {5000, linecheck::CodeReading(*conversion::GillhamCode::Parse("00101010010"))},
+        {23000, linecheck::CodeReading(*conversion::GillhamCode::Parse("00101000010"))},
+        {23000, linecheck::AltitudeReading(23000)},
+    };
+    QCOMPARE(handOver.observations, expected);
+    QStringList leftOut;
+    for (const corrtest::LeftOutReading& left : handOver.leftOut)
+        leftOut << QString::number(left.point) + ": " + QString::fromStdString(left.why);
+    QCOMPARE(leftOut,
+             QStringList({"2: the 25-ft Mode S reply at 38000 ft carries no Gillham lines",
+                          "3: the serial line at 23000 ft carries no Gillham lines",
+                          "5: the readout 23040 ft at 23000 ft, on no chart row, carries no "
+                          "Gillham lines",
+                          "6: the set altitude -1150 ft is on no chart row"}));
+    QCOMPARE(QString::fromStdString(corrtest::LeftOutSummary(handOver)),
+             "4 readings left out: the 25-ft Mode S reply at 38000 ft carries no Gillham lines; "
+             "the serial line at 23000 ft carries no Gillham lines; the readout 23040 ft at 23000 "
+             "ft, on no chart row, carries no Gillham lines; the set altitude -1150 ft is on no "
+             "chart row.");
+
+    const corrtest::HandOver whole = corrtest::LineCheckHandOver(chart_, {points[0], points[1]});
+    QCOMPARE(whole.observations.size(), std::size_t(2));
+    QVERIFY(whole.leftOut.empty());
+    QCOMPARE(corrtest::LeftOutSummary(whole), std::string());
+    const corrtest::HandOver one = corrtest::LineCheckHandOver(chart_, {points[3]});
+    QCOMPARE(corrtest::LeftOutSummary(one),
+             std::string("1 reading left out: the serial line at 23000 ft carries no Gillham "
+                         "lines."));
 }
 
 QTEST_GUILESS_MAIN(TestCorrTest)

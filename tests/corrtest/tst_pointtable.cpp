@@ -174,7 +174,7 @@ void TestPointTable::handOverOfAStoredTest() {
     QCOMPARE(handed.leftOut.size(), std::size_t(1));
     QCOMPARE(handed.leftOut.front().row, std::size_t(4));
     QCOMPARE(handed.leftOut.front().why,
-             std::string("the refused altitude reading carries no code"));
+             std::string("the refused altitude reading at 4000 ft carries no code"));
 }
 
 void TestPointTable::refusedCodeText_data() {

@@ -788,14 +788,21 @@ void TestFrmCorrTest::handOverSaysWhatIsLeftOut() {
     CHECKED(addPoint(23000));
     CHECKED(enterReading(QStringLiteral("23000"), Code, k23000Code));
     alt(Qt::Key_R);
+    // A 25-ft Mode S reply agrees with the altimeter, yet says nothing of the
+    // Gillham lines: the line check would refuse it, so it stays behind.
+    CHECKED(addPoint(38000));
+    CHECKED(enterReading(QStringLiteral("38000"), ModeS, k38000ModeS));
+    alt(Qt::Key_R);
     CHECKED(addPoint(23500));
     CHECKED(enterReading(QStringLiteral("23500"), Altitude, QStringLiteral("23500x")));
     alt(Qt::Key_R);
+    QCOMPARE(stored().points.size(), std::size_t(2));
     QCOMPARE(stored().refusals.size(), std::size_t(1));
     alt(Qt::Key_L);
     QCOMPARE(label("lblStatus"),
-             QStringLiteral("1 readings handed to the Encoder Line Check. 1 left out: at 23500 ft, "
-                            "the refused altitude reading carries no code."));
+             QStringLiteral("1 readings handed to the Encoder Line Check. 2 readings left out: "
+                            "the 25-ft Mode S reply at 38000 ft carries no Gillham lines; the "
+                            "refused altitude reading at 23500 ft carries no code."));
     const auto opened = fixture::shownWindows<frmLineCheck>();
     QCOMPARE(opened.size(), 1);
     auto* grid = opened.first()->findChild<QTableWidget*>("grdObservations");

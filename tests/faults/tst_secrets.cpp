@@ -115,8 +115,10 @@ bool memoryHolds(std::string_view shifted) {
     std::array<char, 5> perms{};
     std::array<char, 512> line{};
     while (!found && std::fgets(line.data(), static_cast<int>(line.size()), maps)) {
+        // A mapping of a GiB or more is no heap or stack of this test but a
+        // sanitizer's shadow, reserved and almost wholly unbacked.
         if (std::sscanf(line.data(), "%lx-%lx %4s", &start, &end, perms.data()) != 3 ||
-            perms[0] != 'r' || perms[1] != 'w')
+            perms[0] != 'r' || perms[1] != 'w' || end - start >= (1UL << 30))
             continue;
         // Chunks overlap by the text's length, so none is missed at a seam.
         for (unsigned long at = start; !found && at < end; at += chunk.size() - shifted.size()) {

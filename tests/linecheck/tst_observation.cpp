@@ -103,6 +103,10 @@ void TestObservation::badObservations_data() {
     QTest::newRow("8 in a squawk")
         << "5000=1238" << 1 << ErrorKind::SquawkNotOctal
         << "observation 1 (5000=1238): squawk 1238 has an 8 or 9; squawk digits are octal (0 to 7)";
+    // The squawk entry's one check: an 8 before a letter is the 8 it meets first.
+    QTest::newRow("8 before a letter in a squawk")
+        << "5000=8a00" << 1 << ErrorKind::SquawkNotOctal
+        << "observation 1 (5000=8a00): squawk 8a00 has an 8 or 9; squawk digits are octal (0 to 7)";
     QTest::newRow("9 in a squawk")
         << "5000=9000" << 3 << ErrorKind::SquawkNotOctal
         << "observation 3 (5000=9000): squawk 9000 has an 8 or 9; squawk digits are octal (0 to 7)";
