@@ -168,9 +168,8 @@ Observation ParseObservation(const conversion::Chart& chart, std::string_view te
     try {
         const auto feet = conversion::ReadWholeFeet(forms::WithoutFeet(altitudeText));
         if (!feet)
-            throw Error(ErrorKind::SetAltitudeNotANumber, "set altitude '" +
-                                                              std::string(altitudeText) +
-                                                              "' is not a whole number of feet");
+            throw Error(ErrorKind::SetAltitudeNotANumber,
+                        "set altitude " + conversion::WholeFeetRefusal(altitudeText));
         if (!chart.atAltitude(*feet))
             throw Error(ErrorKind::SetAltitudeOffChart,
                         "set altitude " + std::string(altitudeText) + " is " + offChart(chart));
