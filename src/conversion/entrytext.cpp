@@ -3,6 +3,7 @@
 #include "common/textutil.h"
 
 #include <charconv>
+#include <cstdlib>
 
 namespace conversion {
 
@@ -171,6 +172,11 @@ std::optional<std::int32_t> ReadWholeFeet(std::string_view text) {
     if (text.empty() || result.ec != std::errc() || result.ptr != end)
         return std::nullopt;
     return value;
+}
+
+std::int64_t NearestHundred(std::int64_t feet) {
+    const std::int64_t rounded = (std::abs(feet) + 50) / 100 * 100;
+    return feet < 0 ? -rounded : rounded;
 }
 
 std::string WholeFeetRefusal(std::string_view text) {

@@ -30,6 +30,10 @@ std::optional<AltitudeEntry> ReadAltitudeEntry(std::string_view text);
 // allowed; anything else, or a value beyond 32 bits, gives nothing. Every
 // entry of feet, in the windows and the tool alike, is read by it.
 std::optional<std::int32_t> ReadWholeFeet(std::string_view text);
+// The 100-ft value an encoder reports at `feet`: the nearest multiple of
+// 100, halves away from zero (23050 gives 23100, -50 gives -100).
+std::int64_t NearestHundred(std::int64_t feet);
+
 // The words for a text ReadWholeFeet refuses: "'TEXT' is not a whole number
 // of feet", the text quoted as common::ShownInput shows it.
 std::string WholeFeetRefusal(std::string_view text);

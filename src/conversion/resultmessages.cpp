@@ -72,4 +72,12 @@ std::string ToolTextFor(const RequestResult& result) {
     return text->prompt ? withValue(text->prompt, result.value) : text->quiet;
 }
 
+std::string ToolTextFor(ResultCode code, std::uint8_t mode, std::string_view value) {
+    RequestResult result;
+    result.code = code;
+    result.mode = mode;
+    result.value = value;
+    return ToolTextFor(result);
+}
+
 } // namespace conversion

@@ -9,6 +9,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace conversion {
 
@@ -27,5 +28,8 @@ std::optional<WindowMessage> WindowMessageFor(const RequestResult& result);
 
 // What the tool says of a result that gave no conversion.
 std::string ToolTextFor(const RequestResult& result);
+// The same for a result that is its code, mode and entry alone, as a check
+// outside the request finds it.
+std::string ToolTextFor(ResultCode code, std::uint8_t mode, std::string_view value = {});
 
 } // namespace conversion

@@ -1,6 +1,7 @@
 #include "corrtest/corrtest.h"
 
 #include "common/textutil.h"
+#include "conversion/entrytext.h"
 #include "linecheck/faultmodel.h"
 #include "linecheck/readingforms.h"
 
@@ -73,8 +74,7 @@ void requireCalibrated(const TestSet& set, const char* name, const Date& testDat
 
 // The 100-ft value an encoder sends at `feet`: it changes midway between two values.
 std::int32_t encoderValue(std::int32_t feet) {
-    const std::int32_t rounded = (std::abs(feet) + 50) / 100 * 100;
-    return feet < 0 ? -rounded : rounded;
+    return static_cast<std::int32_t>(conversion::NearestHundred(feet));
 }
 
 std::optional<conversion::GillhamCode> codeAt(const conversion::Chart& chart, std::int32_t feet) {

@@ -741,11 +741,7 @@ void CorrTestPointsPage::cmdPrint_Click() {
         printer.setDocName(definition.title);
         // The worksheet draws its own margins, so the printer gets the whole sheet.
         printer.setFullPage(true);
-        printer.setPageLayout(QPageLayout(report::ToPageSize(definition.pageSize),
-                                          definition.orientation == report::Orientation::Landscape
-                                              ? QPageLayout::Landscape
-                                              : QPageLayout::Portrait,
-                                          QMarginsF(0, 0, 0, 0)));
+        printer.setPageLayout(report::PageLayoutOf(definition));
         QPrintDialog dialog(&printer, this);
         dialog.setMinMax(1, worksheet.pageCount());
         if (dialog.exec() != QDialog::Accepted)

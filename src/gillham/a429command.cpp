@@ -47,8 +47,7 @@ public:
     const Row* lookup(std::int32_t feet) {
         if (!read_)
             read();
-        const std::int32_t rounded =
-            feet >= 0 ? (feet + 50) / 100 * 100 : -((-feet + 50) / 100 * 100);
+        const std::int64_t rounded = conversion::NearestHundred(feet);
         if (rounded < kLowest || rounded > kHighest)
             return nullptr;
         const auto& row = rows_[static_cast<std::size_t>((rounded - kLowest) / 100)];

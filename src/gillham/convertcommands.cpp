@@ -24,13 +24,7 @@ namespace {
 std::optional<std::string> refusedCode(std::uint8_t mode, std::string_view value) {
     if (mode != conversion::kModeCodeToAltitude || conversion::GillhamCode::Parse(value))
         return std::nullopt;
-    return conversion::ToolTextFor({.code = conversion::ResultCode::NotBits,
-                                    .mode = mode,
-                                    .value = std::string(value),
-                                    .detail = {},
-                                    .row = {},
-                                    .altitudeBox = {},
-                                    .selectEntry = false});
+    return conversion::ToolTextFor(conversion::ResultCode::NotBits, mode, value);
 }
 
 QString utf8(std::string_view text) {

@@ -18,17 +18,6 @@ namespace linecheck::forms {
 
 namespace {
 
-// The conversion tool's words for a squawk or code lookup that found no row.
-std::string toolText(conversion::ResultCode code, std::uint8_t mode, std::string_view value = {}) {
-    return conversion::ToolTextFor({.code = code,
-                                    .mode = mode,
-                                    .value = std::string(value),
-                                    .detail = {},
-                                    .row = {},
-                                    .altitudeBox = {},
-                                    .selectEntry = false});
-}
-
 // The pulses a code found, and the altitude of its chart row.
 FormReading ofPulses(const conversion::Chart& chart, conversion::GillhamCode code) {
     FormReading found;
@@ -37,8 +26,8 @@ FormReading ofPulses(const conversion::Chart& chart, conversion::GillhamCode cod
     if (const conversion::Chart::Row* row = chart.withCode(code))
         found.altitude = row->altitude;
     else
-        found.noAltitude =
-            toolText(conversion::ResultCode::NotFound, conversion::kModeCodeToAltitude);
+        found.noAltitude = conversion::ToolTextFor(conversion::ResultCode::NotFound,
+                                                   conversion::kModeCodeToAltitude);
     return found;
 }
 
@@ -124,11 +113,13 @@ FormReading Squawk(const conversion::Chart& chart, std::string_view text) {
     constexpr std::uint8_t kMode = conversion::kModeSquawkToAltitude;
     switch (conversion::CheckSquawkEntry(text)) {
     case conversion::SquawkCheck::NotANumber:
-        throw Refused(Why::SquawkNotDigits, toolText(ResultCode::NotANumber, kMode));
+        throw Refused(Why::SquawkNotDigits, conversion::ToolTextFor(ResultCode::NotANumber, kMode));
     case conversion::SquawkCheck::NotOctal:
-        throw Refused(Why::SquawkNotOctal, toolText(ResultCode::NotOctal, kMode, text));
+        throw Refused(Why::SquawkNotOctal,
+                      conversion::ToolTextFor(ResultCode::NotOctal, kMode, text));
     case conversion::SquawkCheck::TooLong:
-        throw Refused(Why::SquawkTooLong, toolText(ResultCode::TooLong, kMode, text));
+        throw Refused(Why::SquawkTooLong,
+                      conversion::ToolTextFor(ResultCode::TooLong, kMode, text));
     case conversion::SquawkCheck::Ok:
         break;
     }
@@ -138,15 +129,15 @@ FormReading Squawk(const conversion::Chart& chart, std::string_view text) {
     if (const conversion::Chart::Row* row = chart.withSquawk(text))
         found.altitude = row->altitude;
     else
-        found.noAltitude = toolText(ResultCode::NotFound, kMode, text);
+        found.noAltitude = conversion::ToolTextFor(ResultCode::NotFound, kMode, text);
     return found;
 }
 
 FormReading Code(const conversion::Chart& chart, std::string_view text) {
     const auto code = conversion::GillhamCode::Parse(text);
     if (!code)
-        throw Refused(Why::CodeNotBits,
-                      toolText(conversion::ResultCode::NotBits, conversion::kModeCodeToAltitude));
+        throw Refused(Why::CodeNotBits, conversion::ToolTextFor(conversion::ResultCode::NotBits,
+                                                                conversion::kModeCodeToAltitude));
     return ofPulses(chart, *code);
 }
 

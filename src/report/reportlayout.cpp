@@ -28,6 +28,13 @@ QPageSize ToPageSize(PageSizeName name) {
     return {name == PageSizeName::Letter ? QPageSize::Letter : QPageSize::A4};
 }
 
+QPageLayout PageLayoutOf(const ReportDefinition& definition) {
+    return {ToPageSize(definition.pageSize),
+            definition.orientation == Orientation::Landscape ? QPageLayout::Landscape
+                                                             : QPageLayout::Portrait,
+            QMarginsF(0, 0, 0, 0)};
+}
+
 ReportLayout Paginate(const ReportDefinition& definition, std::size_t rowCount) {
     ReportLayout layout;
     PageGeometry& g = layout.geometry;

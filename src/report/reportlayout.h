@@ -7,6 +7,7 @@
 
 #include "report/reportdefinition.h"
 
+#include <QPageLayout>
 #include <QPageSize>
 #include <QSizeF>
 
@@ -53,6 +54,9 @@ struct ReportLayout {
 };
 
 QPageSize ToPageSize(PageSizeName name);
+// The definition's sheet, orientation included, with no margins: the report
+// draws its own, so a printer or PDF writer gets the whole sheet.
+QPageLayout PageLayoutOf(const ReportDefinition& definition);
 
 // Raises report::Error when not even one row fits on a page.
 ReportLayout Paginate(const ReportDefinition& definition, std::size_t rowCount);

@@ -169,10 +169,7 @@ void WritePdf(const Report& report, const std::filesystem::path& pdfPath) {
     QBuffer pdf;
     pdf.open(QIODevice::WriteOnly);
     QPdfWriter writer(&pdf);
-    writer.setPageLayout(QPageLayout(
-        ToPageSize(def.pageSize),
-        def.orientation == Orientation::Landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-        QMarginsF(0, 0, 0, 0)));
+    writer.setPageLayout(PageLayoutOf(def));
     writer.setTitle(def.title);
     writer.setCreator(QStringLiteral("Brannex"));
     RenderReport(report, writer);

@@ -223,11 +223,7 @@ void ReportViewer::printReport() {
     printer.setDocName(definition.title);
     // The report draws its own margins, so the printer gets the whole sheet.
     printer.setFullPage(true);
-    printer.setPageLayout(QPageLayout(report::ToPageSize(definition.pageSize),
-                                      definition.orientation == report::Orientation::Landscape
-                                          ? QPageLayout::Landscape
-                                          : QPageLayout::Portrait,
-                                      QMarginsF(0, 0, 0, 0)));
+    printer.setPageLayout(report::PageLayoutOf(definition));
     QPrintDialog dialog(&printer, this);
     dialog.setMinMax(1, pageCount());
     dialog.setOption(QAbstractPrintDialog::PrintCurrentPage);

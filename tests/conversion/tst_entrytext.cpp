@@ -24,6 +24,8 @@ private slots:
     void bitTexts();
     void wholeFeet_data();
     void wholeFeet();
+    void nearestHundred_data();
+    void nearestHundred();
 };
 
 void TestEntryText::altitudeEntries_data() {
@@ -232,6 +234,26 @@ void TestEntryText::wholeFeet() {
     QFETCH(qint64, feet);
     const auto read = conversion::ReadWholeFeet(text.toStdString());
     QCOMPARE(read ? qint64{*read} : qint64{-1}, feet);
+}
+
+// Worked by hand: the nearest multiple of 100, a half going away from zero.
+void TestEntryText::nearestHundred_data() {
+    QTest::addColumn<qint64>("feet");
+    QTest::addColumn<qint64>("reported");
+    QTest::newRow("on the grid") << qint64(23000) << qint64(23000);
+    QTest::newRow("49 below a half") << qint64(23049) << qint64(23000);
+    QTest::newRow("a half up") << qint64(23050) << qint64(23100);
+    QTest::newRow("-49") << qint64(-49) << qint64(0);
+    QTest::newRow("-50 away from zero") << qint64(-50) << qint64(-100);
+    QTest::newRow("-1150") << qint64(-1150) << qint64(-1200);
+    QTest::newRow("the word's top, 131071") << qint64(131071) << qint64(131100);
+    QTest::newRow("beyond 32 bits") << qint64(2147483647) << qint64(2147483600);
+}
+
+void TestEntryText::nearestHundred() {
+    QFETCH(qint64, feet);
+    QFETCH(qint64, reported);
+    QCOMPARE(conversion::NearestHundred(feet), reported);
 }
 
 QTEST_GUILESS_MAIN(TestEntryText)
