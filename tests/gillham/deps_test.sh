@@ -12,19 +12,24 @@ command -v sudo >/dev/null && echo "sudo is installed; a PATH without it stands 
 
 # A PATH of only what the script calls: dpkg-query says nothing is installed,
 # apt-get leaves a mark when it is called; no sudo.
-mkdir "$work/bin"
+# apt-get's mark goes where nobody may write, so a call would show. The
+# script runs from a copy: the checkout may lie where nobody cannot read
+# (under /root, or a directory made by mktemp).
+mkdir "$work/bin" "$work/mark"
 for tool in bash env id cat; do ln -s "$(command -v "$tool")" "$work/bin/$tool"; done
 printf '#!/bin/sh\nexit 1\n' >"$work/bin/dpkg-query"
-printf '#!/bin/sh\ntouch %s/apt-ran\n' "$work" >"$work/bin/apt-get"
-chmod 755 "$work" "$work/bin" "$work/bin/dpkg-query" "$work/bin/apt-get"
+printf '#!/bin/sh\ntouch %s/mark/apt-ran\n' "$work" >"$work/bin/apt-get"
+cp "$source_dir/scripts/install-deps.sh" "$work/install-deps.sh"
+chmod 755 "$work" "$work/bin" "$work/bin/dpkg-query" "$work/bin/apt-get" "$work/install-deps.sh"
+chmod 1777 "$work/mark"
 
 rc=0
 setpriv --reuid=nobody --regid=nogroup --clear-groups env -i PATH="$work/bin" \
-    "$work/bin/bash" "$source_dir/scripts/install-deps.sh" run >"$work/out" 2>"$work/err" || rc=$?
+    "$work/bin/bash" "$work/install-deps.sh" run >"$work/out" 2>"$work/err" || rc=$?
 err=$(cat "$work/err")
 [[ $rc -eq 1 ]] || fail "install-deps.sh without sudo exited with $rc: $err"
 [[ $err != *"command not found"* ]] || fail "install-deps.sh called a missing command: $err"
 [[ $err == *"apt-get update && apt-get install --no-install-recommends "*"fonts-dejavu-core"* ]] ||
     fail "install-deps.sh did not name the command and packages: $err"
-[[ ! -e $work/apt-ran ]] || fail "install-deps.sh ran apt-get without root"
+[[ ! -e $work/mark/apt-ran ]] || fail "install-deps.sh ran apt-get without root"
 echo "install-deps.sh without sudo names the packages and the command to run as root"
