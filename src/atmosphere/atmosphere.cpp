@@ -178,7 +178,7 @@ std::optional<Pressure> ReadPressure(std::string_view text) {
     else
         return std::nullopt;
     const auto read = std::from_chars(number.data(), number.data() + number.size(), pressure.value);
-    // Digits beyond a double: a whole part that large is beyond any range, a
+    // Digits beyond a double: a whole number that large is beyond any range, a
     // fraction that small is zero; both are refused by the range.
     if (read.ec != std::errc()) {
         const std::string_view whole = number.substr(0, number.find('.'));

@@ -1,9 +1,11 @@
 // The standard atmosphere against the regulation's own numbers: every row of
 // the scale error table of the altimeter test (14 CFR 43, Appendix E,
-// Table I) for the pressure of an altitude, and its pressure-altitude
-// differences (Table IV) for the altitude of a pressure; the published
+// Table I) for the pressure of an altitude, and every pressure-altitude
+// difference of its barometric scale table (Table IV) for the altitude of a
+// pressure; the published
 // pressure at the tropopause; the ends of the range and what lies beyond.
 
+#include "atmosphere/appendixe.h"
 #include "atmosphere/atmosphere.h"
 
 #include <QtTest>
@@ -57,20 +59,13 @@ void TestAtmosphere::scaleErrorTable_data() {
     QTest::addColumn<int>("feet");
     QTest::addColumn<QString>("inHg");
     // 14 CFR 43, Appendix E, Table I: altitude and equivalent pressure
-    // (inches of mercury), every row, as the eCFR text of the regulation
-    // prints them. The pressures are given to three decimals; the standard
-    // atmosphere rounded to the nearest thousandth gives each of them, the
-    // closest calls being 1500 ft (28.33454) and 45,000 ft (4.35498).
-    const QList<std::pair<int, const char*>> rows = {
-        {-1000, "31.018"}, {0, "29.921"},     {500, "29.385"},   {1000, "28.856"},
-        {1500, "28.335"},  {2000, "27.821"},  {3000, "26.817"},  {4000, "25.842"},
-        {6000, "23.978"},  {8000, "22.225"},  {10000, "20.577"}, {12000, "19.029"},
-        {14000, "17.577"}, {16000, "16.216"}, {18000, "14.942"}, {20000, "13.750"},
-        {22000, "12.636"}, {25000, "11.104"}, {30000, "8.885"},  {35000, "7.041"},
-        {40000, "5.538"},  {45000, "4.355"},  {50000, "3.425"},
-    };
-    for (const auto& [feet, inHg] : rows)
-        QTest::addRow("%d ft", feet) << feet << QString(inHg);
+    // (inches of mercury), every row, held as the regulation prints them (and
+    // checked against its text by tst_appendixe). The pressures are given to
+    // three decimals; the standard atmosphere rounded to the nearest
+    // thousandth gives each of them, the closest calls being 1500 ft
+    // (28.33454) and 45,000 ft (4.35498).
+    for (const atmosphere::appendixe::ScaleErrorRow& row : atmosphere::appendixe::kScaleError)
+        QTest::addRow("%d ft", row.feet) << row.feet << QString::number(row.inHg, 'f', 3);
 }
 
 void TestAtmosphere::scaleErrorTable() {
@@ -98,23 +93,18 @@ void TestAtmosphere::barometricScaleDifferences_data() {
     // 14 CFR 43, Appendix E, Table IV (pressure-altitude difference): the
     // pointer's move when the barometric scale is set to each pressure, which
     // is the pressure altitude of that pressure with its sign turned.
-    QTest::newRow("28.10") << 28.10 << -1727;
-    QTest::newRow("28.50") << 28.50 << -1340;
-    QTest::newRow("29.00") << 29.00 << -863;
-    QTest::newRow("29.50") << 29.50 << -392;
-    QTest::newRow("30.50") << 30.50 << 531;
-    QTest::newRow("30.90") << 30.90 << 893;
-    QTest::newRow("30.99") << 30.99 << 974;
+    for (const atmosphere::appendixe::BarometricScaleRow& row :
+         atmosphere::appendixe::kBarometricScale)
+        QTest::addRow("%.2f inHg", row.inHg) << row.inHg << row.differenceFeet;
 }
 
 void TestAtmosphere::barometricScaleDifferences() {
     QFETCH(double, setting);
     QFETCH(int, difference);
-    const double feet = atmosphere::PressureAltitudeFeet(setting, PressureUnit::InHg);
-    QCOMPARE(std::lround(-feet), static_cast<long>(difference));
-    // Table IV's 29.92 row says 0: the table counts from the scale's 29.92
-    // mark, 0.0013 inHg below the standard 29.9213, whose altitude is +1.2 ft.
-    QCOMPARE(std::lround(atmosphere::PressureAltitudeFeet(29.92, PressureUnit::InHg)), 1L);
+    const long feet = std::lround(atmosphere::PressureAltitudeFeet(setting, PressureUnit::InHg));
+    // The 29.92 row says 0: the table counts from the scale's 29.92 mark,
+    // 0.0013 inHg below the standard 29.9213, whose altitude is +1.2 ft.
+    QCOMPARE(-feet, setting == 29.92 ? -1L : long(difference));
 }
 
 void TestAtmosphere::inverseRoundTrip() {
