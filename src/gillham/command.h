@@ -99,6 +99,7 @@ int RunModes(Invocation& call);
 int RunField(Invocation& call);
 int RunA429(Invocation& call);
 int RunTest(Invocation& call);
+int RunIsa(Invocation& call);
 // A command's own help, as `gillham COMMAND --help` prints it.
 std::string CommandHelp(const char* name);
 // The JSON description `test start` reads, as its help shows it.

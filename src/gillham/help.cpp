@@ -236,6 +236,29 @@ const std::vector<Command>& Commands() {
                    "is. A 203 word's altitude is also given as the chart row it rounds to (code "
                    "and squawk).",
                    kCodeOrderNote, kBatchNote}},
+        {.name = "isa",
+         .usage = "isa ALTITUDE|- | --pressure PRESSURE|-",
+         .summary = "the standard atmosphere: the pressure of a pressure altitude in feet, or "
+                    "the pressure altitude of a pressure in inHg or hPa",
+         .examples = {"gillham isa 10000", "gillham isa --pressure 29.92inHg",
+                      "gillham isa --pressure 696.8hPa", "gillham isa - < altitudes.txt"},
+         .options = {kLineBuffered,
+                     {"pressure", "PRESSURE",
+                      "The pressure altitude of PRESSURE, with its unit: 29.92inHg or 1013.25hPa.",
+                      ValueKind::Text}},
+         .run = RunIsa,
+         .notes = {"The standard atmosphere of ICAO, the US Standard Atmosphere 1976 alike: "
+                   "1013.25 hPa (29.921 inHg) and 15 deg C at 0 ft, the temperature falling 6.5 "
+                   "deg C per 1000 m up to 11,000 m (36,089 ft) and constant above; 1 inHg is "
+                   "33.86389 hPa. Altitudes from -1000 to 65000 ft are covered, and the pressures "
+                   "between theirs; anything beyond is refused.",
+                   "ALTITUDE is a whole number of feet. PRESSURE must carry its unit, inHg or hPa "
+                   "in any case, a blank before it allowed: no unit is assumed, since a bare "
+                   "number such as 30 could be either. The answer is one line, the altitude "
+                   "rounded to the foot and the pressure to 0.001 inHg and 0.1 hPa; with --json "
+                   "the keys are input, altitude_ft, pressure_inhg and pressure_hpa, holding "
+                   "the numbers the line shows.",
+                   kBatchNote}},
         {.name = "test",
          .usage = "test SUBCOMMAND ...",
          .summary = "the altitude correspondence test: plan, record each point against the "

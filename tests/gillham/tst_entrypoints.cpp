@@ -42,6 +42,7 @@ const QList<EntryPoint>& entryPoints() {
          2},
         {"linecheck set altitude", {"linecheck", "--", "V=none"}, 2},
         {"linecheck --range", {"linecheck", "--range=V:1000", "0=none"}, 2},
+        {"isa", {"isa", "--", "V"}, 1},
     };
     return points;
 }
