@@ -173,23 +173,23 @@ void TestTextUtil::escapeForMessage_data() {
         << QByteArray("Jos\xc3\xa9 \xd8\xa7") << QByteArray("Jos\xc3\xa9 \xd8\xa7");
     QTest::newRow("right-to-left override") << QByteArray("N\xe2\x80\xae"
                                                           "123")
-                                            << QByteArray("N\\u202e123");
+                                            << QByteArray(R"(N\u202e123)");
     QTest::newRow("isolates and joiners") << QByteArray("\xe2\x81\xa7"
                                                         "A\xe2\x80\x8d"
                                                         "B\xe2\x81\xa9")
-                                          << QByteArray("\\u2067A\\u200dB\\u2069");
+                                          << QByteArray(R"(\u2067A\u200dB\u2069)");
     QTest::newRow("byte order mark") << QByteArray("\xef\xbb\xbf"
                                                    "1")
-                                     << QByteArray("\\ufeff1");
+                                     << QByteArray(R"(\ufeff1)");
     QTest::newRow("control bytes") << QByteArray("\x1b[2J\x7f\0"
                                                  "A",
                                                  7)
-                                   << QByteArray("\\x1b[2J\\x7f\\x00A");
+                                   << QByteArray(R"(\x1b[2J\x7f\x00A)");
     QTest::newRow("a C1 control") << QByteArray("A\xc2\x9b"
                                                 "2J")
-                                  << QByteArray("A\\u009b2J");
+                                  << QByteArray(R"(A\u009b2J)");
     QTest::newRow("a tag character")
-        << QByteArray("N\xf3\xa0\x81\x81") << QByteArray("N\\U000e0041");
+        << QByteArray("N\xf3\xa0\x81\x81") << QByteArray(R"(N\U000e0041)");
     // Bytes that are no UTF-8 stay as they are, as before.
     QTest::newRow("a stray byte") << QByteArray("N\x9b"
                                                 "1")
