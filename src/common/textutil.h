@@ -1,7 +1,7 @@
 #pragma once
 
-// How text read from outside is trimmed, how hex digits are read, and how
-// text is shown in a message.
+// How text read from outside is trimmed, how hex digits are read, which
+// characters show nothing, and how text is shown in a message.
 
 #include <array>
 #include <cctype>
@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace common {
 
@@ -72,19 +73,126 @@ inline std::optional<std::uint64_t> ReadHex(std::string_view digits, int bits = 
     return value;
 }
 
-// `text` with control bytes shown as \xNN, fit for a message on a terminal.
+// One character of UTF-8 text: its code point and how many bytes it takes.
+struct Utf8Character {
+    char32_t code = 0;
+    std::size_t length = 0;
+};
+
+// The character `text` starts with; nothing when its first bytes are no
+// well-formed UTF-8 (a stray continuation byte, an overlong form, a
+// surrogate, a value past U+10FFFF, a character cut short).
+inline std::optional<Utf8Character> FirstUtf8Character(std::string_view text) {
+    if (text.empty())
+        return std::nullopt;
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(0);
+    if (lead < 0x80)
+        return Utf8Character{lead, 1};
+    std::size_t length = 0;
+    char32_t code = 0;
+    char32_t lowest = 0;
+    if ((lead & 0xE0) == 0xC0) {
+        length = 2;
+        code = lead & 0x1FU;
+        lowest = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        length = 3;
+        code = lead & 0x0FU;
+        lowest = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+        length = 4;
+        code = lead & 0x07U;
+        lowest = 0x10000;
+    } else {
+        return std::nullopt;
+    }
+    if (text.size() < length)
+        return std::nullopt;
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((byte(i) & 0xC0) != 0x80)
+            return std::nullopt;
+        code = code << 6 | (byte(i) & 0x3FU);
+    }
+    if (code < lowest || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+        return std::nullopt;
+    return Utf8Character{code, length};
+}
+
+// The format characters (general category Cf) of Unicode 15: the soft
+// hyphen, the bidirectional marks, embeddings, overrides and isolates, the
+// zero-width space and joiners, the word joiner and invisible operators, the
+// byte order mark, the interlinear annotation marks, the tag characters and
+// the rest, each drawn as nothing or reordering the text around it.
+inline constexpr std::array<std::pair<char32_t, char32_t>, 21> kFormatCharacters = {{
+    {0x00AD, 0x00AD},   {0x0600, 0x0605},   {0x061C, 0x061C},   {0x06DD, 0x06DD},
+    {0x070F, 0x070F},   {0x0890, 0x0891},   {0x08E2, 0x08E2},   {0x180E, 0x180E},
+    {0x200B, 0x200F},   {0x202A, 0x202E},   {0x2060, 0x2064},   {0x2066, 0x206F},
+    {0xFEFF, 0xFEFF},   {0xFFF9, 0xFFFB},   {0x110BD, 0x110BD}, {0x110CD, 0x110CD},
+    {0x13430, 0x1343F}, {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A}, {0xE0001, 0xE0001},
+    {0xE0020, 0xE007F},
+}};
+
+// Whether `code` is a character that shows no glyph of its own: a control
+// character (general category Cc: U+0000 to U+001F, U+007F to U+009F) or a
+// format character (Cf), such as U+202E, which turns the text after it
+// around, or U+200B, which is drawn as nothing.
+inline bool IsHiddenCharacter(char32_t code) {
+    if (code < 0x20 || (code >= 0x7F && code <= 0x9F))
+        return true;
+    if (code < kFormatCharacters.front().first)
+        return false;
+    for (const auto& [first, last] : kFormatCharacters)
+        if (code >= first && code <= last)
+            return true;
+    return false;
+}
+
+// The first hidden character (IsHiddenCharacter) of UTF-8 `text`; nothing
+// when there is none. A byte that is no well-formed UTF-8 is passed over.
+inline std::optional<char32_t> FirstHiddenCharacter(std::string_view text) {
+    while (!text.empty()) {
+        const auto c = FirstUtf8Character(text);
+        if (c && IsHiddenCharacter(c->code))
+            return c->code;
+        text.remove_prefix(c ? c->length : 1);
+    }
+    return std::nullopt;
+}
+
+// A code point as Unicode names it: "U+202E", "U+0000", "U+E0041".
+inline std::string CodePointName(char32_t code) {
+    std::array<char, 12> name{};
+    std::snprintf(name.data(), name.size(), "U+%04X", static_cast<unsigned>(code));
+    return name.data();
+}
+
+// `text` fit for a message on a terminal or a printed page: a control byte
+// shown as \xNN, and any other hidden character (IsHiddenCharacter) as
+// \uNNNN or \UNNNNNNNN, so that nothing in it is drawn as nothing, moves the
+// cursor or turns the text around. Every other byte is kept as it is.
 inline std::string EscapeForMessage(std::string_view text) {
     std::string shown;
     shown.reserve(text.size());
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7f) {
-            std::array<char, 5> escaped{};
-            std::snprintf(escaped.data(), escaped.size(), "\\x%02x", byte);
+    while (!text.empty()) {
+        const auto c = FirstUtf8Character(text);
+        const std::size_t length = c ? c->length : 1;
+        if (c && IsHiddenCharacter(c->code)) {
+            std::array<char, 12> escaped{};
+            if (c->code < 0x80)
+                std::snprintf(escaped.data(), escaped.size(), "\\x%02x",
+                              static_cast<unsigned>(c->code));
+            else if (c->code <= 0xFFFF)
+                std::snprintf(escaped.data(), escaped.size(), "\\u%04x",
+                              static_cast<unsigned>(c->code));
+            else
+                std::snprintf(escaped.data(), escaped.size(), "\\U%08x",
+                              static_cast<unsigned>(c->code));
             shown += escaped.data();
         } else {
-            shown += c;
+            shown += text.substr(0, length);
         }
+        text.remove_prefix(length);
     }
     return shown;
 }

@@ -10,8 +10,8 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <cstdlib>
 #include <deque>
+#include <limits>
 #include <map>
 
 namespace corrtest {
@@ -58,9 +58,56 @@ std::string testRange() {
            std::to_string(conversion::kTopOfCode) + " ft";
 }
 
+// The widest step there is: from the bottom of the test's range to its top.
+constexpr std::int32_t kLargestStep = conversion::kTopOfCode - conversion::kChartBottom;
+
+bool withinTestRange(std::int64_t feet) {
+    return feet >= conversion::kChartBottom && feet <= conversion::kTopOfCode;
+}
+
+// The words for a value outside the test's range: "the set altitude
+// 2147483647 ft lies outside the test's range, -1000 to 126700 ft".
+std::string outsideTestRange(const char* what, std::int64_t feet) {
+    return std::string("the ") + what + " " + std::to_string(feet) +
+           " ft lies outside the test's range, " + testRange();
+}
+
+// Every text field of a record: not empty, and nothing in it that shows no
+// glyph (a control character, or a format character such as U+202E, which
+// turns the text after it around), for a record must read as it was typed.
 void requireText(const std::string& value, const char* name) {
     if (common::Trimmed(value).empty())
         throw Error(ErrorKind::HeaderIncomplete, std::string("the test needs the ") + name);
+    if (const auto hidden = common::FirstHiddenCharacter(value))
+        throw Error(ErrorKind::HeaderIncomplete,
+                    std::string("the ") + name + " holds " + common::CodePointName(*hidden) +
+                        ", a control or invisible formatting character, which a record "
+                        "cannot keep");
+}
+
+// The ground (the field elevation: any whole foot), the maximum and the step
+// on the 100-ft grid, all within the test's range.
+void checkPlanAltitudes(std::int32_t ground, std::int32_t maximum, std::int32_t step,
+                        const char* groundName) {
+    if (ground < conversion::kChartBottom || maximum > conversion::kTopOfCode || maximum <= ground)
+        throw Error(ErrorKind::HeaderIncomplete,
+                    std::string("the maximum altitude must lie above ") + groundName + ", within " +
+                        testRange());
+    if (maximum % 100 != 0)
+        throw Error(ErrorKind::HeaderIncomplete,
+                    "the maximum altitude must be a multiple of 100 ft, such as 14000");
+    if (step < 100)
+        throw Error(ErrorKind::HeaderIncomplete, "the step between points must be 100 ft or more");
+    if (step % 100 != 0 || step > kLargestStep)
+        throw Error(ErrorKind::HeaderIncomplete,
+                    "the step between points must be a multiple of 100 ft up to " +
+                        std::to_string(kLargestStep) + " ft");
+}
+
+// `value` rounded down to a multiple of `step` (step > 0), below zero too.
+std::int32_t multipleBelow(std::int32_t value, std::int32_t step) {
+    const std::int32_t quotient = value / step - (value % step < 0 ? 1 : 0);
+    return quotient * step;
 }
 
 void requireCalibrated(const TestSet& set, const char* name, const Date& testDate) {
@@ -164,14 +211,8 @@ void CheckHeader(const TestHeader& header) {
     requireText(header.technician, "technician's name");
     requireText(header.certificate, "technician's certificate number");
     ParseDate(DateText(header.testDate));
-    if (header.fieldElevation < conversion::kChartBottom ||
-        header.maximumAltitude > conversion::kTopOfCode ||
-        header.maximumAltitude <= header.fieldElevation)
-        throw Error(ErrorKind::HeaderIncomplete,
-                    "the maximum altitude must lie above the field elevation, within " +
-                        testRange());
-    if (header.step < 100)
-        throw Error(ErrorKind::HeaderIncomplete, "the step between points must be 100 ft or more");
+    checkPlanAltitudes(header.fieldElevation, header.maximumAltitude, header.step,
+                       "the field elevation");
     for (const auto& [set, name] : sets)
         requireCalibrated(*set, name, header.testDate);
 }
@@ -220,15 +261,27 @@ std::int32_t DecodeReading(const conversion::Chart& chart, const Reading& readin
     return *found.altitude;
 }
 
+void CheckPointAltitudes(std::int32_t setAltitude, std::int32_t altimeter) {
+    if (!withinTestRange(setAltitude))
+        throw Error(ErrorKind::BadPoint, outsideTestRange("set altitude", setAltitude));
+    if (!withinTestRange(altimeter))
+        throw Error(ErrorKind::BadPoint, outsideTestRange("altimeter indication", altimeter));
+}
+
 Point MakePoint(std::int32_t setAltitude, std::int32_t altimeter, Reading reading,
                 std::int32_t decoded) {
+    CheckPointAltitudes(setAltitude, altimeter);
     Point point;
     point.setAltitude = setAltitude;
     point.altimeter = altimeter;
     point.reading = std::move(reading);
     point.decoded = decoded;
-    point.difference = decoded - altimeter;
-    point.within = std::abs(point.difference) <= kTolerance;
+    // In 64 bits: no decoded value, however far off, wraps round to a small one.
+    const std::int64_t difference = std::int64_t{decoded} - altimeter;
+    point.difference = static_cast<std::int32_t>(
+        std::clamp<std::int64_t>(difference, std::numeric_limits<std::int32_t>::min(),
+                                 std::numeric_limits<std::int32_t>::max()));
+    point.within = difference >= -kTolerance && difference <= kTolerance;
     return point;
 }
 
@@ -246,6 +299,10 @@ void CheckTransition(const Transition& transition) {
     if (!transition.climbing && !transition.descending)
         throw Error(ErrorKind::BadTransition,
                     "a transition needs the climbing or the descending indication");
+    for (const auto& [at, name] : {std::pair{&transition.climbing, "climbing indication"},
+                                   std::pair{&transition.descending, "descending indication"}})
+        if (*at && !withinTestRange(**at))
+            throw Error(ErrorKind::BadTransition, outsideTestRange(name, **at));
 }
 
 const char* ResultName(Result result) {
@@ -328,17 +385,13 @@ std::string LeftOutSummary(const HandOver& handOver) {
 
 Plan ProposePoints(const conversion::Chart& chart, std::int32_t ground, std::int32_t maximum,
                    std::int32_t step) {
-    if (step < 100)
-        throw Error(ErrorKind::HeaderIncomplete, "the step between points must be 100 ft or more");
-    if (ground < conversion::kChartBottom || maximum > conversion::kTopOfCode || maximum <= ground)
-        throw Error(ErrorKind::HeaderIncomplete,
-                    "the maximum altitude must lie above the ground, within " + testRange());
+    checkPlanAltitudes(ground, maximum, step, "the ground");
 
+    // The steps are multiples of the step, so on the 100-ft grid wherever the ground is.
     Plan plan;
     plan.points.push_back({ground, false});
-    for (std::int32_t a = (ground / step + 1) * step; a < maximum; a += step)
-        if (a > ground)
-            plan.points.push_back({a, false});
+    for (std::int32_t a = multipleBelow(ground, step) + step; a < maximum; a += step)
+        plan.points.push_back({a, false});
     plan.points.push_back({maximum, false});
 
     std::uint32_t seen = 0;

@@ -55,7 +55,8 @@ enum class ErrorKind {
     TestFinished, // a finished test is never changed, only superseded
     NoPoints,     // a test without a recorded point cannot be finished
     BadTransition,
-    Records, // the records database refused or is damaged; the store's words
+    BadPoint, // a set altitude or altimeter indication outside the test's range
+    Records,  // the records database refused or is damaged; the store's words
 };
 
 class Error : public std::runtime_error {
@@ -129,8 +130,11 @@ struct TestHeader {
 };
 
 // Raises Error (HeaderIncomplete) naming the first empty or impossible
-// field, and (TestSetOutOfCalibration) naming a test set whose calibration
-// was due before the test date.
+// field (a text field holding a control or invisible formatting character,
+// named as U+XXXX; a field elevation, maximum altitude or step outside the
+// test's range, -1000 to 126700 ft; a maximum or step off the 100-ft grid),
+// and (TestSetOutOfCalibration) naming a test set whose calibration was due
+// before the test date.
 void CheckHeader(const TestHeader& header);
 
 // --- readings ---
@@ -174,6 +178,10 @@ struct Point {
     bool within = false;         // |difference| <= kTolerance
     friend bool operator==(const Point&, const Point&) = default;
 };
+// Raises Error (BadPoint) for a set altitude or an altimeter indication
+// outside the test's range, -1000 to 126700 ft.
+void CheckPointAltitudes(std::int32_t setAltitude, std::int32_t altimeter);
+// Raises Error (BadPoint) as CheckPointAltitudes does.
 Point MakePoint(std::int32_t setAltitude, std::int32_t altimeter, Reading reading,
                 std::int32_t decoded);
 
@@ -187,7 +195,8 @@ struct Transition {
 };
 // Midway between the two values: 22950 for 22900 to 23000.
 std::int32_t Nominal(const Transition& transition);
-// Raises Error (BadTransition) for a `from` off the 100-ft grid or with no indication.
+// Raises Error (BadTransition) for a `from` off the 100-ft grid, no
+// indication, or an indication outside the test's range.
 void CheckTransition(const Transition& transition);
 
 // A reading the decoders refused: kept, for it makes the test fail.
@@ -247,10 +256,12 @@ struct Plan {
     friend bool operator==(const Plan&, const Plan&) = default;
 };
 
-// Ground, every `step` above it up to the maximum, the maximum, and the
-// fewest extra 100-ft altitudes within that range that make every line that
-// can change state within it do so in the climb. Raises Error
-// (HeaderIncomplete) for a maximum below the ground or a step below 100.
+// Ground, every multiple of `step` above it up to the maximum, the maximum,
+// and the fewest extra 100-ft altitudes within that range that make every
+// line that can change state within it do so in the climb. The ground may be
+// at any whole foot; every other point is on the 100-ft grid. Raises Error
+// (HeaderIncomplete) as CheckHeader does for the ground (the field
+// elevation), the maximum and the step.
 Plan ProposePoints(const conversion::Chart& chart, std::int32_t ground, std::int32_t maximum,
                    std::int32_t step = kDefaultStep);
 

@@ -280,6 +280,8 @@ std::int64_t RecordStore::lastInsertedId() const {
 Point RecordStore::addPoint(std::int64_t id, const conversion::Chart& chart,
                             std::int32_t setAltitude, std::int32_t altimeter,
                             const Reading& reading) {
+    // Before the reading is decoded: a refusal is stored at its set altitude.
+    CheckPointAltitudes(setAltitude, altimeter);
     std::optional<Point> point;
     std::string refusal;
     try {

@@ -41,7 +41,9 @@ public:
     std::int64_t start(const TestHeader& header);
     // Decodes the reading with `chart` and stores the point in its own
     // commit. A refused reading is stored as a refusal only, and raises
-    // Error (ReadingRefused) with the decoder's message.
+    // Error (ReadingRefused) with the decoder's message. A set altitude or
+    // altimeter indication outside the test's range raises Error (BadPoint)
+    // and stores nothing (CheckPointAltitudes).
     Point addPoint(std::int64_t id, const conversion::Chart& chart, std::int32_t setAltitude,
                    std::int32_t altimeter, const Reading& reading);
     // Points are numbered from 1 in the order recorded.

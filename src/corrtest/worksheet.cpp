@@ -1,20 +1,24 @@
 #include "corrtest/worksheet.h"
 
+#include "common/textutil.h"
 #include "report/reportpainter.h"
 
 namespace corrtest {
 
 namespace {
 
+// A stored text as the page shows it: a control or invisible formatting
+// character (which a record written by an older version may hold) escaped,
+// so that the page reads as the record does.
 QString q(const std::string& text) {
-    return QString::fromStdString(text);
+    return QString::fromStdString(common::EscapeForMessage(text));
 }
 
-QString feet(std::int32_t value) {
+QString feet(std::int64_t value) {
     return QString::number(value) + " ft";
 }
 
-QString signedFeet(std::int32_t value) {
+QString signedFeet(std::int64_t value) {
     return (value > 0 ? "+" : "") + QString::number(value) + " ft";
 }
 
@@ -31,7 +35,8 @@ QString indication(const char* direction, const std::optional<std::int32_t>& at,
                    std::int32_t nominal) {
     if (!at)
         return QString("%1 not measured").arg(direction);
-    return QString("%1 at %2 (%3)").arg(direction, feet(*at), signedFeet(*at - nominal));
+    return QString("%1 at %2 (%3)")
+        .arg(direction, feet(*at), signedFeet(std::int64_t{*at} - nominal));
 }
 
 } // namespace

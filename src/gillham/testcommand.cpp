@@ -26,6 +26,7 @@
 #include "corrtest/worksheet.h"
 #include "linecheck/linechart.h"
 #include "report/reporterror.h"
+#include "serial/serialformat.h"
 #include "store/pathtext.h"
 
 #include <QDate>
@@ -280,12 +281,21 @@ int point(Invocation& call, corrtest::RecordStore& records) {
         if (!f.count(needed))
             usage(std::string("test point needs ") + needed + "=");
     corrtest::Reading reading;
-    reading.form = f.count("form") ? corrtest::FormNamed(f.at("form").toStdString())
-                                   : corrtest::ReadingForm::Altitude;
+    // A form or a serial format of no such name is a bad word on the command
+    // line, not a reading the decoders refused: nothing of it is stored.
+    try {
+        reading.form = f.count("form") ? corrtest::FormNamed(f.at("form").toStdString())
+                                       : corrtest::ReadingForm::Altitude;
+    } catch (const corrtest::Error& e) {
+        usage(e.what());
+    }
     reading.text = f.at("reading").toStdString();
     if (call.parser.isSet("format")) {
         if (reading.form != corrtest::ReadingForm::Serial)
             usage("--format goes with form=serial only");
+        const std::string format = call.parser.value("format").toStdString();
+        if (!serial::FormatFromName(format))
+            usage("unknown serial format '" + format + "' (icarus, garmin, magellan or shadin)");
         reading.serialFormat = call.parser.value("format").toLower().toStdString();
     }
     const std::int32_t set = feetValue("set", f.at("set"));

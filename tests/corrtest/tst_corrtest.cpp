@@ -1,6 +1,7 @@
 // The correspondence test's values: hand-worked readings in every form with
 // their verdicts, the overall result, transitions, due dates, test sets past
-// calibration, and the proposed points judged by the line check's model.
+// calibration, the header's fields and altitudes refused with their words,
+// and the proposed points judged by the line check's model.
 
 #include "chartfixture.h"
 #include "corrtest/corrtest.h"
@@ -13,6 +14,10 @@
 
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <limits>
+#include <utility>
+#include <vector>
 
 using corrtest::ErrorKind;
 using corrtest::Reading;
@@ -42,9 +47,15 @@ private slots:
     void testSetPastCalibrationIsRefused();
     void incompleteHeaderIsRefused_data();
     void incompleteHeaderIsRefused();
+    void everyTextFieldRefusesHiddenCharacters();
+    void planAltitudes_data();
+    void planAltitudes();
+    void altitudesOutsideTheTestRange_data();
+    void altitudesOutsideTheTestRange();
     void proposedPointsChangeEveryLine();
     void proposedPointsAreTheFewest();
     void proposedPointsByHand();
+    void proposedPointsFromAFieldElevation_data();
     void proposedPointsFromAFieldElevation();
     void failedPointsGoToTheLineCheck_data();
     void failedPointsGoToTheLineCheck();
@@ -368,6 +379,205 @@ void TestCorrTest::incompleteHeaderIsRefused() {
 
 namespace {
 
+// Every text field of a header, with the words a refusal names it by.
+std::vector<std::pair<std::string*, std::string>> textFields(corrtest::TestHeader& h) {
+    std::vector<std::pair<std::string*, std::string>> fields = {
+        {&h.aircraft.registration, "aircraft's registration"},
+        {&h.aircraft.makeModel, "aircraft's make and model"},
+        {&h.aircraft.serial, "aircraft's serial number"}};
+    for (auto [item, name] : {std::pair{&h.transponder, "transponder"},
+                              {&h.encoder, "encoder"},
+                              {&h.altimeter, "altimeter"}}) {
+        fields.emplace_back(&item->make, std::string(name) + "'s make");
+        fields.emplace_back(&item->model, std::string(name) + "'s model");
+        fields.emplace_back(&item->serial, std::string(name) + "'s serial number");
+    }
+    for (auto [set, name] : {std::pair{&h.pitotStaticSet, "pitot-static test set"},
+                             {&h.transponderSet, "transponder test set"}}) {
+        fields.emplace_back(&set->model, std::string(name) + "'s model");
+        fields.emplace_back(&set->serial, std::string(name) + "'s serial number");
+    }
+    fields.emplace_back(&h.technician, "technician's name");
+    fields.emplace_back(&h.certificate, "technician's certificate number");
+    return fields;
+}
+
+// What CheckHeader says of `h`; empty when it takes it.
+QString headerRefusal(const corrtest::TestHeader& h) {
+    try {
+        corrtest::CheckHeader(h);
+    } catch (const corrtest::Error& e) {
+        return QString::number(int(e.kind())) + ": " + QString::fromStdString(e.what());
+    }
+    return {};
+}
+
+} // namespace
+
+void TestCorrTest::everyTextFieldRefusesHiddenCharacters() {
+    // Each character in the middle of each field, and at its start where a
+    // trim would not see it: refused, named as U+XXXX with the field.
+    const QList<std::pair<std::string, QString>> hidden = {
+        {"\u202e", "U+202E"}, {"\u202a", "U+202A"},     {"\u2066", "U+2066"},
+        {"\u2069", "U+2069"}, {"\u200b", "U+200B"},     {"\u200f", "U+200F"},
+        {"\u2060", "U+2060"}, {"\u2064", "U+2064"},     {"\ufeff", "U+FEFF"},
+        {"\u061c", "U+061C"}, {"\u00ad", "U+00AD"},     {std::string(1, '\0'), "U+0000"},
+        {"\t", "U+0009"},     {"\x1b", "U+001B"},       {"\x7f", "U+007F"},
+        {"\u0085", "U+0085"}, {"\U000E0041", "U+E0041"}};
+    const QString kind = QString::number(int(ErrorKind::HeaderIncomplete));
+    const std::size_t count = [] {
+        corrtest::TestHeader h;
+        return textFields(h).size();
+    }();
+    QCOMPARE(count, std::size_t{18});
+    for (std::size_t i = 0; i < count; ++i) {
+        for (const auto& [character, name] : hidden) {
+            for (const bool atStart : {false, true}) {
+                corrtest::TestHeader h = fixture::testHeader();
+                auto [field, words] = textFields(h)[i];
+                *field = atStart ? character + *field
+                                 : field->substr(0, 1) + character + field->substr(1);
+                QCOMPARE(headerRefusal(h),
+                         kind + ": the " + QString::fromStdString(words) + " holds " + name +
+                             ", a control or invisible formatting character, which a record "
+                             "cannot keep");
+            }
+        }
+        // Letters of any script, a no-break space and a line of another
+        // direction are text, and taken.
+        corrtest::TestHeader h = fixture::testHeader();
+        *textFields(h)[i].first += "\u00e9 \u00a0\u05d0\u05d1 \u0627";
+        QCOMPARE(headerRefusal(h), QString());
+    }
+}
+
+void TestCorrTest::planAltitudes_data() {
+    QTest::addColumn<int>("ground");
+    QTest::addColumn<int>("maximum");
+    QTest::addColumn<int>("step");
+    // Words after "the maximum altitude must lie above <ground>, within": the ground's name is
+    // "the field elevation" in the header and "the ground" in the plan.
+    QTest::addColumn<QString>("message");
+    const QString above = "the maximum altitude must lie above %1, within -1000 to 126700 ft";
+    const QString grid = "the maximum altitude must be a multiple of 100 ft, such as 14000";
+    const QString stepGrid = "the step between points must be a multiple of 100 ft up to 127700 ft";
+    const QString stepLow = "the step between points must be 100 ft or more";
+    constexpr int kMax = std::numeric_limits<int>::max();
+    constexpr int kMin = std::numeric_limits<int>::min();
+    QTest::newRow("maximum 14000") << 0 << 14000 << 1000 << "";
+    QTest::newRow("maximum 14050") << 0 << 14050 << 1000 << grid;
+    QTest::newRow("maximum 14001") << 0 << 14001 << 1000 << grid;
+    QTest::newRow("maximum 14100") << 0 << 14100 << 1000 << "";
+    QTest::newRow("maximum at the top") << 0 << 126700 << 1000 << "";
+    QTest::newRow("maximum past the top") << 0 << 126800 << 1000 << above;
+    QTest::newRow("maximum of 32 bits") << 0 << kMax << 1000 << above;
+    QTest::newRow("field of 55 ft") << 55 << 14000 << 1000 << "";
+    QTest::newRow("field at the bottom") << -1000 << 14000 << 1000 << "";
+    QTest::newRow("field below the bottom") << -1001 << 14000 << 1000 << above;
+    QTest::newRow("field of 32 bits below") << kMin << 14000 << 1000 << above;
+    QTest::newRow("field at the maximum") << 14000 << 14000 << 1000 << above;
+    QTest::newRow("field of 32 bits") << kMax << 14000 << 1000 << above;
+    QTest::newRow("step 100") << 0 << 14000 << 100 << "";
+    QTest::newRow("step 150") << 0 << 14000 << 150 << stepGrid;
+    QTest::newRow("step 50") << 0 << 14000 << 50 << stepLow;
+    QTest::newRow("step 0") << 0 << 14000 << 0 << stepLow;
+    QTest::newRow("step -1000") << 0 << 14000 << -1000 << stepLow;
+    QTest::newRow("step the whole range") << 0 << 14000 << 127700 << "";
+    QTest::newRow("step past the whole range") << 0 << 14000 << 127800 << stepGrid;
+    QTest::newRow("step of 32 bits") << 0 << 14000 << kMax << stepGrid;
+}
+
+void TestCorrTest::planAltitudes() {
+    QFETCH(int, ground);
+    QFETCH(int, maximum);
+    QFETCH(int, step);
+    QFETCH(QString, message);
+    const QString kind = QString::number(int(ErrorKind::HeaderIncomplete)) + ": ";
+    const auto naming = [&](const char* ground) {
+        return message.contains("%1") ? message.arg(ground) : message;
+    };
+    corrtest::TestHeader h = fixture::testHeader();
+    h.fieldElevation = ground;
+    h.maximumAltitude = maximum;
+    h.step = step;
+    QCOMPARE(headerRefusal(h),
+             message.isEmpty() ? QString() : kind + naming("the field elevation"));
+    // The plan takes the same values, and names the field elevation its ground.
+    try {
+        const corrtest::Plan plan = corrtest::ProposePoints(chart_, ground, maximum, step);
+        QVERIFY2(message.isEmpty(), "the plan took what the header refuses");
+        QCOMPARE(plan.points.front().altitude, ground);
+        QCOMPARE(plan.points.back().altitude, maximum);
+        for (std::size_t i = 1; i < plan.points.size(); ++i) {
+            const int a = plan.points[i].altitude;
+            QVERIFY2(a > ground && a <= maximum && a % 100 == 0, qPrintable(QString::number(a)));
+        }
+    } catch (const corrtest::Error& e) {
+        QCOMPARE(e.kind(), ErrorKind::HeaderIncomplete);
+        QCOMPARE(QString::fromStdString(e.what()), naming("the ground"));
+    }
+}
+
+void TestCorrTest::altitudesOutsideTheTestRange_data() {
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<int>("feet");
+    QTest::addColumn<bool>("taken");
+    constexpr int kMax = std::numeric_limits<int>::max();
+    constexpr int kMin = std::numeric_limits<int>::min();
+    for (const char* what :
+         {"set altitude", "altimeter indication", "climbing indication", "descending indication"})
+        for (const auto& [feet, taken] : {std::pair{kMin, false},
+                                          {-1001, false},
+                                          {-1000, true},
+                                          {55, true},
+                                          {126700, true},
+                                          {126701, false},
+                                          {kMax, false}})
+            QTest::addRow("%s %d", what, feet) << what << feet << taken;
+}
+
+void TestCorrTest::altitudesOutsideTheTestRange() {
+    QFETCH(QString, what);
+    QFETCH(int, feet);
+    QFETCH(bool, taken);
+    const QString words = QStringLiteral("the %1 %2 ft lies outside the test's range, -1000 to "
+                                         "126700 ft")
+                              .arg(what)
+                              .arg(feet);
+    const Reading reading{ReadingForm::Altitude, "5000", ""};
+    constexpr int kMax = std::numeric_limits<int>::max();
+    constexpr int kMin = std::numeric_limits<int>::min();
+    constexpr int kTolerance = corrtest::kTolerance;
+    try {
+        if (what == "set altitude" || what == "altimeter indication") {
+            const bool set = what == "set altitude";
+            const int altimeter = set ? 5000 : feet;
+            const corrtest::Point p =
+                corrtest::MakePoint(set ? feet : 5000, altimeter, reading, 5000);
+            // The difference as a hand works it, however far apart the two are.
+            QCOMPARE(std::int64_t{p.difference}, std::int64_t{5000} - altimeter);
+            // A decoded value at either end of 32 bits is far out, never wrapped round.
+            const corrtest::Point below = corrtest::MakePoint(5000, altimeter, reading, kMin);
+            QVERIFY(below.difference < -kTolerance && !below.within);
+            const corrtest::Point above = corrtest::MakePoint(5000, altimeter, reading, kMax);
+            QVERIFY(above.difference > kTolerance && !above.within);
+        } else {
+            corrtest::Transition t{4900, std::nullopt, std::nullopt};
+            (what == "climbing indication" ? t.climbing : t.descending) = feet;
+            corrtest::CheckTransition(t);
+        }
+        QVERIFY2(taken, qPrintable(words));
+    } catch (const corrtest::Error& e) {
+        QVERIFY2(!taken, e.what());
+        QCOMPARE(e.kind(), what.contains("indication") && what != "altimeter indication"
+                               ? ErrorKind::BadTransition
+                               : ErrorKind::BadPoint);
+        QCOMPARE(QString::fromStdString(e.what()), words);
+    }
+}
+
+namespace {
+
 // The fault-free code readings at the planned points.
 std::vector<linecheck::Observation> observationsAt(const conversion::Chart& chart,
                                                    const corrtest::Plan& plan) {
@@ -492,18 +702,43 @@ void TestCorrTest::proposedPointsByHand() {
     QCOMPARE(base, (QList<int>{0, 2000, 4000, 5500}));
 }
 
+void TestCorrTest::proposedPointsFromAFieldElevation_data() {
+    QTest::addColumn<int>("ground");
+    QTest::addColumn<int>("maximum");
+    QTest::addColumn<int>("step");
+    QTest::addColumn<QList<int>>("base");
+    // The ground point is the field, at whatever foot it lies; the steps are
+    // the multiples of the step above it, below the ground as above it.
+    QTest::newRow("645 ft") << 645 << 3000 << 1000 << QList<int>{645, 1000, 2000, 3000};
+    QTest::newRow("55 ft") << 55 << 3000 << 1000 << QList<int>{55, 1000, 2000, 3000};
+    QTest::newRow("55 ft, step 100") << 55 << 500 << 100 << QList<int>{55, 100, 200, 300, 400, 500};
+    QTest::newRow("55 ft, step 1500")
+        << 55 << 5000 << 1500 << QList<int>{55, 1500, 3000, 4500, 5000};
+    QTest::newRow("on a step") << 1000 << 3000 << 1000 << QList<int>{1000, 2000, 3000};
+    QTest::newRow("-550 ft") << -550 << 2000 << 1000 << QList<int>{-550, 0, 1000, 2000};
+    QTest::newRow("-1000 ft, step 300")
+        << -1000 << 500 << 300 << QList<int>{-1000, -900, -600, -300, 0, 300, 500};
+    QTest::newRow("-1 ft, step 200") << -1 << 400 << 200 << QList<int>{-1, 0, 200, 400};
+}
+
 void TestCorrTest::proposedPointsFromAFieldElevation() {
-    // A field at 645 ft: the ground point is the field, the steps are the
-    // thousands above it, and no extra point lies below the ground.
-    const corrtest::Plan plan = corrtest::ProposePoints(chart_, 645, 3000);
-    QCOMPARE(plan.points.front().altitude, 645);
-    QList<int> base;
+    QFETCH(int, ground);
+    QFETCH(int, maximum);
+    QFETCH(int, step);
+    QFETCH(QList<int>, base);
+    // No extra point lies below the ground, and every one lies on the 100-ft grid.
+    const corrtest::Plan plan = corrtest::ProposePoints(chart_, ground, maximum, step);
+    QCOMPARE(plan.points.front().altitude, ground);
+    QList<int> steps;
     for (const auto& p : plan.points) {
-        QVERIFY(p.altitude >= 645 && p.altitude <= 3000);
+        QVERIFY(p.altitude >= ground && p.altitude <= maximum);
         if (!p.forLines)
-            base << p.altitude;
+            steps << p.altitude;
+        else
+            QVERIFY2(p.altitude > ground && p.altitude % 100 == 0,
+                     qPrintable(QString::number(p.altitude)));
     }
-    QCOMPARE(base, (QList<int>{645, 1000, 2000, 3000}));
+    QCOMPARE(steps, base);
 }
 
 void TestCorrTest::failedPointsGoToTheLineCheck_data() {
@@ -551,8 +786,13 @@ void TestCorrTest::handOverLeavesOutReadingsWithoutGillhamLines() {
         point(23000, ReadingForm::Serial, "ALT 23040"),
         point(23000, ReadingForm::Altitude, "23000"),
         point(23000, ReadingForm::Altitude, "23040"),
+        // A set altitude an older version stored below the test's range:
         // -1150 ft sends the value of -1200 ft, below the chart.
-        point(-1150, ReadingForm::Altitude, "-1000"),
+        [&] {
+            corrtest::Point old = point(-1000, ReadingForm::Altitude, "-1000");
+            old.setAltitude = -1150;
+            return old;
+        }(),
     };
     const corrtest::HandOver handOver = corrtest::LineCheckHandOver(chart_, points);
     const std::vector<linecheck::Observation> expected = {

@@ -1,10 +1,12 @@
 // gillham test as a user runs it: a test started from a description, points
 // whose verdicts must be those of the library for the same readings, the
-// result, the history, the record and its worksheet, and the exit codes.
+// result, the history, the record and its worksheet, what an older record
+// holds shown escaped, and the exit codes.
 
 #include "chartfixture.h"
 #include "corrtest/corrtest.h"
 #include "linecheck/linechart.h"
+#include "store/database.h"
 #include "testheader.h"
 #include "toolrun.h"
 
@@ -38,6 +40,7 @@ private slots:
     void sameVerdictsAsTheLibrary();
     void wholeTest();
     void showListsThePointTable();
+    void olderRecordsShowHiddenCharactersEscaped();
     void refusals_data();
     void refusals();
     void exportNeverOverwritesTheRecords();
@@ -96,6 +99,22 @@ void TestTestCommand::startProposesThePlan() {
     QCOMPARE(plain.exitCode, 0);
     QVERIFY2(plain.out.startsWith("test 2 started\nproposed points (ft): 0 100* 700* 1000"),
              qPrintable(plain.out));
+    // A field at any whole foot: the plan the library makes, every point
+    // above the ground on the 100-ft grid.
+    QByteArray field = kDescription;
+    field.replace(R"("maximumAltitude": 5000)", R"("maximumAltitude": 5000, "fieldElevation": 55)");
+    const auto fromField = gillham({"test", "start", "-", "--json"}, field);
+    QVERIFY2(fromField.exitCode == 0, qPrintable(fromField.err));
+    QList<int> fieldPoints;
+    for (const QJsonValue v : jsonOf(fromField.out).value("proposedPoints").toArray())
+        fieldPoints << v.toObject().value("altitude").toInt();
+    QList<int> fieldLibrary;
+    for (const auto& p : corrtest::ProposePoints(chart_, 55, 5000).points)
+        fieldLibrary << p.altitude;
+    QCOMPARE(fieldPoints, fieldLibrary);
+    QCOMPARE(fieldPoints.front(), 55);
+    for (const int altitude : fieldPoints.mid(1))
+        QVERIFY2(altitude > 55 && altitude % 100 == 0, qPrintable(QString::number(altitude)));
 }
 
 void TestTestCommand::sameVerdictsAsTheLibrary_data() {
@@ -225,33 +244,90 @@ void TestTestCommand::showListsThePointTable() {
                           "transition 4900 to 5000 ft, nominal 4950 ft"}));
 }
 
+// A record an older version stored may hold characters a record no longer
+// takes: `test show` and `test list` print them escaped, never raw, so the
+// text cannot turn round or hide on the terminal.
+void TestTestCommand::olderRecordsShowHiddenCharactersEscaped() {
+    const QString id = QString::number(startTest());
+    {
+        store::Database db(dir_->filePath("brannex-tests.vbx").toStdString(),
+                           store::OpenMode::ReadWrite, std::string());
+        db.exec("UPDATE tests SET registration = 'N' || char(8238) || '123', make_model = "
+                "'Cessna' || char(8203) || ' 172S', technician = 'Dana' || char(27) || "
+                "'[2J Reyes'");
+    }
+    // A reading the decoder refuses is kept as typed.
+    const auto refused = gillham({"test", "point", id, "set=5000", "altimeter=5000",
+                                  QString::fromUtf8("reading=23000\u202e")});
+    QCOMPARE(refused.exitCode, 1);
+    QCOMPARE(refused.err, QString("gillham: the altitude readout '23000\\u202e' is not a whole "
+                                  "number of feet\n"));
+    const auto show = gillham({"test", "show", id});
+    QCOMPARE(show.exitCode, 0);
+    const QStringList lines = show.out.split('\n');
+    QVERIFY2(lines.size() > 3, qPrintable(show.out));
+    QCOMPARE(lines[0], QString("test 1: N\\u202e123, Cessna\\u200b 172S, serial 172S11234"));
+    QCOMPARE(lines[1], QString("tested 2026-12-25 by Dana\\x1b[2J Reyes (certificate 3456789), "
+                               "next due 2028-12-31"));
+    QCOMPARE(lines[2], QString("refused: set 5000 ft, altitude '23000\\u202e', REFUSED: the "
+                               "altitude readout '23000\\u202e' is not a whole number of feet"));
+    const auto list = gillham({"test", "list"});
+    QCOMPARE(list.out, QString("1\tN\\u202e123\t2026-12-25\topen\tdue 2028-12-31\n"));
+    for (const QString& out : {show.out, list.out})
+        for (const QChar c : {QChar(0x202E), QChar(0x200B), QChar(0x1B)})
+            QVERIFY2(!out.contains(c), qPrintable(out));
+}
+
 void TestTestCommand::refusals_data() {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("error");
+    // The refusals kept on the record after it: a reading the decoder refused only.
+    QTest::addColumn<int>("kept");
     QTest::newRow("reading refused")
         << QStringList{"point", "1", "set=5000", "altimeter=5000", "reading=5080", "form=squawk"}
-        << "The squawk codes represent Octal Numbers and cannot exceed the value of 7";
+        << "The squawk codes represent Octal Numbers and cannot exceed the value of 7" << 1;
     QTest::newRow("mode s refused")
         << QStringList{"point",     "1", "set=5000", "altimeter=5000", "reading=8D40621D58C3",
                        "form=modes"}
-        << "message has 12 hex digits; a Mode S message has 14 or 28";
-    QTest::newRow("no such test") << QStringList{"finish", "9"} << "there is no test 9";
+        << "message has 12 hex digits; a Mode S message has 14 or 28" << 1;
+    QTest::newRow("altimeter of 32 bits")
+        << QStringList{"point", "1", "set=0", "altimeter=2147483647", "reading=-1000"}
+        << "the altimeter indication 2147483647 ft lies outside the test's range, -1000 to 126700 "
+           "ft"
+        << 0;
+    QTest::newRow("set of 32 bits, reading refused")
+        << QStringList{"point",        "1",          "set=2147483647", "altimeter=5000",
+                       "reading=5080", "form=squawk"}
+        << "the set altitude 2147483647 ft lies outside the test's range, -1000 to 126700 ft" << 0;
+    QTest::newRow("descending of 32 bits")
+        << QStringList{"transition", "1", "from=0", "descending=-2147483648"}
+        << "the descending indication -2147483648 ft lies outside the test's range, -1000 to "
+           "126700 ft"
+        << 0;
+    QTest::newRow("no such test") << QStringList{"finish", "9"} << "there is no test 9" << 0;
     QTest::newRow("nothing to finish")
-        << QStringList{"finish", "1"} << "test 1 has no points; record one first";
-    QTest::newRow("no such point") << QStringList{"remove", "1", "4"} << "test 1 has no point 4";
+        << QStringList{"finish", "1"} << "test 1 has no points; record one first" << 0;
+    QTest::newRow("no such point")
+        << QStringList{"remove", "1", "4"} << "test 1 has no point 4" << 0;
     QTest::newRow("transition off the grid")
         << QStringList{"transition", "1", "from=4950", "climbing=5000"}
-        << "a transition starts at a 100-ft value from -1000 to 126600 ft";
+        << "a transition starts at a 100-ft value from -1000 to 126600 ft" << 0;
 }
 
 void TestTestCommand::refusals() {
     QFETCH(QStringList, arguments);
     QFETCH(QString, error);
+    QFETCH(int, kept);
     startTest();
     const auto run = gillham(QStringList{"test"} + arguments);
     QCOMPARE(run.exitCode, 1);
     QCOMPARE(run.err, "gillham: " + error + "\n");
     QCOMPARE(run.out, QString());
+    // Nothing else of it is on the record.
+    const QJsonObject record = jsonOf(gillham({"test", "show", "1", "--json"}).out);
+    QCOMPARE(record.value("points").toArray().size(), 0);
+    QCOMPARE(record.value("transitions").toArray().size(), 0);
+    QCOMPARE(record.value("refusals").toArray().size(), kept);
 }
 
 void TestTestCommand::exportNeverOverwritesTheRecords() {
@@ -292,6 +368,32 @@ void TestTestCommand::startRefusals_data() {
         << badDate << "'2026-02-30' is no calendar date written YYYY-MM-DD";
     QTest::newRow("not json") << QByteArray("aircraft: N123AB")
                               << "the test description is no JSON object (illegal value)";
+    const auto changed = [](const char* from, const QByteArray& to) {
+        QByteArray description = kDescription;
+        description.replace(from, to);
+        return description;
+    };
+    const QString hidden = ", a control or invisible formatting character, which a record cannot "
+                           "keep";
+    QTest::newRow("right-to-left override in the registration")
+        << changed(R"("registration": "N123AB")", R"("registration": "N\u202e123AB")")
+        << "the aircraft's registration holds U+202E" + hidden;
+    QTest::newRow("zero-width space in a serial number")
+        << changed(R"("serial": "EN-0098")", R"("serial": "EN\u200b-0098")")
+        << "the encoder's serial number holds U+200B" + hidden;
+    QTest::newRow("NUL in the technician's name")
+        << changed(R"("name": "Dana Reyes")", R"("name": "Dana\u0000 Reyes")")
+        << "the technician's name holds U+0000" + hidden;
+    QTest::newRow("maximum off the grid")
+        << changed(R"("maximumAltitude": 5000)", R"("maximumAltitude": 14050)")
+        << "the maximum altitude must be a multiple of 100 ft, such as 14000";
+    QTest::newRow("field of 32 bits")
+        << changed(R"("maximumAltitude": 5000)",
+                   R"("maximumAltitude": 5000, "fieldElevation": 2147483647)")
+        << "the maximum altitude must lie above the field elevation, within -1000 to 126700 ft";
+    QTest::newRow("step off the grid")
+        << changed(R"("maximumAltitude": 5000)", R"("maximumAltitude": 5000, "step": 150)")
+        << "the step between points must be a multiple of 100 ft up to 127700 ft";
     QTest::newRow("fifo") << QByteArray() << "";
 }
 
@@ -335,6 +437,13 @@ void TestTestCommand::usageErrors_data() {
         << "--format goes with form=serial only";
     QTest::newRow("export without pdf")
         << QStringList{"export", "1"} << "test export takes one ID and --pdf FILE";
+    QTest::newRow("unknown form")
+        << QStringList{"point", "1", "set=0", "altimeter=0", "reading=0", "form=bogus"}
+        << "unknown reading form 'bogus' (altitude, squawk, code, pulses, modes or serial)";
+    QTest::newRow("unknown serial format")
+        << QStringList{"point",       "1",        "set=0", "altimeter=0", "reading=ALT 00000",
+                       "form=serial", "--format", "ascii"}
+        << "unknown serial format 'ascii' (icarus, garmin, magellan or shadin)";
 }
 
 void TestTestCommand::usageErrors() {

@@ -78,6 +78,7 @@ private slots:
     void storedRecordPrintsTheSameDigest();
     void openTestIsADraft();
     void longTestRunsOntoMorePages();
+    void hiddenCharactersPrintEscaped();
 
 private:
     QTemporaryDir dir_;
@@ -246,6 +247,24 @@ void TestWorksheet::longTestRunsOntoMorePages() {
     // The last point and the signature line both made it.
     QVERIFY(text.simplified().contains("83 7900 7901 7900 altitude 7900 -1 within"));
     QVERIFY(text.contains("Signature: ____"));
+}
+
+// A record an older version stored may hold characters that draw nothing
+// (a NUL looks like a space) or turn the text round: the page shows each
+// escaped, as `gillham test show` does, so it reads as the record does.
+void TestWorksheet::hiddenCharactersPrintEscaped() {
+    TestRecord r = sampleRecord();
+    r.header.aircraft.registration = "N\u202e7305Q";
+    r.header.technician = std::string("Jordan") + '\0' + "Whitaker";
+    r.header.encoder.serial = "ENC\u200b-5530";
+    r.points[0].reading.text = "\t0010";
+    r.refusals[0].reading.text = "8D40\u2066621D58C3";
+    const QString text = pdfText(r, dir_);
+    for (const char* shown : {"N\\u202e7305Q", "Jordan\\x00Whitaker", "ENC\\u200b-5530",
+                              "\\x090010", "8D40\\u2066621D58C3"})
+        QVERIFY2(text.contains(QString::fromUtf8(shown)), shown);
+    for (const QChar c : {QChar(0x202E), QChar(0x200B), QChar(0x2066), QChar(0)})
+        QVERIFY2(!text.contains(c), qPrintable(QString::number(c.unicode(), 16)));
 }
 
 QTEST_MAIN(TestWorksheet)

@@ -181,8 +181,16 @@ void TestFrmCorrTest::alt(Qt::Key key) {
     QTRY_VERIFY_WITH_TIMEOUT(!pressed(), 5000);
 }
 
+// A character no key of the keyboard gives (U+202E, say) comes as a key
+// event that carries only its text, as an input method or a paste sends it.
 void TestFrmCorrTest::type(const QString& text) {
-    QTest::keyClicks(QApplication::focusWidget(), text);
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80)
+            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown,
+                                QString(c), Qt::NoModifier);
+    }
 }
 
 void TestFrmCorrTest::retype(const QString& text) {
@@ -485,35 +493,55 @@ void TestFrmCorrTest::startRefused_data() {
     QTest::addColumn<QString>("pitotDue");
     QTest::addColumn<QString>("transponderSetDue");
     QTest::addColumn<QString>("registration");
+    QTest::addColumn<int>("maximum");
     QTest::addColumn<QString>("message");
 
     QTest::newRow("pitot-static set past due")
         << "2026-12-24"
         << "2027-03-31"
-        << "N172AB"
+        << "N172AB" << 5000
         << "The test was not started: the pitot-static test set Barfield DPS-1000 serial PS-310 "
            "was due for calibration on 2026-12-24, before the test date 2026-12-25; a test set "
            "past its calibration date cannot be used";
     QTest::newRow("transponder set past due")
         << "2027-06-30"
         << "2026-11-30"
-        << "N172AB"
+        << "N172AB" << 5000
         << "The test was not started: the transponder test set IFR 6000 serial TS-0815 was due "
            "for calibration on 2026-11-30, before the test date 2026-12-25; a test set past its "
            "calibration date cannot be used";
     QTest::newRow("no registration") << "2027-06-30"
                                      << "2027-03-31"
-                                     << ""
+                                     << "" << 5000
                                      << "The test was not started: the test needs the aircraft's "
                                         "registration";
+    // Typed or pasted, a character that draws nothing is named, never stored.
+    QTest::newRow("right-to-left override in the registration")
+        << "2027-06-30"
+        << "2027-03-31" << QString::fromUtf8("N\u202e172AB") << 5000
+        << "The test was not started: the aircraft's registration holds U+202E, a control or "
+           "invisible formatting character, which a record cannot keep";
+    QTest::newRow("maximum off the grid")
+        << "2027-06-30"
+        << "2027-03-31"
+        << "N172AB" << 14050
+        << "The test was not started: the maximum altitude must be a multiple of 100 ft, such as "
+           "14000";
 }
 
 void TestFrmCorrTest::startRefused() {
     QFETCH(QString, pitotDue);
     QFETCH(QString, transponderSetDue);
     QFETCH(QString, registration);
+    QFETCH(int, maximum);
     QFETCH(QString, message);
     CHECKED(fillHeader(pitotDue, transponderSetDue, registration));
+    QCOMPARE(child<QLineEdit>("txtRegistration")->text(), registration);
+    if (maximum != 5000) {
+        alt(Qt::Key_X);
+        retype(QString::number(maximum));
+        QCOMPARE(child<QSpinBox>("spnMaximum")->value(), maximum);
+    }
     alt(Qt::Key_S);
     QCOMPARE(label("lblPlanStatus"), message);
     QVERIFY(!window_->testId());

@@ -1,6 +1,8 @@
 // Every place the tool takes a whole number of feet, fed the same bad
 // numbers: each refuses them with the same words and a failing exit code,
-// and none takes a number that merely starts like one.
+// and none takes a number that merely starts like one. And every altitude of
+// a correspondence test's point, fed numbers outside the test's range: each
+// refused with its words, the numbers at the range's ends taken.
 
 #include "testheader.h"
 #include "toolrun.h"
@@ -31,6 +33,8 @@ const QList<EntryPoint>& entryPoints() {
         {"test point altimeter=", {"test", "point", "1", "set=0", "altimeter=V", "reading=0"}, 2},
         {"test point reading=", {"test", "point", "1", "set=0", "altimeter=0", "reading=V"}, 1},
         {"test transition from=", {"test", "transition", "1", "from=V", "climbing=0"}, 2},
+        {"test transition climbing=", {"test", "transition", "1", "from=0", "climbing=V"}, 2},
+        {"test transition descending=", {"test", "transition", "1", "from=0", "descending=V"}, 2},
         {"serial send --altitude",
          {"serial", "send", "/dev/null", "--format=icarus", "--altitude=V"},
          2},
@@ -56,6 +60,8 @@ private slots:
     void initTestCase();
     void badNumbersRefusedAlike_data();
     void badNumbersRefusedAlike();
+    void outsideTheTestRange_data();
+    void outsideTheTestRange();
 
 private:
     Run gillham(QStringList arguments) const {
@@ -116,6 +122,44 @@ void TestEntryPoints::badNumbersRefusedAlike() {
     QVERIFY2(run.err.contains("'" + value + "' is not a whole number of feet"),
              qPrintable(run.err));
     QCOMPARE(run.err.count('\n'), 1);
+}
+
+void TestEntryPoints::outsideTheTestRange_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("words");
+    const QList<std::pair<const char*, QStringList>> points = {
+        {"set altitude", {"test", "point", "1", "set=V", "altimeter=0", "reading=0"}},
+        {"altimeter indication", {"test", "point", "1", "set=0", "altimeter=V", "reading=0"}},
+        {"climbing indication", {"test", "transition", "1", "from=0", "climbing=V"}},
+        {"descending indication", {"test", "transition", "1", "from=0", "descending=V"}},
+    };
+    // The test's range is -1000 to 126700 ft; past it, and at either end of 32 bits, refused.
+    for (const auto& [words, arguments] : points)
+        for (const char* value :
+             {"-2147483648", "-1001", "-1000", "126700", "126701", "2147483647"}) {
+            QStringList filled = arguments;
+            for (QString& word : filled)
+                word.replace(QRegularExpression("=V$"), QString("=") + value);
+            QTest::addRow("%s %s", words, value) << filled << value << words;
+        }
+}
+
+void TestEntryPoints::outsideTheTestRange() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, value);
+    QFETCH(QString, words);
+    const Run run = gillham(arguments);
+    const int feet = value.toInt();
+    if (feet >= -1000 && feet <= 126700) {
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        QCOMPARE(run.err, QString());
+        return;
+    }
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.err, "gillham: the " + words + " " + value +
+                          " ft lies outside the test's range, -1000 to 126700 ft\n");
+    QCOMPARE(run.out, QString());
 }
 
 QTEST_GUILESS_MAIN(TestEntryPoints)
