@@ -4,6 +4,7 @@
 
 #include "gillham/help.h"
 
+#include "corrtest/corrtest.h"
 #include "gillham/linecheckcommand.h"
 #include "gillham/serialcommands.h"
 
@@ -36,6 +37,14 @@ std::vector<Option> serialFormat(bool required) {
              required ? "The encoder's message format." : "The message format (default: any).",
              ValueKind::Choice,
              {"icarus", "garmin", "magellan", "shadin"}}};
+}
+
+// The names test point takes after form=, as the test reads them.
+std::vector<const char*> readingFormNames() {
+    std::vector<const char*> names;
+    for (const corrtest::ReadingForm form : corrtest::kReadingForms)
+        names.push_back(corrtest::FormName(form));
+    return names;
 }
 
 std::vector<Option> joined(std::vector<Option> first, const std::vector<Option>& second) {
@@ -245,30 +254,44 @@ const std::vector<Command>& Commands() {
               "gillham test point 1 set=5000 altimeter=5010 reading=4220 form=squawk",
               "gillham test point 1 set=8000 altimeter=7990 reading='ALT 08000' form=serial",
               "gillham test finish 1", "gillham test export 1 --pdf N123AB.pdf"},
-         .subcommands = {{"start", "test start FILE|-",
-                          "start a test from a JSON description (below); prints its id and the "
-                          "proposed points"},
-                         {"point",
-                          "test point ID set=ALT altimeter=ALT reading=TEXT [form=FORM] "
-                          "[--format FORMAT]",
-                          "record a point; a refused reading stores no point, is kept as a "
-                          "refusal and fails the test",
-                          serialFormat(false)},
-                         {"remove", "test remove ID N", "remove point N of an unfinished test"},
-                         {"transition",
-                          "test transition ID from=ALT [climbing=ALT] [descending=ALT]",
-                          "the altimeter indication where the reported altitude went from ALT to "
-                          "ALT + 100 ft"},
-                         {"finish", "test finish ID",
-                          "fix the result: PASS only when every point is within 125 ft and no "
-                          "reading was refused"},
-                         {"list", "test list [REGISTRATION]", "the history, newest first"},
-                         {"show", "test show ID", "the whole record and its digest"},
-                         {"export",
-                          "test export ID --pdf FILE",
-                          "the worksheet to sign, as PDF",
-                          {{"pdf", "FILE", "Write the worksheet to FILE.", ValueKind::File}}},
-                         {"help", "test help", "this help"}},
+         .subcommands =
+             {{"start", "test start FILE|-",
+               "start a test from a JSON description (below); prints its id and the "
+               "proposed points"},
+              {"point",
+               "test point ID set=ALT altimeter=ALT reading=TEXT [form=FORM] "
+               "[--format FORMAT]",
+               "record a point; a refused reading stores no point, is kept as a "
+               "refusal and fails the test",
+               serialFormat(false),
+               {{"set", "ALT", "The altitude set on the pitot-static test set, in feet.",
+                 ValueKind::Text},
+                {"altimeter", "ALT", "The altimeter's indication, in feet.", ValueKind::Text},
+                {"reading", "TEXT", "What the transponder test set shows, written as form= names.",
+                 ValueKind::Text},
+                {"form", "FORM", "How the reading is written (altitude).", ValueKind::Choice,
+                 readingFormNames()}}},
+              {"remove", "test remove ID N", "remove point N of an unfinished test"},
+              {"transition",
+               "test transition ID from=ALT [climbing=ALT] [descending=ALT]",
+               "the altimeter indication where the reported altitude went from ALT to "
+               "ALT + 100 ft",
+               {},
+               {{"from", "ALT", "The lower altitude of the change, a chart row.", ValueKind::Text},
+                {"climbing", "ALT", "The altimeter's indication at the change, climbing.",
+                 ValueKind::Text},
+                {"descending", "ALT", "The altimeter's indication at the change, descending.",
+                 ValueKind::Text}}},
+              {"finish", "test finish ID",
+               "fix the result: PASS only when every point is within 125 ft and no "
+               "reading was refused"},
+              {"list", "test list [REGISTRATION]", "the history, newest first"},
+              {"show", "test show ID", "the whole record and its digest"},
+              {"export",
+               "test export ID --pdf FILE",
+               "the worksheet to sign, as PDF",
+               {{"pdf", "FILE", "Write the worksheet to FILE.", ValueKind::File}}},
+              {"help", "test help", "this help"}},
          .run = RunTest,
          .notes = {"Point fields are NAME=VALUE words, so a reading such as -500 or one with "
                    "blanks is one word. FORM is altitude (the default: the test set's readout in "
@@ -488,6 +511,17 @@ QString CommandHelpText(const Command& command) {
         if (!sub.options.empty())
             text += "\n" + optionsHelp(QString("Options of %1 %2").arg(command.name, sub.name),
                                        sub.options);
+    for (const Subcommand& sub : command.subcommands)
+        if (!sub.fields.empty()) {
+            text += QString("\nFields of %1 %2:\n").arg(command.name, sub.name);
+            for (const Option& field : sub.fields) {
+                QStringList values{field.valueName};
+                if (field.kind == ValueKind::Choice)
+                    values = QStringList(field.values.begin(), field.values.end());
+                text += twoColumns(QString("  %1=%2").arg(field.name, values.join('|')),
+                                   field.description, 26);
+            }
+        }
     text += "\n" + optionsHelp("Options of every command", GlobalOptions());
     text += "\nExamples:\n";
     for (const char* example : command.examples)
@@ -523,16 +557,20 @@ const char* kindWord(ValueKind kind) {
 
 // The table for the shell completion, one tab-separated entry a line:
 //   command NAME | subcommand COMMAND NAME | option SCOPE WORD KIND [VALUE...]
+//   | field COMMAND/SUBCOMMAND NAME= KIND [VALUE...]
 // where SCOPE is *, COMMAND or COMMAND/SUBCOMMAND.
 QString CompletionTable() {
     QString text;
-    const auto addOptions = [&text](const QString& scope, const std::vector<Option>& options) {
-        for (const Option& option : options) {
-            QStringList fields{"option", scope, optionWord(option), kindWord(option.kind)};
-            for (const char* value : option.values)
-                fields << value;
-            text += fields.join('\t') + '\n';
-        }
+    const auto add = [&text](const char* entry, const QString& scope, const QString& word,
+                             const Option& option) {
+        QStringList fields{entry, scope, word, kindWord(option.kind)};
+        for (const char* value : option.values)
+            fields << value;
+        text += fields.join('\t') + '\n';
+    };
+    const auto addOptions = [&add](const QString& scope, const std::vector<Option>& options) {
+        for (const Option& option : options)
+            add("option", scope, optionWord(option), option);
     };
     addOptions("*", GlobalOptions());
     text += "option\t*\t-h\tswitch\noption\t*\t-v\tswitch\n";
@@ -540,11 +578,28 @@ QString CompletionTable() {
         text += QString("command\t%1\n").arg(command.name);
         addOptions(command.name, command.options);
         for (const Subcommand& sub : command.subcommands) {
+            const QString scope = QString("%1/%2").arg(command.name, sub.name);
             text += QString("subcommand\t%1\t%2\n").arg(command.name, sub.name);
-            addOptions(QString("%1/%2").arg(command.name, sub.name), sub.options);
+            addOptions(scope, sub.options);
+            for (const Option& field : sub.fields)
+                add("field", scope, QString(field.name) + '=', field);
         }
     }
     return text;
+}
+
+const Subcommand* FindSubcommand(const Command& command, const QString& name) {
+    for (const Subcommand& sub : command.subcommands)
+        if (name == sub.name)
+            return &sub;
+    return nullptr;
+}
+
+QStringList FieldNames(const Subcommand& sub) {
+    QStringList names;
+    for (const Option& field : sub.fields)
+        names << field.name;
+    return names;
 }
 
 std::string CommandHelp(const char* name) {

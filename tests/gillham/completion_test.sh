@@ -73,6 +73,17 @@ expect "" gillham linecheck -- -8
 expect "linecheck" gillham li
 expect "serial" gillham --dir charts se
 expect "serial" gillham --json --dir=charts se
+# A subcommand's NAME=VALUE fields after its first argument, each name once,
+# and the values of a field that has fixed ones: the forms of the reading.
+expect "altimeter= form= reading= set=" gillham test point 1 ""
+expect "altimeter= form= reading=" gillham test point 1 set = 5000 ""
+expect "form=" gillham test point 1 --format garmin set=5000 fo
+expect "altitude code modes pulses serial squawk" gillham test point 1 form = ""
+expect "squawk" gillham test point 1 set=5000 form = sq
+expect "climbing= descending= from=" gillham test transition 2 ""
+expect "" gillham test point ""
+expect "" gillham test point 1 reading = ""
+expect "" gillham test show 1 ""
 # Paths: directories for --dir, files for --pdf.
 expect "charts logs" gillham --dir ""
 expect "chart.pdf charts" gillham report --pdf ch
