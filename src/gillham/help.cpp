@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -42,6 +43,7 @@ std::vector<Option> serialFormat(bool required) {
 // The names test point takes after form=, as the test reads them.
 std::vector<const char*> readingFormNames() {
     std::vector<const char*> names;
+    names.reserve(corrtest::kReadingForms.size());
     for (const corrtest::ReadingForm form : corrtest::kReadingForms)
         names.push_back(corrtest::FormName(form));
     return names;
@@ -404,13 +406,24 @@ QString optionsHelp(const QString& heading, const std::vector<Option>& options) 
     return text;
 }
 
+struct ExitCode {
+    int code;
+    const char* meaning;
+};
+
+constexpr std::array<ExitCode, 5> kExitCodes = {{
+    {kExitOk, "success"},
+    {kExitFailure, "the conversion, the chart or the report failed; with -, a line was refused"},
+    {kExitUsage, "usage error"},
+    {3, "linecheck: no single harness fault explains the readings"},
+    {4, "password set: the password was changed, but a step after it failed"},
+}};
+
 QString exitStatusHelp() {
-    return "Exit status:\n"
-           "  0  success\n"
-           "  1  the conversion, the chart or the report failed; with -, a line was refused\n"
-           "  2  usage error\n"
-           "  3  linecheck: no single harness fault explains the readings\n"
-           "  4  password set: the password was changed, but a step after it failed\n";
+    QString text = "Exit status:\n";
+    for (const ExitCode& exit : kExitCodes)
+        text += QString("  %1  %2\n").arg(exit.code).arg(exit.meaning);
+    return text;
 }
 
 constexpr const char* kErrorsNote =
@@ -600,6 +613,81 @@ QStringList FieldNames(const Subcommand& sub) {
     for (const Option& field : sub.fields)
         names << field.name;
     return names;
+}
+
+namespace {
+
+// `text` as roff text lines: backslashes and hyphens escaped, and no line
+// starting with a control character, or with what help2man reads as the
+// start of a section or a pattern in its include file.
+QString roff(const QString& text) {
+    QStringList lines = text.split('\n');
+    for (QString& line : lines) {
+        line.replace('\\', "\\e").replace('-', "\\-");
+        if (!line.isEmpty() && QString(".'[/").contains(line[0]))
+            line.prepend("\\&");
+    }
+    return lines.join('\n');
+}
+
+QString sentence(const char* summary) {
+    QString text = QString::fromUtf8(summary);
+    text[0] = text[0].toUpper();
+    return text + '.';
+}
+
+QString roffExample(const QStringList& lines) {
+    return ".PP\n.EX\n" + roff(lines.join('\n')) + "\n.EE\n";
+}
+
+} // namespace
+
+// What help2man cannot make of the help: each command in full with its
+// subcommands, fields, notes and the test description; the exit status, the
+// errors and the examples, one a line.
+QString ManualInclude() {
+    QString text = "[COMMANDS]\n";
+    QStringList notesShown;
+    for (const Command& command : Commands()) {
+        text += QString(".SS \"%1\"\n").arg(command.name);
+        if (!command.subcommands.empty())
+            text += ".PP\n" + roff(sentence(command.summary)) + '\n';
+        else
+            text += ".TP\n\\fBgillham " + roff(command.usage) + "\\fR\n" +
+                    roff(sentence(command.summary)) + '\n';
+        for (const Subcommand& sub : command.subcommands) {
+            text += ".TP\n\\fBgillham " + roff(sub.usage) + "\\fR\n" + roff(sentence(sub.summary)) +
+                    '\n';
+            if (sub.fields.empty())
+                continue;
+            text += ".RS\n";
+            for (const Option& field : sub.fields) {
+                QStringList values{field.valueName};
+                if (field.kind == ValueKind::Choice)
+                    values = QStringList(field.values.begin(), field.values.end());
+                text += ".TP\n\\fB" + roff(field.name) + "=\\fR\\fI" + roff(values.join('|')) +
+                        "\\fR\n" + roff(field.description) + '\n';
+            }
+            text += ".RE\n";
+        }
+        for (const char* note : command.notes) {
+            if (notesShown.contains(note))
+                continue;
+            notesShown << note;
+            text += ".PP\n" + roff(note) + '\n';
+        }
+        if (command.form)
+            text += roffExample(QString::fromUtf8(command.form).trimmed().split('\n'));
+    }
+    text += "[EXIT STATUS]\n";
+    for (const ExitCode& exit : kExitCodes)
+        text += QString(".TP\n.B %1\n").arg(exit.code) + roff(exit.meaning) + '\n';
+    text += "[DIAGNOSTICS]\n" + roff(kErrorsNote) + '\n';
+    // In place of the examples help2man finds in the help, which it runs together.
+    text += "[=EXAMPLES]\n";
+    for (const Command& command : Commands())
+        text += roffExample(QStringList(command.examples.begin(), command.examples.end()));
+    return text;
 }
 
 std::string CommandHelp(const char* name) {

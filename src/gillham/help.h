@@ -32,5 +32,8 @@ QString HelpText();
 QString CommandHelpText(const Command& command);
 // The table for the shell completion (gillham --completion-table).
 QString CompletionTable();
+// The parts of the manual page help2man cannot make from the help, as its
+// include file (gillham --manual-include).
+QString ManualInclude();
 
 } // namespace cli

@@ -97,12 +97,47 @@ if [[ -f $manual ]]; then
             failures=$((failures + 1))
         fi
     done
-    for present in 'serial read' 'Options of serial send' 'field ac13'; do
+    for present in 'serial read' 'Options of serial send' 'field ac13' '^\.SH "EXIT STATUS"' \
+                   '^\.SH FILES' 'MSGRYDAT\.vbx' 'brannex\\-tests\.vbx' '^\.SH "SEE ALSO"' \
+                   '^\.BR brannex (1)' 'bash\\-completion/completions/gillham'; do
         grep -q -- "$present" <<<"$page" || {
             echo "FAIL: the manual page lacks '$present'"
             failures=$((failures + 1))
         }
     done
+    # As man shows it: every example of the help on a line of its own in
+    # EXAMPLES, every subcommand of test, and every key of the test
+    # description the help shows.
+    if command -v man >/dev/null; then
+        shown=$(LC_ALL=C MANWIDTH=250 man -l "$manual" 2>/dev/null | sed 's/^ *//; s/ *$//')
+    elif command -v groff >/dev/null; then
+        shown=$(zcat "$manual" | groff -man -Tascii -P-cbou -rLL=250n 2>/dev/null | sed 's/^ *//; s/ *$//')
+    else
+        shown=
+        echo "neither man nor groff: the manual page is not rendered"
+    fi
+    gillham=$(realpath "$1")/bin/gillham
+    if [[ -n $shown ]]; then
+        examples=$(sed -n '/^EXAMPLES$/,/^[A-Z][A-Z ]*$/p' <<<"$shown" | sed '1d;$d')
+        while read -r example; do
+            grep -qxF -- "$example" <<<"$examples" || {
+                echo "FAIL: the manual page's EXAMPLES lack the line '$example'"
+                failures=$((failures + 1))
+            }
+        done < <("$gillham" --help | sed -n '/^Examples:$/,/^$/p' | sed '1d;/^$/d; s/^ *//')
+        while read -r sub; do
+            grep -qF -- "gillham $sub" <<<"$shown" || {
+                echo "FAIL: the manual page lacks 'gillham $sub'"
+                failures=$((failures + 1))
+            }
+        done < <("$gillham" test --help | sed -n '/^Commands:$/,/^$/p' | awk '$1 == "test" {print $1, $2}')
+        while read -r key; do
+            grep -qF -- "$key" <<<"$shown" || {
+                echo "FAIL: the manual page lacks the test description's $key"
+                failures=$((failures + 1))
+            }
+        done < <("$gillham" test help | sed -n '/^{$/,/^}$/p' | grep -o '"[A-Za-z]*":' | sort -u)
+    fi
 fi
 
 ((failures == 0)) || exit 1
