@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The bash completion the build writes from the tool's command table, run as
 # bash runs it (COMP_WORDS, COMP_CWORD), with and without the bash-completion
-# package; and the manual page made from the help.
+# package; and the manual page made from the help and the command table, as
+# man shows it.
 # Usage: completion_test.sh BUILD_DIR
 set -euo pipefail
 script=$(realpath "$1")/packaging/share/gillham.bash

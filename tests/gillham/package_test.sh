@@ -273,4 +273,5 @@ dpkg --root="$root" --log=/dev/null --purge brannex >"$work/dpkg.log" 2>&1 ||
 status=$(dpkg --root="$root" -s brannex 2>/dev/null | grep '^Status:' || true)
 [[ -z $status || $status == *not-installed* ]] || fail "brannex still known to dpkg after purge: $status"
 echo "package builds and is lintian clean; installed, each user and root get their own chart," \
-     "nothing is written under /usr, the window asks for DejaVu Sans; remove and purge are clean"
+     "nothing is written under /usr, the window asks for DejaVu Sans," \
+     "the installed example test description starts a test; remove and purge are clean"
