@@ -7,10 +7,13 @@ set -euo pipefail
 profile=${1:-run}
 
 # fonts-dejavu-core holds DejaVu Sans, the face the windows ask for by name.
+# The build is the one the README's packaging step makes the package from:
+# cpack's Debian generator runs file (and dpkg-shlibdeps, which build-essential
+# brings with dpkg-dev).
 build=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-svg-dev qt6-serialport-dev
-       libsqlcipher-dev libgl-dev fonts-liberation fonts-dejavu-core help2man librsvg2-bin)
+       libsqlcipher-dev libgl-dev fonts-liberation fonts-dejavu-core help2man librsvg2-bin file)
 test_extra=(xvfb xauth poppler-utils dpkg-dev strace desktop-file-utils appstream lintian
-            bash-completion file)
+            bash-completion)
 screenshot_extra=(xvfb xauth xdotool imagemagick poppler-utils socat)
 dev_extra=(libbenchmark-dev clang clang-format clang-tidy libclang-rt-14-dev python3 xdotool socat
            libxcb1-dev valgrind)

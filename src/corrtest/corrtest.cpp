@@ -236,8 +236,7 @@ const char* FormName(ReadingForm form) {
 }
 
 ReadingForm FormNamed(std::string_view name) {
-    for (const ReadingForm form : {ReadingForm::Altitude, ReadingForm::Squawk, ReadingForm::Code,
-                                   ReadingForm::Pulses, ReadingForm::ModeS, ReadingForm::Serial})
+    for (const ReadingForm form : kReadingForms)
         if (name == FormName(form))
             return form;
     throw Error(ErrorKind::UnknownForm, "unknown reading form '" + std::string(name) +

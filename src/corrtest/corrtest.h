@@ -27,6 +27,7 @@
 #include "conversion/chart.h"
 #include "linecheck/observation.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -148,6 +149,10 @@ enum class ReadingForm {
     ModeS,    // a raw Mode S reply in hex carrying AC13 or AC12
     Serial,   // one serial encoder line
 };
+// Every form, in this order wherever they are listed or offered.
+inline constexpr std::array<ReadingForm, 6> kReadingForms = {
+    ReadingForm::Altitude, ReadingForm::Squawk, ReadingForm::Code,
+    ReadingForm::Pulses,   ReadingForm::ModeS,  ReadingForm::Serial};
 // "altitude", "squawk", "code", "pulses", "modes", "serial".
 const char* FormName(ReadingForm form);
 // Raises Error (UnknownForm).

@@ -57,6 +57,9 @@ struct Subcommand {
     const char* usage;
     const char* summary;
     std::vector<Option> options = {};
+    // NAME=VALUE words after the subcommand's first argument (test point 1
+    // set=5000): the names it takes, and what the shell completes for each.
+    std::vector<Option> fields = {};
 };
 
 // One command: its help, its completion and how it runs, in one entry of

@@ -4,12 +4,14 @@
 
 #include "gillham/help.h"
 
+#include "corrtest/corrtest.h"
 #include "gillham/linecheckcommand.h"
 #include "gillham/serialcommands.h"
 
 #include <QStringList>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -36,6 +38,15 @@ std::vector<Option> serialFormat(bool required) {
              required ? "The encoder's message format." : "The message format (default: any).",
              ValueKind::Choice,
              {"icarus", "garmin", "magellan", "shadin"}}};
+}
+
+// The names test point takes after form=, as the test reads them.
+std::vector<const char*> readingFormNames() {
+    std::vector<const char*> names;
+    names.reserve(corrtest::kReadingForms.size());
+    for (const corrtest::ReadingForm form : corrtest::kReadingForms)
+        names.push_back(corrtest::FormName(form));
+    return names;
 }
 
 std::vector<Option> joined(std::vector<Option> first, const std::vector<Option>& second) {
@@ -268,30 +279,44 @@ const std::vector<Command>& Commands() {
               "gillham test point 1 set=5000 altimeter=5010 reading=4220 form=squawk",
               "gillham test point 1 set=8000 altimeter=7990 reading='ALT 08000' form=serial",
               "gillham test finish 1", "gillham test export 1 --pdf N123AB.pdf"},
-         .subcommands = {{"start", "test start FILE|-",
-                          "start a test from a JSON description (below); prints its id and the "
-                          "proposed points"},
-                         {"point",
-                          "test point ID set=ALT altimeter=ALT reading=TEXT [form=FORM] "
-                          "[--format FORMAT]",
-                          "record a point; a refused reading stores no point, is kept as a "
-                          "refusal and fails the test",
-                          serialFormat(false)},
-                         {"remove", "test remove ID N", "remove point N of an unfinished test"},
-                         {"transition",
-                          "test transition ID from=ALT [climbing=ALT] [descending=ALT]",
-                          "the altimeter indication where the reported altitude went from ALT to "
-                          "ALT + 100 ft"},
-                         {"finish", "test finish ID",
-                          "fix the result: PASS only when every point is within 125 ft and no "
-                          "reading was refused"},
-                         {"list", "test list [REGISTRATION]", "the history, newest first"},
-                         {"show", "test show ID", "the whole record and its digest"},
-                         {"export",
-                          "test export ID --pdf FILE",
-                          "the worksheet to sign, as PDF",
-                          {{"pdf", "FILE", "Write the worksheet to FILE.", ValueKind::File}}},
-                         {"help", "test help", "this help"}},
+         .subcommands =
+             {{"start", "test start FILE|-",
+               "start a test from a JSON description (below); prints its id and the "
+               "proposed points"},
+              {"point",
+               "test point ID set=ALT altimeter=ALT reading=TEXT [form=FORM] "
+               "[--format FORMAT]",
+               "record a point; a refused reading stores no point, is kept as a "
+               "refusal and fails the test",
+               serialFormat(false),
+               {{"set", "ALT", "The altitude set on the pitot-static test set, in feet.",
+                 ValueKind::Text},
+                {"altimeter", "ALT", "The altimeter's indication, in feet.", ValueKind::Text},
+                {"reading", "TEXT", "What the transponder test set shows, written as form= names.",
+                 ValueKind::Text},
+                {"form", "FORM", "How the reading is written (altitude).", ValueKind::Choice,
+                 readingFormNames()}}},
+              {"remove", "test remove ID N", "remove point N of an unfinished test"},
+              {"transition",
+               "test transition ID from=ALT [climbing=ALT] [descending=ALT]",
+               "the altimeter indication where the reported altitude went from ALT to "
+               "ALT + 100 ft",
+               {},
+               {{"from", "ALT", "The lower altitude of the change, a chart row.", ValueKind::Text},
+                {"climbing", "ALT", "The altimeter's indication at the change, climbing.",
+                 ValueKind::Text},
+                {"descending", "ALT", "The altimeter's indication at the change, descending.",
+                 ValueKind::Text}}},
+              {"finish", "test finish ID",
+               "fix the result: PASS only when every point is within 125 ft and no "
+               "reading was refused"},
+              {"list", "test list [REGISTRATION]", "the history, newest first"},
+              {"show", "test show ID", "the whole record and its digest"},
+              {"export",
+               "test export ID --pdf FILE",
+               "the worksheet to sign, as PDF",
+               {{"pdf", "FILE", "Write the worksheet to FILE.", ValueKind::File}}},
+              {"help", "test help", "this help"}},
          .run = RunTest,
          .notes = {"Point fields are NAME=VALUE words, so a reading such as -500 or one with "
                    "blanks is one word. FORM is altitude (the default: the test set's readout in "
@@ -404,13 +429,24 @@ QString optionsHelp(const QString& heading, const std::vector<Option>& options) 
     return text;
 }
 
+struct ExitCode {
+    int code;
+    const char* meaning;
+};
+
+constexpr std::array<ExitCode, 5> kExitCodes = {{
+    {kExitOk, "success"},
+    {kExitFailure, "the conversion, the chart or the report failed; with -, a line was refused"},
+    {kExitUsage, "usage error"},
+    {3, "linecheck: no single harness fault explains the readings"},
+    {4, "password set: the password was changed, but a step after it failed"},
+}};
+
 QString exitStatusHelp() {
-    return "Exit status:\n"
-           "  0  success\n"
-           "  1  the conversion, the chart or the report failed; with -, a line was refused\n"
-           "  2  usage error\n"
-           "  3  linecheck: no single harness fault explains the readings\n"
-           "  4  password set: the password was changed, but a step after it failed\n";
+    QString text = "Exit status:\n";
+    for (const ExitCode& exit : kExitCodes)
+        text += QString("  %1  %2\n").arg(exit.code).arg(exit.meaning);
+    return text;
 }
 
 constexpr const char* kErrorsNote =
@@ -511,6 +547,17 @@ QString CommandHelpText(const Command& command) {
         if (!sub.options.empty())
             text += "\n" + optionsHelp(QString("Options of %1 %2").arg(command.name, sub.name),
                                        sub.options);
+    for (const Subcommand& sub : command.subcommands)
+        if (!sub.fields.empty()) {
+            text += QString("\nFields of %1 %2:\n").arg(command.name, sub.name);
+            for (const Option& field : sub.fields) {
+                QStringList values{field.valueName};
+                if (field.kind == ValueKind::Choice)
+                    values = QStringList(field.values.begin(), field.values.end());
+                text += twoColumns(QString("  %1=%2").arg(field.name, values.join('|')),
+                                   field.description, 26);
+            }
+        }
     text += "\n" + optionsHelp("Options of every command", GlobalOptions());
     text += "\nExamples:\n";
     for (const char* example : command.examples)
@@ -546,16 +593,20 @@ const char* kindWord(ValueKind kind) {
 
 // The table for the shell completion, one tab-separated entry a line:
 //   command NAME | subcommand COMMAND NAME | option SCOPE WORD KIND [VALUE...]
+//   | field COMMAND/SUBCOMMAND NAME= KIND [VALUE...]
 // where SCOPE is *, COMMAND or COMMAND/SUBCOMMAND.
 QString CompletionTable() {
     QString text;
-    const auto addOptions = [&text](const QString& scope, const std::vector<Option>& options) {
-        for (const Option& option : options) {
-            QStringList fields{"option", scope, optionWord(option), kindWord(option.kind)};
-            for (const char* value : option.values)
-                fields << value;
-            text += fields.join('\t') + '\n';
-        }
+    const auto add = [&text](const char* entry, const QString& scope, const QString& word,
+                             const Option& option) {
+        QStringList fields{entry, scope, word, kindWord(option.kind)};
+        for (const char* value : option.values)
+            fields << value;
+        text += fields.join('\t') + '\n';
+    };
+    const auto addOptions = [&add](const QString& scope, const std::vector<Option>& options) {
+        for (const Option& option : options)
+            add("option", scope, optionWord(option), option);
     };
     addOptions("*", GlobalOptions());
     text += "option\t*\t-h\tswitch\noption\t*\t-v\tswitch\n";
@@ -563,10 +614,102 @@ QString CompletionTable() {
         text += QString("command\t%1\n").arg(command.name);
         addOptions(command.name, command.options);
         for (const Subcommand& sub : command.subcommands) {
+            const QString scope = QString("%1/%2").arg(command.name, sub.name);
             text += QString("subcommand\t%1\t%2\n").arg(command.name, sub.name);
-            addOptions(QString("%1/%2").arg(command.name, sub.name), sub.options);
+            addOptions(scope, sub.options);
+            for (const Option& field : sub.fields)
+                add("field", scope, QString(field.name) + '=', field);
         }
     }
+    return text;
+}
+
+const Subcommand* FindSubcommand(const Command& command, const QString& name) {
+    for (const Subcommand& sub : command.subcommands)
+        if (name == sub.name)
+            return &sub;
+    return nullptr;
+}
+
+QStringList FieldNames(const Subcommand& sub) {
+    QStringList names;
+    for (const Option& field : sub.fields)
+        names << field.name;
+    return names;
+}
+
+namespace {
+
+// `text` as roff text lines: backslashes and hyphens escaped, and no line
+// starting with a control character, or with what help2man reads as the
+// start of a section or a pattern in its include file.
+QString roff(const QString& text) {
+    QStringList lines = text.split('\n');
+    for (QString& line : lines) {
+        line.replace('\\', "\\e").replace('-', "\\-");
+        if (!line.isEmpty() && QString(".'[/").contains(line[0]))
+            line.prepend("\\&");
+    }
+    return lines.join('\n');
+}
+
+QString sentence(const char* summary) {
+    QString text = QString::fromUtf8(summary);
+    text[0] = text[0].toUpper();
+    return text + '.';
+}
+
+QString roffExample(const QStringList& lines) {
+    return ".PP\n.EX\n" + roff(lines.join('\n')) + "\n.EE\n";
+}
+
+} // namespace
+
+// What help2man cannot make of the help: each command in full with its
+// subcommands, fields, notes and the test description; the exit status, the
+// errors and the examples, one a line.
+QString ManualInclude() {
+    QString text = "[COMMANDS]\n";
+    QStringList notesShown;
+    for (const Command& command : Commands()) {
+        text += QString(".SS \"%1\"\n").arg(command.name);
+        if (!command.subcommands.empty())
+            text += ".PP\n" + roff(sentence(command.summary)) + '\n';
+        else
+            text += ".TP\n\\fBgillham " + roff(command.usage) + "\\fR\n" +
+                    roff(sentence(command.summary)) + '\n';
+        for (const Subcommand& sub : command.subcommands) {
+            text += ".TP\n\\fBgillham " + roff(sub.usage) + "\\fR\n" + roff(sentence(sub.summary)) +
+                    '\n';
+            if (sub.fields.empty())
+                continue;
+            text += ".RS\n";
+            for (const Option& field : sub.fields) {
+                QStringList values{field.valueName};
+                if (field.kind == ValueKind::Choice)
+                    values = QStringList(field.values.begin(), field.values.end());
+                text += ".TP\n\\fB" + roff(field.name) + "=\\fR\\fI" + roff(values.join('|')) +
+                        "\\fR\n" + roff(field.description) + '\n';
+            }
+            text += ".RE\n";
+        }
+        for (const char* note : command.notes) {
+            if (notesShown.contains(note))
+                continue;
+            notesShown << note;
+            text += ".PP\n" + roff(note) + '\n';
+        }
+        if (command.form)
+            text += roffExample(QString::fromUtf8(command.form).trimmed().split('\n'));
+    }
+    text += "[EXIT STATUS]\n";
+    for (const ExitCode& exit : kExitCodes)
+        text += QString(".TP\n.B %1\n").arg(exit.code) + roff(exit.meaning) + '\n';
+    text += "[DIAGNOSTICS]\n" + roff(kErrorsNote) + '\n';
+    // In place of the examples help2man finds in the help, which it runs together.
+    text += "[=EXAMPLES]\n";
+    for (const Command& command : Commands())
+        text += roffExample(QStringList(command.examples.begin(), command.examples.end()));
     return text;
 }
 

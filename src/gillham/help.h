@@ -7,6 +7,7 @@
 #include "gillham/command.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -18,6 +19,10 @@ const std::vector<Command>& Commands();
 const std::vector<Option>& GlobalOptions();
 // The command named `name`; nothing for an unknown name.
 const Command* FindCommand(const QString& name);
+// The subcommand of `command` named `name`; nothing for an unknown name.
+const Subcommand* FindSubcommand(const Command& command, const QString& name);
+// The NAME=VALUE field names `sub` takes, in the table's order.
+QStringList FieldNames(const Subcommand& sub);
 // The options a command takes, with those of `sub`, or of every subcommand.
 std::vector<Option> CommandOptions(const Command& command, const Subcommand* sub);
 
@@ -27,5 +32,8 @@ QString HelpText();
 QString CommandHelpText(const Command& command);
 // The table for the shell completion (gillham --completion-table).
 QString CompletionTable();
+// The parts of the manual page help2man cannot make from the help, as its
+// include file (gillham --manual-include).
+QString ManualInclude();
 
 } // namespace cli

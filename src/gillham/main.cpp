@@ -127,8 +127,9 @@ int usageError(const QString& message, const QString& command = {}) {
 QList<QCommandLineOption> parserOptions() {
     QList<QCommandLineOption> options{{{"h", "help"}, "help"},
                                       {{"v", "version"}, "version"},
-                                      {"completion-table", "the table for shell completion"}};
-    QStringList names{"help", "version", "completion-table"};
+                                      {"completion-table", "the table for shell completion"},
+                                      {"manual-include", "the manual page's own sections"}};
+    QStringList names{"help", "version", "completion-table", "manual-include"};
     const auto add = [&](const std::vector<Option>& list) {
         for (const Option& option : list) {
             if (names.contains(option.name))
@@ -214,6 +215,10 @@ int main(int argc, char* argv[]) {
     const Command* command = positional.isEmpty() ? nullptr : FindCommand(positional.first());
     if (parser.isSet("completion-table")) {
         std::cout << CompletionTable().toStdString();
+        return kExitOk;
+    }
+    if (parser.isSet("manual-include")) {
+        std::cout << ManualInclude().toStdString();
         return kExitOk;
     }
     if (parser.isSet("help")) {

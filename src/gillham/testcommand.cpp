@@ -16,6 +16,8 @@
 // with blanks is one word that no option parser takes apart.
 
 #include "gillham/command.h"
+#include "gillham/help.h"
+#include "gillham/testdescription.h"
 
 #include "common/appdirectory.h"
 #include "common/textutil.h"
@@ -76,8 +78,10 @@ std::int32_t feetValue(const QString& name, const QString& text) {
     return *value;
 }
 
-// NAME=VALUE words; every name once, and only the names given.
-std::map<QString, QString> fields(const QStringList& words, const QStringList& allowed) {
+// NAME=VALUE words; every name once, and only the names the command table
+// gives the subcommand `sub`.
+std::map<QString, QString> fields(const QStringList& words, const char* sub) {
+    const QStringList allowed = FieldNames(*FindSubcommand(*FindCommand("test"), sub));
     std::map<QString, QString> result;
     for (const QString& word : words) {
         const qsizetype at = word.indexOf('=');
@@ -276,7 +280,7 @@ int point(Invocation& call, corrtest::RecordStore& records) {
     if (call.arguments.size() < 2)
         usage("test point needs ID set=ALT altimeter=ALT reading=TEXT");
     const std::int64_t id = testId(call.arguments[1]);
-    const auto f = fields(call.arguments.mid(2), {"set", "altimeter", "reading", "form"});
+    const auto f = fields(call.arguments.mid(2), "point");
     for (const char* needed : {"set", "altimeter", "reading"})
         if (!f.count(needed))
             usage(std::string("test point needs ") + needed + "=");
@@ -333,7 +337,7 @@ int transition(Invocation& call, corrtest::RecordStore& records) {
     if (call.arguments.size() < 3)
         usage("test transition needs ID from=ALT and climbing=ALT or descending=ALT");
     const std::int64_t id = testId(call.arguments[1]);
-    const auto f = fields(call.arguments.mid(2), {"from", "climbing", "descending"});
+    const auto f = fields(call.arguments.mid(2), "transition");
     if (!f.count("from"))
         usage("test transition needs from=");
     corrtest::Transition t;
@@ -506,20 +510,17 @@ int exportPdf(Invocation& call, corrtest::RecordStore& records) {
 } // namespace
 
 const char* TestDescriptionForm() {
-    return R"(The description:
-  {"aircraft": {"registration": "N123AB", "makeModel": "Cessna 172S",
-                "serial": "172S11234"},
-   "transponder": {"make": "...", "model": "...", "serial": "..."},
-   "encoder": {...}, "altimeter": {...},
-   "pitotStaticSet": {"model": "...", "serial": "...",
-                      "calibrationDue": "2027-03-31"},
-   "transponderSet": {...},
-   "maximumAltitude": 14000, "fieldElevation": 0, "step": 1000,
-   "technician": {"name": "...", "certificate": "..."},
-   "testDate": "2026-12-25", "supersedes": 3}
-fieldElevation (0), step (1000), testDate (today) and supersedes may be left
-out. A test set whose calibration was due before the test date is refused.
-)";
+    static const std::string form =
+        std::string(
+            "The description, every key with an example value (the Debian package installs\n"
+            "it as /usr/share/doc/brannex/examples/correspondence-test.json, another prefix\n"
+            "in share/doc/brannex/examples/; gillham test start takes it as it is):\n") +
+        kExampleTestDescription +
+        "fieldElevation (0), step (1000), testDate (today) and supersedes may be left\n"
+        "out. A test that replaces a finished one names it with \"supersedes\": 3, the\n"
+        "number gillham test list shows. A test set whose calibration was due before\n"
+        "the test date is refused.\n";
+    return form.c_str();
 }
 
 int RunTest(Invocation& call) {

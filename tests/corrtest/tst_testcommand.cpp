@@ -19,6 +19,8 @@
 
 #include <sys/stat.h>
 
+#include <map>
+
 namespace {
 
 const QByteArray kDescription = fixture::testDescription(fixture::testHeader("N123AB", 5000));
@@ -48,6 +50,7 @@ private slots:
     void startRefusals();
     void usageErrors_data();
     void usageErrors();
+    void describedAsTheHelpShows();
 
 private:
     fixture::ToolRun gillham(QStringList arguments, const QByteArray& input = {}) {
@@ -454,6 +457,58 @@ void TestTestCommand::usageErrors() {
     // Painting commands may get a word from the GUI platform first.
     QVERIFY2(run.err.section("gillham: ", 1).startsWith(error + " (usage: gillham test start"),
              qPrintable(run.err));
+}
+
+// The description in gillham test help is JSON the tool takes, with every key
+// the reader reads given a value; the example the package installs is the
+// same description and is taken too.
+void TestTestCommand::describedAsTheHelpShows() {
+    const auto help = gillham({"test", "help"});
+    QCOMPARE(help.exitCode, 0);
+    const QStringList lines = help.out.split('\n');
+    const qsizetype first = lines.indexOf("{");
+    const qsizetype last = lines.indexOf("}", first);
+    QVERIFY2(first >= 0 && last > first, qPrintable(help.out));
+    const QByteArray shown = lines.mid(first, last - first + 1).join('\n').toUtf8();
+    QJsonParseError error;
+    const QJsonObject o = QJsonDocument::fromJson(shown, &error).object();
+    QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(error.errorString()));
+    // Every key test start reads, each with a value of its kind.
+    const QStringList equipment{"make", "model", "serial"};
+    const QStringList testSet{"calibrationDue", "model", "serial"};
+    const std::map<QString, QStringList> objects{
+        {"aircraft", {"makeModel", "registration", "serial"}},
+        {"transponder", equipment},
+        {"encoder", equipment},
+        {"altimeter", equipment},
+        {"pitotStaticSet", testSet},
+        {"transponderSet", testSet},
+        {"technician", {"certificate", "name"}}};
+    for (const auto& [key, inner] : objects) {
+        QVERIFY2(o.value(key).isObject(), qPrintable(key));
+        QStringList keys = o.value(key).toObject().keys();
+        keys.sort();
+        QCOMPARE(keys, inner);
+        for (const QString& each : inner)
+            QVERIFY2(!o.value(key).toObject().value(each).toString().isEmpty(),
+                     qPrintable(key + "." + each));
+    }
+    for (const char* feet : {"maximumAltitude", "fieldElevation", "step"})
+        QVERIFY2(o.value(feet).isDouble(), feet);
+    QVERIFY(o.value("testDate").isString());
+    QCOMPARE(o.size(), qsizetype(objects.size() + 4));
+    QVERIFY(help.out.contains("\"supersedes\": 3"));
+
+    const auto started = gillham({"test", "start", "-"}, shown);
+    QVERIFY2(started.exitCode == 0, qPrintable(started.err));
+    QVERIFY2(started.out.startsWith("test 1 started\n"), qPrintable(started.out));
+    // The example file, as the package installs it.
+    QFile example(EXAMPLE_DESCRIPTION);
+    QVERIFY(example.open(QIODevice::ReadOnly));
+    QCOMPARE(QJsonDocument::fromJson(example.readAll()).object(), o);
+    const auto fromFile = gillham({"test", "start", EXAMPLE_DESCRIPTION});
+    QVERIFY2(fromFile.exitCode == 0, qPrintable(fromFile.err));
+    QVERIFY2(fromFile.out.startsWith("test 2 started\n"), qPrintable(fromFile.out));
 }
 
 QTEST_GUILESS_MAIN(TestTestCommand)

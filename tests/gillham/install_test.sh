@@ -13,7 +13,8 @@ for file in bin/brannex bin/gillham share/brannex/rptGreyCode.rpt share/applicat
             share/icons/hicolor/scalable/apps/$id.svg share/icons/hicolor/48x48/apps/$id.png \
             share/icons/hicolor/256x256/apps/$id.png share/metainfo/$id.metainfo.xml \
             share/man/man1/brannex.1.gz share/man/man1/gillham.1.gz \
-            share/bash-completion/completions/gillham; do
+            share/bash-completion/completions/gillham \
+            share/doc/brannex/examples/correspondence-test.json share/doc/brannex/README.md.gz; do
     [[ -e "$prefix/$file" ]] || { echo "missing after install: $file" >&2; exit 1; }
 done
 "$prefix/bin/gillham" --version | grep -q '^gillham 1.0.0$'
@@ -28,6 +29,9 @@ grep -qx "Exec=$prefix/bin/brannex" "$prefix/share/applications/$id.desktop"
 "$prefix/bin/gillham" check >/dev/null
 "$prefix/bin/gillham" report --pdf "$prefix/chart.pdf" >/dev/null 2>&1
 head -c 5 "$prefix/chart.pdf" | grep -q '%PDF-'
+# The installed example test description starts a test as it is.
+"$prefix/bin/gillham" test start "$prefix/share/doc/brannex/examples/correspondence-test.json" |
+    grep -q '^test 1 started$'
 # The desktop program comes up and keeps running until it is stopped.
 rc=0
 QT_QPA_PLATFORM=offscreen timeout 3 "$prefix/bin/brannex" >/dev/null 2>&1 || rc=$?

@@ -58,7 +58,9 @@ for file in usr/bin/brannex usr/bin/gillham usr/share/brannex/rptGreyCode.rpt \
             usr/share/icons/hicolor/256x256/apps/$id.png \
             usr/share/man/man1/brannex.1.gz usr/share/man/man1/gillham.1.gz \
             usr/share/bash-completion/completions/gillham \
-            usr/share/doc/brannex/copyright usr/share/doc/brannex/changelog.gz; do
+            usr/share/doc/brannex/copyright usr/share/doc/brannex/changelog.gz \
+            usr/share/doc/brannex/examples/correspondence-test.json \
+            usr/share/doc/brannex/README.md.gz; do
     [[ -e "$unpacked/$file" ]] || fail "package lacks $file"
 done
 grep -qx 'Exec=/usr/bin/brannex' "$share/applications/$id.desktop" ||
@@ -67,6 +69,15 @@ grep -qx "Icon=$id" "$share/applications/$id.desktop" || fail "the desktop entry
 grep -q "<id>$id</id>" "$share/metainfo/$id.metainfo.xml" || fail "the AppStream id is not $id"
 grep -q '<project_license>MIT</project_license>' "$share/metainfo/$id.metainfo.xml" ||
     fail "the AppStream metadata does not say MIT"
+# The package's description and the AppStream metadata name each tool, not
+# the conversions alone.
+description=$(dpkg-deb -f "$deb" Description | tr -s ' \n' ' ')
+metainfo=$(tr -s ' \n' ' ' <"$share/metainfo/$id.metainfo.xml")
+for tool in "Mode S" "serial altitude encoders" "ARINC 429" "encoder harness" \
+            "correspondence test"; do
+    [[ $description == *"$tool"* ]] || fail "the package's description does not name $tool"
+    [[ $metainfo == *"$tool"* ]] || fail "the AppStream metadata does not name $tool"
+done
 grep -qx 'License: Expat' "$share/doc/brannex/copyright" || fail "the copyright file states no licence"
 for size in 48 256; do
     file "$share/icons/hicolor/${size}x${size}/apps/$id.png" | grep -q "PNG image data, $size x $size" ||
@@ -201,6 +212,11 @@ for name in first second; do
     out=$(in_root "$name" /usr/bin/gillham report --pdf "/home/$name/chart.pdf" 2>&1) ||
         fail "gillham report as $name: $out"
     [[ $out == *"from /usr/share/brannex/rptGreyCode.rpt" ]] || fail "gillham report as $name: $out"
+    # The installed example test description, as it is.
+    out=$(in_root "$name" /usr/bin/gillham test start \
+          /usr/share/doc/brannex/examples/correspondence-test.json 2>&1) ||
+        fail "gillham test start of the installed example as $name: $out"
+    [[ $out == "test 1 started"* ]] || fail "gillham test start of the installed example as $name: $out"
 done
 [[ $(stat -c %u "$root/home/second/.local/share/brannex/brannex.conf") -eq 4242 ]] ||
     fail "the second user's settings are not theirs"
@@ -257,4 +273,5 @@ dpkg --root="$root" --log=/dev/null --purge brannex >"$work/dpkg.log" 2>&1 ||
 status=$(dpkg --root="$root" -s brannex 2>/dev/null | grep '^Status:' || true)
 [[ -z $status || $status == *not-installed* ]] || fail "brannex still known to dpkg after purge: $status"
 echo "package builds and is lintian clean; installed, each user and root get their own chart," \
-     "nothing is written under /usr, the window asks for DejaVu Sans; remove and purge are clean"
+     "nothing is written under /usr, the window asks for DejaVu Sans," \
+     "the installed example test description starts a test; remove and purge are clean"
