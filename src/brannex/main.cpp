@@ -11,13 +11,20 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QSocketNotifier>
 
+#include <array>
+#include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <memory>
 #include <thread>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -117,6 +124,65 @@ std::unique_ptr<store::ChartLock> holdPresence(const std::filesystem::path& appD
     return nullptr;
 }
 
+// The signals that end a desktop session's programs: a logout or shutdown
+// (SIGTERM, SIGHUP), `kill`, and Ctrl+C in the terminal that started it.
+constexpr std::array<int, 3> kEndingSignals = {SIGTERM, SIGHUP, SIGINT};
+
+// The pipe the signal handler writes the signal's number into; the event
+// loop reads it. Nothing else is safe in a signal handler.
+std::array<int, 2> signalPipe = {-1, -1};
+
+extern "C" void onEndingSignal(int signal) {
+    const int saved = errno;
+    const auto number = static_cast<unsigned char>(signal);
+    [[maybe_unused]] const auto written = ::write(signalPipe[1], &number, 1);
+    errno = saved;
+}
+
+// An ending signal closes every window as the user's close does, so the
+// conversion window gives its in-use marker back, and then ends the program
+// with 128 plus the signal's number, as a shell reports a program a signal
+// ended. A signal before the event loop runs is kept for main to see.
+class EndingSignals {
+public:
+    EndingSignals() {
+        if (::pipe2(signalPipe.data(), O_CLOEXEC | O_NONBLOCK) != 0) {
+            std::cerr << "brannex: cannot watch for ending signals: " << std::strerror(errno)
+                      << std::endl;
+            return;
+        }
+        notifier_ = std::make_unique<QSocketNotifier>(signalPipe[0], QSocketNotifier::Read);
+        QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { endProgram(); });
+        struct sigaction action = {};
+        action.sa_handler = onEndingSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        for (const int signal : kEndingSignals)
+            ::sigaction(signal, &action, nullptr);
+    }
+    EndingSignals(const EndingSignals&) = delete;
+    EndingSignals& operator=(const EndingSignals&) = delete;
+    ~EndingSignals() = default;
+
+    // 128 plus the signal's number once one came, else 0.
+    int exitCode() const { return exitCode_; }
+
+private:
+    void endProgram() {
+        unsigned char number = 0;
+        while (::read(signalPipe[0], &number, 1) == 1)
+            if (exitCode_ == 0)
+                exitCode_ = 128 + number;
+        if (exitCode_ == 0)
+            return;
+        QApplication::closeAllWindows();
+        QCoreApplication::exit(exitCode_);
+    }
+
+    std::unique_ptr<QSocketNotifier> notifier_;
+    int exitCode_ = 0;
+};
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -135,6 +201,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     QApplication app(argc, argv);
+    EndingSignals endingSignals;
     QApplication::setApplicationName(toolkit::ApplicationTitle());
     QApplication::setApplicationVersion(version);
     QApplication::setWindowIcon(toolkit::ApplicationIcon());
@@ -151,6 +218,9 @@ int main(int argc, char** argv) {
     const auto presence = holdPresence(toolkit::ApplicationDirectoryPath());
     if (!presence)
         return 1;
+    if (endingSignals.exitCode() != 0) // while it waited for the lock
+        return endingSignals.exitCode();
     toolkit::ShowSingleWindow<frmGryDec>();
-    return QApplication::exec();
+    const int exitCode = QApplication::exec();
+    return endingSignals.exitCode() != 0 ? endingSignals.exitCode() : exitCode;
 }

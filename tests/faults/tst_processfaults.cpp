@@ -31,6 +31,8 @@ private slots:
     void simultaneousLoadsGiveOneOwner();
     void killDuringGeneratorRun();
     void killWhileOwningTheMarker();
+    void endingSignalGivesTheMarkerBack_data();
+    void endingSignalGivesTheMarkerBack();
 };
 
 void TestProcessFaults::initTestCase() {
@@ -210,6 +212,29 @@ void TestProcessFaults::killWhileOwningTheMarker() {
     QCOMPARE(faults::readFileState(appDir_), faults::soundFile(0));
     // Freed, the marker goes to the next window again.
     QVERIFY(faults::windowTakesAndGivesBackTheMarker(appDir_));
+}
+
+void TestProcessFaults::endingSignalGivesTheMarkerBack_data() {
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGTERM (kill, a shutdown)") << SIGTERM;
+    QTest::newRow("SIGHUP (a logout)") << SIGHUP;
+    QTest::newRow("SIGINT (Ctrl+C)") << SIGINT;
+}
+
+// The program ended by a signal closes as its window's close does: it ends,
+// and the marker it held is free again.
+void TestProcessFaults::endingSignalGivesTheMarkerBack() {
+    QFETCH(int, signal);
+    const auto brannex = faults::startProgramHoldingMarker(appDir_);
+    QVERIFY(brannex->running());
+    QCOMPARE(faults::gillham(appDir_, {"marker"}).out, "in-use marker: set\n");
+    QCOMPARE(::kill(static_cast<pid_t>(brannex->pid()), signal), 0);
+    const int exitCode = brannex->finish();
+    QVERIFY(!brannex->running());
+    QCOMPARE(faults::gillham(appDir_, {"marker"}).out, "in-use marker: free\n");
+    QCOMPARE(faults::readFileState(appDir_), faults::soundFile(0));
+    // As a shell tells a program a signal ended.
+    QCOMPARE(exitCode, 128 + signal);
 }
 
 QTEST_MAIN(TestProcessFaults)
