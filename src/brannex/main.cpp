@@ -81,49 +81,6 @@ void prepareApplicationDirectory(const std::filesystem::path& appDir) {
     }
 }
 
-// The lock that shows the chart open in this program, waited for while a
-// password change keeps it, with a note on screen meanwhile. Without it the
-// window would read a chart re-keyed under it, so its failure ends the
-// program, said in a message box; then null.
-std::unique_ptr<store::ChartLock> holdPresence(const std::filesystem::path& appDir) {
-    const auto deadline = std::chrono::steady_clock::now() + store::kWriterWait;
-    std::unique_ptr<QLabel> note;
-    QString reason;
-    try {
-        for (;;) {
-            if (auto presence = store::TryHoldChartPresence(appDir))
-                return presence;
-            if (std::chrono::steady_clock::now() >= deadline) {
-                reason = QStringLiteral("a password change kept it for %1 seconds")
-                             .arg(store::kWriterWait.count() / 1000);
-                break;
-            }
-            if (!note) {
-                std::cerr << "brannex: waiting for a password change to finish" << std::endl;
-                note = std::make_unique<QLabel>(
-                    QStringLiteral("waiting for a password change to finish"));
-                note->setObjectName(QStringLiteral("lblWaiting"));
-                note->setWindowTitle(toolkit::ApplicationTitle());
-                note->setMargin(16);
-                note->show();
-            }
-            QApplication::processEvents(QEventLoop::AllEvents, 50);
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-    } catch (const std::exception& e) {
-        reason = QString::fromUtf8(e.what());
-    }
-    note.reset();
-    const QString message =
-        QStringLiteral("The chart's lock file %1 could not be locked: %2\n\n"
-                       "The window does not open, and the chart was not touched.")
-            .arg(QString::fromStdString(store::ChartLockFilePath(appDir)), reason);
-    std::cerr << "brannex: " << common::EscapeForMessage(message.section('\n', 0, 0).toStdString())
-              << std::endl;
-    toolkit::ShowMessageBox(message, 16, toolkit::ApplicationTitle());
-    return nullptr;
-}
-
 // The signals that end a desktop session's programs: a logout or shutdown
 // (SIGTERM, SIGHUP), `kill`, and Ctrl+C in the terminal that started it.
 constexpr std::array<int, 3> kEndingSignals = {SIGTERM, SIGHUP, SIGINT};
@@ -183,6 +140,53 @@ private:
     int exitCode_ = 0;
 };
 
+// The lock that shows the chart open in this program, waited for while a
+// password change keeps it, with a note on screen meanwhile. Without it the
+// window would read a chart re-keyed under it, so its failure ends the
+// program, said in a message box; then null. An ending signal ends the wait
+// at once, without a message: null.
+std::unique_ptr<store::ChartLock> holdPresence(const std::filesystem::path& appDir,
+                                               const EndingSignals& endingSignals) {
+    const auto deadline = std::chrono::steady_clock::now() + store::kWriterWait;
+    std::unique_ptr<QLabel> note;
+    QString reason;
+    try {
+        for (;;) {
+            if (auto presence = store::TryHoldChartPresence(appDir))
+                return presence;
+            if (std::chrono::steady_clock::now() >= deadline) {
+                reason = QStringLiteral("a password change kept it for %1 seconds")
+                             .arg(store::kWriterWait.count() / 1000);
+                break;
+            }
+            if (!note) {
+                std::cerr << "brannex: waiting for a password change to finish" << std::endl;
+                note = std::make_unique<QLabel>(
+                    QStringLiteral("waiting for a password change to finish"));
+                note->setObjectName(QStringLiteral("lblWaiting"));
+                note->setWindowTitle(toolkit::ApplicationTitle());
+                note->setMargin(16);
+                note->show();
+            }
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
+            if (endingSignals.exitCode() != 0)
+                return nullptr;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    } catch (const std::exception& e) {
+        reason = QString::fromUtf8(e.what());
+    }
+    note.reset();
+    const QString message =
+        QStringLiteral("The chart's lock file %1 could not be locked: %2\n\n"
+                       "The window does not open, and the chart was not touched.")
+            .arg(QString::fromStdString(store::ChartLockFilePath(appDir)), reason);
+    std::cerr << "brannex: " << common::EscapeForMessage(message.section('\n', 0, 0).toStdString())
+              << std::endl;
+    toolkit::ShowMessageBox(message, 16, toolkit::ApplicationTitle());
+    return nullptr;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -215,11 +219,11 @@ int main(int argc, char** argv) {
     // The program ends when its last window closes, whichever that is.
     QApplication::setQuitOnLastWindowClosed(true);
     // Held for the program's life: a password change refuses while it runs.
-    const auto presence = holdPresence(toolkit::ApplicationDirectoryPath());
-    if (!presence)
-        return 1;
+    const auto presence = holdPresence(toolkit::ApplicationDirectoryPath(), endingSignals);
     if (endingSignals.exitCode() != 0) // while it waited for the lock
         return endingSignals.exitCode();
+    if (!presence)
+        return 1;
     toolkit::ShowSingleWindow<frmGryDec>();
     const int exitCode = QApplication::exec();
     return endingSignals.exitCode() != 0 ? endingSignals.exitCode() : exitCode;

@@ -33,6 +33,7 @@ private slots:
     void killWhileOwningTheMarker();
     void endingSignalGivesTheMarkerBack_data();
     void endingSignalGivesTheMarkerBack();
+    void endingSignalWhileWaitingForAChange();
 };
 
 void TestProcessFaults::initTestCase() {
@@ -235,6 +236,24 @@ void TestProcessFaults::endingSignalGivesTheMarkerBack() {
     QCOMPARE(faults::readFileState(appDir_), faults::soundFile(0));
     // As a shell tells a program a signal ended.
     QCOMPARE(exitCode, 128 + signal);
+}
+
+// A signal while the program waits for a password change to finish ends it
+// then, well before the change would have let it go.
+void TestProcessFaults::endingSignalWhileWaitingForAChange() {
+    faults::Peer change(FAULTPEER_PATH, {"hold-change", dir_->path()});
+    QCOMPARE(change.readLine(), QString("holding"));
+    const std::filesystem::path program = appDir_ / "brannex";
+    std::filesystem::copy_file(BRANNEX_PATH, program);
+    faults::Peer brannex(QString::fromStdString(program.string()), {});
+    const QByteArray waiting = "brannex: waiting for a password change to finish\n";
+    const QByteArray said = brannex.errorsOnceContaining(waiting);
+    QVERIFY2(said.contains(waiting), said.constData());
+    QCOMPARE(::kill(static_cast<pid_t>(brannex.pid()), SIGTERM), 0);
+    QCOMPARE(brannex.finish(static_cast<int>(store::kWriterWait.count() / 3)), 128 + SIGTERM);
+    change.send("release");
+    QCOMPARE(change.readLine(), QString("released"));
+    QCOMPARE(faults::readFileState(appDir_), faults::soundFile(0));
 }
 
 QTEST_MAIN(TestProcessFaults)
