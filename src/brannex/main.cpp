@@ -11,13 +11,20 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QSocketNotifier>
 
+#include <array>
+#include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <memory>
 #include <thread>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -74,11 +81,72 @@ void prepareApplicationDirectory(const std::filesystem::path& appDir) {
     }
 }
 
+// The signals that end a desktop session's programs: a logout or shutdown
+// (SIGTERM, SIGHUP), `kill`, and Ctrl+C in the terminal that started it.
+constexpr std::array<int, 3> kEndingSignals = {SIGTERM, SIGHUP, SIGINT};
+
+// The pipe the signal handler writes the signal's number into; the event
+// loop reads it. Nothing else is safe in a signal handler.
+std::array<int, 2> signalPipe = {-1, -1};
+
+extern "C" void onEndingSignal(int signal) {
+    const int saved = errno;
+    const auto number = static_cast<unsigned char>(signal);
+    [[maybe_unused]] const auto written = ::write(signalPipe[1], &number, 1);
+    errno = saved;
+}
+
+// An ending signal closes every window as the user's close does, so the
+// conversion window gives its in-use marker back, and then ends the program
+// with 128 plus the signal's number, as a shell reports a program a signal
+// ended. A signal before the event loop runs is kept for main to see.
+class EndingSignals {
+public:
+    EndingSignals() {
+        if (::pipe2(signalPipe.data(), O_CLOEXEC | O_NONBLOCK) != 0) {
+            std::cerr << "brannex: cannot watch for ending signals: " << std::strerror(errno)
+                      << std::endl;
+            return;
+        }
+        notifier_ = std::make_unique<QSocketNotifier>(signalPipe[0], QSocketNotifier::Read);
+        QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { endProgram(); });
+        struct sigaction action = {};
+        action.sa_handler = onEndingSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        for (const int signal : kEndingSignals)
+            ::sigaction(signal, &action, nullptr);
+    }
+    EndingSignals(const EndingSignals&) = delete;
+    EndingSignals& operator=(const EndingSignals&) = delete;
+    ~EndingSignals() = default;
+
+    // 128 plus the signal's number once one came, else 0.
+    int exitCode() const { return exitCode_; }
+
+private:
+    void endProgram() {
+        unsigned char number = 0;
+        while (::read(signalPipe[0], &number, 1) == 1)
+            if (exitCode_ == 0)
+                exitCode_ = 128 + number;
+        if (exitCode_ == 0)
+            return;
+        QApplication::closeAllWindows();
+        QCoreApplication::exit(exitCode_);
+    }
+
+    std::unique_ptr<QSocketNotifier> notifier_;
+    int exitCode_ = 0;
+};
+
 // The lock that shows the chart open in this program, waited for while a
 // password change keeps it, with a note on screen meanwhile. Without it the
 // window would read a chart re-keyed under it, so its failure ends the
-// program, said in a message box; then null.
-std::unique_ptr<store::ChartLock> holdPresence(const std::filesystem::path& appDir) {
+// program, said in a message box; then null. An ending signal ends the wait
+// at once, without a message: null.
+std::unique_ptr<store::ChartLock> holdPresence(const std::filesystem::path& appDir,
+                                               const EndingSignals& endingSignals) {
     const auto deadline = std::chrono::steady_clock::now() + store::kWriterWait;
     std::unique_ptr<QLabel> note;
     QString reason;
@@ -101,6 +169,8 @@ std::unique_ptr<store::ChartLock> holdPresence(const std::filesystem::path& appD
                 note->show();
             }
             QApplication::processEvents(QEventLoop::AllEvents, 50);
+            if (endingSignals.exitCode() != 0)
+                return nullptr;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
     } catch (const std::exception& e) {
@@ -135,6 +205,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     QApplication app(argc, argv);
+    EndingSignals endingSignals;
     QApplication::setApplicationName(toolkit::ApplicationTitle());
     QApplication::setApplicationVersion(version);
     QApplication::setWindowIcon(toolkit::ApplicationIcon());
@@ -148,9 +219,12 @@ int main(int argc, char** argv) {
     // The program ends when its last window closes, whichever that is.
     QApplication::setQuitOnLastWindowClosed(true);
     // Held for the program's life: a password change refuses while it runs.
-    const auto presence = holdPresence(toolkit::ApplicationDirectoryPath());
+    const auto presence = holdPresence(toolkit::ApplicationDirectoryPath(), endingSignals);
+    if (endingSignals.exitCode() != 0) // while it waited for the lock
+        return endingSignals.exitCode();
     if (!presence)
         return 1;
     toolkit::ShowSingleWindow<frmGryDec>();
-    return QApplication::exec();
+    const int exitCode = QApplication::exec();
+    return endingSignals.exitCode() != 0 ? endingSignals.exitCode() : exitCode;
 }

@@ -169,6 +169,18 @@ bool hasArgument(int argc, char** argv, const char* wanted) {
     return false;
 }
 
+// Qt's own messages (a font or platform warning, a file it cannot open) as
+// the tool's error lines, each line with "gillham: ". The notice that
+// XDG_RUNTIME_DIR is not set (under su, cron or ssh without a session) is
+// left out: Qt goes on in a directory of its own, and nothing the tool
+// writes lies there, so the line would only fill a cron mail.
+void printQtMessage(QtMsgType, const QMessageLogContext&, const QString& message) {
+    if (message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
+        return;
+    for (const QString& line : message.split('\n', Qt::SkipEmptyParts))
+        PrintErrorLine(line.toStdString());
+}
+
 // Only the preview needs widgets, and only painting needs a GUI platform;
 // everything else runs without a display.
 std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv) {
@@ -193,6 +205,7 @@ int main(int argc, char* argv[]) {
     store::ProtectProcessSecrets();
     CheckOutputAtExit();
     store::SetNoticeHandler(PrintErrorLine);
+    qInstallMessageHandler(printQtMessage);
     auto app = makeApplication(argc, argv);
     QCoreApplication::setApplicationName("gillham");
     QCoreApplication::setApplicationVersion(versionText().trimmed().section(' ', 1));

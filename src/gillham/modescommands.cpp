@@ -194,8 +194,11 @@ int decodeOne(const Invocation& call, std::string_view text, modes::ConfirmedAdd
               std::string& out, std::string& error) {
     out.clear();
     try {
-        const modes::Message message = modes::DecodeMessage(text);
+        modes::Message message = modes::ReadMessage(text);
+        // The parity proves a squitter's address whatever its altitude field
+        // holds: an encoder with a stuck line still has its address confirmed.
         const bool confirmed = known.confirm(message);
+        modes::DecodeField(message);
         if (call.json)
             appendMessageJson(out, &message, confirmed, {});
         else

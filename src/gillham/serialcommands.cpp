@@ -18,7 +18,6 @@
 #include <QJsonObject>
 #include <QTime>
 
-#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <iostream>
@@ -128,6 +127,25 @@ std::string signedNumber(int value) {
     return (value < 0 ? "" : "+") + std::to_string(value);
 }
 
+// The JSON word of each verdict, as DescribeVerdict gives its words.
+const char* verdictKey(serial::Verdict verdict) {
+    switch (verdict) {
+    case serial::Verdict::Good:
+        return "good";
+    case serial::Verdict::BadChecksum:
+        return "bad-checksum";
+    case serial::Verdict::LowerCaseChecksum:
+        return "lower-case-checksum";
+    case serial::Verdict::Status:
+        return "status";
+    case serial::Verdict::OutOfRange:
+        return "out-of-range";
+    case serial::Verdict::NotAMessage:
+        break;
+    }
+    return "not-a-message";
+}
+
 // A refused line: a bad checksum, or a line in no format.
 bool refused(const serial::Message& message) {
     return message.verdict == serial::Verdict::BadChecksum ||
@@ -135,7 +153,9 @@ bool refused(const serial::Message& message) {
 }
 
 // One message as its JSON object (without "error") or its line (without
-// '\n'); the code and squawk are the chart's, for a good message only.
+// '\n'); the code and squawk are the chart's, for a good message only. The
+// object says all the line does: the verdict, and the chart row looked up
+// ("chart_altitude", null for none).
 struct MessageShown {
     QJsonObject object;
     std::string line;
@@ -169,6 +189,8 @@ MessageShown showMessage(const Invocation& call, const serial::Message& message,
             {"status", optionalText(status)},
             {"code", optionalText(code ? std::optional(code->code.text()) : std::nullopt)},
             {"squawk", optionalText(code ? std::optional(code->code.squawk()) : std::nullopt)},
+            {"chart_altitude", optionalNumber(code ? std::optional(code->altitude) : std::nullopt)},
+            {"verdict", verdictKey(message.verdict)},
             {"raw",
              QString::fromLatin1(message.raw.data(), static_cast<qsizetype>(message.raw.size()))},
         };
@@ -243,20 +265,15 @@ int runDecode(Invocation& call) {
         throw UsageError{"usage: gillham serial decode [--format F] -"};
     const auto format = formatOption(call, false);
     const conversion::ChartLookup chart(call.appDir);
-    // A status code is decoded; a bad checksum or a line in no format is
-    // refused. An encoder ends its lines with '\r', and a Garmin message
-    // starts with '#': a log has no comments.
+    // A status code is decoded; a bad checksum or a line in no format (line
+    // noise among them) is refused. An encoder ends its lines with '\r', and
+    // a Garmin message starts with '#': a log has no comments.
     const BatchOptions options{.json = call.json,
                                .flushing = FlushingFor(false),
                                .ends = LineEnds::ReturnOrNewLine,
                                .comments = false};
     return ExitCodeOf(RunBatch(options, [&](std::string_view text, std::string& result,
                                             Refusal& refusal) {
-        // Line noise, with no printable character, is no message.
-        if (std::none_of(text.begin(), text.end(), [](char c) {
-                return static_cast<unsigned char>(c) > 0x20 && static_cast<unsigned char>(c) < 0x7f;
-            }))
-            return true;
         const serial::Message message =
             format ? serial::ParseMessage(*format, text) : serial::ParseAnyMessage(text);
         const MessageShown shown = showMessage(call, message, chart, "");

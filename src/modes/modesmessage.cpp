@@ -289,10 +289,9 @@ std::string WithField(std::string_view text, std::uint16_t field) {
     return hex;
 }
 
-Message DecodeMessage(std::string_view text) {
-    Message message = ReadMessage(text);
+void DecodeField(Message& message) {
     if (!message.field)
-        return message;
+        return;
     switch (*message.field) {
     case FieldKind::Ac13:
         message.altitude = DecodeAc13(message.fieldValue);
@@ -304,6 +303,11 @@ Message DecodeMessage(std::string_view text) {
         message.identity = DecodeId13(message.fieldValue);
         break;
     }
+}
+
+Message DecodeMessage(std::string_view text) {
+    Message message = ReadMessage(text);
+    DecodeField(message);
     return message;
 }
 

@@ -69,8 +69,13 @@ std::string_view MessageHex(std::string_view text);
 // Error for wrong length, non-hex digits, an unsupported format or a bad CRC.
 Message ReadMessage(std::string_view text);
 
-// ReadMessage, then the field decoded; raises Error for a field that is no
-// altitude.
+// The altitude or identity field of a message ReadMessage gave, decoded into
+// it. Raises Error for a field that is no altitude (a Gillham code in no
+// 100-ft state, or below the chart); the address and the parity stand
+// whatever the field holds.
+void DecodeField(Message& message);
+
+// ReadMessage, then DecodeField.
 Message DecodeMessage(std::string_view text);
 
 // The message with its altitude or identity field replaced by `field` and

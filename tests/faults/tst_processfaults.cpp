@@ -31,6 +31,9 @@ private slots:
     void simultaneousLoadsGiveOneOwner();
     void killDuringGeneratorRun();
     void killWhileOwningTheMarker();
+    void endingSignalGivesTheMarkerBack_data();
+    void endingSignalGivesTheMarkerBack();
+    void endingSignalWhileWaitingForAChange();
 };
 
 void TestProcessFaults::initTestCase() {
@@ -210,6 +213,47 @@ void TestProcessFaults::killWhileOwningTheMarker() {
     QCOMPARE(faults::readFileState(appDir_), faults::soundFile(0));
     // Freed, the marker goes to the next window again.
     QVERIFY(faults::windowTakesAndGivesBackTheMarker(appDir_));
+}
+
+void TestProcessFaults::endingSignalGivesTheMarkerBack_data() {
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGTERM (kill, a shutdown)") << SIGTERM;
+    QTest::newRow("SIGHUP (a logout)") << SIGHUP;
+    QTest::newRow("SIGINT (Ctrl+C)") << SIGINT;
+}
+
+// The program ended by a signal closes as its window's close does: it ends,
+// and the marker it held is free again.
+void TestProcessFaults::endingSignalGivesTheMarkerBack() {
+    QFETCH(int, signal);
+    const auto brannex = faults::startProgramHoldingMarker(appDir_);
+    QVERIFY(brannex->running());
+    QCOMPARE(faults::gillham(appDir_, {"marker"}).out, "in-use marker: set\n");
+    QCOMPARE(::kill(static_cast<pid_t>(brannex->pid()), signal), 0);
+    const int exitCode = brannex->finish();
+    QVERIFY(!brannex->running());
+    QCOMPARE(faults::gillham(appDir_, {"marker"}).out, "in-use marker: free\n");
+    QCOMPARE(faults::readFileState(appDir_), faults::soundFile(0));
+    // As a shell tells a program a signal ended.
+    QCOMPARE(exitCode, 128 + signal);
+}
+
+// A signal while the program waits for a password change to finish ends it
+// then, well before the change would have let it go.
+void TestProcessFaults::endingSignalWhileWaitingForAChange() {
+    faults::Peer change(FAULTPEER_PATH, {"hold-change", dir_->path()});
+    QCOMPARE(change.readLine(), QString("holding"));
+    const std::filesystem::path program = appDir_ / "brannex";
+    std::filesystem::copy_file(BRANNEX_PATH, program);
+    faults::Peer brannex(QString::fromStdString(program.string()), {});
+    const QByteArray waiting = "brannex: waiting for a password change to finish\n";
+    const QByteArray said = brannex.errorsOnceContaining(waiting);
+    QVERIFY2(said.contains(waiting), said.constData());
+    QCOMPARE(::kill(static_cast<pid_t>(brannex.pid()), SIGTERM), 0);
+    QCOMPARE(brannex.finish(static_cast<int>(store::kWriterWait.count() / 3)), 128 + SIGTERM);
+    change.send("release");
+    QCOMPARE(change.readLine(), QString("released"));
+    QCOMPARE(faults::readFileState(appDir_), faults::soundFile(0));
 }
 
 QTEST_MAIN(TestProcessFaults)

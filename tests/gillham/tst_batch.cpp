@@ -64,6 +64,8 @@ const QList<BadLine>& lineTable() {
                     5),
          Fate::Refused, "12\\x0034", QString("12") + QChar(0) + "34"},
         {"control bytes", "\x1b[31m12\x7f", Fate::Refused, "\\x1b[31m12\\x7f", "\x1b[31m12\x7f"},
+        // Line noise in a serial log too: a line like any other.
+        {"no printable character", "\x01\x7f", Fate::Refused, "\\x01\\x7f", "\x01\x7f"},
         // Each byte that is no part of well-formed UTF-8 is U+FFFD in the JSON
         // input, as a terminal decoding stderr shows it.
         {"invalid UTF-8", "12\xff\xc3", Fate::Refused, "12\uFFFD\uFFFD", "12\uFFFD\uFFFD"},

@@ -4,6 +4,7 @@
 // and may not appear.
 
 #include "chartfixture.h"
+#include "testheader.h"
 #include "toolrun.h"
 
 #include <QDirIterator>
@@ -82,6 +83,8 @@ private slots:
     void passwordChange();
     void passwordNeverLeaks();
     void reportBesideTheProgram();
+    void qtMessagesCarryTheToolsName_data();
+    void qtMessagesCarryTheToolsName();
     void nonAsciiApplicationDirectory();
 
 private:
@@ -1009,6 +1012,55 @@ void TestGillham::reportBesideTheProgram() {
     QFile file(pdf);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.read(5), QByteArray("%PDF-"));
+}
+
+void TestGillham::qtMessagesCarryTheToolsName_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("platform"); // QT_QPA_PLATFORM; empty: the tool's own choice
+    QTest::addColumn<QString>("told");     // what stderr must hold; empty: anything
+    QTest::newRow("report --pdf") << QStringList{"report", "--pdf", "DIR/chart.pdf"} << QString()
+                                  << QString();
+    QTest::newRow("test export --pdf")
+        << QStringList{"test", "export", "1", "--pdf", "DIR/worksheet.pdf"} << QString()
+        << QString();
+    // A warning the user needs is still told, every line of it named.
+    QTest::newRow("no such platform")
+        << QStringList{"report", "--pdf", "DIR/chart.pdf"} << "nosuchplatform"
+        << "\"nosuchplatform\"";
+}
+
+// Run as under su, cron or ssh without a session (no XDG_RUNTIME_DIR), every
+// line that reaches stderr is the tool's, Qt's own messages among them.
+void TestGillham::qtMessagesCarryTheToolsName() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, platform);
+    QFETCH(QString, told);
+    QTemporaryDir dir;
+    const QString appDir = dir.path();
+    QCOMPARE(gillham(appDir, {"init"}).exitCode, 0);
+    QCOMPARE(gillham(appDir, {"test", "start", "-"}, fixture::testDescription()).exitCode, 0);
+    arguments.replaceInStrings(QRegularExpression("^DIR"), appDir);
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("XDG_RUNTIME_DIR");
+    environment.remove("QT_QPA_PLATFORM");
+    if (!platform.isEmpty())
+        environment.insert("QT_QPA_PLATFORM", platform);
+    process.setProcessEnvironment(environment);
+    process.start(GILLHAM_PATH, arguments << "--dir" << appDir);
+    process.closeWriteChannel();
+    QVERIFY(process.waitForFinished(60000));
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    if (told.isEmpty()) {
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(process.exitCode() == 0, qPrintable(err));
+        QVERIFY(QFile::exists(arguments.at(arguments.indexOf("--pdf") + 1)));
+    } else {
+        QVERIFY2(err.contains(told), qPrintable(err));
+    }
+    for (const QString& line : err.split('\n', Qt::SkipEmptyParts))
+        QVERIFY2(line.startsWith("gillham: "), qPrintable(err));
+    QVERIFY(err.isEmpty() || err.endsWith('\n'));
 }
 
 void TestGillham::nonAsciiApplicationDirectory() {

@@ -199,47 +199,70 @@ void TestModesCommand::messageJson() {
 void TestModesCommand::confirmation_data() {
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<QStringList>("batch");
-    QTest::addColumn<QList<bool>>("confirmed");
+    QTest::addColumn<QList<bool>>("confirmed"); // of each line answered
+    QTest::addColumn<QList<int>>("refused");    // the lines refused, from 0
     const std::uint32_t x = 0x3C6586;
     const int field = modesref::gillhamField(modesref::kAc13, "00101000010");
     QTest::newRow("a reply before and after its squitter")
         << QStringList{}
         << QStringList{reply(4, x, field), squitter(17, 5, x, 11, 0xC38), reply(4, x, field),
                        reply(21, x, 0x0AAA)}
-        << QList<bool>{false, true, true, true};
+        << QList<bool>{false, true, true, true} << QList<int>{};
     QTest::newRow("another aircraft's squitter")
         << QStringList{} << QStringList{squitter(17, 5, 0x3C6587, 11, 0xC38), reply(20, x, field)}
-        << QList<bool>{true, false};
+        << QList<bool>{true, false} << QList<int>{};
     QTest::newRow("DF11 with interrogator code 0 proves the address")
         << QStringList{} << QStringList{allCall(x, 0), reply(0, x, field)}
-        << QList<bool>{true, true};
+        << QList<bool>{true, true} << QList<int>{};
     QTest::newRow("DF11 with an interrogator code proves nothing")
         << QStringList{} << QStringList{allCall(x, 9), reply(0, x, field)}
-        << QList<bool>{false, false};
+        << QList<bool>{false, false} << QList<int>{};
     QTest::newRow("DF18 CF 0 proves the address")
         << QStringList{} << QStringList{squitter(18, 0, x, 11, 0xC38), reply(16, x, field)}
-        << QList<bool>{true, true};
+        << QList<bool>{true, true} << QList<int>{};
     QTest::newRow("a non-ICAO address proves no aircraft's")
         << QStringList{}
         << QStringList{squitter(18, 1, x, 11, 0xC38), squitter(18, 2, x, 11, 0xC38, 1),
                        reply(16, x, field)}
-        << QList<bool>{true, true, false};
+        << QList<bool>{true, true, false} << QList<int>{};
     QTest::newRow("TIS-B with an ICAO address proves it")
         << QStringList{} << QStringList{squitter(18, 2, x, 11, 0xC38), reply(5, x, 0x0AAA)}
-        << QList<bool>{true, true};
+        << QList<bool>{true, true} << QList<int>{};
     // The squitter itself seen first does not confirm its damaged copy's invented address.
     QTest::newRow("the squitter before its one-bit copy")
         << QStringList{}
         << QStringList{"8D406B902015A678D4D220AA4BDA", "85406B902015A678D4D220AA4BDA"}
-        << QList<bool>{true, false};
+        << QList<bool>{true, false} << QList<int>{};
     QTest::newRow("--known") << QStringList{"--known", "3c6586, 000001"}
                              << QStringList{reply(4, x, field), reply(4, 1, field),
                                             reply(4, 2, field)}
-                             << QList<bool>{true, true, false};
+                             << QList<bool>{true, true, false} << QList<int>{};
     QTest::newRow("--known-file") << QStringList{"--known-file", "known.txt"}
                                   << QStringList{reply(5, x, 0x0AAA), reply(5, 0xABCDEF, 0x0AAA),
                                                  reply(5, 2, 0x0AAA)}
-                                  << QList<bool>{true, true, false};
+                                  << QList<bool>{true, true, false} << QList<int>{};
+    // A squitter whose CRC is good but whose altitude field holds no chart
+    // altitude (an encoder with a stuck C line) is refused for its altitude
+    // and still proves its address: C2 stuck at 0 in 23000 ft (00101000010)
+    // leaves C1 C2 C4 = 000, no 100-ft state; -1200 ft (00000000001) and
+    // -1100 ft (00000000011) lie below the chart.
+    const auto gillhamAc12 = [](const char* code) {
+        const int ac12 = modesref::gillhamField(modesref::kAc12, code);
+        if (modesref::altitude(modesref::kAc12, ac12).form != modesref::Form::Refused)
+            qFatal("%s is a chart altitude", code);
+        return ac12;
+    };
+    QTest::newRow("a squitter with a stuck C line")
+        << QStringList{}
+        << QStringList{reply(4, x, field), squitter(17, 5, x, 11, gillhamAc12("00101000000")),
+                       reply(4, x, field), reply(21, x, 0x0AAA)}
+        << QList<bool>{false, true, true} << QList<int>{1};
+    QTest::newRow("squitters at -1200 and -1100 ft")
+        << QStringList{}
+        << QStringList{squitter(18, 0, x, 11, gillhamAc12("00000000001")), reply(16, x, field),
+                       squitter(17, 5, 0x3C6587, 0, gillhamAc12("00000000011")),
+                       reply(0, 0x3C6587, field)}
+        << QList<bool>{true, true} << QList<int>{0, 2};
 }
 
 // Each line's JSON "confirmed" in a batch, and the text of the same batch.
@@ -247,6 +270,7 @@ void TestModesCommand::confirmation() {
     QFETCH(QStringList, options);
     QFETCH(QStringList, batch);
     QFETCH(QList<bool>, confirmed);
+    QFETCH(QList<int>, refused);
     QTemporaryDir dir;
     QFile file(dir.filePath("known.txt"));
     QVERIFY(file.open(QIODevice::WriteOnly));
@@ -256,16 +280,33 @@ void TestModesCommand::confirmation() {
         if (option == "known.txt")
             option = file.fileName();
     const QByteArray input = batch.join('\n').toLatin1() + '\n';
+    // The refused lines on stderr, each by its number.
+    QString refusedLines;
+    for (const int i : refused)
+        refusedLines += QString("gillham: line %1 (%2): ").arg(i + 1).arg(batch[i]);
+    const auto refusals = [](const QString& err) {
+        QString lines;
+        for (const QString& line : err.split('\n', Qt::SkipEmptyParts))
+            lines += line.section("): ", 0, 0) + "): ";
+        return lines;
+    };
     const Run json = gillham(QStringList{"modes", "--json", "-"} + options, input);
-    QCOMPARE(json.err, QString());
+    QCOMPARE(refusals(json.err), refusedLines);
+    QCOMPARE(json.exitCode, refused.isEmpty() ? 0 : 1);
     const QStringList lines = json.out.split('\n', Qt::SkipEmptyParts);
-    QCOMPARE(lines.size(), confirmed.size());
-    for (int i = 0; i < lines.size(); ++i) {
-        const QJsonValue value = QJsonDocument::fromJson(lines[i].toUtf8()).object()["confirmed"];
+    QCOMPARE(lines.size(), batch.size());
+    for (int i = 0, answered = 0; i < lines.size(); ++i) {
+        const QJsonObject object = QJsonDocument::fromJson(lines[i].toUtf8()).object();
+        if (refused.contains(i)) {
+            QVERIFY2(object["error"].isString(), qPrintable(lines[i]));
+            continue;
+        }
+        const QJsonValue value = object["confirmed"];
         QVERIFY2(value.isBool(), qPrintable(lines[i]));
-        QVERIFY2(value.toBool() == confirmed[i], qPrintable(lines[i]));
+        QVERIFY2(value.toBool() == confirmed[answered++], qPrintable(lines[i]));
     }
     const Run text = gillham(QStringList{"modes", "-"} + options, input);
+    QCOMPARE(refusals(text.err), refusedLines);
     const QStringList textLines = text.out.split('\n', Qt::SkipEmptyParts);
     QCOMPARE(textLines.size(), confirmed.size());
     for (int i = 0; i < textLines.size(); ++i)

@@ -423,6 +423,23 @@ void TestFrmModeS::sessionConfirmsAddressesItSawProven() {
     txtMessage_->setText("8D3C6586202CC371C32CE0576098");
     txtMessage_->setText("28BF2AAA75361D");
     QCOMPARE(labelText(window_, "lblCrc"), unconfirmed);
+    // A sound squitter whose altitude is no Gillham code (C2 stuck at 0 in
+    // 23000 ft, 00101000010) proves its address all the same.
+    std::vector<int> bits(112, 0);
+    modesref::put(bits, 1, 5, 17);
+    modesref::put(bits, 6, 8, 5);
+    modesref::put(bits, 9, 32, 0x3C6586);
+    modesref::put(bits, 33, 37, 11);
+    modesref::put(
+        bits, 41, 52,
+        static_cast<std::uint32_t>(modesref::gillhamField(modesref::kAc12, "00101000000")));
+    modesref::put(bits, 89, 112, modesref::parity(std::vector<int>(bits.begin(), bits.end() - 24)));
+    txtMessage_->setText(QString::fromStdString(modesref::hexOf(bits)));
+    QCOMPARE(labelText(window_, "lblCrc"), "CRC ok");
+    QVERIFY2(labelText(window_, "lblMessageField").contains("C1 C2 C4 = 000"),
+             qPrintable(labelText(window_, "lblMessageField")));
+    txtMessage_->setText("28BF2AAA75361D");
+    QCOMPARE(labelText(window_, "lblCrc"), "CRC gives the address; address confirmed");
 }
 
 void TestFrmModeS::toggledMessageBitKeepsTheCrcSound() {

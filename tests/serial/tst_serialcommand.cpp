@@ -56,6 +56,8 @@ private slots:
     void decode_data();
     void decode();
     void decodeJson();
+    void verdictsInTheJson_data();
+    void verdictsInTheJson();
     void interruptEndsRead();
     void interruptEndsSend();
     void silenceEndsRead();
@@ -189,7 +191,7 @@ void TestSerialCommand::decode_data() {
     // 00000001010 (0420).
     // A bad checksum or a line in no format is refused, on stderr with its
     // number: exit code 1. "\r\n" is one line ending, and a line of noise
-    // (line 5) is none.
+    // (line 5) is a line in no format.
     QTest::newRow("formats guessed, any line ending")
         << QStringList{"decode", "-"} << log << 1
         << QString::fromUtf8(
@@ -201,9 +203,11 @@ void TestSerialCommand::decode_data() {
                "garmin  +25 \u00b0C  status -09980: heater not ready (warm-up or loss of signal)\n"
                "icarus  -500 ft  good  code 00000001010 (D2 D4 A1 A2 A4 B1 B2 B4 C1 C2 C4)  squawk "
                "0420\n")
-        << QString("gillham: line 4 ($MGL+05200T+25E3): bad checksum E3 (expected 0C)\n"
-                   "gillham: line 6 (RMS +052): not a message of the shadin format (too short)\n"
-                   "gillham: line 7 (junk): not a message of any format\n");
+        << QString::fromUtf8(
+               "gillham: line 4 ($MGL+05200T+25E3): bad checksum E3 (expected 0C)\n"
+               "gillham: line 5 (\\x01\uFFFD): not a message of any format\n"
+               "gillham: line 6 (RMS +052): not a message of the shadin format (too short)\n"
+               "gillham: line 7 (junk): not a message of any format\n");
     const QString notGarmin = R"(: not a message of the garmin format (no "#AL " in the line))";
     QTest::newRow("format given")
         << QStringList{"decode", "--format", "garmin", "-"} << log << 1
@@ -213,8 +217,9 @@ void TestSerialCommand::decode_data() {
                "5300 ft)\n"
                "garmin  +25 \u00b0C  status -09980: heater not ready (warm-up or loss of signal)\n")
         << "gillham: line 1 (ALT 05200)" + notGarmin + "\ngillham: line 4 ($MGL+05200T+25E3)" +
-               notGarmin + "\ngillham: line 6 (RMS +052)" + notGarmin + "\ngillham: line 7 (junk)" +
-               notGarmin + "\ngillham: line 8 (ALT -0500)" + notGarmin + "\n";
+               notGarmin + "\ngillham: line 5 (\\x01" + QChar(0xFFFD) + ")" + notGarmin +
+               "\ngillham: line 6 (RMS +052)" + notGarmin + "\ngillham: line 7 (junk)" + notGarmin +
+               "\ngillham: line 8 (ALT -0500)" + notGarmin + "\n";
     QTest::newRow("status values where the format has no status codes")
         << QStringList{"decode", "-"}
         << QByteArray("$MGL-09980T+2521\rRMS -09980T+252F\r$MGL-09981T+2522\rALT -9982\r") << 0
@@ -256,30 +261,90 @@ void TestSerialCommand::decodeJson() {
                             "#AL +36000T+94e0\rRMS -09980T+252F\r");
     QCOMPARE(run.exitCode, 1); // the bad checksum; lower case and out of range are decoded
     const QStringList expected = {
-        R"({"altitude":5200,"checksum":"ok","code":"00001010100","format":"garmin",)"
-        R"("raw":"#AL +05200T+25D8","squawk":"4210","status":null,"temperature":25})",
+        R"({"altitude":5200,"chart_altitude":5200,"checksum":"ok","code":"00001010100",)"
+        R"("format":"garmin","raw":"#AL +05200T+25D8","squawk":"4210","status":null,)"
+        R"("temperature":25,"verdict":"good"})",
         // A refused line: the refusal's keys, then the message's.
         R"j({"error":"line 2 (#AL +05200T+25D7): bad checksum D7 (expected D8)","line":2,)j"
-        R"j("input":"#AL +05200T+25D7","altitude":5200,"checksum":"bad","code":null,)j"
-        R"j("format":"garmin","raw":"#AL +05200T+25D7","squawk":null,"status":null,)j"
-        R"j("temperature":25})j",
+        R"j("input":"#AL +05200T+25D7","altitude":5200,"chart_altitude":null,)j"
+        R"j("checksum":"bad","code":null,"format":"garmin","raw":"#AL +05200T+25D7",)j"
+        R"j("squawk":null,"status":null,"temperature":25,"verdict":"bad-checksum"})j",
         QString::fromUtf8(
-            R"({"altitude":null,"checksum":"ok","code":null,"format":"garmin",)"
-            R"("raw":"#AL -09981T+25EE","squawk":null,)"
+            R"({"altitude":null,"chart_altitude":null,"checksum":"ok","code":null,)"
+            R"("format":"garmin","raw":"#AL -09981T+25EE","squawk":null,)"
             "\"status\":\"-09981: possible hardware fault (over 55 \u00b0C or invalid data)\","
-            R"("temperature":25})"),
+            R"("temperature":25,"verdict":"status"})"),
         R"j({"error":"line 4 (ALT 0520): not a message of the icarus format (too short)",)j"
-        R"j("line":4,"input":"ALT 0520","altitude":null,"checksum":null,"code":null,)j"
-        R"j("format":"icarus","raw":"ALT 0520","squawk":null,"status":null,)j"
-        R"j("temperature":null})j",
+        R"j("line":4,"input":"ALT 0520","altitude":null,"chart_altitude":null,)j"
+        R"j("checksum":null,"code":null,"format":"icarus","raw":"ALT 0520","squawk":null,)j"
+        R"j("status":null,"temperature":null,"verdict":"not-a-message"})j",
     };
     const QStringList outOfTheUsual = {
-        QString(R"({"altitude":36000,"checksum":"lower-case","code":null,"format":"garmin",)"
-                R"("raw":"#AL +36000T+94e0","squawk":null,"status":null,"temperature":94})"),
-        QString(R"({"altitude":-9980,"checksum":"ok","code":null,"format":"shadin",)"
-                R"("raw":"RMS -09980T+252F","squawk":null,"status":null,"temperature":25})"),
+        QString(R"({"altitude":36000,"chart_altitude":null,"checksum":"lower-case","code":null,)"
+                R"("format":"garmin","raw":"#AL +36000T+94e0","squawk":null,"status":null,)"
+                R"("temperature":94,"verdict":"lower-case-checksum"})"),
+        QString(R"({"altitude":-9980,"chart_altitude":null,"checksum":"ok","code":null,)"
+                R"("format":"shadin","raw":"RMS -09980T+252F","squawk":null,"status":null,)"
+                R"("temperature":25,"verdict":"out-of-range"})"),
     };
     QCOMPARE(run.out.split('\n', Qt::SkipEmptyParts), expected + outOfTheUsual);
+}
+
+void TestSerialCommand::verdictsInTheJson_data() {
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QString>("words"); // in the text, on stdout or stderr
+    QTest::addColumn<QJsonObject>("keys");
+    const QString range = "out of range (encoders report -1000 to 126700 ft)";
+    QTest::newRow("good") << QByteArray("ALT 05200") << "5200 ft  good"
+                          << QJsonObject{{"verdict", "good"}, {"chart_altitude", 5200}};
+    QTest::newRow("good, rounded to its chart row")
+        << QByteArray("#AL +05250T+25DD") << "good  code 00001011100"
+        << QJsonObject{{"verdict", "good"}, {"altitude", 5250}, {"chart_altitude", 5300}};
+    QTest::newRow("its chart row") << QByteArray("#AL +05250T+25DD") << "(chart row 5300 ft)"
+                                   << QJsonObject{{"chart_altitude", 5300}};
+    QTest::newRow("bad checksum") << QByteArray("#AL +05200T+25D7")
+                                  << "bad checksum D7 (expected D8)"
+                                  << QJsonObject{{"verdict", "bad-checksum"}, {"checksum", "bad"}};
+    QTest::newRow("lower-case checksum")
+        << QByteArray("#AL +36000T+94e0") << "checksum correct but written in lower case"
+        << QJsonObject{{"verdict", "lower-case-checksum"}, {"checksum", "lower-case"}};
+    QTest::newRow("status") << QByteArray("#AL -09982T+25EF")
+                            << "status -09982: altitude out of the encoder's range"
+                            << QJsonObject{
+                                   {"verdict", "status"},
+                                   {"status", "-09982: altitude out of the encoder's range"},
+                                   {"altitude", QJsonValue()}};
+    QTest::newRow("out of range, a status in a format without")
+        << QByteArray("ALT -9980") << range
+        << QJsonObject{{"verdict", "out-of-range"}, {"altitude", -9980}};
+    QTest::newRow("out of range, below the chart")
+        << QByteArray("$MGL-01100T+2509") << range
+        << QJsonObject{{"verdict", "out-of-range"}, {"altitude", -1100}, {"code", QJsonValue()}};
+    QTest::newRow("not a message of the format")
+        << QByteArray("RMS +052") << "not a message of the shadin format (too short)"
+        << QJsonObject{{"verdict", "not-a-message"}, {"format", "shadin"}};
+    QTest::newRow("not a message of any format")
+        << QByteArray("junk") << "not a message of any format"
+        << QJsonObject{{"verdict", "not-a-message"}, {"format", QJsonValue()}};
+    QTest::newRow("line noise") << QByteArray("\x01\x7f") << "not a message of any format"
+                                << QJsonObject{{"verdict", "not-a-message"}};
+}
+
+// Whatever the text says of a line, its JSON object says too.
+void TestSerialCommand::verdictsInTheJson() {
+    QFETCH(QByteArray, line);
+    QFETCH(QString, words);
+    QFETCH(QJsonObject, keys);
+    const Run text = gillham({"decode", "-"}, line + '\r');
+    QVERIFY2((text.out + text.err).contains(words), qPrintable(text.out + text.err));
+    const Run json = gillham({"decode", "--json", "-"}, line + '\r');
+    QCOMPARE(json.exitCode, text.exitCode);
+    const QList<QJsonObject> objects = jsonLines(json.out);
+    QCOMPARE(objects.size(), 1);
+    for (auto key = keys.begin(); key != keys.end(); ++key) {
+        QVERIFY2(objects[0].contains(key.key()), qPrintable(key.key()));
+        QCOMPARE(objects[0][key.key()], key.value());
+    }
 }
 
 void TestSerialCommand::interruptEndsRead() {
