@@ -387,7 +387,8 @@ QString exitStatusHelp() {
            "  1  the conversion, the chart or the report failed; with -, a line was refused\n"
            "  2  usage error\n"
            "  3  linecheck: no single harness fault explains the readings\n"
-           "  4  password set: the password was changed, but a step after it failed\n";
+           "  4  password set: the password was changed, but a step after it failed;\n"
+           "     test: the step was stored, but what follows it failed (do not repeat it)\n";
 }
 
 constexpr const char* kErrorsNote =
