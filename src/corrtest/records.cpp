@@ -244,12 +244,13 @@ void requireTrustedGuards(store::Database& db, int version, const std::string& p
     std::vector<std::string> changed;
     for (const Guard& guard : guardsOf(version)) {
         const auto it = found.find(guard.name);
-        if (it == found.end())
+        if (it == found.end()) {
             missing.emplace_back(guard.name);
-        else if (it->second != guard.sql)
+            continue;
+        }
+        if (it->second != guard.sql)
             changed.emplace_back(guard.name);
-        if (it != found.end())
-            found.erase(it);
+        found.erase(it);
     }
     if (missing.empty() && changed.empty() && found.empty())
         return;
@@ -262,6 +263,7 @@ void requireTrustedGuards(store::Database& db, int version, const std::string& p
             problems += (i == 0 ? " " : ", ") + common::EscapeForMessage(names[i]);
     };
     std::vector<std::string> added;
+    added.reserve(found.size());
     for (const auto& [name, sql] : found)
         added.push_back(name);
     add("missing:", missing);
@@ -332,10 +334,12 @@ void requireRecordsFile(const store::AppDirectory& appDir, const std::string& pa
         store::RequireRegularFileIfPresent(path + side.suffix, "the test records' engine file");
 }
 
-// Opens present records for reading only, as the chart is read: without a
-// write (by a user who may not write them) or, on a full device with no room
-// for the engine's shared-memory file, as the file is, when no writer is at
-// work and no log holds steps the file lacks.
+// Opens present records to read them, with no statement that writes. A user
+// who may write them opens them as a change would, so that the engine, as
+// the last to close them, takes its log and shared memory away again; a user
+// who may not, and a reader on a full device with no room for the engine's
+// shared-memory file, read them as the chart is read there: the file as it
+// is, when no writer is at work and no log holds steps the file lacks.
 std::unique_ptr<store::Database> openForReading(const store::AppDirectory& appDir,
                                                 const std::string& path) {
     namespace fs = std::filesystem;
@@ -348,12 +352,12 @@ std::unique_ptr<store::Database> openForReading(const store::AppDirectory& appDi
             path, logged ? store::OpenMode::ReadOnly : store::OpenMode::Immutable, std::string());
     }
     try {
-        return std::make_unique<store::Database>(path, store::OpenMode::ReadOnly, std::string());
+        return std::make_unique<store::Database>(path, store::OpenMode::ReadWrite, std::string());
     } catch (const store::Error&) {
         if (!store::DeviceIsFull(path))
             throw;
         const auto logSize = fs::file_size(path + store::kWalSuffix, ec);
-        // Held while the file is read, so no writer of this program starts on it.
+        // Taken only to learn that no writer of this program is at work.
         std::unique_ptr<store::ChartLock> noWriter;
         bool busy = false;
         try {
