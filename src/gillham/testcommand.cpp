@@ -182,7 +182,7 @@ corrtest::TestHeader readDescription(const QString& source) {
 
 // Once a step is stored, what fails after it says so, with the exit code of
 // a change that took effect, so that a script never makes the step again.
-void toldAsStored() {
+void stepStored() {
     TellOutputFailureAfterChange("stored");
 }
 
@@ -255,7 +255,7 @@ int start(Invocation& call, corrtest::RecordStore& records) {
     const corrtest::Plan plan =
         corrtest::ProposePoints(chart, header.fieldElevation, header.maximumAltitude, header.step);
     const std::int64_t id = records.start(header);
-    toldAsStored();
+    stepStored();
     QJsonArray points;
     QStringList steady;
     for (const corrtest::PlannedPoint& p : plan.points)
@@ -300,7 +300,7 @@ int point(Invocation& call, corrtest::RecordStore& records) {
     const std::int32_t altimeter = feetValue("altimeter", f.at("altimeter"));
     const conversion::Chart chart = linecheck::LoadChart(call.appDir);
     const corrtest::StoredPoint stored = records.recordPoint(id, chart, set, altimeter, reading);
-    toldAsStored();
+    stepStored();
     const corrtest::Point& p = stored.point;
     const auto number = static_cast<std::size_t>(stored.number);
     if (call.json) {
@@ -322,7 +322,7 @@ int remove(Invocation& call, corrtest::RecordStore& records) {
     if (!ok || number < 1)
         usage("'" + call.arguments[2].toStdString() + "' is no point number");
     records.removePoint(id, number);
-    toldAsStored();
+    stepStored();
     if (call.json)
         PrintJson({{"test", static_cast<qint64>(id)}, {"removed", number}});
     else
@@ -344,7 +344,7 @@ int transition(Invocation& call, corrtest::RecordStore& records) {
     if (f.count("descending"))
         t.descending = feetValue("descending", f.at("descending"));
     records.addTransition(id, t);
-    toldAsStored();
+    stepStored();
     const std::int32_t nominal = corrtest::Nominal(t);
     if (call.json) {
         QJsonObject o{{"test", static_cast<qint64>(id)},
@@ -376,7 +376,7 @@ int finish(Invocation& call, corrtest::RecordStore& records) {
     const std::int64_t id = testId(call.arguments[1]);
     // The result and the due date as the finishing transaction stored them.
     const auto [result, due] = records.finishTest(id);
-    toldAsStored();
+    stepStored();
     if (call.json)
         PrintJson({{"test", static_cast<qint64>(id)},
                    {"result", corrtest::ResultName(result)},
