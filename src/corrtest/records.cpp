@@ -1,7 +1,13 @@
 #include "corrtest/records.h"
 
+#include "common/textutil.h"
 #include "store/database.h"
 #include "store/pathtext.h"
+
+#include <array>
+#include <chrono>
+#include <map>
+#include <span>
 
 namespace corrtest {
 
@@ -34,7 +40,7 @@ CREATE TABLE transitions (
     PRIMARY KEY (test_id, number));
 )sql";
 
-// From version 1 to 2; the finished-record triggers come with version 2.
+// From version 1 to 2; the first guards (kGuardsV2) come with it.
 constexpr const char* kMigrateV1ToV2 = R"sql(
 ALTER TABLE tests ADD COLUMN field_elevation INTEGER NOT NULL DEFAULT 0;
 ALTER TABLE tests ADD COLUMN step INTEGER NOT NULL DEFAULT 1000;
@@ -44,27 +50,112 @@ CREATE TABLE refusals (
     serial_format TEXT NOT NULL, message TEXT NOT NULL,
     PRIMARY KEY (test_id, number));
 CREATE INDEX tests_by_registration ON tests (registration COLLATE NOCASE);
-CREATE TRIGGER finished_test_kept BEFORE UPDATE ON tests WHEN OLD.finished = 1
-BEGIN SELECT RAISE(ABORT, 'a finished test cannot be changed'); END;
-CREATE TRIGGER finished_test_not_removed BEFORE DELETE ON tests
-BEGIN SELECT RAISE(ABORT, 'a test record cannot be removed'); END;
-CREATE TRIGGER finished_points_added BEFORE INSERT ON points
-WHEN (SELECT finished FROM tests WHERE id = NEW.test_id) = 1
-BEGIN SELECT RAISE(ABORT, 'a finished test cannot be changed'); END;
-CREATE TRIGGER finished_points_changed BEFORE UPDATE ON points
-WHEN (SELECT finished FROM tests WHERE id = OLD.test_id) = 1
-BEGIN SELECT RAISE(ABORT, 'a finished test cannot be changed'); END;
-CREATE TRIGGER finished_points_removed BEFORE DELETE ON points
-WHEN (SELECT finished FROM tests WHERE id = OLD.test_id) = 1
-BEGIN SELECT RAISE(ABORT, 'a finished test cannot be changed'); END;
-CREATE TRIGGER finished_transitions_added BEFORE INSERT ON transitions
-WHEN (SELECT finished FROM tests WHERE id = NEW.test_id) = 1
-BEGIN SELECT RAISE(ABORT, 'a finished test cannot be changed'); END;
-CREATE TRIGGER finished_refusals_added BEFORE INSERT ON refusals
-WHEN (SELECT finished FROM tests WHERE id = NEW.test_id) = 1
-BEGIN SELECT RAISE(ABORT, 'a finished test cannot be changed'); END;
-PRAGMA user_version = 2;
 )sql";
+
+// A trigger that keeps finished tests, by its name and the text the engine
+// keeps of it in the file.
+struct Guard {
+    const char* name;
+    const char* sql;
+};
+
+// Version 2's guards, as files of that version hold them: transitions and
+// refusals could still be changed and removed, and a point moved into a
+// finished test.
+constexpr std::array<Guard, 7> kGuardsV2 = {{
+    {"finished_test_kept", "CREATE TRIGGER finished_test_kept BEFORE UPDATE ON tests WHEN "
+                           "OLD.finished = 1\nBEGIN SELECT RAISE(ABORT, 'a finished test cannot "
+                           "be changed'); END"},
+    {"finished_test_not_removed", "CREATE TRIGGER finished_test_not_removed BEFORE DELETE ON "
+                                  "tests\nBEGIN SELECT RAISE(ABORT, 'a test record cannot be "
+                                  "removed'); END"},
+    {"finished_points_added",
+     "CREATE TRIGGER finished_points_added BEFORE INSERT ON points\nWHEN (SELECT finished FROM "
+     "tests WHERE id = NEW.test_id) = 1\nBEGIN SELECT RAISE(ABORT, 'a finished test cannot be "
+     "changed'); END"},
+    {"finished_points_changed",
+     "CREATE TRIGGER finished_points_changed BEFORE UPDATE ON points\nWHEN (SELECT finished FROM "
+     "tests WHERE id = OLD.test_id) = 1\nBEGIN SELECT RAISE(ABORT, 'a finished test cannot be "
+     "changed'); END"},
+    {"finished_points_removed",
+     "CREATE TRIGGER finished_points_removed BEFORE DELETE ON points\nWHEN (SELECT finished FROM "
+     "tests WHERE id = OLD.test_id) = 1\nBEGIN SELECT RAISE(ABORT, 'a finished test cannot be "
+     "changed'); END"},
+    {"finished_transitions_added",
+     "CREATE TRIGGER finished_transitions_added BEFORE INSERT ON transitions\nWHEN (SELECT "
+     "finished FROM tests WHERE id = NEW.test_id) = 1\nBEGIN SELECT RAISE(ABORT, 'a finished "
+     "test cannot be changed'); END"},
+    {"finished_refusals_added",
+     "CREATE TRIGGER finished_refusals_added BEFORE INSERT ON refusals\nWHEN (SELECT finished "
+     "FROM tests WHERE id = NEW.test_id) = 1\nBEGIN SELECT RAISE(ABORT, 'a finished test cannot "
+     "be changed'); END"},
+}};
+
+// Version 3's guards. A row of points, transitions or refusals is kept when
+// the test it had or the one it is given is finished (any value but 0, as
+// the program reads it). A test row is kept when it is finished, and so is
+// any finished test that an INSERT or UPDATE OR REPLACE would delete by
+// taking its id or the test it supersedes (the engine fires no delete
+// trigger for what a REPLACE removes).
+constexpr std::array<Guard, 12> kGuardsV3 = {{
+    {"finished_test_replaced",
+     "CREATE TRIGGER finished_test_replaced BEFORE INSERT ON tests WHEN EXISTS (SELECT 1 FROM "
+     "tests t WHERE t.finished <> 0 AND (t.id = NEW.id OR t.supersedes = NEW.supersedes)) BEGIN "
+     "SELECT RAISE(ABORT, 'a finished test cannot be changed'); END"},
+    {"finished_test_kept",
+     "CREATE TRIGGER finished_test_kept BEFORE UPDATE ON tests WHEN OLD.finished <> 0 OR EXISTS "
+     "(SELECT 1 FROM tests t WHERE t.finished <> 0 AND t.id <> OLD.id AND (t.id = NEW.id OR "
+     "t.supersedes = NEW.supersedes)) BEGIN SELECT RAISE(ABORT, 'a finished test cannot be "
+     "changed'); END"},
+    {"test_not_removed", "CREATE TRIGGER test_not_removed BEFORE DELETE ON tests BEGIN SELECT "
+                         "RAISE(ABORT, 'a test record cannot be removed'); END"},
+    {"points_of_finished_test_added",
+     "CREATE TRIGGER points_of_finished_test_added BEFORE INSERT ON points WHEN (SELECT finished "
+     "FROM tests WHERE id = NEW.test_id) <> 0 BEGIN SELECT RAISE(ABORT, 'a finished test cannot be "
+     "changed'); END"},
+    {"points_of_finished_test_changed",
+     "CREATE TRIGGER points_of_finished_test_changed BEFORE UPDATE ON points WHEN (SELECT finished "
+     "FROM tests WHERE id = OLD.test_id) <> 0 OR (SELECT finished FROM tests WHERE id = "
+     "NEW.test_id) <> 0 BEGIN SELECT RAISE(ABORT, 'a finished test cannot be changed'); END"},
+    {"points_of_finished_test_removed",
+     "CREATE TRIGGER points_of_finished_test_removed BEFORE DELETE ON points WHEN (SELECT finished "
+     "FROM tests WHERE id = OLD.test_id) <> 0 BEGIN SELECT RAISE(ABORT, 'a finished test cannot be "
+     "changed'); END"},
+    {"transitions_of_finished_test_added",
+     "CREATE TRIGGER transitions_of_finished_test_added BEFORE INSERT ON transitions WHEN (SELECT "
+     "finished FROM tests WHERE id = NEW.test_id) <> 0 BEGIN SELECT RAISE(ABORT, 'a finished test "
+     "cannot be changed'); END"},
+    {"transitions_of_finished_test_changed",
+     "CREATE TRIGGER transitions_of_finished_test_changed BEFORE UPDATE ON transitions WHEN "
+     "(SELECT finished FROM tests WHERE id = OLD.test_id) <> 0 OR (SELECT finished FROM tests "
+     "WHERE id = NEW.test_id) <> 0 BEGIN SELECT RAISE(ABORT, 'a finished test cannot be changed'); "
+     "END"},
+    {"transitions_of_finished_test_removed",
+     "CREATE TRIGGER transitions_of_finished_test_removed BEFORE DELETE ON transitions WHEN "
+     "(SELECT finished FROM tests WHERE id = OLD.test_id) <> 0 BEGIN SELECT RAISE(ABORT, 'a "
+     "finished test cannot be changed'); END"},
+    {"refusals_of_finished_test_added",
+     "CREATE TRIGGER refusals_of_finished_test_added BEFORE INSERT ON refusals WHEN (SELECT "
+     "finished FROM tests WHERE id = NEW.test_id) <> 0 BEGIN SELECT RAISE(ABORT, 'a finished test "
+     "cannot be changed'); END"},
+    {"refusals_of_finished_test_changed",
+     "CREATE TRIGGER refusals_of_finished_test_changed BEFORE UPDATE ON refusals WHEN (SELECT "
+     "finished FROM tests WHERE id = OLD.test_id) <> 0 OR (SELECT finished FROM tests WHERE id = "
+     "NEW.test_id) <> 0 BEGIN SELECT RAISE(ABORT, 'a finished test cannot be changed'); END"},
+    {"refusals_of_finished_test_removed",
+     "CREATE TRIGGER refusals_of_finished_test_removed BEFORE DELETE ON refusals WHEN (SELECT "
+     "finished FROM tests WHERE id = OLD.test_id) <> 0 BEGIN SELECT RAISE(ABORT, 'a finished test "
+     "cannot be changed'); END"},
+}};
+
+// The guards a file of `version` was made with; version 1 had none.
+std::span<const Guard> guardsOf(int version) {
+    if (version == 2)
+        return kGuardsV2;
+    if (version == kSchemaVersion)
+        return kGuardsV3;
+    return {};
+}
 
 constexpr const char* kTestColumns =
     "id, registration, make_model, aircraft_serial, transponder_make, transponder_model, "
@@ -74,7 +165,11 @@ constexpr const char* kTestColumns =
     "certificate, test_date, supersedes, finished, result, "
     "(SELECT s.id FROM tests s WHERE s.supersedes = tests.id)";
 
-[[noreturn]] void recordsError(const std::exception& e) {
+// The store's words; on a full device, with the device named, as the chart's are.
+[[noreturn]] void recordsError(const std::exception& e, const std::string& path) {
+    if (store::DeviceIsFull(path))
+        throw Error(ErrorKind::Records,
+                    std::string(e.what()) + " (no space left on the device holding " + path + ")");
     throw Error(ErrorKind::Records, e.what());
 }
 
@@ -133,13 +228,68 @@ private:
     store::Transaction transaction_;
 };
 
-void createOrMigrate(store::Database& db, const std::string& path) {
-    const int version = std::stoi(db.pragma("PRAGMA user_version"));
-    if (version == kSchemaVersion)
+int schemaVersion(store::Database& db) {
+    return std::stoi(db.pragma("PRAGMA user_version"));
+}
+
+// Refuses records whose triggers are not the guards their version was made
+// with: a guard missing, changed or added means a finished test in them may
+// have been changed, so nothing in them is trusted.
+void requireTrustedGuards(store::Database& db, int version, const std::string& path) {
+    std::map<std::string, std::string> found;
+    store::Statement s(db, "SELECT name, sql FROM sqlite_master WHERE type = 'trigger'");
+    while (s.step())
+        found.emplace(text(s, 0), text(s, 1));
+    std::vector<std::string> missing;
+    std::vector<std::string> changed;
+    for (const Guard& guard : guardsOf(version)) {
+        const auto it = found.find(guard.name);
+        if (it == found.end()) {
+            missing.emplace_back(guard.name);
+            continue;
+        }
+        if (it->second != guard.sql)
+            changed.emplace_back(guard.name);
+        found.erase(it);
+    }
+    if (missing.empty() && changed.empty() && found.empty())
         return;
+    std::string problems;
+    const auto add = [&](const char* what, const std::vector<std::string>& names) {
+        if (names.empty())
+            return;
+        problems += (problems.empty() ? "" : "; ") + std::string(what);
+        for (std::size_t i = 0; i < names.size(); ++i)
+            problems += (i == 0 ? " " : ", ") + common::EscapeForMessage(names[i]);
+    };
+    std::vector<std::string> added;
+    added.reserve(found.size());
+    for (const auto& [name, sql] : found)
+        added.push_back(name);
+    add("missing:", missing);
+    add("changed:", changed);
+    add("not the program's:", added);
+    throw Error(ErrorKind::Records,
+                "the test records " + path +
+                    " are not to be trusted: the triggers that keep finished tests unchanged are "
+                    "not those this program made (" +
+                    problems + ")");
+}
+
+void requireKnownVersion(int version, const std::string& path) {
     if (version > kSchemaVersion)
         throw Error(ErrorKind::Records, path + " holds test records of a newer program (schema " +
                                             std::to_string(version) + ")");
+}
+
+// Creates the schema in a new file, or brings an older one up to date; in
+// the caller's transaction, so a kill leaves the file as it was or whole.
+// Guards an older file does not have are only added to guards it had.
+void createOrMigrate(store::Database& db, const std::string& path) {
+    int version = schemaVersion(db);
+    if (version == kSchemaVersion)
+        return;
+    requireKnownVersion(version, path);
     if (version == 0) {
         // A new file, or one a kill left before its schema was committed.
         store::Statement objects(db, "SELECT count(*) FROM sqlite_master");
@@ -147,56 +297,150 @@ void createOrMigrate(store::Database& db, const std::string& path) {
         if (objects.columnInt64(0) != 0)
             throw Error(ErrorKind::Records, path + " is not a test records database");
         db.exec(kSchemaV1);
+        version = 1;
     }
-    db.exec(kMigrateV1ToV2);
+    requireTrustedGuards(db, version, path);
+    if (version == 1) {
+        db.exec(kMigrateV1ToV2);
+        for (const Guard& guard : kGuardsV2)
+            db.exec(guard.sql);
+    }
+    // From version 2 to 3: every row guarded on its old and its new test.
+    for (const Guard& guard : kGuardsV2)
+        db.exec(("DROP TRIGGER " + std::string(guard.name)).c_str());
+    for (const Guard& guard : kGuardsV3)
+        db.exec(guard.sql);
+    static_assert(kSchemaVersion == 3);
+    db.exec("PRAGMA user_version = 3");
+}
+
+// Only a regular file of its own: a link is refused, and the chart by name
+// under any other name, before the engine opens anything.
+void requireRecordsFile(const store::AppDirectory& appDir, const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const std::string chart = store::ChartDatabasePath(appDir);
+    if (fs::exists(path, ec) && fs::equivalent(path, chart, ec))
+        throw Error(ErrorKind::Records, "the test records " + path + " are the chart database " +
+                                            chart +
+                                            " under another name; the records are a file of "
+                                            "their own");
+    if (fs::is_symlink(fs::symlink_status(path, ec)))
+        throw Error(ErrorKind::Records, "the test records " + path +
+                                            " are a symbolic link; only a regular file is opened "
+                                            "as the records");
+    store::RequireRegularFileIfPresent(path, "the test records");
+    for (const store::DatabaseSideFile& side : store::kDatabaseSideFiles)
+        store::RequireRegularFileIfPresent(path + side.suffix, "the test records' engine file");
+}
+
+// Opens present records to read them, with no statement that writes. A user
+// who may write them opens them as a change would, so that the engine, as
+// the last to close them, takes its log and shared memory away again; a user
+// who may not, and a reader on a full device with no room for the engine's
+// shared-memory file, read them as the chart is read there: the file as it
+// is, when no writer is at work and no log holds steps the file lacks.
+std::unique_ptr<store::Database> openForReading(const store::AppDirectory& appDir,
+                                                const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (store::ChartCannotBeWritten(path)) {
+        // Without a log beside it the file is whole; reading it as unchanging makes no
+        // log and shared memory that this user could not open again.
+        const bool logged = fs::exists(path + store::kWalSuffix, ec);
+        return std::make_unique<store::Database>(
+            path, logged ? store::OpenMode::ReadOnly : store::OpenMode::Immutable, std::string());
+    }
+    try {
+        return std::make_unique<store::Database>(path, store::OpenMode::ReadWrite, std::string());
+    } catch (const store::Error&) {
+        if (!store::DeviceIsFull(path))
+            throw;
+        const auto logSize = fs::file_size(path + store::kWalSuffix, ec);
+        // Taken only to learn that no writer of this program is at work.
+        std::unique_ptr<store::ChartLock> noWriter;
+        bool busy = false;
+        try {
+            noWriter = store::LockChartForWriting(appDir, std::chrono::milliseconds(0));
+        } catch (const store::Error& e) {
+            busy = e.kind() == store::ErrorKind::Busy;
+        }
+        if (!busy && (ec || logSize == 0))
+            return std::make_unique<store::Database>(path, store::OpenMode::Immutable,
+                                                     std::string());
+        throw;
+    }
+}
+
+std::string recordsPath(const store::AppDirectory& appDir) {
+    return store::Utf8Path(appDir / store::kTestRecordsFileName);
 }
 
 } // namespace
 
-RecordStore::RecordStore(const store::AppDirectory& appDir)
-    : path_(store::Utf8Path(appDir / store::kTestRecordsFileName)), appDir_(appDir) {
+RecordStore::RecordStore(const store::AppDirectory& appDir, Access access)
+    : path_(recordsPath(appDir)), appDir_(appDir) {
     try {
         store::RequireSafeApplicationDirectory(appDir);
-        store::RequireRegularFileIfPresent(path_, "the test records");
-        for (const store::DatabaseSideFile& side : store::kDatabaseSideFiles)
-            store::RequireRegularFileIfPresent(path_ + side.suffix,
-                                               "the test records' engine file");
-        // Created and migrated under the writer lock, so two programs never both do it.
-        auto lock = store::LockChartForWriting(appDir);
-        std::error_code ec;
-        const bool exists = std::filesystem::exists(path_, ec);
-        // Records this user may only read still show; each change then says why it cannot be.
-        if (exists && store::ChartCannotBeWritten(path_)) {
-            // Without a log beside it the file is whole; reading it as unchanging makes no
-            // log and shared memory that this user could not open again.
-            const bool logged = std::filesystem::exists(path_ + store::kWalSuffix, ec);
-            db_ = std::make_unique<store::Database>(
-                path_, logged ? store::OpenMode::ReadOnly : store::OpenMode::Immutable,
-                std::string());
-            if (std::stoi(db_->pragma("PRAGMA user_version")) != kSchemaVersion)
-                throw Error(ErrorKind::Records,
-                            path_ + " needs its schema brought up to date, and this user may not "
-                                    "write it");
+        requireRecordsFile(appDir, path_);
+        if (access == Access::Read && openedForReading())
             return;
-        }
-        db_ = std::make_unique<store::Database>(
-            path_, exists ? store::OpenMode::ReadWrite : store::OpenMode::CreateNew, std::string());
-        if (db_->pragma("PRAGMA journal_mode = WAL") != "wal")
-            throw Error(ErrorKind::Records, "cannot keep a write-ahead log for " + path_);
-        db_->exec("PRAGMA synchronous = FULL");
-        db_->exec("PRAGMA foreign_keys = ON");
-        if (std::stoi(db_->pragma("PRAGMA user_version")) != kSchemaVersion) {
-            store::Transaction transaction(*db_, true);
-            createOrMigrate(*db_, path_);
-            transaction.commit();
-        }
-        if (!exists)
-            store::SyncDirectoryOf(path_);
+        openForChanges();
     } catch (const Error&) {
         throw;
     } catch (const std::exception& e) {
-        recordsError(e);
+        recordsError(e, path_);
     }
+}
+
+bool RecordStore::openedForReading() {
+    std::error_code ec;
+    if (!std::filesystem::exists(path_, ec))
+        return false;
+    db_ = openForReading(appDir_, path_);
+    const int version = schemaVersion(*db_);
+    requireKnownVersion(version, path_);
+    // Version 1 lacks what the program reads; it is brought up to date first.
+    if (version < 2) {
+        db_.reset();
+        return false;
+    }
+    requireTrustedGuards(*db_, version, path_);
+    return true;
+}
+
+void RecordStore::openForChanges() {
+    // Created and migrated under the writer lock, so two programs never both do it.
+    auto lock = store::LockChartForWriting(appDir_);
+    std::error_code ec;
+    const bool exists = std::filesystem::exists(path_, ec);
+    // Records this user may only read still show; each change then says why it cannot be.
+    if (exists && store::ChartCannotBeWritten(path_)) {
+        db_ = openForReading(appDir_, path_);
+        const int version = schemaVersion(*db_);
+        requireKnownVersion(version, path_);
+        if (version < 2)
+            throw Error(ErrorKind::Records,
+                        path_ + " needs its schema brought up to date, and this user may not "
+                                "write it");
+        requireTrustedGuards(*db_, version, path_);
+        return;
+    }
+    db_ = std::make_unique<store::Database>(
+        path_, exists ? store::OpenMode::ReadWrite : store::OpenMode::CreateNew, std::string());
+    if (db_->pragma("PRAGMA journal_mode = WAL") != "wal")
+        throw Error(ErrorKind::Records, "cannot keep a write-ahead log for " + path_);
+    db_->exec("PRAGMA synchronous = FULL");
+    db_->exec("PRAGMA foreign_keys = ON");
+    if (schemaVersion(*db_) == kSchemaVersion) {
+        requireTrustedGuards(*db_, kSchemaVersion, path_);
+    } else {
+        store::Transaction transaction(*db_, true);
+        createOrMigrate(*db_, path_);
+        transaction.commit();
+    }
+    if (!exists)
+        store::SyncDirectoryOf(path_);
 }
 
 RecordStore::~RecordStore() = default;
@@ -267,7 +511,7 @@ std::int64_t RecordStore::start(const TestHeader& header) {
     } catch (const Error&) {
         throw;
     } catch (const std::exception& e) {
-        recordsError(e);
+        recordsError(e, path_);
     }
 }
 
@@ -277,13 +521,14 @@ std::int64_t RecordStore::lastInsertedId() const {
     return s.columnInt64(0);
 }
 
-Point RecordStore::addPoint(std::int64_t id, const conversion::Chart& chart,
-                            std::int32_t setAltitude, std::int32_t altimeter,
-                            const Reading& reading) {
+StoredPoint RecordStore::recordPoint(std::int64_t id, const conversion::Chart& chart,
+                                     std::int32_t setAltitude, std::int32_t altimeter,
+                                     const Reading& reading) {
     // Before the reading is decoded: a refusal is stored at its set altitude.
     CheckPointAltitudes(setAltitude, altimeter);
     std::optional<Point> point;
     std::string refusal;
+    int number = 0;
     try {
         point = MakePoint(setAltitude, altimeter, reading, DecodeReading(chart, reading));
     } catch (const Error& e) {
@@ -310,6 +555,11 @@ Point RecordStore::addPoint(std::int64_t id, const conversion::Chart& chart,
             insert.bind(8, std::int64_t{point->difference});
             insert.bind(9, std::int64_t{point->within ? 1 : 0});
             insert.step();
+            // The number this transaction gave it, whatever another program stores next.
+            store::Statement stored(*db_, "SELECT number FROM points WHERE rowid = "
+                                          "last_insert_rowid()");
+            stored.step();
+            number = static_cast<int>(stored.columnInt64(0));
         } else {
             store::Statement insert(
                 *db_, "INSERT INTO refusals (test_id, number, set_altitude, form, reading, "
@@ -327,11 +577,11 @@ Point RecordStore::addPoint(std::int64_t id, const conversion::Chart& chart,
     } catch (const Error&) {
         throw;
     } catch (const std::exception& e) {
-        recordsError(e);
+        recordsError(e, path_);
     }
     if (!point)
         throw Error(ErrorKind::ReadingRefused, refusal);
-    return *point;
+    return {number, *point};
 }
 
 void RecordStore::removePoint(std::int64_t id, int number) {
@@ -355,7 +605,7 @@ void RecordStore::removePoint(std::int64_t id, int number) {
     } catch (const Error&) {
         throw;
     } catch (const std::exception& e) {
-        recordsError(e);
+        recordsError(e, path_);
     }
 }
 
@@ -380,11 +630,11 @@ void RecordStore::addTransition(std::int64_t id, const Transition& transition) {
     } catch (const Error&) {
         throw;
     } catch (const std::exception& e) {
-        recordsError(e);
+        recordsError(e, path_);
     }
 }
 
-Result RecordStore::finish(std::int64_t id) {
+FinishedTest RecordStore::finishTest(std::int64_t id) {
     try {
         Change change(appDir_, *db_);
         requireOpen(id);
@@ -398,11 +648,11 @@ Result RecordStore::finish(std::int64_t id) {
         update.bind(2, id);
         update.step();
         change.commit();
-        return result;
+        return {result, NextDueDate(record.header.testDate)};
     } catch (const Error&) {
         throw;
     } catch (const std::exception& e) {
-        recordsError(e);
+        recordsError(e, path_);
     }
 }
 
@@ -476,7 +726,7 @@ TestRecord RecordStore::load(std::int64_t id) const {
     } catch (const Error&) {
         throw;
     } catch (const std::exception& e) {
-        recordsError(e);
+        recordsError(e, path_);
     }
 }
 
@@ -505,7 +755,43 @@ std::vector<TestSummary> RecordStore::list(const std::string& registration) cons
     } catch (const Error&) {
         throw;
     } catch (const std::exception& e) {
-        recordsError(e);
+        recordsError(e, path_);
+    }
+}
+
+std::string CheckRecords(const store::AppDirectory& appDir) {
+    const std::string path = recordsPath(appDir);
+    try {
+        requireRecordsFile(appDir, path);
+        std::error_code ec;
+        if (!std::filesystem::exists(path, ec))
+            return "no test records yet (" + path + " is made by the first test)";
+        const auto db = openForReading(appDir, path);
+        const int version = schemaVersion(*db);
+        requireKnownVersion(version, path);
+        requireTrustedGuards(*db, version, path);
+        if (version == 0) {
+            store::Statement objects(*db, "SELECT count(*) FROM sqlite_master");
+            objects.step();
+            if (objects.columnInt64(0) != 0)
+                throw Error(ErrorKind::Records, path + " is not a test records database");
+            return "test records " + path + " are empty; the first test makes their schema";
+        }
+        store::Statement tests(*db, "SELECT count(*), count(NULLIF(finished, 0)) FROM tests");
+        tests.step();
+        const std::int64_t count = tests.columnInt64(0);
+        std::string said = "test records " + path + " hold " + std::to_string(count) +
+                           (count == 1 ? " test (" : " tests (") +
+                           std::to_string(tests.columnInt64(1)) +
+                           " finished), each finished one kept by the program's guards";
+        if (version < kSchemaVersion)
+            said +=
+                "; schema " + std::to_string(version) + ", brought up to date by the next change";
+        return said;
+    } catch (const Error&) {
+        throw;
+    } catch (const std::exception& e) {
+        recordsError(e, path);
     }
 }
 

@@ -6,7 +6,9 @@
 // change, so a kill at any moment leaves every committed step; each write
 // holds the writer lock of the application directory's lock file for its
 // transaction only. A finished test is never changed: it can only be
-// superseded by a new test that names it.
+// superseded by a new test that names it. Triggers in the file refuse any
+// other program's change to a finished test too, and a file whose triggers
+// are not those this program made is not trusted at all.
 
 #include "corrtest/corrtest.h"
 #include "store/chartlocks.h"
@@ -23,15 +25,36 @@ class Database;
 
 namespace corrtest {
 
-// The schema this program writes; older files are migrated on open.
-inline constexpr int kSchemaVersion = 2;
+// The schema this program writes; older files are migrated when they are
+// opened for changes. Version 3 guards every row of a finished test, on the
+// test the row had and the one it is given; version 2's guards are trusted
+// in a file of version 2.
+inline constexpr int kSchemaVersion = 3;
+
+// What a step stored, as its own transaction saw it.
+struct StoredPoint {
+    int number = 0; // from 1, in the order recorded
+    Point point;
+};
+struct FinishedTest {
+    Result result = Result::Fail;
+    Date nextDue;
+};
 
 class RecordStore {
 public:
-    // Opens the records of `appDir`, creating them when missing and migrating
-    // an older schema. Raises Error (Records) for a file that is not a
-    // regular file, not a database, or of a newer schema.
-    explicit RecordStore(const store::AppDirectory& appDir);
+    enum class Access {
+        Change, // created when missing, migrated when older
+        // Read without writing, as the chart is read: on a full device, or
+        // by a user who may only read them. Missing or version-1 records are
+        // opened as for a change.
+        Read,
+    };
+    // Opens the records of `appDir`. Raises Error (Records) for a file that
+    // is not a regular file of its own (a link, the chart under another
+    // name), not a database, of a newer schema, or whose guards are not
+    // those this program made.
+    explicit RecordStore(const store::AppDirectory& appDir, Access access = Access::Change);
     ~RecordStore();
     RecordStore(const RecordStore&) = delete;
     RecordStore& operator=(const RecordStore&) = delete;
@@ -44,13 +67,19 @@ public:
     // Error (ReadingRefused) with the decoder's message. A set altitude or
     // altimeter indication outside the test's range raises Error (BadPoint)
     // and stores nothing (CheckPointAltitudes).
+    StoredPoint recordPoint(std::int64_t id, const conversion::Chart& chart,
+                            std::int32_t setAltitude, std::int32_t altimeter,
+                            const Reading& reading);
     Point addPoint(std::int64_t id, const conversion::Chart& chart, std::int32_t setAltitude,
-                   std::int32_t altimeter, const Reading& reading);
+                   std::int32_t altimeter, const Reading& reading) {
+        return recordPoint(id, chart, setAltitude, altimeter, reading).point;
+    }
     // Points are numbered from 1 in the order recorded.
     void removePoint(std::int64_t id, int number);
     void addTransition(std::int64_t id, const Transition& transition);
     // Fixes the result; raises Error (NoPoints) for a test without points.
-    Result finish(std::int64_t id);
+    FinishedTest finishTest(std::int64_t id);
+    Result finish(std::int64_t id) { return finishTest(id).result; }
 
     TestRecord load(std::int64_t id) const;
     // Newest first (test date, then id); only those of `registration`, in
@@ -60,11 +89,19 @@ public:
     const std::string& path() const { return path_; }
 
 private:
+    bool openedForReading();
+    void openForChanges();
     void requireOpen(std::int64_t id) const;
     std::int64_t lastInsertedId() const;
     std::string path_;
     store::AppDirectory appDir_;
     std::unique_ptr<store::Database> db_;
 };
+
+// What `gillham check` says of the records of `appDir`, read without
+// changing them: where they are, how many tests they hold, and that their
+// guards are those this program made. Raises Error (Records) with what a
+// RecordStore would refuse, and for guards that are missing or changed.
+std::string CheckRecords(const store::AppDirectory& appDir);
 
 } // namespace corrtest

@@ -3,6 +3,7 @@
 #include "chartexport/chartexport.h"
 #include "common/textutil.h"
 #include "conversion/gillhamcode.h"
+#include "corrtest/records.h"
 #include "gillham/command.h"
 #include "store/chartrepair.h"
 #include "store/modGillhamGrayCode.h"
@@ -134,7 +135,6 @@ int RunPassword(Invocation& call) {
     store::WipeSecret(password);
     if (lateFailure) {
         // The new password is in effect: a failure after it must not read as none.
-        constexpr int kExitChangedIncompletely = 4;
         PrintError("the password was changed; " + *lateFailure);
         return kExitChangedIncompletely;
     }
@@ -362,13 +362,25 @@ std::vector<CheckLine> runChecks(const store::AppDirectory& appDir) {
     return lines;
 }
 
+// The test records beside the chart: opened as every command opens them,
+// without changing them, and their guards those the program made.
+CheckLine recordsCheck(const store::AppDirectory& appDir) {
+    try {
+        return {true, corrtest::CheckRecords(appDir), {}};
+    } catch (const corrtest::Error& e) {
+        return {false, e.what(), {}};
+    }
+}
+
 } // namespace
 
 int RunCheck(Invocation& call) {
     if (int rc = expectNoArguments(call, "check"))
         return rc;
     bool sound = true;
-    for (const CheckLine& line : runChecks(call.appDir)) {
+    std::vector<CheckLine> lines = runChecks(call.appDir);
+    lines.push_back(recordsCheck(call.appDir));
+    for (const CheckLine& line : lines) {
         sound = sound && line.sound;
         if (call.json) {
             PrintJson({{"check", line.sound ? "ok" : "fail"},

@@ -439,7 +439,8 @@ constexpr std::array<ExitCode, 5> kExitCodes = {{
     {kExitFailure, "the conversion, the chart or the report failed; with -, a line was refused"},
     {kExitUsage, "usage error"},
     {3, "linecheck: no single harness fault explains the readings"},
-    {4, "password set: the password was changed, but a step after it failed"},
+    {kExitChangedIncompletely,
+     "the change took effect, but a step after it failed: do not repeat it"},
 }};
 
 QString exitStatusHelp() {

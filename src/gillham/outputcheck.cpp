@@ -1,5 +1,7 @@
 #include "gillham/outputcheck.h"
 
+#include "gillham/command.h"
+
 #include <unistd.h>
 
 #include <array>
@@ -9,6 +11,7 @@
 #include <cstring>
 #include <iostream>
 #include <streambuf>
+#include <string>
 
 namespace cli {
 
@@ -58,6 +61,8 @@ private:
 
 CheckedOutput checkedOutput;
 std::streambuf* originalOutput = nullptr;
+// What took effect before the output failed, if anything did.
+const char* changeDone = nullptr;
 
 void checkOutput() {
     std::cout.flush();
@@ -70,16 +75,21 @@ void checkOutput() {
     if (!checkedOutput.failed() && stdioWritten)
         return;
     const int error = checkedOutput.failed() ? checkedOutput.error() : stdioError;
+    const std::string done = changeDone ? std::string(changeDone) + "; " : std::string();
     if (error != 0)
-        std::fprintf(stderr, "gillham: cannot write to standard output: %s\n",
+        std::fprintf(stderr, "gillham: %scannot write to standard output: %s\n", done.c_str(),
                      std::strerror(error));
     else
-        std::fputs("gillham: cannot write to standard output\n", stderr);
+        std::fprintf(stderr, "gillham: %scannot write to standard output\n", done.c_str());
     std::fflush(stderr);
-    std::_Exit(1);
+    std::_Exit(changeDone ? kExitChangedIncompletely : kExitFailure);
 }
 
 } // namespace
+
+void TellOutputFailureAfterChange(const char* done) {
+    changeDone = done;
+}
 
 void CheckOutputAtExit() {
     originalOutput = std::cout.rdbuf(&checkedOutput);

@@ -7,5 +7,9 @@
 namespace cli {
 
 void CheckOutputAtExit();
+// After a change has taken effect: standard output that cannot be written
+// is told as "`done`; cannot write to standard output ..." with
+// kExitChangedIncompletely, so that a script does not make the change again.
+void TellOutputFailureAfterChange(const char* done);
 
 } // namespace cli

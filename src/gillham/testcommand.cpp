@@ -17,6 +17,7 @@
 
 #include "gillham/command.h"
 #include "gillham/help.h"
+#include "gillham/outputcheck.h"
 #include "gillham/testdescription.h"
 
 #include "common/appdirectory.h"
@@ -184,6 +185,12 @@ corrtest::TestHeader readDescription(const QString& source) {
     return h;
 }
 
+// Once a step is stored, what fails after it says so, with the exit code of
+// a change that took effect, so that a script never makes the step again.
+void stepStored() {
+    TellOutputFailureAfterChange("stored");
+}
+
 std::string signedFeet(std::int32_t value) {
     return (value > 0 ? "+" : "") + std::to_string(value) + " ft";
 }
@@ -253,6 +260,7 @@ int start(Invocation& call, corrtest::RecordStore& records) {
     const corrtest::Plan plan =
         corrtest::ProposePoints(chart, header.fieldElevation, header.maximumAltitude, header.step);
     const std::int64_t id = records.start(header);
+    stepStored();
     QJsonArray points;
     QStringList steady;
     for (const corrtest::PlannedPoint& p : plan.points)
@@ -305,8 +313,10 @@ int point(Invocation& call, corrtest::RecordStore& records) {
     const std::int32_t set = feetValue("set", f.at("set"));
     const std::int32_t altimeter = feetValue("altimeter", f.at("altimeter"));
     const conversion::Chart chart = linecheck::LoadChart(call.appDir);
-    const corrtest::Point p = records.addPoint(id, chart, set, altimeter, reading);
-    const std::size_t number = records.load(id).points.size();
+    const corrtest::StoredPoint stored = records.recordPoint(id, chart, set, altimeter, reading);
+    stepStored();
+    const corrtest::Point& p = stored.point;
+    const auto number = static_cast<std::size_t>(stored.number);
     if (call.json) {
         QJsonObject o = pointJson(p, number);
         o.insert("test", static_cast<qint64>(id));
@@ -326,6 +336,7 @@ int remove(Invocation& call, corrtest::RecordStore& records) {
     if (!ok || number < 1)
         usage("'" + call.arguments[2].toStdString() + "' is no point number");
     records.removePoint(id, number);
+    stepStored();
     if (call.json)
         PrintJson({{"test", static_cast<qint64>(id)}, {"removed", number}});
     else
@@ -347,6 +358,7 @@ int transition(Invocation& call, corrtest::RecordStore& records) {
     if (f.count("descending"))
         t.descending = feetValue("descending", f.at("descending"));
     records.addTransition(id, t);
+    stepStored();
     const std::int32_t nominal = corrtest::Nominal(t);
     if (call.json) {
         QJsonObject o{{"test", static_cast<qint64>(id)},
@@ -376,8 +388,9 @@ int finish(Invocation& call, corrtest::RecordStore& records) {
     if (call.arguments.size() != 2)
         usage("test finish takes one ID");
     const std::int64_t id = testId(call.arguments[1]);
-    const corrtest::Result result = records.finish(id);
-    const corrtest::Date due = corrtest::NextDueDate(records.load(id).header.testDate);
+    // The result and the due date as the finishing transaction stored them.
+    const auto [result, due] = records.finishTest(id);
+    stepStored();
     if (call.json)
         PrintJson({{"test", static_cast<qint64>(id)},
                    {"result", corrtest::ResultName(result)},
@@ -533,14 +546,18 @@ int RunTest(Invocation& call) {
             return kExitOk;
         }
         using Run = int (*)(Invocation&, corrtest::RecordStore&);
-        const std::map<QString, Run> subcommands = {
-            {"start", start},   {"point", point}, {"remove", remove}, {"transition", transition},
-            {"finish", finish}, {"list", list},   {"show", show},     {"export", exportPdf}};
+        using Access = corrtest::RecordStore::Access;
+        const std::map<QString, std::pair<Run, Access>> subcommands = {
+            {"start", {start, Access::Change}},   {"point", {point, Access::Change}},
+            {"remove", {remove, Access::Change}}, {"transition", {transition, Access::Change}},
+            {"finish", {finish, Access::Change}}, {"list", {list, Access::Read}},
+            {"show", {show, Access::Read}},       {"export", {exportPdf, Access::Read}}};
         const auto found = subcommands.find(sub);
         if (found == subcommands.end())
             usage("unknown test subcommand '" + sub.toStdString() + "'");
-        corrtest::RecordStore records(call.appDir);
-        return found->second(call, records);
+        const auto [run, access] = found->second;
+        corrtest::RecordStore records(call.appDir, access);
+        return run(call, records);
     } catch (const UsageError& e) {
         PrintError(e.message + " (" + kUsage + ")");
         return kExitUsage;

@@ -322,15 +322,6 @@ std::unique_ptr<ChartLock> tryWriter(const AppDirectory& appDir, bool& busy) {
     }
 }
 
-// True when the device holding `path` has no room left for the engine's
-// shared-memory file beside it.
-bool deviceIsFull(const std::string& path) {
-    constexpr std::uintmax_t kShmRoom = std::uintmax_t{32} * 1024;
-    std::error_code ec;
-    const auto space = fs::space(fs::path(path).parent_path(), ec);
-    return !ec && space.available < kShmRoom;
-}
-
 // The chart and the files beside it must be regular files, and the access
 // is the one the chart allows: a chart this process cannot write is read without
 // touching its -wal or -shm, and a read-write open of it is refused (the
@@ -359,7 +350,7 @@ std::unique_ptr<Connection> openWithFallback(const AppDirectory& appDir, Secret 
     try {
         return openDatabaseFile(path, password.copy(), access);
     } catch (const Error& e) {
-        if (e.kind() == ErrorKind::WrongPassword || !deviceIsFull(path))
+        if (e.kind() == ErrorKind::WrongPassword || !DeviceIsFull(path))
             throw;
         std::error_code ec;
         const auto logSize = fs::file_size(path + kWalSuffix, ec);

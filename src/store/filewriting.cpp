@@ -214,6 +214,13 @@ void ReplaceFileDurably(const std::string& path, std::string_view content, unsig
     }
 }
 
+bool DeviceIsFull(const std::string& path) {
+    constexpr std::uintmax_t kShmRoom = std::uintmax_t{32} * 1024;
+    std::error_code ec;
+    const auto space = fs::space(fs::path(path).parent_path(), ec);
+    return !ec && space.available < kShmRoom;
+}
+
 void SyncClosedDatabase(const std::string& path, const std::string& what) {
     {
         const FileHandle file = OpenRegularFile(path, O_RDWR, what);

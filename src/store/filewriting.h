@@ -69,6 +69,11 @@ void RenameDurably(const std::string& from, const std::string& to);
 void ReplaceFileDurably(const std::string& path, std::string_view content, unsigned mode,
                         const AppDirectory& appDir, const std::vector<OwnFile>& extra = {});
 
+// True when the device holding `path` has no room left for the engine's
+// shared-memory file beside it, which a reader of a database that keeps a
+// write-ahead log makes.
+bool DeviceIsFull(const std::string& path);
+
 // Syncs a database file that no connection has open, and refuses one that is
 // not whole on its own (its log is still beside it). `what` names it.
 void SyncClosedDatabase(const std::string& path, const std::string& what);

@@ -1,12 +1,14 @@
 // The test records database on real files: what a test stores and reads
-// back, that a finished test is never changed, superseding, the history,
-// the plain file any SQLite tool reads, the migration from version 1 and
-// the files it refuses.
+// back, that a finished test is never changed (by this program or any other
+// on the file), superseding, the history, the plain file any SQLite tool
+// reads, the migrations from versions 1 and 2, the guards it trusts and the
+// files it refuses.
 
 #include "chartfixture.h"
 #include "corrtest/records.h"
 #include "linecheck/linechart.h"
 #include "loadedlibraries.h"
+#include "oldrecords.h"
 #include "store/database.h"
 #include "testheader.h"
 
@@ -51,6 +53,7 @@ private slots:
     void removedPointsRenumber();
     void finishedTestIsKept_data();
     void finishedTestIsKept();
+    void finishedTestIsKeptFromOtherTools_data();
     void finishedTestIsKeptFromOtherTools();
     void testWithoutPointsCannotFinish();
     void superseding();
@@ -58,6 +61,9 @@ private slots:
     void plainWalDatabase();
     void noSecondSqliteLibrary();
     void versionOneIsMigrated();
+    void versionTwoIsReadAndUpgradedForChanges();
+    void guardsNotAsMadeAreNotTrusted_data();
+    void guardsNotAsMadeAreNotTrusted();
     void newerSchemaIsRefused();
     void otherFilesAreRefused_data();
     void otherFilesAreRefused();
@@ -182,29 +188,103 @@ void TestRecords::finishedTestIsKept() {
     QVERIFY(records.load(id) == before);
 }
 
+// The columns a copied test row takes (all but its id, supersedes, finished and result).
+constexpr const char* kCopiedTestColumns =
+    "registration, make_model, aircraft_serial, transponder_make, transponder_model, "
+    "transponder_serial, encoder_make, encoder_model, encoder_serial, altimeter_make, "
+    "altimeter_model, altimeter_serial, pitot_model, pitot_serial, pitot_due, xpdr_set_model, "
+    "xpdr_set_serial, xpdr_set_due, maximum_altitude, technician, certificate, test_date";
+
+// Edits another program could make on the plain file, each of them a change
+// to a finished test: test 1 (finished), test 2 (finished, superseding 1) and
+// test 3 (open), each with a point, a transition and a refusal.
+void TestRecords::finishedTestIsKeptFromOtherTools_data() {
+    QTest::addColumn<QString>("sql");
+    const QString columns = kCopiedTestColumns;
+    QTest::newRow("tests: change a finished test")
+        << "UPDATE tests SET result = 'PASS', technician = 'x' WHERE id = 1";
+    QTest::newRow("tests: reopen a finished test") << "UPDATE tests SET finished = 0 WHERE id = 2";
+    QTest::newRow("tests: renumber a finished test") << "UPDATE tests SET id = 9 WHERE id = 1";
+    QTest::newRow("tests: remove a finished test") << "DELETE FROM tests WHERE id = 1";
+    QTest::newRow("tests: remove an open test") << "DELETE FROM tests WHERE id = 3";
+    // What a REPLACE removes fires no delete trigger.
+    QTest::newRow("tests: insert over a finished test") << "INSERT OR REPLACE INTO tests (id, " +
+                                                               columns + ") SELECT 1, " + columns +
+                                                               " FROM tests WHERE id = 3";
+    QTest::newRow("tests: insert over a finished successor")
+        << "INSERT OR REPLACE INTO tests (supersedes, " + columns + ") SELECT 1, " + columns +
+               " FROM tests WHERE id = 3";
+    QTest::newRow("tests: an open test takes a finished one's id")
+        << "UPDATE OR REPLACE tests SET id = 1 WHERE id = 3";
+    QTest::newRow("tests: an open test takes a finished one's place as successor")
+        << "UPDATE OR REPLACE tests SET supersedes = 1 WHERE id = 3";
+    const std::vector<std::pair<QString, QString>> tables = {
+        {"points", "set_altitude, altimeter, form, reading, serial_format, decoded, difference, "
+                   "within"},
+        {"transitions", "from_altitude, climbing, descending"},
+        {"refusals", "set_altitude, form, reading, serial_format, message"}};
+    for (const auto& [table, values] : tables) {
+        const auto row = [&](const char* what, const QString& sql) {
+            QTest::addRow("%s: %s", qPrintable(table), what) << sql;
+        };
+        row("add to a finished test", "INSERT INTO " + table + " SELECT 1, number + 10, " + values +
+                                          " FROM " + table + " WHERE test_id = 3");
+        row("change in a finished test",
+            "UPDATE " + table + " SET number = number + 10 WHERE test_id = 1");
+        row("remove from a finished test", "DELETE FROM " + table + " WHERE test_id = 2");
+        row("move into a finished test",
+            "UPDATE " + table + " SET test_id = 1, number = number + 10 WHERE test_id = 3");
+        row("move out of a finished test",
+            "UPDATE " + table + " SET test_id = 3, number = number + 10 WHERE test_id = 2");
+        row("replace a row of a finished test", "INSERT OR REPLACE INTO " + table +
+                                                    " SELECT 2, number, " + values + " FROM " +
+                                                    table + " WHERE test_id = 3");
+    }
+}
+
 void TestRecords::finishedTestIsKeptFromOtherTools() {
-    std::int64_t id = 0;
+    QFETCH(QString, sql);
+    std::vector<corrtest::TestRecord> before;
     {
         corrtest::RecordStore records(appDir_);
-        id = records.start(header("N5521K", "2026-12-25"));
-        records.addPoint(id, chart_, 5000, 5000, {ReadingForm::Squawk, "4220", ""});
-        records.finish(id);
+        const auto fill = [&](std::int64_t id) {
+            records.addPoint(id, chart_, 5000, 5000, {ReadingForm::Squawk, "4220", ""});
+            records.addTransition(id, {4900, 4950, std::nullopt});
+            // Refused, and kept as a refusal.
+            errorOf([&] {
+                records.addPoint(id, chart_, 6000, 6000, {ReadingForm::Squawk, "9999", ""});
+            });
+        };
+        const std::int64_t first = records.start(header("N5521K", "2026-12-24"));
+        fill(first);
+        records.finish(first);
+        corrtest::TestHeader next = header("N5521K", "2026-12-25");
+        next.supersedes = first;
+        const std::int64_t second = records.start(next);
+        fill(second);
+        records.finish(second);
+        const std::int64_t open = records.start(header("N77", "2026-12-26"));
+        fill(open);
+        QCOMPARE(open, 3);
+        for (const std::int64_t id : {first, second, open}) {
+            before.push_back(records.load(id));
+            QCOMPARE(before.back().refusals.size(), std::size_t{1});
+        }
     }
-    // Another program on the plain file meets the same rule.
-    store::Database db(recordsPath(), store::OpenMode::ReadWrite, std::string());
-    const char* const addPoint = "INSERT INTO points SELECT test_id, 2, set_altitude, altimeter, "
-                                 "form, reading, serial_format, decoded, difference, within FROM "
-                                 "points";
-    for (const char* sql :
-         {"UPDATE tests SET result = 'PASS', technician = 'x'", "UPDATE points SET difference = 0",
-          "DELETE FROM points", "DELETE FROM tests", addPoint}) {
+    {
+        // Another program on the plain file meets the same rule.
+        store::Database db(recordsPath(), store::OpenMode::ReadWrite, std::string());
         try {
-            db.exec(sql);
-            QFAIL(sql);
+            db.exec(sql.toUtf8().constData());
+            QFAIL("the edit was taken");
         } catch (const store::Error& e) {
             QVERIFY2(QString(e.what()).contains("cannot be"), e.what());
         }
     }
+    corrtest::RecordStore records(appDir_);
+    for (const corrtest::TestRecord& record : before)
+        QVERIFY(records.load(record.id) == record);
+    QCOMPARE(records.list().size(), before.size());
 }
 
 void TestRecords::testWithoutPointsCannotFinish() {
@@ -286,29 +366,8 @@ void TestRecords::versionOneIsMigrated() {
         // A version-1 file as that program left it.
         store::Database db(recordsPath(), store::OpenMode::CreateNew, std::string());
         db.exec("PRAGMA journal_mode = WAL");
+        db.exec(fixture::kRecordsSchemaV1);
         db.exec(R"sql(
-CREATE TABLE tests (
-    id INTEGER PRIMARY KEY,
-    registration TEXT NOT NULL, make_model TEXT NOT NULL, aircraft_serial TEXT NOT NULL,
-    transponder_make TEXT NOT NULL, transponder_model TEXT NOT NULL, transponder_serial TEXT NOT NULL,
-    encoder_make TEXT NOT NULL, encoder_model TEXT NOT NULL, encoder_serial TEXT NOT NULL,
-    altimeter_make TEXT NOT NULL, altimeter_model TEXT NOT NULL, altimeter_serial TEXT NOT NULL,
-    pitot_model TEXT NOT NULL, pitot_serial TEXT NOT NULL, pitot_due TEXT NOT NULL,
-    xpdr_set_model TEXT NOT NULL, xpdr_set_serial TEXT NOT NULL, xpdr_set_due TEXT NOT NULL,
-    maximum_altitude INTEGER NOT NULL,
-    technician TEXT NOT NULL, certificate TEXT NOT NULL, test_date TEXT NOT NULL,
-    supersedes INTEGER UNIQUE REFERENCES tests(id),
-    finished INTEGER NOT NULL DEFAULT 0, result TEXT);
-CREATE TABLE points (
-    test_id INTEGER NOT NULL REFERENCES tests(id), number INTEGER NOT NULL,
-    set_altitude INTEGER NOT NULL, altimeter INTEGER NOT NULL,
-    form TEXT NOT NULL, reading TEXT NOT NULL, serial_format TEXT NOT NULL,
-    decoded INTEGER NOT NULL, difference INTEGER NOT NULL, within INTEGER NOT NULL,
-    PRIMARY KEY (test_id, number));
-CREATE TABLE transitions (
-    test_id INTEGER NOT NULL REFERENCES tests(id), number INTEGER NOT NULL,
-    from_altitude INTEGER NOT NULL, climbing INTEGER, descending INTEGER,
-    PRIMARY KEY (test_id, number));
 INSERT INTO tests VALUES (7, 'N77', 'Mooney M20J', 'M-9', 'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h',
     'i', 'j', 'k', '2025-01-01', 'l', 'm', '2025-01-01', 18000, 'Lee', '99', '2024-05-01', NULL,
     1, 'PASS');
@@ -331,10 +390,134 @@ PRAGMA user_version = 1;
     QCOMPARE(db.pragma("PRAGMA user_version"), std::to_string(corrtest::kSchemaVersion));
 }
 
+// A file of version 2 keeps its own guards until a change brings it up to date.
+void TestRecords::versionTwoIsReadAndUpgradedForChanges() {
+    std::int64_t finished = 0;
+    std::int64_t open = 0;
+    {
+        corrtest::RecordStore records(appDir_);
+        finished = records.start(header("N5521K", "2026-12-24"));
+        records.addPoint(finished, chart_, 5000, 5000, {ReadingForm::Squawk, "4220", ""});
+        records.addTransition(finished, {4900, 4950, std::nullopt});
+        records.finish(finished);
+        open = records.start(header("N77", "2026-12-26"));
+    }
+    fixture::makeRecordsVersionTwo(recordsPath());
+    // Version 2's own gap: a transition of a finished test could be changed.
+    const char* const changeTransition = "UPDATE transitions SET climbing = 4990";
+    const auto bytes = [&] {
+        QFile file(QString::fromStdString(recordsPath()));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray asLeft = bytes();
+    corrtest::TestRecord record;
+    {
+        // Read as it is, and left as it is.
+        const corrtest::RecordStore records(appDir_, corrtest::RecordStore::Access::Read);
+        record = records.load(finished);
+        QCOMPARE(record.transitions.size(), std::size_t{1});
+        QCOMPARE(records.list().size(), std::size_t{2});
+    }
+    QCOMPARE(bytes(), asLeft);
+    QCOMPARE(corrtest::CheckRecords(appDir_).find(
+                 "schema 2, brought up to date by the next change") != std::string::npos,
+             true);
+    {
+        // Opened for changes: brought up to date before anything else.
+        corrtest::RecordStore records(appDir_);
+        QVERIFY(records.load(finished) == record);
+        records.addPoint(open, chart_, 1000, 1000, {ReadingForm::Altitude, "1000", ""});
+    }
+    store::Database db(recordsPath(), store::OpenMode::ReadWrite, std::string());
+    QCOMPARE(db.pragma("PRAGMA user_version"), std::to_string(corrtest::kSchemaVersion));
+    QCOMPARE(fixture::recordTriggers(db).size(), std::size_t{12});
+    try {
+        db.exec(changeTransition);
+        QFAIL("a transition of a finished test was changed");
+    } catch (const store::Error& e) {
+        QVERIFY2(QString(e.what()).contains("a finished test cannot be changed"), e.what());
+    }
+}
+
+// Triggers not as the program made them: a finished test may have been
+// changed, so the records are refused whole, by every open and by the
+// check, and an old file is not brought up to date.
+void TestRecords::guardsNotAsMadeAreNotTrusted_data() {
+    QTest::addColumn<bool>("versionTwo");
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("a guard dropped") << false << "DROP TRIGGER transitions_of_finished_test_removed"
+                                     << "missing: transitions_of_finished_test_removed";
+    QTest::newRow("a guard that guards nothing")
+        << false
+        << "DROP TRIGGER points_of_finished_test_changed; CREATE TRIGGER "
+           "points_of_finished_test_changed BEFORE UPDATE ON points WHEN 0 BEGIN SELECT 1; END"
+        << "changed: points_of_finished_test_changed";
+    QTest::newRow("a trigger of another program")
+        << false
+        << "CREATE TRIGGER zero AFTER INSERT ON points BEGIN UPDATE points SET difference = 0; END"
+        << "not the program's: zero";
+    QTest::newRow("version 2's guards under version 3")
+        << false
+        << "DROP TRIGGER finished_test_kept; CREATE TRIGGER finished_test_kept BEFORE UPDATE ON "
+           "tests WHEN OLD.finished = 1\nBEGIN SELECT RAISE(ABORT, 'a finished test cannot be "
+           "changed'); END"
+        << "changed: finished_test_kept";
+    QTest::newRow("version 2, a guard dropped") << true << "DROP TRIGGER finished_points_removed"
+                                                << "missing: finished_points_removed";
+    QTest::newRow("version 2, a name with a control byte")
+        << true << "CREATE TRIGGER \"x\ny\" AFTER INSERT ON points BEGIN SELECT 1; END"
+        << "not the program's: x\\x0ay";
+}
+
+void TestRecords::guardsNotAsMadeAreNotTrusted() {
+    QFETCH(bool, versionTwo);
+    QFETCH(QString, sql);
+    QFETCH(QString, problem);
+    {
+        corrtest::RecordStore records(appDir_);
+        const std::int64_t id = records.start(header("N5521K", "2026-12-24"));
+        records.addPoint(id, chart_, 5000, 5000, {ReadingForm::Squawk, "4220", ""});
+        records.finish(id);
+    }
+    if (versionTwo)
+        fixture::makeRecordsVersionTwo(recordsPath());
+    {
+        store::Database db(recordsPath(), store::OpenMode::ReadWrite, std::string());
+        db.exec(sql.toUtf8().constData());
+    }
+    QFile file(QString::fromStdString(recordsPath()));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray tampered = file.readAll();
+    file.close();
+    const QString message = "the test records " + QString::fromStdString(recordsPath()) +
+                            " are not to be trusted: the triggers that keep finished tests "
+                            "unchanged are not those this program made (" +
+                            problem + ")";
+    using Access = corrtest::RecordStore::Access;
+    for (const Access access : {Access::Read, Access::Change}) {
+        try {
+            corrtest::RecordStore records(appDir_, access);
+            QFAIL("records with other guards were opened");
+        } catch (const corrtest::Error& e) {
+            QCOMPARE(e.kind(), ErrorKind::Records);
+            QCOMPARE(QString(e.what()), message);
+        }
+    }
+    try {
+        corrtest::CheckRecords(appDir_);
+        QFAIL("the check found the records sound");
+    } catch (const corrtest::Error& e) {
+        QCOMPARE(QString(e.what()), message);
+    }
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), tampered);
+}
+
 void TestRecords::newerSchemaIsRefused() {
     {
         store::Database db(recordsPath(), store::OpenMode::CreateNew, std::string());
-        db.exec("CREATE TABLE tests (id INTEGER PRIMARY KEY); PRAGMA user_version = 3");
+        db.exec("CREATE TABLE tests (id INTEGER PRIMARY KEY); PRAGMA user_version = 4");
     }
     try {
         corrtest::RecordStore records(appDir_);
@@ -342,25 +525,51 @@ void TestRecords::newerSchemaIsRefused() {
     } catch (const corrtest::Error& e) {
         QCOMPARE(e.kind(), ErrorKind::Records);
         QCOMPARE(QString(e.what()), QString::fromStdString(recordsPath()) +
-                                        " holds test records of a newer program (schema 3)");
+                                        " holds test records of a newer program (schema 4)");
     }
 }
 
 void TestRecords::otherFilesAreRefused_data() {
     QTest::addColumn<QString>("what");
-    QTest::newRow("symbolic link") << "link";
-    QTest::newRow("fifo") << "fifo";
-    QTest::newRow("directory") << "directory";
-    QTest::newRow("fifo for the log") << "wal";
-    QTest::newRow("another database") << "other";
+    QTest::addColumn<QString>("said"); // %1 the records, %2 the chart; empty: any words
+    const QString chart = "the test records %1 are the chart database %2 under another name; the "
+                          "records are a file of their own";
+    QTest::newRow("symbolic link to a missing file") << "link"
+                                                     << "";
+    QTest::newRow("symbolic link to a database")
+        << "link to a database"
+        << "the test records %1 are a symbolic link; only a regular file is opened as the records";
+    // Named as the chart before the engine opens it with no key.
+    QTest::newRow("symbolic link to the chart") << "link to the chart" << chart;
+    QTest::newRow("hard link to the chart") << "hard link to the chart" << chart;
+    QTest::newRow("fifo") << "fifo"
+                          << "";
+    QTest::newRow("directory") << "directory"
+                               << "";
+    QTest::newRow("fifo for the log") << "wal"
+                                      << "";
+    QTest::newRow("another database") << "other"
+                                      << "";
 }
 
 void TestRecords::otherFilesAreRefused() {
     QFETCH(QString, what);
+    QFETCH(QString, said);
     const std::string path = recordsPath();
     const std::string target = (appDir_ / "elsewhere.db").string();
+    const std::string chart = store::ChartDatabasePath(appDir_);
+    if (what.contains("chart"))
+        std::filesystem::copy_file(store::ChartDatabasePath(fixture::appDir(chartDir_)), chart);
     if (what == "link")
         std::filesystem::create_symlink(target, path);
+    else if (what == "link to a database") {
+        { corrtest::RecordStore records(appDir_); }
+        std::filesystem::rename(path, target);
+        std::filesystem::create_symlink(target, path);
+    } else if (what == "link to the chart")
+        std::filesystem::create_symlink(chart, path);
+    else if (what == "hard link to the chart")
+        std::filesystem::create_hard_link(chart, path);
     else if (what == "fifo")
         QCOMPARE(::mkfifo(path.c_str(), 0600), 0);
     else if (what == "directory")
@@ -371,13 +580,27 @@ void TestRecords::otherFilesAreRefused() {
         store::Database db(path, store::OpenMode::CreateNew, std::string());
         db.exec("CREATE TABLE mine (x)");
     }
-    try {
-        corrtest::RecordStore records(appDir_);
-        QFAIL("the file was opened as the test records");
-    } catch (const corrtest::Error& e) {
-        QCOMPARE(e.kind(), ErrorKind::Records);
+    const auto bytes = [](const std::string& name) {
+        QFile file(QString::fromStdString(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray chartBefore = bytes(chart);
+    using Access = corrtest::RecordStore::Access;
+    for (const Access access : {Access::Read, Access::Change}) {
+        try {
+            corrtest::RecordStore records(appDir_, access);
+            QFAIL("the file was opened as the test records");
+        } catch (const corrtest::Error& e) {
+            QCOMPARE(e.kind(), ErrorKind::Records);
+            if (!said.isEmpty())
+                QCOMPARE(QString(e.what()), QString(said)
+                                                .replace("%1", QString::fromStdString(path))
+                                                .replace("%2", QString::fromStdString(chart)));
+        }
     }
-    QVERIFY(!std::filesystem::exists(target));
+    QCOMPARE(bytes(chart), chartBefore);
+    QVERIFY(!std::filesystem::exists(chart + store::kWalSuffix));
+    QVERIFY(what == "link to a database" || !std::filesystem::exists(target));
 }
 
 QTEST_GUILESS_MAIN(TestRecords)

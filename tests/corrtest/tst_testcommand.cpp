@@ -1,11 +1,13 @@
 // gillham test as a user runs it: a test started from a description, points
 // whose verdicts must be those of the library for the same readings, the
 // result, the history, the record and its worksheet, what an older record
-// holds shown escaped, and the exit codes.
+// holds shown escaped, the exit codes (a step stored before its output
+// failed among them), and what gillham check says of the records.
 
 #include "chartfixture.h"
 #include "corrtest/corrtest.h"
 #include "linecheck/linechart.h"
+#include "oldrecords.h"
 #include "store/database.h"
 #include "testheader.h"
 #include "toolrun.h"
@@ -46,6 +48,10 @@ private slots:
     void refusals_data();
     void refusals();
     void exportNeverOverwritesTheRecords();
+    void storedStepWhoseOutputFails_data();
+    void storedStepWhoseOutputFails();
+    void checkCoversTheRecords_data();
+    void checkCoversTheRecords();
     void startRefusals_data();
     void startRefusals();
     void usageErrors_data();
@@ -56,6 +62,18 @@ private:
     fixture::ToolRun gillham(QStringList arguments, const QByteArray& input = {}) {
         arguments << "--dir" << dir_->path();
         return fixture::runTool(GILLHAM_PATH, arguments, input);
+    }
+    // The same with standard output on a device that takes no bytes.
+    fixture::ToolRun gillhamOntoFullOutput(QStringList arguments, const QByteArray& input = {}) {
+        arguments << "--dir" << dir_->path();
+        QProcess process;
+        process.setStandardOutputFile("/dev/full");
+        process.start(GILLHAM_PATH, arguments);
+        process.write(input);
+        process.closeWriteChannel();
+        if (!process.waitForFinished(60000))
+            qFatal("gillham did not finish");
+        return {process.exitCode(), QString(), QString::fromUtf8(process.readAllStandardError())};
     }
     qint64 startTest() {
         const auto run = gillham({"test", "start", "-", "--json"}, kDescription);
@@ -349,6 +367,130 @@ void TestTestCommand::exportNeverOverwritesTheRecords() {
     }
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), before);
+}
+
+// A step is stored before it is printed: when the printing fails, the exit
+// code is that of a change that took effect, so a script never makes the
+// step again (a second point, a second test).
+void TestTestCommand::storedStepWhoseOutputFails_data() {
+    QTest::addColumn<int>("pointsBefore");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("stored"); // what `test show 1 --json` then holds, as key=count
+    QTest::newRow("start") << -1 << QStringList{"start", "-"} << "points=0";
+    QTest::newRow("point") << 0
+                           << QStringList{"point", "1", "set=5000", "altimeter=5000",
+                                          "reading=5000"}
+                           << "points=1";
+    QTest::newRow("point, json") << 1 << QStringList{"point",        "1",
+                                                     "set=5000",     "altimeter=5000",
+                                                     "reading=5000", "--json"}
+                                 << "points=2";
+    QTest::newRow("remove") << 2 << QStringList{"remove", "1", "1"} << "points=1";
+    QTest::newRow("transition") << 0 << QStringList{"transition", "1", "from=4900", "climbing=4950"}
+                                << "transitions=1";
+    QTest::newRow("finish") << 1 << QStringList{"finish", "1"} << "finished=1";
+}
+
+void TestTestCommand::storedStepWhoseOutputFails() {
+    QFETCH(int, pointsBefore);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, stored);
+    if (pointsBefore >= 0)
+        startTest();
+    for (int i = 0; i < pointsBefore; ++i)
+        QCOMPARE(
+            gillham({"test", "point", "1", "set=1000", "altimeter=1000", "reading=1000"}).exitCode,
+            0);
+    const auto run = gillhamOntoFullOutput(QStringList{"test"} + arguments, kDescription);
+    QCOMPARE(
+        run.err,
+        QString("gillham: stored; cannot write to standard output: No space left on device\n"));
+    QCOMPARE(run.exitCode, 4);
+    const auto show = gillham({"test", "show", "1", "--json"});
+    QCOMPARE(show.exitCode, 0);
+    const QJsonObject record = jsonOf(show.out);
+    const QString key = stored.section('=', 0, 0);
+    const int count = stored.section('=', 1).toInt();
+    if (key == "finished")
+        QCOMPARE(record.value("finished").toBool(), count == 1);
+    else
+        QCOMPARE(record.value(key).toArray().size(), count);
+    // Stored once: a second test would be test 2.
+    QCOMPARE(gillham({"test", "list"}).out.count('\n'), 1);
+}
+
+// The records are checked as every command opens them, without a change:
+// a file of version 2 is sound and stays as it is; guards missing or
+// changed, or the chart under the records' name, are named, and every
+// command on the records says the same.
+void TestTestCommand::checkCoversTheRecords_data() {
+    QTest::addColumn<QString>("records");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("line"); // the last line of the check; %1 the records' path
+    const QString guards = "FAIL  the test records %1 are not to be trusted: the triggers that "
+                           "keep finished tests unchanged are not those this program made (";
+    QTest::newRow("made by this program")
+        << "sound" << 0
+        << "ok    test records %1 hold 2 tests (1 finished), each finished one kept by the "
+           "program's guards\n";
+    QTest::newRow("of version 2")
+        << "version 2" << 0
+        << "ok    test records %1 hold 2 tests (1 finished), each finished one kept by the "
+           "program's guards; schema 2, brought up to date by the next change\n";
+    QTest::newRow("a guard dropped") << "DROP TRIGGER refusals_of_finished_test_removed" << 1
+                                     << guards + "missing: refusals_of_finished_test_removed)\n";
+    QTest::newRow("version 2, a guard dropped") << "version 2; DROP TRIGGER finished_test_kept" << 1
+                                                << guards + "missing: finished_test_kept)\n";
+    QTest::newRow("a link to the chart")
+        << "link" << 1
+        << "FAIL  the test records %1 are the chart database %2 under another name; the records "
+           "are a file of their own\n";
+}
+
+void TestTestCommand::checkCoversTheRecords() {
+    QFETCH(QString, records);
+    QFETCH(int, exitCode);
+    QFETCH(QString, line);
+    const std::string path = dir_->filePath("brannex-tests.vbx").toStdString();
+    startTest();
+    QCOMPARE(gillham({"test", "point", "1", "set=0", "altimeter=0", "reading=0"}).exitCode, 0);
+    QCOMPARE(gillham({"test", "finish", "1"}).exitCode, 0);
+    startTest();
+    if (records.startsWith("version 2"))
+        fixture::makeRecordsVersionTwo(path);
+    if (records == "link") {
+        std::filesystem::remove(path);
+        std::filesystem::create_symlink(dir_->filePath("MSGRYDAT.vbx").toStdString(), path);
+    } else if (records.contains("DROP")) {
+        store::Database db(path, store::OpenMode::ReadWrite, std::string());
+        db.exec(records.section("; ", -1).toUtf8().constData());
+    }
+    QFile file(QString::fromStdString(path));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    const QString said = QString(line)
+                             .replace("%1", QString::fromStdString(path))
+                             .replace("%2", dir_->filePath("MSGRYDAT.vbx"));
+    const auto check = gillham({"check"});
+    QCOMPARE(check.exitCode, exitCode);
+    QVERIFY2(check.out.endsWith(said), qPrintable(check.out));
+    // The chart's own lines are all sound.
+    QCOMPARE(check.out.count("FAIL"), exitCode);
+    // Nothing is brought up to date by a check.
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
+    for (const QStringList& command :
+         {QStringList{"test", "list"}, QStringList{"test", "show", "1"},
+          QStringList{"test", "point", "2", "set=0", "altimeter=0", "reading=0"}}) {
+        const auto run = gillham(command);
+        if (exitCode == 0) {
+            QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+            continue;
+        }
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(run.err, "gillham: " + said.mid(6));
+    }
 }
 
 void TestTestCommand::startRefusals_data() {

@@ -29,6 +29,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <sys/mount.h>
 #include <thread>
 #include <unistd.h>
 
@@ -296,6 +297,18 @@ inline bool settingOpensChart(const store::AppDirectory& dir) {
         return false;
     }
 }
+
+// Unmounts a test's small tmpfs however the test ends.
+struct Unmount {
+    std::string point;
+    Unmount() = default;
+    Unmount(const Unmount&) = delete;
+    Unmount& operator=(const Unmount&) = delete;
+    ~Unmount() {
+        if (!point.empty())
+            ::umount2(point.c_str(), MNT_DETACH);
+    }
+};
 
 // A directory below `parent` that belongs to nobody, and a copy of a sound chart in it.
 inline store::AppDirectory nobodysChart(const QTemporaryDir& parent,

@@ -357,7 +357,7 @@ void TestFileFaults::openDirectoryRefused() {
                        "only (chmod go-w)\n")
             .arg(dir_->path(), octal);
     if (arguments.first() == "check")
-        QVERIFY2(run.out.endsWith("FAIL  " + message), qPrintable(run.out));
+        QVERIFY2(run.out.contains("FAIL  " + message), qPrintable(run.out));
     else if (arguments.first() == "report")
         QCOMPARE(run.err, "gillham: cannot read the chart: " + message);
     else
@@ -554,7 +554,7 @@ void TestFileFaults::onlyRegularFiles() {
     QCOMPARE(run.exitCode, 1);
     const QString expected = message.arg(text(path));
     if (message.startsWith("FAIL"))
-        QVERIFY2(run.out.endsWith(expected), qPrintable(run.out));
+        QVERIFY2(run.out.contains(expected), qPrintable(run.out));
     else
         QCOMPARE(run.err, expected);
 }

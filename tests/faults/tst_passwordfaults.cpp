@@ -25,18 +25,6 @@ namespace {
 constexpr const char* kOld = "wyqpzk";
 constexpr const char* kNew = "plokmn";
 
-// Unmounts a test's small tmpfs however the test ends.
-struct Unmount {
-    std::string point;
-    Unmount() = default;
-    Unmount(const Unmount&) = delete;
-    Unmount& operator=(const Unmount&) = delete;
-    ~Unmount() {
-        if (!point.empty())
-            ::umount2(point.c_str(), MNT_DETACH);
-    }
-};
-
 const QString kFinishedNote = QStringLiteral(
     "gillham: finished an interrupted password change: the chart opens with the pending setting, "
     "which now replaces %1\n");
@@ -468,7 +456,7 @@ void TestPasswordFaults::readsOnAFullDevice() {
     fs::create_directory(mountPoint);
     if (::mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=512k,mode=0700") != 0)
         QSKIP("cannot mount a small tmpfs here (needs root with CAP_SYS_ADMIN)");
-    Unmount unmount;
+    faults::Unmount unmount;
     unmount.point = mountPoint;
     const store::AppDirectory dir = mountPoint;
     faults::copyChart(sound_, dir);

@@ -1,18 +1,24 @@
 // The test records under kills: `gillham test` starting a test, recording a
-// point and finishing a test, each killed at every one of its file-changing
+// point (also in a file of version 2, which the point brings up to date
+// first) and finishing a test, each killed at every one of its file-changing
 // system calls in turn (the writes to the log and the database, their
 // syncs, the log's truncation and removal, the line it prints). After each
-// kill the records open sound, the test is as it was before the step or
-// with the step done, and the history lists it.
+// kill the records open sound and trusted, the test is as it was before the
+// step or with the step done, and the history lists it. Then the records
+// on a full device, and a point whose number another program's point
+// could change between its commit and its line.
 
 #include "corrtest/records.h"
 #include "faultfixture.h"
 #include "linecheck/linechart.h"
+#include "oldrecords.h"
 #include "testheader.h"
 
 #include <QtTest>
 
+#include <array>
 #include <filesystem>
+#include <fstream>
 #include <map>
 
 namespace fs = std::filesystem;
@@ -32,7 +38,7 @@ const QByteArray kDescription = fixture::testDescription(header());
 QStringList stepArguments(const QString& step) {
     if (step == "start")
         return {"test", "start", "-"};
-    if (step == "point")
+    if (step == "point" || step == "upgrade")
         return {"test", "point", "1", "set=3000", "altimeter=3050", "reading=3000"};
     return {"test", "finish", "1"};
 }
@@ -55,11 +61,18 @@ private slots:
     void killedAtEachStep_data();
     void killedAtEachStep();
     void readOnlyRecordsAsNobody();
+    void readOnAFullDevice();
+    void pointNumberFromItsCommit();
 
 private:
+    // The sound records of a step: those of version 2 for the upgrade.
+    QString soundFor(const QString& step) const {
+        return step == "upgrade" ? soundV2Dir_.path() : soundDir_.path();
+    }
     // How often each step makes each system call, from an undisturbed run.
     std::map<QString, std::map<QString, int>> calls_;
     QTemporaryDir soundDir_;
+    QTemporaryDir soundV2Dir_;
     std::unique_ptr<QTemporaryDir> dir_;
 };
 
@@ -74,9 +87,12 @@ void TestRecordFaults::initTestCase() {
         // 2000 ft: step 6, Gray 101 (B4 B1), C2: squawk 0520.
         records.addPoint(id, chart, 2000, 1990, {corrtest::ReadingForm::Squawk, "0520", ""});
     }
-    for (const QString step : {"start", "point", "finish"}) {
+    copyDirectory(soundDir_.path().toStdString(), soundV2Dir_.path().toStdString());
+    fixture::makeRecordsVersionTwo(
+        (fs::path(soundV2Dir_.path().toStdString()) / store::kTestRecordsFileName).string());
+    for (const QString step : {"start", "point", "upgrade", "finish"}) {
         QTemporaryDir dir;
-        copyDirectory(soundDir_.path().toStdString(), dir.path().toStdString());
+        copyDirectory(soundFor(step).toStdString(), dir.path().toStdString());
         const QString log = dir.filePath("strace.log");
         // The run ends normally under strace, where a sanitized build's leak
         // check cannot run, so that check alone is turned off for it.
@@ -104,7 +120,6 @@ void TestRecordFaults::initTestCase() {
 
 void TestRecordFaults::init() {
     dir_ = std::make_unique<QTemporaryDir>();
-    copyDirectory(soundDir_.path().toStdString(), dir_->path().toStdString());
 }
 
 void TestRecordFaults::killedAtEachStep_data() {
@@ -122,6 +137,7 @@ void TestRecordFaults::killedAtEachStep() {
     QFETCH(QString, step);
     QFETCH(QString, syscall);
     QFETCH(int, when);
+    copyDirectory(soundFor(step).toStdString(), dir_->path().toStdString());
     const auto run = fixture::runTool(
         "strace",
         QStringList{"-f", "-qq", "-o", "/dev/null", "-e", "trace=" + syscall, "-e",
@@ -133,10 +149,12 @@ void TestRecordFaults::killedAtEachStep() {
     QVERIFY2(run.out.isEmpty(), qPrintable(run.out));
     const store::AppDirectory appDir(dir_->path().toStdString());
 
-    // The records open sound (the store checks the whole file as it opens).
+    // The records open sound (the store checks the whole file as it opens),
+    // with the guards of the version they were left at.
     std::vector<corrtest::TestSummary> history;
     corrtest::TestRecord record;
     try {
+        corrtest::CheckRecords(appDir);
         corrtest::RecordStore records(appDir);
         history = records.list("N5521K");
         record = records.load(1);
@@ -154,13 +172,14 @@ void TestRecordFaults::killedAtEachStep() {
         }
         return;
     }
-    QVERIFY2(record.points.size() == 2 || (step == "point" && record.points.size() == 3),
+    QVERIFY2(record.points.size() == 2 ||
+                 ((step == "point" || step == "upgrade") && record.points.size() == 3),
              qPrintable(QString::number(record.points.size())));
     if (record.points.size() == 3) {
         QCOMPARE(record.points[2].setAltitude, 3000);
         QCOMPARE(record.points[2].difference, -50);
     }
-    if (step == "point") {
+    if (step == "point" || step == "upgrade") {
         QVERIFY(!record.finished);
         return;
     }
@@ -201,6 +220,111 @@ void TestRecordFaults::readOnlyRecordsAsNobody() {
                             " cannot be changed: the file or its directory is not writable to "
                             "this user\n");
     QCOMPARE(faults::fileBytes(records.string()), bytes);
+}
+
+void TestRecordFaults::readOnAFullDevice() {
+    const std::string mountPoint = dir_->path().toStdString() + "/full";
+    fs::create_directory(mountPoint);
+    if (::mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=512k,mode=0700") != 0)
+        QSKIP("cannot mount a small tmpfs here (needs root with CAP_SYS_ADMIN)");
+    faults::Unmount unmount;
+    unmount.point = mountPoint;
+    const store::AppDirectory dir = mountPoint;
+    copyDirectory(soundDir_.path().toStdString(), mountPoint);
+    {
+        // No room left, not even for the -shm a reader makes.
+        std::ofstream filler(mountPoint + "/filler", std::ios::binary);
+        const std::array<char, 4096> block{};
+        while (filler.write(block.data(), static_cast<std::streamsize>(block.size())))
+            ;
+    }
+    const std::string records = (dir / store::kTestRecordsFileName).string();
+    const auto bytes = faults::fileBytes(records);
+    // Read as the chart is read there: the file as it is.
+    const auto list = faults::gillham(dir, {"test", "list"});
+    QVERIFY2(list.exitCode == 0, qPrintable(list.err));
+    QVERIFY2(list.out.startsWith("1\tN5521K\t2026-12-25\topen"), qPrintable(list.out));
+    const auto show = faults::gillham(dir, {"test", "show", "1", "--json"});
+    QVERIFY2(show.exitCode == 0, qPrintable(show.err));
+    QCOMPARE(QJsonDocument::fromJson(show.out.toUtf8()).object().value("points").toArray().size(),
+             2);
+    const QString pdf = dir_->filePath("worksheet.pdf");
+    const auto exported = faults::gillham(dir, {"test", "export", "1", "--pdf", pdf});
+    QVERIFY2(exported.exitCode == 0, qPrintable(exported.err));
+    QVERIFY(fs::file_size(pdf.toStdString()) > 0);
+    const auto check = faults::gillham(dir, {"check"});
+    QVERIFY2(check.out.contains("ok    test records " + QString::fromStdString(records) +
+                                " hold 1 test"),
+             qPrintable(check.out));
+    // A change needs room: the full device is named.
+    const auto point = faults::gillham(dir, stepArguments("point"));
+    QCOMPARE(point.exitCode, 1);
+    QVERIFY2(
+        point.err.endsWith(
+            QStringLiteral(" (no space left on the device holding %1)\n").arg(records.c_str())),
+        qPrintable(point.err));
+    QCOMPARE(faults::fileBytes(records), bytes);
+}
+
+// The close(2) that releases the writer lock after a step's commit, as the
+// n-th close of the process, from a trace of the step.
+int lockReleaseAfterCommit(const QString& log) {
+    QFile file(log);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    const QRegularExpression opened(R"(openat\(.*\.lock", .*\) = (\d+)$)");
+    const QRegularExpression closed(R"(close\((\d+)\))");
+    int closes = 0;
+    QString lockFd;
+    int release = 0;
+    for (const QString& line : QString::fromUtf8(file.readAll()).split('\n')) {
+        if (const auto m = opened.match(line); m.hasMatch()) {
+            lockFd = m.captured(1);
+            release = 0;
+        } else if (const auto c = closed.match(line); c.hasMatch()) {
+            ++closes;
+            if (release == 0 && c.captured(1) == lockFd)
+                release = closes;
+        }
+    }
+    return release;
+}
+
+void TestRecordFaults::pointNumberFromItsCommit() {
+    copyDirectory(soundDir_.path().toStdString(), dir_->path().toStdString());
+    const store::AppDirectory appDir(dir_->path().toStdString());
+    QTemporaryDir traced;
+    copyDirectory(soundDir_.path().toStdString(), traced.path().toStdString());
+    const QString log = traced.filePath("strace.log");
+    const QString sanitizerOptions =
+        "ASAN_OPTIONS=" + qEnvironmentVariable("ASAN_OPTIONS") + ":detect_leaks=0";
+    const auto trace =
+        fixture::runTool("env", QStringList{sanitizerOptions, "strace", "-qq", "-o", log, "-e",
+                                            "trace=openat,close", GILLHAM_PATH} +
+                                    stepArguments("point") + QStringList{"--dir", traced.path()});
+    QVERIFY2(trace.exitCode == 0, qPrintable(trace.err));
+    const int release = lockReleaseAfterCommit(log);
+    QVERIFY(release > 0);
+    // The step waits once its point is committed and the lock released,
+    // while another program records the next point.
+    faults::Peer slow("env", QStringList{sanitizerOptions, "strace", "-qq", "-o", "/dev/null", "-e",
+                                         "trace=close", "-e",
+                                         QStringLiteral("inject=close:delay_exit=%1:when=%2")
+                                             .arg(faults::kPatienceMs * 1000 / 10)
+                                             .arg(release),
+                                         GILLHAM_PATH} +
+                                 stepArguments("point") + QStringList{"--dir", dir_->path()});
+    QVERIFY(faults::waitUntil([&] {
+        return corrtest::RecordStore(appDir, corrtest::RecordStore::Access::Read)
+                   .load(1)
+                   .points.size() == 3;
+    }));
+    const auto next = faults::gillham(
+        appDir, {"test", "point", "1", "set=4000", "altimeter=4000", "reading=4000"});
+    QCOMPARE(next.out.section(':', 0, 0), QString("test 1 point 4"));
+    QCOMPARE(slow.readLine(), QString("test 1 point 3: set 3000 ft, altimeter 3050 ft, altitude "
+                                      "'3000' = 3000 ft, difference -50 ft, within 125 ft"));
+    QCOMPARE(slow.finish(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestRecordFaults)

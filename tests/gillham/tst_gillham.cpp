@@ -841,7 +841,9 @@ void TestGillham::checkSoundChart() {
                  "ok    tables tblGillhamChart and tblOption and the option row are present\n"
                  "ok    in-use marker is free\n"
                  "ok    chart holds 2562 rows (2 full generator runs)\n"
-                 "ok    every chart row agrees with the standard Gillham code\n");
+                 "ok    every chart row agrees with the standard Gillham code\n"
+                 "ok    no test records yet (" +
+                 dir.path() + "/brannex-tests.vbx is made by the first test)\n");
     QCOMPARE(run.exitCode, 0);
 }
 
