@@ -2,6 +2,7 @@
 
 #include "toolkit/appinfo.h"
 #include "toolkit/windowgeometry.h"
+#include "toolkit/windowkeys.h"
 
 #include <QFile>
 #include <QTextBrowser>
@@ -30,5 +31,6 @@ FormHelpPage::FormHelpPage(const QString& objectName, const QString& title,
     QFile file(document);
     if (file.open(QIODevice::ReadOnly))
         txtPage->setHtml(QString::fromUtf8(file.readAll()).trimmed());
-    toolkit::CentreOnScreen(this);
+    toolkit::CloseOnKeys(this, toolkit::WindowKind::Dialog);
+    toolkit::CentreWhenFirstShown(this);
 }

@@ -3,10 +3,12 @@
 #include "toolkit/appinfo.h"
 #include "toolkit/formcontrols.h"
 #include "toolkit/windowgeometry.h"
+#include "toolkit/windowkeys.h"
 
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QPushButton>
 #include <QTextBrowser>
 #include <QUrl>
 
@@ -34,12 +36,20 @@ frmAboutDialog::frmAboutDialog(QWidget* parent)
     setObjectName(QStringLiteral("frmAboutDialog"));
     setWindowTitle(QStringLiteral("Gillhams Grey Code"));
     setWindowIcon(toolkit::ApplicationIcon());
-    setFixedSize(toolkit::TwipsToPixels(9480, logicalDpiX()),
-                 toolkit::TwipsToPixels(9000, logicalDpiY()));
 
     OLE1 = new QTextBrowser(this);
     OLE1->setObjectName(QStringLiteral("OLE1"));
     toolkit::SetPlace(OLE1, {0, 0, 9495, 9015});
+    // The page keeps its designed size; the button has a strip of its own below it.
+    const QSize page(toolkit::TwipsToPixels(9480, logicalDpiX()),
+                     toolkit::TwipsToPixels(9000, logicalDpiY()));
+    cmdClose = toolkit::MakeCloseButton(this);
+    cmdClose->setDefault(true);
+    const QSize button = cmdClose->sizeHint();
+    constexpr int kMargin = 8;
+    cmdClose->setGeometry(page.width() - kMargin - button.width(), page.height() + kMargin,
+                          button.width(), button.height());
+    setFixedSize(page.width(), page.height() + button.height() + 2 * kMargin);
     OLE1->setFrameShape(QFrame::NoFrame);
     OLE1->setOpenLinks(false);
     OLE1->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -53,5 +63,6 @@ frmAboutDialog::frmAboutDialog(QWidget* parent)
                                   QUrl(QString::fromLatin1(kPulseTrain)),
                                   renderPulseTrain(devicePixelRatioF()));
 
-    toolkit::CentreOnScreen(this);
+    toolkit::CloseOnKeys(this, toolkit::WindowKind::Dialog);
+    toolkit::CentreWhenFirstShown(this);
 }
