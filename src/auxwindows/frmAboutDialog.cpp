@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
-#include <QPushButton>
 #include <QTextBrowser>
 #include <QUrl>
 
@@ -40,20 +39,13 @@ frmAboutDialog::frmAboutDialog(QWidget* parent)
     OLE1 = new QTextBrowser(this);
     OLE1->setObjectName(QStringLiteral("OLE1"));
     toolkit::SetPlace(OLE1, {0, 0, 9495, 9015});
-    // The page keeps its designed size; the button has a strip of its own below it.
-    const QSize page(toolkit::TwipsToPixels(9480, logicalDpiX()),
-                     toolkit::TwipsToPixels(9000, logicalDpiY()));
-    cmdClose = toolkit::MakeCloseButton(this);
-    cmdClose->setDefault(true);
-    const QSize button = cmdClose->sizeHint();
-    constexpr int kMargin = 8;
-    cmdClose->setGeometry(page.width() - kMargin - button.width(), page.height() + kMargin,
-                          button.width(), button.height());
-    setFixedSize(page.width(), page.height() + button.height() + 2 * kMargin);
     OLE1->setFrameShape(QFrame::NoFrame);
     OLE1->setOpenLinks(false);
     OLE1->setTextInteractionFlags(Qt::TextSelectableByMouse);
     OLE1->setContextMenuPolicy(Qt::NoContextMenu);
+    // The page keeps its designed size; the button has a strip of its own below it.
+    cmdClose = toolkit::AddCloseStrip(this, QSize(toolkit::TwipsToPixels(9480, logicalDpiX()),
+                                                  toolkit::TwipsToPixels(9000, logicalDpiY())));
 
     QFile document(QString::fromLatin1(kDocument));
     if (document.open(QIODevice::ReadOnly))

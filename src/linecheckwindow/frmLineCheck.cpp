@@ -188,14 +188,8 @@ void frmLineCheck::buildWindow() {
     grid->setColumnStretch(0, 1);
     resize(820, 560);
     toolkit::GiveLabelsInkRoom(this);
+    toolkit::CentreWhenFirstShown(this);
     toolkit::CloseOnKeys(this, toolkit::WindowKind::Tool);
-}
-
-void frmLineCheck::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    if (std::exchange(shownBefore_, true))
-        return;
-    toolkit::CentreOnScreen(this);
 }
 
 void frmLineCheck::Form_Load() {

@@ -17,7 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include <array>
@@ -187,14 +186,8 @@ void frmModeS::buildWindow() {
     layout->addWidget(cmdHelp, 0, Qt::AlignRight);
     layout->addStretch();
     toolkit::GiveLabelsInkRoom(this);
+    toolkit::CentreWhenFirstShown(this);
     toolkit::CloseOnKeys(this, toolkit::WindowKind::Tool);
-}
-
-void frmModeS::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    if (std::exchange(shownBefore_, true))
-        return;
-    toolkit::CentreOnScreen(this);
 }
 
 void frmModeS::showFieldDecode(const toolkit::BitCells* row, QLabel* label) {

@@ -24,11 +24,16 @@ void CloseOnKeys(QWidget* window, WindowKind kind) {
         closeOn(window, {QKeySequence(Qt::Key_Escape)});
 }
 
-QPushButton* MakeCloseButton(QWidget* parent) {
-    auto* button = new QPushButton(QStringLiteral("&Close"), parent);
+QPushButton* AddCloseStrip(QWidget* window, const QSize& page) {
+    constexpr int kMargin = 8;
+    auto* button = new QPushButton(QStringLiteral("&Close"), window);
     button->setObjectName(QStringLiteral("cmdClose"));
-    QObject::connect(button, &QPushButton::clicked, button,
-                     [button] { button->window()->close(); });
+    button->setDefault(true);
+    QObject::connect(button, &QPushButton::clicked, window, &QWidget::close);
+    const QSize size = button->sizeHint();
+    button->setGeometry(page.width() - kMargin - size.width(), page.height() + kMargin,
+                        size.width(), size.height());
+    window->setFixedSize(page.width(), page.height() + size.height() + 2 * kMargin);
     return button;
 }
 

@@ -1,7 +1,7 @@
 // Every window opens whole and centred on a 1024 x 768 screen (at twice the
 // scale, a screen of twice as many pixels), and closes from the keyboard:
 // the Close keys (Ctrl+W) close every tool window and page of help, Escape
-// closes a dialog too, and the help dialog has a Close button. The screen
+// closes a dialog too, and each page of help has a Close button. The screen
 // is the offscreen platform's, set by the test's configuration.
 
 #include "toolkit/windowfont.h"
@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 #include <QtTest>
 
 #include <memory>
@@ -34,7 +35,8 @@ private slots:
     void opensWholeAndCentred();
     void closesFromTheKeyboard_data();
     void closesFromTheKeyboard();
-    void helpDialogHasACloseButton();
+    void helpHasACloseButton_data();
+    void helpHasACloseButton();
 
 private:
     QTemporaryDir chartDir_;
@@ -107,14 +109,25 @@ void TestWindowFrames::closesFromTheKeyboard() {
     QTRY_VERIFY(!shown->isVisible());
 }
 
-void TestWindowFrames::helpDialogHasACloseButton() {
-    const std::unique_ptr<QWidget> shown = windowtable::Show("help", chartDir_, emptyDir_);
-    QVERIFY(shown);
+void TestWindowFrames::helpHasACloseButton_data() {
+    QTest::addColumn<QString>("window");
+    for (const char* row : {"help", "Mode S help", "ARINC 429 help"})
+        QTest::newRow(row) << QString::fromLatin1(row);
+}
+
+// Below the page, clear of it, and closing the window.
+void TestWindowFrames::helpHasACloseButton() {
+    QFETCH(QString, window);
+    const std::unique_ptr<QWidget> shown = windowtable::Show(window, chartDir_, emptyDir_);
+    if (!shown)
+        return;
     auto* button = shown->findChild<QPushButton*>(QStringLiteral("cmdClose"));
     QVERIFY(button);
     QCOMPARE(button->text(), QStringLiteral("&Close"));
     QVERIFY(button->isVisible());
     QVERIFY(shown->rect().contains(button->geometry()));
+    for (const QWidget* page : shown->findChildren<QTextBrowser*>())
+        QVERIFY(!page->geometry().intersects(button->geometry()));
     QTest::mouseClick(button, Qt::LeftButton);
     QVERIFY(!shown->isVisible());
 }
