@@ -7,7 +7,9 @@
 #include "conversion/entrytext.h"
 #include "toolkit/appinfo.h"
 #include "toolkit/bitcells.h"
+#include "toolkit/formcontrols.h"
 #include "toolkit/windowgeometry.h"
+#include "toolkit/windowkeys.h"
 
 #include <QComboBox>
 #include <QFontDatabase>
@@ -201,6 +203,8 @@ void frmA429Word::buildWindow() {
     setTabOrder(cboLabel, cboSdi);
     setTabOrder(cboSdi, cboSsm);
     setTabOrder(cboSsm, txtWord);
+    toolkit::CentreWhenFirstShown(this);
+    toolkit::CloseOnKeys(this, toolkit::WindowKind::Tool);
 }
 
 void frmA429Word::encode() {
@@ -211,7 +215,8 @@ void frmA429Word::encode() {
     }
     const auto feet = conversion::ReadWholeFeet(text.toStdString());
     if (!feet) {
-        lblEncodeStatus->setText(QStringLiteral("'%1' is not a whole number of feet").arg(text));
+        toolkit::SetStatusText(
+            lblEncodeStatus, QStringLiteral("'%1' is not a whole number of feet").arg(text), true);
         return;
     }
     try {
@@ -221,7 +226,7 @@ void frmA429Word::encode() {
         lblEncodeStatus->clear();
         txtWord->setText(fromStd(a429::WordHex(word)));
     } catch (const a429::Error& e) {
-        lblEncodeStatus->setText(QString::fromUtf8(e.what()));
+        toolkit::SetStatusText(lblEncodeStatus, QString::fromUtf8(e.what()), true);
     }
 }
 
@@ -236,7 +241,7 @@ void frmA429Word::txtWord_Change() {
         lblWordStatus->clear();
         showWord(word);
     } catch (const a429::Error& e) {
-        lblWordStatus->setText(QString::fromUtf8(e.what()));
+        toolkit::SetStatusText(lblWordStatus, QString::fromUtf8(e.what()), true);
         clearWord();
     }
 }
@@ -259,27 +264,31 @@ void frmA429Word::showWord(std::uint32_t word) {
                             decoded.parityOk ? QStringLiteral("ok") : QStringLiteral("error"));
     lblChartRow->clear();
     if (decoded.verdict != a429::Verdict::Altitude) {
-        lblDecode->setText(text + QStringLiteral("\n") + fromStd(a429::Refusal(decoded)));
+        toolkit::SetStatusText(lblDecode,
+                               text + QStringLiteral("\n") + fromStd(a429::Refusal(decoded)), true);
         return;
     }
     text += QStringLiteral("\naltitude %1 ft").arg(decoded.feet);
     if (decoded.label == a429::kLabelBaroCorrected) {
-        lblDecode->setText(text + QStringLiteral(" (baro-corrected; no chart row)"));
+        toolkit::SetStatusText(lblDecode, text + QStringLiteral(" (baro-corrected; no chart row)"),
+                               false);
         return;
     }
-    lblDecode->setText(text);
+    toolkit::SetStatusText(lblDecode, text, false);
     if (!chart_) {
-        lblChartRow->setText(chartError_);
+        toolkit::SetStatusText(lblChartRow, chartError_, true);
         return;
     }
     const auto row = chart_->lookup(decoded.feet);
     if (!row) {
-        lblChartRow->setText(QStringLiteral("no chart row"));
+        toolkit::SetStatusText(lblChartRow, QStringLiteral("no chart row"), false);
         return;
     }
-    lblChartRow->setText(QStringLiteral("chart row %1 ft: code %2  squawk %3")
-                             .arg(row->altitude)
-                             .arg(fromStd(row->code.text()), fromStd(row->code.squawk())));
+    toolkit::SetStatusText(lblChartRow,
+                           QStringLiteral("chart row %1 ft: code %2  squawk %3")
+                               .arg(row->altitude)
+                               .arg(fromStd(row->code.text()), fromStd(row->code.squawk())),
+                           false);
 }
 
 void frmA429Word::clearWord() {

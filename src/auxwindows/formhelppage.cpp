@@ -2,10 +2,10 @@
 
 #include "toolkit/appinfo.h"
 #include "toolkit/windowgeometry.h"
+#include "toolkit/windowkeys.h"
 
 #include <QFile>
 #include <QTextBrowser>
-#include <QVBoxLayout>
 
 FormHelpPage::FormHelpPage(const QString& objectName, const QString& title,
                            const QString& accessibleName, const QString& document, QWidget* parent)
@@ -14,8 +14,9 @@ FormHelpPage::FormHelpPage(const QString& objectName, const QString& title,
     setObjectName(objectName);
     setWindowTitle(title);
     setWindowIcon(toolkit::ApplicationIcon());
-    // The size of the Gillham page beside it.
-    setFixedSize(632, 600);
+    // The size of the Gillham page beside it, with the same Close button below.
+    const QSize page(632, 600);
+    toolkit::AddCloseStrip(this, page);
 
     txtPage = new QTextBrowser(this);
     txtPage->setObjectName(QStringLiteral("txtPage"));
@@ -23,12 +24,11 @@ FormHelpPage::FormHelpPage(const QString& objectName, const QString& title,
     txtPage->setFrameShape(QFrame::NoFrame);
     txtPage->setOpenLinks(false);
     txtPage->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(txtPage);
+    txtPage->setGeometry(QRect(QPoint(0, 0), page));
 
     QFile file(document);
     if (file.open(QIODevice::ReadOnly))
         txtPage->setHtml(QString::fromUtf8(file.readAll()).trimmed());
-    toolkit::CentreOnScreen(this);
+    toolkit::CloseOnKeys(this, toolkit::WindowKind::Dialog);
+    toolkit::CentreWhenFirstShown(this);
 }

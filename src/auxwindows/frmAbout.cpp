@@ -3,6 +3,7 @@
 #include "toolkit/appinfo.h"
 #include "toolkit/formcontrols.h"
 #include "toolkit/windowgeometry.h"
+#include "toolkit/windowkeys.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -64,7 +65,8 @@ frmAbout::frmAbout(QWidget* parent)
         toolkit::SetForeColor(label, Qt::black);
 
     Form_Load();
-    toolkit::CentreOnScreen(this);
+    toolkit::CloseOnKeys(this, toolkit::WindowKind::Dialog);
+    toolkit::CentreWhenFirstShown(this);
 }
 
 void frmAbout::Form_Load() {

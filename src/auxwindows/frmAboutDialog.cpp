@@ -3,6 +3,7 @@
 #include "toolkit/appinfo.h"
 #include "toolkit/formcontrols.h"
 #include "toolkit/windowgeometry.h"
+#include "toolkit/windowkeys.h"
 
 #include <QFile>
 #include <QImage>
@@ -34,8 +35,6 @@ frmAboutDialog::frmAboutDialog(QWidget* parent)
     setObjectName(QStringLiteral("frmAboutDialog"));
     setWindowTitle(QStringLiteral("Gillhams Grey Code"));
     setWindowIcon(toolkit::ApplicationIcon());
-    setFixedSize(toolkit::TwipsToPixels(9480, logicalDpiX()),
-                 toolkit::TwipsToPixels(9000, logicalDpiY()));
 
     OLE1 = new QTextBrowser(this);
     OLE1->setObjectName(QStringLiteral("OLE1"));
@@ -44,6 +43,9 @@ frmAboutDialog::frmAboutDialog(QWidget* parent)
     OLE1->setOpenLinks(false);
     OLE1->setTextInteractionFlags(Qt::TextSelectableByMouse);
     OLE1->setContextMenuPolicy(Qt::NoContextMenu);
+    // The page keeps its designed size; the button has a strip of its own below it.
+    cmdClose = toolkit::AddCloseStrip(this, QSize(toolkit::TwipsToPixels(9480, logicalDpiX()),
+                                                  toolkit::TwipsToPixels(9000, logicalDpiY())));
 
     QFile document(QString::fromLatin1(kDocument));
     if (document.open(QIODevice::ReadOnly))
@@ -53,5 +55,6 @@ frmAboutDialog::frmAboutDialog(QWidget* parent)
                                   QUrl(QString::fromLatin1(kPulseTrain)),
                                   renderPulseTrain(devicePixelRatioF()));
 
-    toolkit::CentreOnScreen(this);
+    toolkit::CloseOnKeys(this, toolkit::WindowKind::Dialog);
+    toolkit::CentreWhenFirstShown(this);
 }

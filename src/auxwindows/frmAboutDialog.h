@@ -1,11 +1,12 @@
 #pragma once
 
 // The help dialog: one fixed page on the Mode C reply and the Gillham code,
-// stored with the program. It runs no code of its own; only its close box
-// closes it.
+// stored with the program. Below the page a Close button; Escape and the
+// Close keys close it too.
 
 #include <QWidget>
 
+class QPushButton;
 class QTextBrowser;
 
 class frmAboutDialog : public QWidget {
@@ -16,4 +17,5 @@ public:
 
 private:
     QTextBrowser* OLE1 = nullptr;
+    QPushButton* cmdClose = nullptr;
 };

@@ -33,8 +33,6 @@ const QColor kWhite(255, 255, 255);
 const QColor kGreen(0, 255, 150);
 const QColor kPaleYellow(255, 255, 150);
 const QColor kTitleYellow(255, 255, 0);
-// The red the line check shows its errors in.
-const QColor kProblemRed(200, 0, 0);
 
 constexpr int kClientWidthTwips = 8025;
 
@@ -151,7 +149,7 @@ void frmGryDec::buildControls() {
     lblChartProblem->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     lblChartProblem->setTextInteractionFlags(Qt::TextSelectableByMouse);
     lblChartProblem->setFocusPolicy(Qt::NoFocus);
-    toolkit::SetForeColor(lblChartProblem, kProblemRed);
+    toolkit::SetForeColor(lblChartProblem, toolkit::kProblemRed);
     toolkit::SetPlace(lblChartProblem, {600, 4200, 6825, 600});
     lblChartProblem->setVisible(false);
 

@@ -5,6 +5,7 @@
 #include "linecheck/linechart.h"
 #include "toolkit/appinfo.h"
 #include "toolkit/windowgeometry.h"
+#include "toolkit/windowkeys.h"
 
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -59,6 +60,7 @@ void frmCorrTest::buildWindow() {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(tabPages);
     resize(940, 640);
+    toolkit::CloseOnKeys(this, toolkit::WindowKind::Tool);
 
     connect(plan_, &CorrTestPlanPage::proposed, this, &frmCorrTest::showProposed);
     connect(plan_, &CorrTestPlanPage::started, this, &frmCorrTest::showStarted);

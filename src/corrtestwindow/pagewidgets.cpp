@@ -46,12 +46,4 @@ QString Today() {
     return QDate::currentDate().toString(Qt::ISODate);
 }
 
-void SetStatus(QLabel* label, const QString& text, bool bad) {
-    label->setText(text);
-    QPalette colours = label->palette();
-    colours.setColor(QPalette::WindowText,
-                     bad ? kBad : label->window()->palette().color(QPalette::WindowText));
-    label->setPalette(colours);
-}
-
 } // namespace corrtestwindow

@@ -3,6 +3,8 @@
 // The controls the pages of the Correspondence Test window are built from,
 // and how a page shows a status line.
 
+#include "toolkit/formcontrols.h"
+
 #include <QColor>
 #include <QString>
 
@@ -16,7 +18,7 @@ class QWidget;
 
 namespace corrtestwindow {
 
-inline const QColor kBad(200, 0, 0);
+inline const QColor& kBad = toolkit::kProblemRed;
 inline const QColor kGood(0, 120, 0);
 
 inline QString fromStd(const std::string& text) {
@@ -34,6 +36,8 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& captio
 QString Today();
 
 // The text in the window's own colour, or in red when `bad`.
-void SetStatus(QLabel* label, const QString& text, bool bad);
+inline void SetStatus(QLabel* label, const QString& text, bool bad) {
+    toolkit::SetStatusText(label, text, bad);
+}
 
 } // namespace corrtestwindow

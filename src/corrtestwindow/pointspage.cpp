@@ -68,6 +68,19 @@ const std::array<corrtest::ReadingForm, 6> kForms = {
     corrtest::ReadingForm::Pulses,   corrtest::ReadingForm::ModeS,  corrtest::ReadingForm::Serial,
 };
 
+// The verdict column's word for a row, from the kind of its verdict; the
+// verdict's whole words are the cell's tooltip and show under the table for
+// the selected row.
+QString shortVerdict(const TableRow& row) {
+    if (row.point)
+        return row.point->within ? QStringLiteral("ok") : QStringLiteral("OUT");
+    if (row.kind == TableRow::Kind::Refused)
+        return QStringLiteral("REFUSED");
+    if (!row.message.empty())
+        return QStringLiteral("unreadable");
+    return QStringLiteral("to record");
+}
+
 } // namespace
 
 CorrTestPointsPage::CorrTestPointsPage(CorrTestState& state,
@@ -311,7 +324,9 @@ void CorrTestPointsPage::showRow(int index) {
         colour = row.point->within ? kGood : kBad;
     else if (corrtest::RowIsBad(row))
         colour = kBad;
-    cell(ColVerdict, fromStd(corrtest::RowVerdict(row)))->setForeground(colour);
+    QTableWidgetItem* verdict = cell(ColVerdict, shortVerdict(row));
+    verdict->setForeground(colour);
+    verdict->setToolTip(fromStd(corrtest::RowVerdict(row)));
 }
 
 void CorrTestPointsPage::showRows() {

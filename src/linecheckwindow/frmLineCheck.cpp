@@ -7,6 +7,7 @@
 #include "toolkit/windowgeometry.h"
 
 #include "toolkit/formcontrols.h"
+#include "toolkit/windowkeys.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -138,6 +139,9 @@ void frmLineCheck::buildWindow() {
     lblCandidates->setObjectName(QStringLiteral("lblCandidates"));
     lstCandidates = new QListWidget(this);
     lstCandidates->setObjectName(QStringLiteral("lstCandidates"));
+    // A candidate too long for the list's width goes on over more lines.
+    lstCandidates->setWordWrap(true);
+    lstCandidates->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     lblCandidates->setBuddy(lstCandidates);
 
     lblStatus = new QLabel(this);
@@ -148,7 +152,7 @@ void frmLineCheck::buildWindow() {
     auto* lblLegend = new QLabel(QStringLiteral("0 stuck open, 1 stuck active, x swapped"), this);
     lblLegend->setObjectName(QStringLiteral("lblLegend"));
     lblLegend->setAlignment(Qt::AlignCenter);
-    toolkit::SetForeColor(lblLegend, QColor(200, 0, 0));
+    toolkit::SetForeColor(lblLegend, toolkit::kProblemRed);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(cmdUseNext);
@@ -184,13 +188,8 @@ void frmLineCheck::buildWindow() {
     grid->setColumnStretch(0, 1);
     resize(820, 560);
     toolkit::GiveLabelsInkRoom(this);
-}
-
-void frmLineCheck::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    if (std::exchange(shownBefore_, true))
-        return;
-    toolkit::CentreOnScreen(this);
+    toolkit::CentreWhenFirstShown(this);
+    toolkit::CloseOnKeys(this, toolkit::WindowKind::Tool);
 }
 
 void frmLineCheck::Form_Load() {
@@ -273,7 +272,7 @@ void frmLineCheck::recalculate() {
                 observations.push_back(observation);
             } catch (const linecheck::Error& e) {
                 readAs->setText(QString::fromStdString(e.detail()));
-                readAs->setForeground(QColor(200, 0, 0));
+                readAs->setForeground(toolkit::kProblemRed);
                 if (firstError.isEmpty())
                     firstError = QString::fromStdString(e.what());
             }
@@ -283,7 +282,7 @@ void frmLineCheck::recalculate() {
         const auto check =
             linecheck::CheckLines(*chart_, observations, {spnFrom->value(), spnTo->value()});
         showCheck(check);
-        lblStatus->setText(firstError);
+        toolkit::SetStatusText(lblStatus, firstError, true);
     } catch (const linecheck::Error& e) {
         showNoCheck(QString::fromStdString(e.what()));
     }
@@ -327,7 +326,7 @@ void frmLineCheck::showNoCheck(const QString& reason) {
     lblCandidates->setText(QStringLiteral("&Candidates"));
     lstCandidates->clear();
     picLines->setCandidates({});
-    lblStatus->setText(reason);
+    toolkit::SetStatusText(lblStatus, reason, true);
 }
 
 void frmLineCheck::grdObservations_ItemChanged(QTableWidgetItem*) {

@@ -55,12 +55,7 @@ public:
     // Rows holding a set altitude or a reading.
     int observationCount() const;
 
-protected:
-    // The first show centres the window on its screen, frame included.
-    void showEvent(QShowEvent* event) override;
-
 private:
-    bool shownBefore_ = false;
     void buildWindow();
     void Form_Load();
     void recalculate();

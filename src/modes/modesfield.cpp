@@ -72,14 +72,22 @@ Altitude decode(std::uint16_t ac13, bool hasM) {
     return result;
 }
 
-std::string feet25Range() {
-    return "a multiple of 25 from " + std::to_string(kFeet25Lowest) + " to " +
-           std::to_string(kFeet25Highest) + " ft (Q=1)";
+// Why `feet` is off a form's grid: outside the form's range, or in range
+// and between its steps.
+std::string offGrid(int feet, int step, int lowest, int highest, int q) {
+    const std::string form = " (Q=" + std::to_string(q) + ")";
+    if (feet < lowest || feet > highest)
+        return "outside " + std::to_string(lowest) + " to " + std::to_string(highest) + " ft" +
+               form;
+    return "not a multiple of " + std::to_string(step) + form;
 }
 
-std::string gillhamRange() {
-    return "a multiple of 100 from " + std::to_string(conversion::kChartBottom) + " to " +
-           std::to_string(conversion::kTopOfCode) + " ft (Q=0)";
+std::string feet25OffGrid(int feet) {
+    return offGrid(feet, 25, kFeet25Lowest, kFeet25Highest, 1);
+}
+
+std::string gillhamOffGrid(int feet) {
+    return offGrid(feet, 100, conversion::kChartBottom, conversion::kTopOfCode, 0);
 }
 
 bool onFeet25Grid(int feet) {
@@ -160,14 +168,14 @@ std::uint16_t EncodeAc13(int feet, int q) {
     if (q == 1) {
         if (!onFeet25Grid(feet))
             throw Error(ErrorKind::AltitudeOffGrid,
-                        "altitude " + std::to_string(feet) + " ft is not " + feet25Range());
+                        "altitude " + std::to_string(feet) + " ft is " + feet25OffGrid(feet));
         const int n = (feet + 1000) / 25;
         return static_cast<std::uint16_t>(((n & 0x7E0) << 2) | ((n & 0x10) << 1) | kAc13Q |
                                           (n & 0x0F));
     }
     if (!onGillhamGrid(feet))
         throw Error(ErrorKind::AltitudeOffGrid,
-                    "altitude " + std::to_string(feet) + " ft is not " + gillhamRange());
+                    "altitude " + std::to_string(feet) + " ft is " + gillhamOffGrid(feet));
     const auto code = conversion::StandardCode(feet);
     std::uint16_t field = 0;
     for (std::size_t i = 0; i < kAc13CodeBits.size(); ++i)
@@ -182,9 +190,9 @@ std::uint16_t EncodeAc12(int feet, int q) {
 
 std::uint16_t EncodeAltitude(FieldKind kind, int feet, std::optional<int> q) {
     if (!q && !onFeet25Grid(feet) && !onGillhamGrid(feet))
-        throw Error(ErrorKind::AltitudeOffGrid, "altitude " + std::to_string(feet) +
-                                                    " ft is neither " + feet25Range() + " nor " +
-                                                    gillhamRange());
+        throw Error(ErrorKind::AltitudeOffGrid, "altitude " + std::to_string(feet) + " ft is " +
+                                                    feet25OffGrid(feet) + " and " +
+                                                    gillhamOffGrid(feet));
     const int chosen = q ? *q : DefaultQ(feet);
     return kind == FieldKind::Ac12 ? EncodeAc12(feet, chosen) : EncodeAc13(feet, chosen);
 }

@@ -66,11 +66,12 @@ std::string DecodeId13(std::uint16_t field);
 
 // Q=1 where the altitude is a multiple of 25 from -1000 to 50175 ft, else 0.
 int DefaultQ(int feet);
-// Raises Error (AltitudeOffGrid) naming the form's range and step.
+// Raises Error (AltitudeOffGrid) saying why: outside the form's range, or
+// not a multiple of its step.
 std::uint16_t EncodeAc13(int feet, int q);
 std::uint16_t EncodeAc12(int feet, int q);
 // An AC13 or AC12 field with the Q given, or DefaultQ; with no Q given, an
-// altitude on neither grid is refused naming both.
+// altitude on neither grid is refused saying why for both.
 std::uint16_t EncodeAltitude(FieldKind kind, int feet, std::optional<int> q);
 // Raises Error (SquawkNotOctal).
 std::uint16_t EncodeId13(std::string_view squawk);

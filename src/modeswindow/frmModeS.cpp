@@ -7,7 +7,9 @@
 #include "modes/modesmessage.h"
 #include "toolkit/appinfo.h"
 #include "toolkit/bitcells.h"
+#include "toolkit/formcontrols.h"
 #include "toolkit/windowgeometry.h"
+#include "toolkit/windowkeys.h"
 
 #include <QFontDatabase>
 #include <QGridLayout>
@@ -15,7 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include <array>
@@ -25,19 +26,6 @@
 #include <utility>
 
 namespace {
-
-// The red the line check shows its errors in.
-const QColor kErrorRed(200, 0, 0);
-
-// A label's text, in red when it says what is wrong.
-void showText(QLabel* label, const QString& text, bool error) {
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText,
-                     error ? kErrorRed
-                           : label->parentWidget()->palette().color(QPalette::WindowText));
-    label->setPalette(palette);
-    label->setText(text);
-}
 
 // To the nearest multiple of `step`, halves away from zero, as the
 // conversion window rounds to 100 ft.
@@ -198,13 +186,8 @@ void frmModeS::buildWindow() {
     layout->addWidget(cmdHelp, 0, Qt::AlignRight);
     layout->addStretch();
     toolkit::GiveLabelsInkRoom(this);
-}
-
-void frmModeS::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    if (std::exchange(shownBefore_, true))
-        return;
-    toolkit::CentreOnScreen(this);
+    toolkit::CentreWhenFirstShown(this);
+    toolkit::CloseOnKeys(this, toolkit::WindowKind::Tool);
 }
 
 void frmModeS::showFieldDecode(const toolkit::BitCells* row, QLabel* label) {
@@ -219,10 +202,11 @@ void frmModeS::txtAltitude_Change() {
     const std::array<std::pair<toolkit::BitCells*, QLabel*>, 3> rows = {
         {{bitsAc13Q1, lblAc13Q1}, {bitsAc13Q0, lblAc13Q0}, {bitsAc12, lblAc12}}};
     if (!entry) {
-        showText(lblAltitudeStatus,
-                 text.isEmpty() ? QString()
-                                : QStringLiteral("'%1' is not a whole number of feet").arg(text),
-                 true);
+        toolkit::SetStatusText(lblAltitudeStatus,
+                               text.isEmpty()
+                                   ? QString()
+                                   : QStringLiteral("'%1' is not a whole number of feet").arg(text),
+                               true);
         for (const auto& [cells, label] : rows) {
             cells->clearField();
             label->clear();
@@ -239,14 +223,14 @@ void frmModeS::txtAltitude_Change() {
         status = QStringLiteral("rounded to %1 ft (Q=1) and %2 ft (Q=0)").arg(feet25).arg(feet100);
     else if (feet25 != feet100)
         status = QStringLiteral("rounded to %1 ft (Q=0)").arg(feet100);
-    showText(lblAltitudeStatus, status, false);
+    toolkit::SetStatusText(lblAltitudeStatus, status, false);
     const auto encodeRow = [](toolkit::BitCells* cells, QLabel* label, auto encode) {
         try {
             cells->setField(cells->kind(), encode());
-            showText(label, describeField(cells->kind(), cells->value()), false);
+            toolkit::SetStatusText(label, describeField(cells->kind(), cells->value()), false);
         } catch (const modes::Error& e) {
             cells->clearField();
-            showText(label, QString::fromUtf8(e.what()), true);
+            toolkit::SetStatusText(label, QString::fromUtf8(e.what()), true);
         }
     };
     encodeRow(bitsAc13Q1, lblAc13Q1, [&] { return modes::EncodeAc13(feet25, 1); });
@@ -265,8 +249,8 @@ void frmModeS::txtAltitude_Change() {
 
 void frmModeS::txtMessage_Change() {
     const std::string text = txtMessage->text().toStdString();
-    showText(lblMessage, lblMessage->text(), false);
-    showText(lblCrc, QString(), false);
+    toolkit::SetStatusText(lblMessage, lblMessage->text(), false);
+    toolkit::SetStatusText(lblCrc, QString(), false);
     lblMessageField->clear();
     bitsMessage->clearField();
     if (txtMessage->text().trimmed().isEmpty()) {
@@ -311,9 +295,9 @@ void frmModeS::txtMessage_Change() {
             field += QStringLiteral(", no position");
         lblMessageField->setText(field);
     } catch (const modes::Error& e) {
-        showText(lblMessage, QString::fromUtf8(e.what()), true);
+        toolkit::SetStatusText(lblMessage, QString::fromUtf8(e.what()), true);
         if (e.kind() == modes::ErrorKind::BadCrc)
-            showText(lblCrc, QStringLiteral("bad CRC"), true);
+            toolkit::SetStatusText(lblCrc, QStringLiteral("bad CRC"), true);
     }
 }
 
@@ -322,6 +306,6 @@ void frmModeS::bitsMessage_Toggled(std::uint16_t value) {
         txtMessage->setText(
             QString::fromStdString(modes::WithField(txtMessage->text().toStdString(), value)));
     } catch (const modes::Error& e) {
-        showText(lblMessage, QString::fromUtf8(e.what()), true);
+        toolkit::SetStatusText(lblMessage, QString::fromUtf8(e.what()), true);
     }
 }

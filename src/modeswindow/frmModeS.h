@@ -30,12 +30,7 @@ class frmModeS : public QWidget {
 public:
     explicit frmModeS(QWidget* parent = nullptr);
 
-protected:
-    // The first show centres the window on its screen, frame included.
-    void showEvent(QShowEvent* event) override;
-
 private:
-    bool shownBefore_ = false;
     void buildWindow();
     void txtAltitude_Change();
     void txtMessage_Change();

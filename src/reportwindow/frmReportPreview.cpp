@@ -7,6 +7,7 @@
 #include "toolkit/appinfo.h"
 #include "toolkit/formcontrols.h"
 #include "toolkit/windowgeometry.h"
+#include "toolkit/windowkeys.h"
 
 #include <QResizeEvent>
 #include <QScopeGuard>
@@ -24,7 +25,8 @@ frmReportPreview::frmReportPreview(std::filesystem::path appDir, QWidget* parent
     toolkit::SetPlace(CRViewer1, {0, 0, 9165, 7005});
 
     Form_Load();
-    toolkit::CentreOnScreen(this);
+    toolkit::CloseOnKeys(this, toolkit::WindowKind::Tool);
+    toolkit::CentreWhenFirstShown(this);
 }
 
 frmReportPreview::~frmReportPreview() = default;

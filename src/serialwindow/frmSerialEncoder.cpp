@@ -7,7 +7,9 @@
 #include "serial/serialerror.h"
 #include "serialwindow/pulsediagram.h"
 #include "toolkit/appinfo.h"
+#include "toolkit/formcontrols.h"
 #include "toolkit/windowgeometry.h"
+#include "toolkit/windowkeys.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -31,7 +33,7 @@
 
 namespace {
 
-const QColor kBad(200, 0, 0);
+const QColor& kBad = toolkit::kProblemRed;
 const QColor kGood(0, 120, 0);
 // A figure no longer current: an altitude no message has confirmed lately.
 const QColor kStale(150, 150, 150);
@@ -162,6 +164,8 @@ void frmSerialEncoder::buildWindow() {
     toolkit::GiveLabelsInkRoom(this);
     cboFormat_Changed();
     resize(820, 560);
+    toolkit::CentreWhenFirstShown(this);
+    toolkit::CloseOnKeys(this, toolkit::WindowKind::Tool);
 }
 
 QWidget* frmSerialEncoder::buildMonitorTab() {

@@ -38,6 +38,14 @@ void SetForeColor(QWidget* control, const QColor& colour) {
     control->setPalette(p);
 }
 
+void SetStatusText(QLabel* label, const QString& text, bool problem) {
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText,
+               problem ? kProblemRed : label->window()->palette().color(QPalette::WindowText));
+    label->setPalette(p);
+    label->setText(text);
+}
+
 void SetLabelCaptionStyle(QLabel* label) {
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setWordWrap(true);

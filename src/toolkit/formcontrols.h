@@ -38,6 +38,13 @@ void SetLabelBackColor(QLabel* label, const QColor& colour);
 void SetLabelTransparent(QLabel* label);
 void SetForeColor(QWidget* control, const QColor& colour);
 
+// The red every window shows what is wrong in: an entry refused, an error,
+// a reading out of its tolerance, a fault.
+inline const QColor kProblemRed(200, 0, 0);
+// Sets a label's text, in kProblemRed when it says what is wrong, else in
+// its window's own text colour.
+void SetStatusText(QLabel* label, const QString& text, bool problem);
+
 // Keeps a caption at the label's designed size: left-aligned from the top,
 // wrapped at spaces, and cut off at the bottom edge.
 void SetLabelCaptionStyle(QLabel* label);

@@ -36,6 +36,13 @@ QString labelText(const QWidget* window, const char* name) {
     return child<QLabel>(window, name)->text();
 }
 
+// The red the line check shows its errors in, as the Mode S window does.
+const QColor kErrorRed(200, 0, 0);
+
+QColor textColour(const QWidget* window, const char* name) {
+    return child<QLabel>(window, name)->palette().color(QPalette::WindowText);
+}
+
 } // namespace
 
 class TestFrmA429Word : public QObject {
@@ -142,6 +149,11 @@ void TestFrmA429Word::typedWords() {
     QCOMPARE(labelText(window_, "lblChartRow"), chartRow);
     QCOMPARE(labelText(window_, "lblWordStatus"), status);
     QCOMPARE(child<toolkit::BitCells>(window_, "bitsLabel")->isEnabled(), status.isEmpty());
+    // A word refused, or read and no altitude, is said in red; an altitude is not.
+    QCOMPARE(textColour(window_, "lblWordStatus") == kErrorRed, !status.isEmpty());
+    QCOMPARE(textColour(window_, "lblDecode") == kErrorRed,
+             !decode.isEmpty() && !decode.contains("\naltitude "));
+    QVERIFY(textColour(window_, "lblChartRow") != kErrorRed);
 }
 
 // 0x62CEC0C1 split at its field edges, each row named by its bit numbers.
@@ -246,6 +258,7 @@ void TestFrmA429Word::encodeRefusals() {
     QCOMPARE(child<QLineEdit>(window_, "txtWord")->text(), "0x62CEC0C1"); // the 23000 ft start
     child<QLineEdit>(window_, "txtAltitude")->setText(altitude);
     QCOMPARE(labelText(window_, "lblEncodeStatus"), status);
+    QCOMPARE(textColour(window_, "lblEncodeStatus"), kErrorRed);
     QCOMPARE(child<QLineEdit>(window_, "txtWord")->text(), "0x62CEC0C1");
 }
 
@@ -255,6 +268,8 @@ void TestFrmA429Word::noChartIsSaid() {
     child<QLineEdit>(&window, "txtWord")->setText("0x62CEC0C1");
     QVERIFY(labelText(&window, "lblDecode").endsWith("altitude 23000 ft"));
     QVERIFY(labelText(&window, "lblChartRow").startsWith("The chart could not be read: "));
+    QCOMPARE(textColour(&window, "lblChartRow"), kErrorRed);
+    QVERIFY(textColour(&window, "lblDecode") != kErrorRed);
 }
 
 // Every entry has a mnemonic on its label, and every cell takes the focus

@@ -1,4 +1,4 @@
-// The help dialog: its frame, the help page's blocks in order with their
+// The help dialog: its frame and Close button, the help page's blocks in order with their
 // type, the pulse train picture's timing, a page that fits without scrolling,
 // and a document nothing can change.
 
@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSvgRenderer>
 #include <QTextBlock>
@@ -155,7 +156,13 @@ void TestFrmAboutDialog::cleanup() {
 
 void TestFrmAboutDialog::frame() {
     QCOMPARE(dialog_->windowTitle(), QStringLiteral("Gillhams Grey Code"));
-    QCOMPARE(dialog_->size(), QSize(632, 600));
+    // The page's 632 x 600, and a strip below it for the Close button.
+    QCOMPARE(dialog_->width(), 632);
+    auto* close = dialog_->findChild<QPushButton*>(QStringLiteral("cmdClose"));
+    QVERIFY(close);
+    QVERIFY(close->geometry().top() > 601);
+    QVERIFY(dialog_->rect().contains(close->geometry()));
+    QCOMPARE(dialog_->height(), close->geometry().bottom() + 1 + (close->geometry().top() - 600));
     QCOMPARE(dialog_->minimumSize(), dialog_->maximumSize());
     QVERIFY(dialog_->isWindow());
     QVERIFY(!dialog_->parentWidget());

@@ -106,6 +106,11 @@ private:
         const QTableWidgetItem* item = points()->item(row, column);
         return item ? item->text() : QString();
     }
+    // The verdict's whole words, which the cell keeps as its tooltip.
+    QString verdict(int row) const {
+        const QTableWidgetItem* item = points()->item(row, CorrTestPointsPage::ColVerdict);
+        return item ? item->toolTip() : QString();
+    }
     QString label(const char* name) const { return fixture::labelText(*window_, name); }
     corrtest::TestRecord stored() const;
 
@@ -327,21 +332,25 @@ void TestFrmCorrTest::handWorkedVerdicts() {
     CHECKED(enterReading(altimeter, form, reading));
 
     // The verdict is there before anything is recorded.
-    const QString verdict =
+    const QString words =
         within ? QStringLiteral("within 125 ft") : QStringLiteral("OUT by more than 125 ft");
     const QString shownDifference =
         difference > 0 ? QStringLiteral("+%1").arg(difference) : QString::number(difference);
     QCOMPARE(cell(row, CorrTestPointsPage::ColDecoded), QString::number(decoded));
     QCOMPARE(cell(row, CorrTestPointsPage::ColDifference), shownDifference);
-    QCOMPARE(cell(row, CorrTestPointsPage::ColVerdict), verdict + " (not recorded)");
+    QCOMPARE(verdict(row), words + " (not recorded)");
+    // The column shows the verdict's kind; the words are below and in the tooltip.
+    const QString shortWord = within ? QStringLiteral("ok") : QStringLiteral("OUT");
+    QCOMPARE(cell(row, CorrTestPointsPage::ColVerdict), shortWord);
     QCOMPARE(label("lblLive"), QStringLiteral("Reports %1 ft, %2 ft from the altimeter: %3")
                                    .arg(decoded)
-                                   .arg(shownDifference, verdict));
+                                   .arg(shownDifference, words));
     QVERIFY(stored().points.empty());
 
     alt(Qt::Key_R);
     QCOMPARE(cell(row, CorrTestPointsPage::ColNumber), QStringLiteral("1"));
-    QCOMPARE(cell(row, CorrTestPointsPage::ColVerdict), verdict);
+    QCOMPARE(verdict(row), words);
+    QCOMPARE(cell(row, CorrTestPointsPage::ColVerdict), shortWord);
     const corrtest::TestRecord record = stored();
     QCOMPARE(record.points.size(), std::size_t(1));
     const corrtest::Point& point = record.points.front();
@@ -403,7 +412,8 @@ void TestFrmCorrTest::refusedReadings() {
         QCOMPARE(decoderWords, message);
     QVERIFY(!decoderWords.isEmpty());
     QCOMPARE(label("lblLive"), "Refused: " + decoderWords);
-    QCOMPARE(cell(row, CorrTestPointsPage::ColVerdict), decoderWords);
+    QCOMPARE(verdict(row), decoderWords);
+    QCOMPARE(cell(row, CorrTestPointsPage::ColVerdict), QStringLiteral("unreadable"));
     QCOMPARE(cell(row, CorrTestPointsPage::ColDecoded), QString());
     corrtest::TestRecord record = stored();
     QVERIFY(record.points.empty());
@@ -415,7 +425,8 @@ void TestFrmCorrTest::refusedReadings() {
     QCOMPARE(record.refusals.size(), std::size_t(1));
     QCOMPARE(QString::fromStdString(record.refusals.front().message), decoderWords);
     QCOMPARE(record.refusals.front().setAltitude, 23000);
-    QCOMPARE(cell(row, CorrTestPointsPage::ColVerdict), "REFUSED: " + decoderWords);
+    QCOMPARE(verdict(row), "REFUSED: " + decoderWords);
+    QCOMPARE(cell(row, CorrTestPointsPage::ColVerdict), QStringLiteral("REFUSED"));
     // The planned altitude follows, empty, with the focus on the reading.
     QCOMPARE(currentRow(), row + 1);
     QCOMPARE(cell(row + 1, CorrTestPointsPage::ColSet), QStringLiteral("23000"));
@@ -624,9 +635,8 @@ void TestFrmCorrTest::windowAndLibraryAgree() {
         const corrtest::Point& point = record.points[std::size_t(i)];
         QCOMPARE(cell(i, CorrTestPointsPage::ColNumber), QString::number(i + 1));
         QCOMPARE(cell(i, CorrTestPointsPage::ColDecoded), QString::number(point.decoded));
-        QCOMPARE(cell(i, CorrTestPointsPage::ColVerdict),
-                 point.within ? QStringLiteral("within 125 ft")
-                              : QStringLiteral("OUT by more than 125 ft"));
+        QCOMPARE(verdict(i), point.within ? QStringLiteral("within 125 ft")
+                                          : QStringLiteral("OUT by more than 125 ft"));
     }
 }
 
@@ -651,8 +661,7 @@ void TestFrmCorrTest::tableAndTestShowAgree() {
     QStringList window;
     for (int row = 0; row < points()->rowCount(); ++row)
         window << cell(row, CorrTestPointsPage::ColNumber) + " " +
-                      cell(row, CorrTestPointsPage::ColSet) + ": " +
-                      cell(row, CorrTestPointsPage::ColVerdict);
+                      cell(row, CorrTestPointsPage::ColSet) + ": " + verdict(row);
     const QString refusal = QString::fromStdString(stored().refusals.at(0).message);
     QCOMPARE(window, QStringList({"1 23000: OUT by more than 125 ft", "2 0: within 125 ft",
                                   "- 100: REFUSED: " + refusal}));
@@ -862,8 +871,7 @@ void TestFrmCorrTest::serialLineFillsTheReading() {
     QCOMPARE(child<QComboBox>("cboForm")->currentIndex(), int(Serial));
     const int row = currentRow();
     QCOMPARE(cell(row, CorrTestPointsPage::ColDifference), QStringLiteral("-100"));
-    QCOMPARE(cell(row, CorrTestPointsPage::ColVerdict),
-             QStringLiteral("within 125 ft (not recorded)"));
+    QCOMPARE(verdict(row), QStringLiteral("within 125 ft (not recorded)"));
     alt(Qt::Key_R);
     const corrtest::Point point = stored().points.at(0);
     QCOMPARE(point.reading.form, corrtest::ReadingForm::Serial);

@@ -220,6 +220,10 @@ void TestFrmLineCheck::badEntryIsNamedInItsRow() {
     QCOMPARE(readAs->text(), QStringLiteral("squawk '12a4' is not four octal digits"));
     QCOMPARE(label("lblStatus"),
              QStringLiteral("observation 2 (5000=12a4): squawk '12a4' is not four octal digits"));
+    // In red, in the row and under the table, as every window says what is wrong.
+    const QColor red(200, 0, 0);
+    QCOMPARE(readAs->foreground().color(), red);
+    QCOMPARE(child<QLabel>("lblStatus")->palette().color(QPalette::WindowText), red);
     QCOMPARE(candidates()->count(), afterOne); // the bad row takes no part
     QCOMPARE(table()->item(0, frmLineCheck::ColReadAs)->text(), QStringLiteral("squawk 0730"));
 

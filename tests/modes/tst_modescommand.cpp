@@ -507,12 +507,18 @@ void TestModesCommand::fieldRefused_data() {
     const QString usage = "gillham: usage: gillham field ac13|ac12|id13 VALUE | field ac13|ac12 "
                           "--encode ALTITUDE [--q 0|1] | field id13 --encode SQUAWK\n";
     QTest::newRow("off both grids") << QStringList{"field", "ac13", "--encode", "38010"} << 1
-                                    << "gillham: altitude 38010 ft is neither a multiple of 25 "
-                                       "from -1000 to 50175 ft (Q=1) nor a multiple of 100 from "
-                                       "-1000 to 126700 ft (Q=0)\n";
+                                    << "gillham: altitude 38010 ft is not a multiple of 25 (Q=1) "
+                                       "and not a multiple of 100 (Q=0)\n";
+    QTest::newRow("above both forms")
+        << QStringList{"field", "ac13", "--encode", "130000"} << 1
+        << "gillham: altitude 130000 ft is outside -1000 to 50175 ft (Q=1) and outside -1000 to "
+           "126700 ft (Q=0)\n";
     QTest::newRow("off the 25-ft grid, Q=1")
         << QStringList{"field", "ac12", "--encode", "38010", "--q", "1"} << 1
-        << "gillham: altitude 38010 ft is not a multiple of 25 from -1000 to 50175 ft (Q=1)\n";
+        << "gillham: altitude 38010 ft is not a multiple of 25 (Q=1)\n";
+    QTest::newRow("above the 25-ft form, Q=1")
+        << QStringList{"field", "ac12", "--encode", "130000", "--q", "1"} << 1
+        << "gillham: altitude 130000 ft is outside -1000 to 50175 ft (Q=1)\n";
     QTest::newRow("not a number") << QStringList{"field", "ac13", "--encode", "38k"} << 1
                                   << "gillham: altitude '38k' is not a whole number of feet\n";
     QTest::newRow("field of the wrong length") << QStringList{"field", "ac13", "110000111000"} << 1

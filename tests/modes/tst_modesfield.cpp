@@ -248,14 +248,21 @@ void TestModesField::encodeRefused_data() {
     QTest::addColumn<int>("feet");
     QTest::addColumn<int>("q");
     QTest::addColumn<QString>("message");
-    const QString feet25 = "a multiple of 25 from -1000 to 50175 ft (Q=1)";
-    const QString gillham = "a multiple of 100 from -1000 to 126700 ft (Q=0)";
-    QTest::newRow("off the 25-ft step") << 38010 << 1 << "altitude 38010 ft is not " + feet25;
-    QTest::newRow("below the 25-ft form") << -1025 << 1 << "altitude -1025 ft is not " + feet25;
-    QTest::newRow("above the 25-ft form") << 50200 << 1 << "altitude 50200 ft is not " + feet25;
-    QTest::newRow("off the 100-ft step") << 38050 << 0 << "altitude 38050 ft is not " + gillham;
-    QTest::newRow("below the chart") << -1100 << 0 << "altitude -1100 ft is not " + gillham;
-    QTest::newRow("above the chart") << 126800 << 0 << "altitude 126800 ft is not " + gillham;
+    // In range and off the step, or out of the range whatever the step.
+    const QString feet25Step = "not a multiple of 25 (Q=1)";
+    const QString feet25Range = "outside -1000 to 50175 ft (Q=1)";
+    const QString gillhamStep = "not a multiple of 100 (Q=0)";
+    const QString gillhamRange = "outside -1000 to 126700 ft (Q=0)";
+    QTest::newRow("off the 25-ft step") << 38010 << 1 << "altitude 38010 ft is " + feet25Step;
+    QTest::newRow("below the 25-ft form") << -1025 << 1 << "altitude -1025 ft is " + feet25Range;
+    QTest::newRow("above the 25-ft form") << 50200 << 1 << "altitude 50200 ft is " + feet25Range;
+    QTest::newRow("a multiple of 25 above the 25-ft form")
+        << 130000 << 1 << "altitude 130000 ft is " + feet25Range;
+    QTest::newRow("off the 100-ft step") << 38050 << 0 << "altitude 38050 ft is " + gillhamStep;
+    QTest::newRow("below the chart") << -1100 << 0 << "altitude -1100 ft is " + gillhamRange;
+    QTest::newRow("above the chart") << 126800 << 0 << "altitude 126800 ft is " + gillhamRange;
+    QTest::newRow("a multiple of 100 above the chart")
+        << 130000 << 0 << "altitude 130000 ft is " + gillhamRange;
 }
 
 void TestModesField::encodeRefused() {

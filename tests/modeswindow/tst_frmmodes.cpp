@@ -164,17 +164,23 @@ void TestFrmModeS::altitudeRefusedForms_data() {
     QTest::addColumn<QString>("q1");
     QTest::addColumn<QString>("q0");
     QTest::addColumn<QString>("ac12");
-    QTest::newRow("above the 25-ft form")
-        << "60000"
-        << "altitude 60000 ft is not a multiple of 25 from -1000 to 50175 ft (Q=1)"
-        << referenceWords(modesref::kAc13, gillhamAc13(60000))
-        << referenceWords(modesref::kAc12, gillhamAc12(60000));
+    QTest::newRow("above the 25-ft form") << "60000"
+                                          << "altitude 60000 ft is outside -1000 to 50175 ft (Q=1)"
+                                          << referenceWords(modesref::kAc13, gillhamAc13(60000))
+                                          << referenceWords(modesref::kAc12, gillhamAc12(60000));
     QTest::newRow("below the chart")
         << "-1100"
-        << "altitude -1100 ft is not a multiple of 25 from -1000 to 50175 ft (Q=1)"
-        << "altitude -1100 ft is not a multiple of 100 from -1000 to 126700 ft (Q=0)"
-        << "altitude -1100 ft is neither a multiple of 25 from -1000 to 50175 ft (Q=1) nor a "
-           "multiple of 100 from -1000 to 126700 ft (Q=0)";
+        << "altitude -1100 ft is outside -1000 to 50175 ft (Q=1)"
+        << "altitude -1100 ft is outside -1000 to 126700 ft (Q=0)"
+        << "altitude -1100 ft is outside -1000 to 50175 ft (Q=1) and outside -1000 to 126700 ft "
+           "(Q=0)";
+    // A multiple of 25 and of 100, and out of both ranges.
+    QTest::newRow("above the chart")
+        << "130000"
+        << "altitude 130000 ft is outside -1000 to 50175 ft (Q=1)"
+        << "altitude 130000 ft is outside -1000 to 126700 ft (Q=0)"
+        << "altitude 130000 ft is outside -1000 to 50175 ft (Q=1) and outside -1000 to 126700 ft "
+           "(Q=0)";
 }
 
 void TestFrmModeS::altitudeRefusedForms() {

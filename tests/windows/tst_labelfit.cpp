@@ -1,43 +1,31 @@
 // Every text a window draws in a label, button, check box, group box title,
-// tab or title bar fits the rectangle it is drawn in, measured with the
-// widget's own font. Run once at 96 DPI and once with QT_SCALE_FACTOR=2.
+// tab, list or table item or title bar fits the rectangle it is drawn in,
+// measured with the widget's own font. Run once at 96 DPI and once with QT_SCALE_FACTOR=2.
 //
 // The windows ask for their face by name, so the application font is set
 // as the program sets it before any window is built.
 
-#include "a429window/frmA429Word.h"
-#include "auxwindows/frmA429Help.h"
-#include "auxwindows/frmAbout.h"
-#include "auxwindows/frmAboutDialog.h"
-#include "auxwindows/frmModeSHelp.h"
-#include "chartfixture.h"
-#include "conversionwindow/frmGryDec.h"
-#include "corrtestwindow/frmCorrTest.h"
-#include "linecheck/linechart.h"
-#include "linecheckwindow/frmLineCheck.h"
-#include "modeswindow/frmModeS.h"
-#include "reportwindow/frmReportPreview.h"
-#include "serialwindow/frmSerialEncoder.h"
 #include "toolkit/windowfont.h"
+#include "windowtable.h"
 
 #include <QAbstractButton>
-#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOption>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <QToolButton>
 #include <QtTest>
 
-#include <functional>
 #include <memory>
 
 namespace {
@@ -183,6 +171,59 @@ QStringList tabMisfits(const QTabBar& bar) {
     return misfits;
 }
 
+// An item's text against its cell, less the margins the style leaves at each
+// side: whole on one line, or wrapped within the cell where the view wraps.
+std::optional<QString> itemMisfit(const QAbstractItemView& view, bool wrap, const QString& text,
+                                  const QFont& font, const QRect& cell) {
+    if (text.isEmpty())
+        return std::nullopt;
+    const int margin = view.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) + 1;
+    const QRect room = cell.adjusted(margin, 0, -margin, 0);
+    const QFontMetricsF metrics(font);
+    QSize needed;
+    if (wrap) {
+        const QRectF bounds =
+            metrics.boundingRect(QRectF(0, 0, room.width(), QWIDGETSIZE_MAX),
+                                 Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
+        needed = QSize(qCeil(bounds.width()), qCeil(bounds.height()));
+    } else {
+        needed = QSize(qCeil(metrics.horizontalAdvance(text)), qCeil(metrics.height()));
+    }
+    if (needed.width() <= room.width() && needed.height() <= room.height())
+        return std::nullopt;
+    return describe(view, text, needed, room);
+}
+
+// A list's or table's items that are cut, or that the view must be
+// scrolled sideways to read.
+QStringList itemViewMisfits(const QAbstractItemView& view) {
+    QStringList misfits;
+    const QRect seen = view.viewport()->rect();
+    const auto check = [&](bool wrap, const QString& text, const QFont& font, const QRect& cell) {
+        if (!cell.intersects(seen))
+            return;
+        // Cut at the viewport's side, the text is cut; at its bottom, it
+        // scrolls into view as rows do.
+        QRect room = cell;
+        room.setLeft(qMax(cell.left(), seen.left()));
+        room.setRight(qMin(cell.right(), seen.right()));
+        if (const auto misfit = itemMisfit(view, wrap, text, font, room))
+            misfits << *misfit;
+    };
+    if (const auto* list = qobject_cast<const QListWidget*>(&view)) {
+        for (int i = 0; i < list->count(); ++i)
+            check(list->wordWrap(), list->item(i)->text(), list->item(i)->font(),
+                  list->visualItemRect(list->item(i)));
+    } else if (const auto* table = qobject_cast<const QTableWidget*>(&view)) {
+        for (int row = 0; row < table->rowCount(); ++row)
+            for (int column = 0; column < table->columnCount(); ++column)
+                if (const QTableWidgetItem* item = table->item(row, column))
+                    check(table->wordWrap(), item->text(), item->font(),
+                          table->visualItemRect(item));
+    }
+    return misfits;
+}
+
 // The title bar holds the icon and three buttons, each about as wide as the
 // bar is tall, beside the title.
 std::optional<QString> titleMisfit(const QWidget& window) {
@@ -215,16 +256,12 @@ QStringList misfits(const QWidget& window) {
             misfit = groupBoxMisfit(*box);
         else if (const auto* bar = qobject_cast<QTabBar*>(widget))
             found << tabMisfits(*bar);
+        else if (const auto* view = qobject_cast<QAbstractItemView*>(widget))
+            found << itemViewMisfits(*view);
         if (misfit)
             found << *misfit;
     }
     return found;
-}
-
-void triggerAction(QWidget& window, const char* name) {
-    auto* action = window.findChild<QAction*>(QLatin1String(name));
-    QVERIFY(action);
-    action->trigger();
 }
 
 } // namespace
@@ -251,68 +288,14 @@ void TestLabelFit::initTestCase() {
 
 void TestLabelFit::textsFit_data() {
     QTest::addColumn<QString>("window");
-    for (const char* row : {"conversion, Altitude To Code", "conversion, Squawk to Altitude",
-                            "conversion, Code to Altitude", "conversion, no chart", "About", "help",
-                            "Mode S help", "report preview", "line check", "Mode S",
-                            "serial encoder, Monitor", "serial encoder, Simulate", "ARINC 429 word",
-                            "ARINC 429 help", "correspondence test, Plan",
-                            "correspondence test, Points", "correspondence test, History"})
-        QTest::newRow(row) << QString::fromLatin1(row);
+    for (const QString& row : windowtable::AllRows())
+        QTest::newRow(qPrintable(row)) << row;
 }
 
 void TestLabelFit::textsFit() {
     QFETCH(QString, window);
-    const store::AppDirectory chart = fixture::appDir(chartDir_);
-    std::unique_ptr<QWidget> shown;
-    std::function<void()> after;
-    if (window.startsWith(QLatin1String("conversion"))) {
-        auto conversion = std::make_unique<frmGryDec>(
-            window.endsWith(QLatin1String("no chart")) ? fixture::appDir(emptyDir_) : chart);
-        frmGryDec* raw = conversion.get();
-        after = [raw, window] {
-            if (window.endsWith(QLatin1String("Squawk to Altitude")))
-                triggerAction(*raw, "mnuSquawk");
-            else if (window.endsWith(QLatin1String("Code to Altitude")))
-                triggerAction(*raw, "mnuCodeAlt");
-            QTRY_VERIFY_WITH_TIMEOUT(raw->chartLoaded(), 10000);
-        };
-        shown = std::move(conversion);
-    } else if (window == QLatin1String("About")) {
-        shown = std::make_unique<frmAbout>();
-    } else if (window == QLatin1String("help")) {
-        shown = std::make_unique<frmAboutDialog>();
-    } else if (window == QLatin1String("Mode S help")) {
-        shown = std::make_unique<frmModeSHelp>();
-    } else if (window == QLatin1String("report preview")) {
-        shown = std::make_unique<frmReportPreview>(chartDir_.path().toStdString());
-    } else if (window == QLatin1String("line check")) {
-        shown = std::make_unique<frmLineCheck>(linecheck::LoadChart(chart));
-    } else if (window == QLatin1String("Mode S")) {
-        shown = std::make_unique<frmModeS>();
-    } else if (window == QLatin1String("ARINC 429 word")) {
-        shown = std::make_unique<frmA429Word>(chart);
-    } else if (window == QLatin1String("ARINC 429 help")) {
-        shown = std::make_unique<frmA429Help>();
-    } else if (window.startsWith(QLatin1String("correspondence test"))) {
-        auto test = std::make_unique<frmCorrTest>(chart);
-        auto* tabs = test->findChild<QTabWidget*>(QStringLiteral("tabPages"));
-        QVERIFY(tabs);
-        tabs->setCurrentIndex(window.endsWith(QLatin1String("Plan"))     ? 0
-                              : window.endsWith(QLatin1String("Points")) ? 1
-                                                                         : 2);
-        shown = std::move(test);
-    } else {
-        auto serial = std::make_unique<frmSerialEncoder>(chart);
-        auto* tabs = serial->findChild<QTabWidget*>(QStringLiteral("tabPages"));
-        QVERIFY(tabs);
-        tabs->setCurrentIndex(window.endsWith(QLatin1String("Simulate")) ? 1 : 0);
-        shown = std::move(serial);
-    }
-    shown->show();
-    QVERIFY(QTest::qWaitForWindowExposed(shown.get()));
-    if (after)
-        after();
-    if (QTest::currentTestFailed())
+    const std::unique_ptr<QWidget> shown = windowtable::Show(window, chartDir_, emptyDir_);
+    if (!shown)
         return;
     const QStringList found = misfits(*shown);
     QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
@@ -374,6 +357,19 @@ void TestLabelFit::measuresWhatIsCut() {
              qPrintable(misfits(form).join(QLatin1Char('\n'))));
     temperature->resize(advance + 2, temperature->height());
     QCOMPARE(misfits(form), QStringList());
+
+    // A list item wider than its list is named, in a list wide enough it is not.
+    QWidget lists;
+    auto* list = new QListWidget(&lists);
+    list->addItem(QStringLiteral("no fault, D2 stuck at 0 (cannot be told apart)"));
+    list->setGeometry(0, 0, 120, 80);
+    lists.resize(500, 200);
+    lists.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&lists));
+    QVERIFY2(misfits(lists).join(QLatin1Char('\n')).contains(QLatin1String("told apart")),
+             qPrintable(misfits(lists).join(QLatin1Char('\n'))));
+    list->resize(480, 80);
+    QCOMPARE(misfits(lists), QStringList());
 }
 
 QTEST_MAIN(TestLabelFit)
