@@ -134,7 +134,6 @@ int RunPassword(Invocation& call) {
     store::WipeSecret(password);
     if (lateFailure) {
         // The new password is in effect: a failure after it must not read as none.
-        constexpr int kExitChangedIncompletely = 4;
         PrintError("the password was changed; " + *lateFailure);
         return kExitChangedIncompletely;
     }

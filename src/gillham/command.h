@@ -23,6 +23,9 @@ inline constexpr const char* kCodeOrderText = "D2 D4 A1 A2 A4 B1 B2 B4 C1 C2 C4"
 constexpr int kExitOk = 0;
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
+// A change took effect, but a step after it failed (a directory sync): the
+// failure must not read as no change at all.
+constexpr int kExitChangedIncompletely = 4;
 
 struct Invocation {
     const QCommandLineParser& parser;

@@ -387,7 +387,9 @@ QString exitStatusHelp() {
            "  1  the conversion, the chart or the report failed; with -, a line was refused\n"
            "  2  usage error\n"
            "  3  linecheck: no single harness fault explains the readings\n"
-           "  4  password set: the password was changed, but a step after it failed\n";
+           "  4  password set: the password was changed, but a step after it failed;\n"
+           "     report --pdf, test export --pdf: the PDF is written, but its directory's\n"
+           "     sync failed\n";
 }
 
 constexpr const char* kErrorsNote =
