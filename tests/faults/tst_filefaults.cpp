@@ -80,6 +80,7 @@ private slots:
     void pdfOntoProgramFiles();
     void pdfThroughALink_data();
     void pdfThroughALink();
+    void pdfThroughALinkIntoADirectoryNotOurs();
     void killedExportAtEachStep_data();
     void killedExportAtEachStep();
     void exportDirectorySyncFails_data();
@@ -360,6 +361,32 @@ void TestFileFaults::pdfThroughALink() {
     QCOMPARE(fs::read_symlink(link), fs::path(leadsTo.toStdString()));
     QCOMPARE(asideFiles(dir_->path()), QStringList());
     QCOMPARE(faults::readFileState(appDir_), faults::soundFile(0));
+}
+
+// A link that leads into a directory this user may not write: refused by
+// the link's name, as `nobody`, and the link stays.
+void TestFileFaults::pdfThroughALinkIntoADirectoryNotOurs() {
+    QTemporaryDir parent;
+    const store::AppDirectory dir = faults::nobodysChart(parent, sound_);
+    if (dir.empty())
+        QSKIP("this user cannot give files to nobody");
+    const fs::path locked = fs::path(parent.path().toStdString()) / "locked";
+    fs::create_directory(locked);
+    fs::permissions(locked, fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec,
+                    fs::perm_options::replace);
+    const fs::path link = dir / "link.pdf";
+    fs::create_symlink("../locked/new.pdf", link);
+    const auto run = fixture::runAsNobody(
+        GILLHAM_PATH, {"report", "--pdf", text(link.string()), "--dir", text(dir.string())});
+    QCOMPARE(run.exitCode, 1);
+    // Last, after what the toolkit says of a runtime directory that is not nobody's.
+    const QString refusal =
+        QStringLiteral("gillham: cannot write %1 (a symbolic link to %2): Permission denied\n")
+            .arg(text(link.string()), text((dir / "../locked/new.pdf").string()));
+    QVERIFY2(run.err.endsWith(refusal), qPrintable(run.err));
+    QVERIFY(fs::is_symlink(link));
+    QVERIFY(fs::is_empty(locked));
+    QCOMPARE(QDir(text(dir.string())).entryList({"*.tmp*"}, QDir::AllEntries), QStringList());
 }
 
 void TestFileFaults::killedExportAtEachStep_data() {
