@@ -414,21 +414,22 @@ void TestFileFaults::killedExportAtEachStep_data() {
 void TestFileFaults::killedExportAtEachStep() {
     QFETCH(QString, syscall);
     QFETCH(QString, step);
-    const QString pdf = dir_->filePath("chart.pdf");
+    // As the trace shows the files, with any link in the path resolved.
+    const QString dir = QDir(dir_->path()).canonicalPath();
+    const QString pdf = dir + "/chart.pdf";
     QFile old(pdf);
     QVERIFY(old.open(QIODevice::WriteOnly));
     old.write("the old export\n");
     old.close();
     // Which call of `syscall` is the step, from an undisturbed run with each
     // call's file shown (the first run may fill the font cache, so twice).
-    const QString log = dir_->filePath("strace.log");
+    const QString log = dir + "/strace.log";
     const QString sanitizerOptions =
         "ASAN_OPTIONS=" + qEnvironmentVariable("ASAN_OPTIONS") + ":detect_leaks=0";
     for (int run = 0; run < 2; ++run) {
-        const auto traced =
-            fixture::runTool("env", {sanitizerOptions, "strace", "-f", "-qq", "-y", "-o", log, "-e",
-                                     "trace=" + syscall, GILLHAM_PATH, "report", "--pdf", pdf,
-                                     "--dir", dir_->path()});
+        const auto traced = fixture::runTool(
+            "env", {sanitizerOptions, "strace", "-f", "-qq", "-y", "-o", log, "-e",
+                    "trace=" + syscall, GILLHAM_PATH, "report", "--pdf", pdf, "--dir", dir});
         QVERIFY2(traced.exitCode == 0, qPrintable(traced.err));
     }
     QFile file(log);
@@ -437,8 +438,7 @@ void TestFileFaults::killedExportAtEachStep() {
     const QRegularExpression ofStep(step == "create"   ? "openat\\(.*\"" + aside + "\""
                                     : step == "rename" ? "rename\\(\"" + aside + "\""
                                     : step == "sync directory"
-                                        ? "fsync\\(\\d+<" +
-                                              QRegularExpression::escape(dir_->path()) + ">\\)"
+                                        ? "fsync\\(\\d+<" + QRegularExpression::escape(dir) + ">\\)"
                                         : syscall + "\\(\\d+<" + aside + ">");
     int when = 0;
     int calls = 0;
@@ -457,18 +457,18 @@ void TestFileFaults::killedExportAtEachStep() {
     const auto killed = fixture::runTool(
         "strace", {"-f", "-qq", "-o", "/dev/null", "-e", "trace=" + syscall, "-e",
                    QStringLiteral("inject=%1:signal=KILL:when=%2").arg(syscall).arg(when),
-                   GILLHAM_PATH, "report", "--pdf", pdf, "--dir", dir_->path()});
+                   GILLHAM_PATH, "report", "--pdf", pdf, "--dir", dir});
     QVERIFY2(killed.out.isEmpty(), qPrintable(killed.out));
     const auto after = faults::fileBytes(pdf.toStdString());
     const bool renamed = step == "sync directory";
     QVERIFY2(renamed ? isWholePdf(after) : after == QByteArray("the old export\n"),
              qPrintable(step));
     // Killed with its file aside, the run leaves it; the next export removes it.
-    QCOMPARE(asideFiles(dir_->path()).size(), step == "create" || renamed ? 0 : 1);
+    QCOMPARE(asideFiles(dir).size(), step == "create" || renamed ? 0 : 1);
     const auto next = faults::gillham(appDir_, {"report", "--pdf", pdf});
     QVERIFY2(next.exitCode == 0, qPrintable(next.err));
     QVERIFY(isWholePdf(faults::fileBytes(pdf.toStdString())));
-    QCOMPARE(asideFiles(dir_->path()), QStringList());
+    QCOMPARE(asideFiles(dir), QStringList());
     QCOMPARE(faults::readFileState(appDir_), faults::soundFile(0));
 }
 
@@ -482,14 +482,16 @@ void TestFileFaults::exportDirectorySyncFails_data() {
 // as a change that took effect (exit 4), not as a PDF that failed.
 void TestFileFaults::exportDirectorySyncFails() {
     QFETCH(QString, writer);
+    // As the trace shows the files, with any link in the path resolved.
+    const QString dir = QDir(dir_->path()).canonicalPath();
     if (writer == "test export")
         QVERIFY(startTest(appDir_));
-    const QString pdf = dir_->filePath("out.pdf");
-    const QString log = dir_->filePath("strace.log");
+    const QString pdf = dir + "/out.pdf";
+    const QString log = dir + "/strace.log";
     const QString sanitizerOptions =
         "ASAN_OPTIONS=" + qEnvironmentVariable("ASAN_OPTIONS") + ":detect_leaks=0";
-    const QStringList command = QStringList{GILLHAM_PATH} + writerArguments(writer, pdf) +
-                                QStringList{"--dir", dir_->path()};
+    const QStringList command =
+        QStringList{GILLHAM_PATH} + writerArguments(writer, pdf) + QStringList{"--dir", dir};
     // The directory's sync is the last fsync of an undisturbed run.
     int when = 0;
     for (int run = 0; run < 2; ++run) {
@@ -502,10 +504,10 @@ void TestFileFaults::exportDirectorySyncFails() {
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QStringList lines = QString::fromUtf8(file.readAll()).split('\n');
         when = static_cast<int>(lines.filter(QRegularExpression(R"(^\d+\s+fsync\()")).size());
-        QVERIFY(lines
-                    .filter(QRegularExpression("fsync\\(\\d+<" +
-                                               QRegularExpression::escape(dir_->path()) + ">"))
-                    .size() == 1);
+        QVERIFY(
+            lines
+                .filter(QRegularExpression("fsync\\(\\d+<" + QRegularExpression::escape(dir) + ">"))
+                .size() == 1);
     }
     QFile::remove(pdf);
     const auto run = fixture::runTool(
@@ -518,7 +520,7 @@ void TestFileFaults::exportDirectorySyncFails() {
     QVERIFY2(run.err.endsWith(
                  QStringLiteral("; syncing the directory failed: cannot sync the directory %1: "
                                 "Input/output error\n")
-                     .arg(dir_->path())),
+                     .arg(dir)),
              qPrintable(run.err));
     // The line it prints when all went well, and what failed after.
     QVERIFY2(writtenLine(writer, pdf)
@@ -528,7 +530,7 @@ void TestFileFaults::exportDirectorySyncFails() {
                  .hasMatch(),
              qPrintable(run.err));
     QVERIFY(isWholePdf(faults::fileBytes(pdf.toStdString())));
-    QCOMPARE(asideFiles(dir_->path()), QStringList());
+    QCOMPARE(asideFiles(dir), QStringList());
 }
 
 void TestFileFaults::chartOntoProgramFiles_data() {

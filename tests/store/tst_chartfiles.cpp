@@ -89,6 +89,9 @@ void TestChartFiles::replaceRefuses_data() {
     QTest::newRow("the test records") << "brannex-tests.vbx"
                                       << "none"
                                       << "%1 is the test records database; choose another file";
+    QTest::newRow("the report definition") << "rptGreyCode.rpt"
+                                           << "file"
+                                           << "%1 is the report definition; choose another file";
     QTest::newRow("the test records' log") << "brannex-tests.vbx-wal"
                                            << "file"
                                            << "%1 is a file of the test records database; choose "
