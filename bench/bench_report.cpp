@@ -54,6 +54,6 @@ static void ExportChartReportPdf(benchmark::State& state) {
     const ReportDir files;
     const std::string pdf = (files.dir.path() + "/chart.pdf").toStdString();
     for (auto _ : state)
-        report::ExportPdf(files.reportPath().toStdString(), pdf);
+        benchmark::DoNotOptimize(report::ExportPdf(files.reportPath().toStdString(), pdf));
 }
 BRANNEX_BENCHMARK(ExportChartReportPdf, FloorPdfTextPages, 6.0);

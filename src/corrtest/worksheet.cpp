@@ -113,9 +113,10 @@ report::Report Worksheet(const TestRecord& record, const std::filesystem::path& 
     return {std::move(def), std::move(table), {}, appDir};
 }
 
-void WriteWorksheetPdf(const TestRecord& record, const std::filesystem::path& pdfPath,
-                       const std::filesystem::path& appDir) {
-    report::WritePdf(Worksheet(record, appDir), pdfPath);
+std::optional<std::string> WriteWorksheetPdf(const TestRecord& record,
+                                             const std::filesystem::path& pdfPath,
+                                             const std::filesystem::path& appDir) {
+    return report::WritePdf(Worksheet(record, appDir), pdfPath);
 }
 
 } // namespace corrtest

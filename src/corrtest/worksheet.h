@@ -8,6 +8,8 @@
 #include "report/report.h"
 
 #include <filesystem>
+#include <optional>
+#include <string>
 
 namespace corrtest {
 
@@ -15,9 +17,11 @@ namespace corrtest {
 // then transitions, refusals, result, dates, technician and signature line.
 report::Report Worksheet(const TestRecord& record, const std::filesystem::path& appDir);
 
-// Writes it as a PDF file (written aside, never over the program's own
-// files). Raises report::Error. Needs a running QGuiApplication.
-void WriteWorksheetPdf(const TestRecord& record, const std::filesystem::path& pdfPath,
-                       const std::filesystem::path& appDir);
+// Writes it as a PDF file as report::WritePdf does (written aside, never
+// over the program's own files). Raises report::Error; returns what failed
+// after the file was in place. Needs a running QGuiApplication.
+[[nodiscard]] std::optional<std::string> WriteWorksheetPdf(const TestRecord& record,
+                                                           const std::filesystem::path& pdfPath,
+                                                           const std::filesystem::path& appDir);
 
 } // namespace corrtest

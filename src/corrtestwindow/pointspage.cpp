@@ -715,12 +715,16 @@ void CorrTestPointsPage::showResult() {
 
 // --- the worksheet ---
 
-std::optional<QString> CorrTestPointsPage::exportWorksheet(const QString& path) const {
+std::optional<QString> CorrTestPointsPage::exportWorksheet(const QString& path,
+                                                           QString* lateFailure) const {
     if (!state_.records || !state_.testId)
         return QStringLiteral("There is no test to export.");
     try {
-        corrtest::WriteWorksheetPdf(state_.records->load(*state_.testId),
-                                    std::filesystem::path(path.toStdU16String()), state_.appDir);
+        const auto late = corrtest::WriteWorksheetPdf(state_.records->load(*state_.testId),
+                                                      std::filesystem::path(path.toStdU16String()),
+                                                      state_.appDir);
+        if (late && lateFailure)
+            *lateFailure = fromStd(*late);
     } catch (const std::exception& e) {
         return QString::fromUtf8(e.what());
     }
@@ -736,10 +740,14 @@ void CorrTestPointsPage::cmdExportPdf_Click() {
         QStringLiteral("PDF files (*.pdf)"));
     if (path.isEmpty())
         return;
-    if (const auto failure = exportWorksheet(path))
+    QString lateFailure;
+    if (const auto failure = exportWorksheet(path, &lateFailure))
         setStatus(
             QStringLiteral("The worksheet could not be written to %1: %2").arg(path, *failure),
             true);
+    else if (!lateFailure.isEmpty())
+        setStatus(QStringLiteral("The worksheet was written to %1, but %2").arg(path, lateFailure),
+                  true);
     else
         setStatus(QStringLiteral("The worksheet was written to %1.").arg(path), false);
 }

@@ -60,8 +60,11 @@ public:
     void updateActions();
 
     // Writes the worksheet of the test shown, as stored, to `path`; the
-    // failure's words, or nothing when it was written.
-    std::optional<QString> exportWorksheet(const QString& path) const;
+    // failure's words, or nothing when it was written. When the file is in
+    // place but the directory sync after it failed, that failure goes into
+    // `lateFailure`.
+    std::optional<QString> exportWorksheet(const QString& path,
+                                           QString* lateFailure = nullptr) const;
 
 signals:
     void finished();

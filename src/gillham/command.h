@@ -23,7 +23,8 @@ inline constexpr const char* kCodeOrderText = "D2 D4 A1 A2 A4 B1 B2 B4 C1 C2 C4"
 constexpr int kExitOk = 0;
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
-// A change took effect, and a step after it failed: a script must not make it again.
+// A change took effect, and a step after it failed (a directory sync, the
+// output): a script must not make it again, nor read it as no change at all.
 constexpr int kExitChangedIncompletely = 4;
 
 struct Invocation {

@@ -15,6 +15,8 @@
 #include <QApplication>
 
 #include <iostream>
+#include <optional>
+#include <string>
 
 namespace cli {
 
@@ -38,19 +40,25 @@ int RunReport(Invocation& call) {
     const std::filesystem::path pdfFile = common::PathFromQString(call.parser.value("pdf"));
     const std::string pdfPath = store::Utf8Path(pdfFile);
     // Refused before the report is drawn; the write itself checks again.
-    store::RefuseProgramFile(call.appDir, pdfPath, {{reportPath, "the report definition"}});
+    store::RefuseProgramFile(call.appDir, pdfPath);
+    std::optional<std::string> lateFailure;
     try {
-        report::ExportPdf(reportFile, pdfFile, call.appDir);
+        lateFailure = report::ExportPdf(reportFile, pdfFile, call.appDir);
     } catch (const report::Error& e) {
         PrintError(e.what());
         return kExitFailure;
     }
+    const QJsonObject written{{"report", QString::fromStdString(reportPath)},
+                              {"pdf", QString::fromStdString(pdfPath)}};
+    const std::string wrote = "wrote " + pdfPath + " from " + reportPath;
+    if (lateFailure) {
+        PrintError(wrote + "; " + *lateFailure, written);
+        return kExitChangedIncompletely;
+    }
     if (call.json)
-        PrintJson({{"report", QString::fromStdString(reportPath)},
-                   {"pdf", QString::fromStdString(pdfPath)}});
+        PrintJson(written);
     else
-        std::cout << "wrote " << common::EscapeForMessage(pdfPath) << " from "
-                  << common::EscapeForMessage(reportPath) << '\n';
+        std::cout << common::EscapeForMessage(wrote) << '\n';
     return kExitOk;
 }
 

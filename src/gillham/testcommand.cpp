@@ -509,14 +509,20 @@ int exportPdf(Invocation& call, corrtest::RecordStore& records) {
     const std::filesystem::path pdfFile = common::PathFromQString(call.parser.value("pdf"));
     const std::string pdfPath = store::Utf8Path(pdfFile);
     store::RefuseProgramFile(call.appDir, pdfPath);
-    corrtest::WriteWorksheetPdf(r, pdfFile, call.appDir);
+    const std::optional<std::string> lateFailure =
+        corrtest::WriteWorksheetPdf(r, pdfFile, call.appDir);
+    const std::string digest = corrtest::RecordDigest(r);
+    const QJsonObject written{
+        {"test", static_cast<qint64>(r.id)}, {"pdf", q(pdfPath)}, {"digest", q(digest)}};
+    const std::string wrote = "wrote " + pdfPath + " (digest " + digest + ")";
+    if (lateFailure) {
+        PrintError(wrote + "; " + *lateFailure, written);
+        return kExitChangedIncompletely;
+    }
     if (call.json)
-        PrintJson({{"test", static_cast<qint64>(r.id)},
-                   {"pdf", q(pdfPath)},
-                   {"digest", q(corrtest::RecordDigest(r))}});
+        PrintJson(written);
     else
-        std::cout << "wrote " << common::EscapeForMessage(pdfPath) << " (digest "
-                  << corrtest::RecordDigest(r) << ")\n";
+        std::cout << common::EscapeForMessage(wrote) << '\n';
     return kExitOk;
 }
 

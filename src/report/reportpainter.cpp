@@ -163,7 +163,7 @@ void RenderReport(const Report& report, QPagedPaintDevice& device, int fromPage,
         throw Error("cannot finish the output");
 }
 
-void WritePdf(const Report& report, const std::filesystem::path& pdfPath) {
+std::optional<std::string> WritePdf(const Report& report, const std::filesystem::path& pdfPath) {
     const ReportDefinition& def = report.definition();
     // Drawn in memory and written aside: a failed export leaves no part of a file.
     QBuffer pdf;
@@ -175,22 +175,20 @@ void WritePdf(const Report& report, const std::filesystem::path& pdfPath) {
     RenderReport(report, writer);
     const mode_t mask = ::umask(0);
     ::umask(mask);
-    std::vector<store::OwnFile> own;
-    if (!report.reportPath().empty())
-        own.push_back({store::Utf8Path(report.reportPath()), "the report definition"});
     try {
-        store::ReplaceFileDurably(
+        return store::ReplaceFileDurably(
             store::Utf8Path(pdfPath),
             std::string_view(pdf.data().constData(), static_cast<std::size_t>(pdf.data().size())),
-            0666 & ~mask, report.dataDirectory(), own);
+            0666 & ~mask, report.dataDirectory());
     } catch (const store::Error& e) {
         throw Error(e.what());
     }
 }
 
-void ExportPdf(const std::filesystem::path& reportPath, const std::filesystem::path& pdfPath,
-               const std::filesystem::path& dataDir) {
-    WritePdf(*Report::Open(reportPath, dataDir), pdfPath);
+std::optional<std::string> ExportPdf(const std::filesystem::path& reportPath,
+                                     const std::filesystem::path& pdfPath,
+                                     const std::filesystem::path& dataDir) {
+    return WritePdf(*Report::Open(reportPath, dataDir), pdfPath);
 }
 
 } // namespace report

@@ -192,11 +192,13 @@ void ReportViewer::updateControls() {
     pageLabel_->setMinimumWidth(pageLabel_->sizeHint().width() + 2);
 }
 
-std::optional<QString> ReportViewer::writePdf(const QString& path) const {
+std::optional<QString> ReportViewer::writePdf(const QString& path, QString* lateFailure) const {
     if (!viewing_)
         return tr("There is no report to export.");
     try {
-        report::WritePdf(*source_, std::filesystem::path(path.toStdU16String()));
+        const auto late = report::WritePdf(*source_, std::filesystem::path(path.toStdU16String()));
+        if (late && lateFailure)
+            *lateFailure = QString::fromStdString(*late);
     } catch (const report::Error& e) {
         return QString::fromUtf8(e.what());
     }
@@ -210,9 +212,13 @@ void ReportViewer::exportPdf() {
         QFileDialog::getSaveFileName(this, tr("Export PDF"), QString(), tr("PDF files (*.pdf)"));
     if (path.isEmpty())
         return;
-    if (const auto failure = writePdf(path))
+    QString lateFailure;
+    if (const auto failure = writePdf(path, &lateFailure))
         QMessageBox::warning(this, tr("Export PDF"),
                              tr("The report could not be written to %1: %2").arg(path, *failure));
+    else if (!lateFailure.isEmpty())
+        QMessageBox::warning(this, tr("Export PDF"),
+                             tr("The report was written to %1, but %2").arg(path, lateFailure));
 }
 
 void ReportViewer::printReport() {

@@ -49,7 +49,9 @@ public:
     void showPage(int page);
 
     // Writes the whole report to a PDF file; the reason when it could not.
-    std::optional<QString> writePdf(const QString& path) const;
+    // When the file is in place but the directory sync after it failed, that
+    // failure goes into `lateFailure`.
+    std::optional<QString> writePdf(const QString& path, QString* lateFailure = nullptr) const;
 
 public slots:
     void showFirstPage();

@@ -1,10 +1,14 @@
 #include "store/filewriting.h"
 
+#include "store/pathtext.h"
+
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -52,6 +56,87 @@ void growTo(std::string& content, std::size_t size) {
     std::copy(content.begin(), content.end(), larger.begin());
     content.swap(larger);
     ::explicit_bzero(larger.data(), larger.size());
+}
+
+// The name ReplaceFileDurably writes `target` aside under: "<target>.tmp-<digits>".
+std::string asidePrefix(const std::string& target) {
+    return target + kAsideSuffix + "-";
+}
+
+bool isAsideName(std::string_view name, std::string_view prefix) {
+    if (name.size() <= prefix.size() || name.substr(0, prefix.size()) != prefix)
+        return false;
+    const std::string_view digits = name.substr(prefix.size());
+    return std::all_of(digits.begin(), digits.end(),
+                       [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; });
+}
+
+bool sameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Removes what killed writers of `target` left aside: regular files of its
+// aside names that nobody holds locked. A writer at work holds its aside file
+// locked from before its first byte until it is renamed into place, so a
+// lock that can be taken is one whose writer is gone, whatever became of its
+// process. Anything else of those names (a link, a directory, another user's
+// file this one may not read) stays.
+void removeLeftAside(const std::string& target) {
+    const fs::path file = PathFromUtf8(target);
+    const fs::path dir = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+    const std::string prefix = asidePrefix(Utf8Path(file.filename()));
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        if (!isAsideName(Utf8Path(it->path().filename()), prefix))
+            continue;
+        const std::string left = Utf8Path(file.parent_path() / it->path().filename());
+        struct stat named {};
+        if (::lstat(left.c_str(), &named) != 0 || !S_ISREG(named.st_mode))
+            continue;
+        const int fd =
+            ::open(left.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        const FileHandle handle(fd);
+        struct stat opened {};
+        if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || !sameFile(opened, named))
+            continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+            continue; // its writer is at work
+        // Still the file that was locked under that name.
+        if (::lstat(left.c_str(), &named) == 0 && sameFile(opened, named))
+            ::unlink(left.c_str());
+    }
+}
+
+// Creates the aside file `temp` with `mode` and locks it for as long as the
+// handle lives. Raises a SystemError with EEXIST when the name is taken, or
+// was taken from under it before the lock: the caller tries another name.
+FileHandle createLockedAside(const std::string& temp, unsigned mode) {
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                          static_cast<mode_t>(mode));
+    if (fd < 0)
+        RaiseSystemError("cannot create " + temp, errno);
+    FileHandle file(fd);
+    int error = 0;
+    if (::flock(fd, LOCK_EX) != 0) {
+        error = errno;
+    } else {
+        // Another writer may have found it unlocked, taken it for a leftover
+        // and removed it before the lock came: then the name is no longer ours.
+        struct stat mine {};
+        struct stat named {};
+        if (::fstat(fd, &mine) != 0 || ::lstat(temp.c_str(), &named) != 0 || !sameFile(mine, named))
+            RaiseSystemError("cannot create " + temp, EEXIST);
+        // The mode asked for, whatever the umask.
+        if (::fchmod(fd, static_cast<mode_t>(mode)) != 0)
+            error = errno;
+    }
+    if (error != 0) {
+        ::unlink(temp.c_str());
+        RaiseSystemError("cannot create " + temp, error);
+    }
+    return file;
 }
 
 } // namespace
@@ -190,28 +275,67 @@ void RenameDurably(const std::string& from, const std::string& to) {
     SyncDirectoryOf(to);
 }
 
-void ReplaceFileDurably(const std::string& path, std::string_view content, unsigned mode,
-                        const AppDirectory& appDir, const std::vector<OwnFile>& extra) {
-    RefuseProgramFile(appDir, path, extra);
+std::string FollowLinks(const std::string& path) {
+    // As many links as the system itself follows in one path (SYMLOOP_MAX).
+    constexpr int kMostLinks = 40;
+    std::string current = path;
+    for (int link = 0; link <= kMostLinks; ++link) {
+        struct stat st {};
+        if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return current;
+        std::error_code ec;
+        const fs::path to = fs::read_symlink(PathFromUtf8(current), ec);
+        if (ec)
+            RaiseSystemError("cannot read the symbolic link " + current, ec.value());
+        current = Utf8Path(to.is_absolute() ? to : PathFromUtf8(current).parent_path() / to);
+    }
+    throw Error(ErrorKind::InvalidArgument,
+                path + " is a loop of symbolic links; choose another file");
+}
+
+std::optional<std::string> ReplaceFileDurably(const std::string& path, std::string_view content,
+                                              unsigned mode, const AppDirectory& appDir) {
+    RefuseProgramFile(appDir, path);
+    // A symbolic link stays a link: the file it leads to is written.
+    const std::string target = FollowLinks(path);
+    const std::string named = target == path ? path : path + " (a symbolic link to " + target + ")";
+    removeLeftAside(target);
     std::random_device device;
+    std::string temp;
+    FileHandle aside;
     for (int attempt = 0;; ++attempt) {
         // A name of its own, so two writers of the same file never meet aside.
-        const std::string temp = path + kAsideSuffix + "-" + std::to_string(device() % 1000000);
+        temp = asidePrefix(target) + std::to_string(device() % 1000000);
         try {
-            WriteNewFileSynced(temp, content, mode);
+            aside = createLockedAside(temp, mode);
+            break;
         } catch (const SystemError& e) {
             if (e.error() == EEXIST && attempt < 5)
                 continue;
-            RaiseSystemError("cannot write " + path, e.error());
+            RaiseSystemError("cannot write " + named, e.error());
         }
-        try {
-            RenameDurably(temp, path);
-        } catch (const SystemError& e) {
-            ::unlink(temp.c_str());
-            RaiseSystemError("cannot write " + path, e.error());
-        }
-        return;
     }
+    try {
+        writeAll(aside.get(), content, temp);
+        if (::fsync(aside.get()) != 0)
+            RaiseSystemError("cannot sync " + temp, errno);
+    } catch (const SystemError& e) {
+        ::unlink(temp.c_str());
+        RaiseSystemError("cannot write " + named, e.error());
+    }
+    // The aside file stays locked until it has the target's name.
+    if (::rename(temp.c_str(), target.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(temp.c_str());
+        RaiseSystemError("cannot write " + named, error);
+    }
+    // From here the new content is in place; a failure now is told, not raised.
+    try {
+        SyncDirectoryOf(target);
+    } catch (const Error& e) {
+        return std::string("syncing the directory failed: ") + e.what();
+    }
+    return std::nullopt;
 }
 
 bool DeviceIsFull(const std::string& path) {

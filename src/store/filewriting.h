@@ -8,6 +8,7 @@
 #include "store/storeerror.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,12 +63,22 @@ void WriteNewFileSynced(const std::string& path, std::string_view content, unsig
 void SyncDirectoryOf(const std::string& path);
 // Renames `from` over `to` and syncs the directory.
 void RenameDurably(const std::string& from, const std::string& to);
-// Replaces `path` with `content`: written aside, synced, renamed into place.
-// A failure leaves the old file as it was and nothing else behind. Refuses,
-// before it writes anything, a `path` that is there and not a regular file,
-// and any of the program's own files (RefuseProgramFile).
-void ReplaceFileDurably(const std::string& path, std::string_view content, unsigned mode,
-                        const AppDirectory& appDir, const std::vector<OwnFile>& extra = {});
+// The file a writer aimed at `path` changes: `path`, or when that is a
+// symbolic link the file it leads to through any chain of links, there or
+// not. Raises InvalidArgument for links that lead round in a loop.
+std::string FollowLinks(const std::string& path);
+// Replaces `path` with `content`: written aside as `path`.tmp-N, locked,
+// synced, renamed into place and the directory synced. A symbolic link at
+// `path` stays: the file it leads to is the one written (or made). A failure
+// before the rename leaves the old file as it was and nothing else behind;
+// an aside file that a killed writer of the same target left (one nobody
+// holds locked) is removed first. Refuses, before it writes anything, a
+// `path` that is there and not a regular file, and any of the program's own
+// files (RefuseProgramFile). Returns what failed after the rename, when the
+// new content is in place but the directory sync failed.
+[[nodiscard]] std::optional<std::string> ReplaceFileDurably(const std::string& path,
+                                                            std::string_view content, unsigned mode,
+                                                            const AppDirectory& appDir);
 
 // True when the device holding `path` has no room left for the engine's
 // shared-memory file beside it, which a reader of a database that keeps a

@@ -1,5 +1,6 @@
 #include "store/ownfiles.h"
 
+#include "common/appdirectory.h"
 #include "store/filewriting.h"
 #include "store/pathtext.h"
 
@@ -160,9 +161,9 @@ bool ChartCannotBeWritten(const std::string& chartPath) {
     return ::access(chartPath.c_str(), W_OK) != 0 || ::access(dir.c_str(), W_OK) != 0;
 }
 
-std::vector<OwnFile> ProgramFilePaths(const AppDirectory& appDir,
-                                      const std::vector<OwnFile>& extra) {
+std::vector<OwnFile> ProgramFilePaths(const AppDirectory& appDir) {
     std::vector<OwnFile> files;
+    const std::string report = "the report definition";
     if (!appDir.empty()) {
         const std::string chart = ChartDatabasePath(appDir);
         const std::string tests = inDirectory(appDir, kTestRecordsFileName);
@@ -176,6 +177,7 @@ std::vector<OwnFile> ProgramFilePaths(const AppDirectory& appDir,
         addEngineFiles(files, tests,
                        [](const std::string&) { return "a file of the test records database"; });
         addListed(files, appDir, isBackupName, "a backup of the chart database");
+        files.push_back({inDirectory(appDir, kReportFileName), report});
     }
     const fs::path programDir = ProgramDirectory();
     if (!programDir.empty()) {
@@ -183,8 +185,12 @@ std::vector<OwnFile> ProgramFilePaths(const AppDirectory& appDir,
             files.push_back(
                 {Utf8PathInDirectory(programDir, name), std::string("the program ") + name});
         addListed(files, programDir, isLibraryName, "a library of the program");
+        // Where common::FileInApplicationDirectory finds the definition the copy ships.
+        files.push_back({Utf8PathInDirectory(programDir, kReportFileName), report});
+        files.push_back(
+            {Utf8PathInDirectory(common::SharedFilesDirectory(programDir), kReportFileName),
+             report});
     }
-    files.insert(files.end(), extra.begin(), extra.end());
     return files;
 }
 
@@ -194,14 +200,15 @@ fs::path ProgramDirectory() {
     return ec ? fs::path() : program.parent_path();
 }
 
-void RefuseProgramFile(const AppDirectory& appDir, const std::string& target,
-                       const std::vector<OwnFile>& extra) {
+void RefuseProgramFile(const AppDirectory& appDir, const std::string& target) {
+    // What a writer would change: the file a symbolic link leads to, made or not.
+    const std::string written = FollowLinks(target);
     struct stat targetStat {};
-    const bool targetExists = ::stat(target.c_str(), &targetStat) == 0;
+    const bool targetExists = ::stat(written.c_str(), &targetStat) == 0;
     if (targetExists && !S_ISREG(targetStat.st_mode))
         throw Error(ErrorKind::InvalidArgument, target + " is " + KindOfFile(targetStat.st_mode) +
                                                     ", not a regular file; choose another file");
-    const fs::path resolved = resolvedPath(PathFromUtf8(target));
+    const fs::path resolved = resolvedPath(PathFromUtf8(written));
     // Backups and libraries by their names, made yet or not.
     if (!resolved.empty()) {
         const std::string name = resolved.filename().string();
@@ -212,7 +219,7 @@ void RefuseProgramFile(const AppDirectory& appDir, const std::string& target,
         if (!programDir.empty() && parent == resolvedPath(programDir) && isLibraryName(name))
             raiseOwnFile(target, {Utf8Path(resolved), "a library of the program"});
     }
-    for (const OwnFile& own : ProgramFilePaths(appDir, extra)) {
+    for (const OwnFile& own : ProgramFilePaths(appDir)) {
         const fs::path ownResolved = resolvedPath(PathFromUtf8(own.path));
         struct stat ownStat {};
         // The same name after links are followed, or the same file under another name.
@@ -224,12 +231,11 @@ void RefuseProgramFile(const AppDirectory& appDir, const std::string& target,
     }
 }
 
-void RefuseProgramFileDescriptor(int fd, const std::string& what, const AppDirectory& appDir,
-                                 const std::vector<OwnFile>& extra) {
+void RefuseProgramFileDescriptor(int fd, const std::string& what, const AppDirectory& appDir) {
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
         return;
-    for (const OwnFile& own : ProgramFilePaths(appDir, extra)) {
+    for (const OwnFile& own : ProgramFilePaths(appDir)) {
         struct stat ownStat {};
         if (::stat(own.path.c_str(), &ownStat) == 0 && ownStat.st_dev == st.st_dev &&
             ownStat.st_ino == st.st_ino)

@@ -27,6 +27,9 @@ inline constexpr const char* kBackupSuffix = ".bak";
 inline constexpr const char* kAsideSuffix = ".tmp";
 // The records of the correspondence test, a database of its own beside the chart.
 inline constexpr const char* kTestRecordsFileName = "brannex-tests.vbx";
+// The chart report's definition: in the application directory, or the one the
+// copy ships beside its program or in its shared files directory.
+inline constexpr const char* kReportFileName = "rptGreyCode.rpt";
 // The programs, which live in the program's own directory with their libraries.
 inline constexpr std::array<const char*, 2> kProgramNames = {"gillham", "brannex"};
 
@@ -75,22 +78,23 @@ void RequireSafeApplicationDirectory(const AppDirectory& appDir);
 // is not writable to us.
 bool ChartCannotBeWritten(const std::string& chartPath);
 
-// The program's own files, which no export may overwrite: in the application
+// The program's own files, which no writer may overwrite: in the application
 // directory the chart and its side files, the settings and pending settings,
-// the lock file, the chart's backups and the test records; in the program's
-// own directory the programs and their libraries; and `extra`. Only the
-// backups and libraries that exist are listed.
-std::vector<OwnFile> ProgramFilePaths(const AppDirectory& appDir,
-                                      const std::vector<OwnFile>& extra = {});
+// the lock file, the chart's backups, the test records and their side files
+// and the report definition; in the program's own directory the programs,
+// their libraries and the report definition they ship, and the one in the
+// shared files directory. Only the backups and libraries that exist are
+// listed. This is the one list: every export and every writer of a file the
+// user names asks it.
+std::vector<OwnFile> ProgramFilePaths(const AppDirectory& appDir);
 // The directory of the running program's file.
 std::filesystem::path ProgramDirectory();
-// Raises InvalidArgument when `target`, resolved or as the same inode under
-// another name, is one of those files, or is there and not a regular file.
-void RefuseProgramFile(const AppDirectory& appDir, const std::string& target,
-                       const std::vector<OwnFile>& extra = {});
+// Raises InvalidArgument when `target`, with its symbolic links followed
+// (a dangling one too) or as the same inode under another name, is one of
+// those files, or is there and not a regular file.
+void RefuseProgramFile(const AppDirectory& appDir, const std::string& target);
 // The same for an open descriptor (standard output sent onto the chart);
 // `what` names it ("standard output"). Pipes and terminals are fine.
-void RefuseProgramFileDescriptor(int fd, const std::string& what, const AppDirectory& appDir,
-                                 const std::vector<OwnFile>& extra = {});
+void RefuseProgramFileDescriptor(int fd, const std::string& what, const AppDirectory& appDir);
 
 } // namespace store

@@ -51,7 +51,9 @@ TestRecord sampleRecord() {
 
 QString pdfText(const TestRecord& record, const QTemporaryDir& dir) {
     const QString pdf = dir.filePath("worksheet.pdf");
-    corrtest::WriteWorksheetPdf(record, pdf.toStdString(), dir.path().toStdString());
+    if (const auto late =
+            corrtest::WriteWorksheetPdf(record, pdf.toStdString(), dir.path().toStdString()))
+        qFatal("the worksheet was written, but %s", late->c_str());
     const fixture::ToolRun run = fixture::runTool("pdftotext", {"-layout", pdf, "-"});
     if (run.exitCode != 0)
         qFatal("pdftotext failed: %s", qPrintable(run.err));

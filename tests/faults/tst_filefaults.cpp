@@ -1,14 +1,17 @@
 // The files beside the chart under faults a user or an attacker can cause:
-// exports aimed at the program's own files, output that cannot be written,
-// FIFOs and devices in place of the files, a chart that is read-only for a
-// while, and init and generate killed at random moments, each followed by
-// the remedy the tool names.
+// exports aimed at the program's own files or through symbolic links, output
+// that cannot be written, FIFOs and devices in place of the files, a chart
+// that is read-only for a while, an export killed at each step and one whose
+// directory sync fails, and init and generate killed at random moments, each
+// followed by the remedy the tool names.
 
 #include "chartfixture.h"
 #include "faultfixture.h"
+#include "testheader.h"
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QThread>
 #include <QtTest>
 
@@ -26,6 +29,40 @@ QString text(const std::string& s) {
     return QString::fromStdString(s);
 }
 
+// The writers of a file the user names: the chart report and a test's worksheet.
+const QStringList kPdfWriters = {"report", "test export"};
+
+QStringList writerArguments(const QString& writer, const QString& target) {
+    if (writer == "report")
+        return {"report", "--pdf", target};
+    return {"test", "export", "1", "--pdf", target};
+}
+
+// What a writer says when the file is written, as a pattern (the worksheet's
+// line carries its record's digest).
+QRegularExpression writtenLine(const QString& writer, const QString& target) {
+    const QString pdf = QRegularExpression::escape(target);
+    return QRegularExpression(writer == "report" ? "^wrote " + pdf + " from .*rptGreyCode\\.rpt\n$"
+                                                 : "^wrote " + pdf + " \\(digest [0-9a-f]+\\)\n$");
+}
+
+// Starts test 1 in `dir`, the record `test export 1` writes.
+bool startTest(const store::AppDirectory& dir, const QString& program = GILLHAM_PATH) {
+    const auto run =
+        fixture::runTool(program, {"test", "start", "-", "--dir", text(dir.string())},
+                         fixture::testDescription(fixture::testHeader("N123AB", 5000)));
+    return run.exitCode == 0 && run.out.startsWith("test 1 started");
+}
+
+bool isWholePdf(const std::optional<QByteArray>& bytes) {
+    return bytes && bytes->startsWith("%PDF-") && bytes->trimmed().endsWith("%%EOF");
+}
+
+// What is left aside in `dir`: the names with ".tmp" in them.
+QStringList asideFiles(const QString& dir) {
+    return QDir(dir).entryList({"*.tmp*"}, QDir::AllEntries | QDir::System | QDir::Hidden);
+}
+
 const QString kRepairRemedy = QStringLiteral(
     "FAIL  chart holds %1 rows, not whole runs of 1281 from -1000 to 127000 ft: the last %2 %3 "
     "the start of an interrupted generator run ('gillham repair' removes them, keeping a backup "
@@ -41,6 +78,13 @@ private slots:
     void init();
     void pdfOntoProgramFiles_data();
     void pdfOntoProgramFiles();
+    void pdfThroughALink_data();
+    void pdfThroughALink();
+    void pdfThroughALinkIntoADirectoryNotOurs();
+    void killedExportAtEachStep_data();
+    void killedExportAtEachStep();
+    void exportDirectorySyncFails_data();
+    void exportDirectorySyncFails();
     void pdfOntoSpecialFiles_data();
     void pdfOntoSpecialFiles();
     void pdfOntoTheProgram_data();
@@ -80,58 +124,57 @@ void TestFileFaults::init() {
 }
 
 void TestFileFaults::pdfOntoProgramFiles_data() {
+    QTest::addColumn<QString>("writer"); // kPdfWriters
     QTest::addColumn<QString>("file");   // the program's file, in the directory
     QTest::addColumn<QString>("target"); // how the export names it
     QTest::addColumn<QString>("what");   // what the refusal calls it
-    QTest::newRow("the chart") << "MSGRYDAT.vbx"
-                               << "MSGRYDAT.vbx"
-                               << "the chart database";
-    QTest::newRow("the chart's -wal") << "MSGRYDAT.vbx-wal"
-                                      << "MSGRYDAT.vbx-wal"
-                                      << "the chart database's write-ahead log";
-    QTest::newRow("the chart's -shm") << "MSGRYDAT.vbx-shm"
-                                      << "MSGRYDAT.vbx-shm"
-                                      << "the chart database's shared-memory index";
-    QTest::newRow("the settings") << "brannex.conf"
-                                  << "brannex.conf"
-                                  << "the settings file";
-    QTest::newRow("the pending settings") << "brannex.conf.new"
-                                          << "brannex.conf.new"
-                                          << "the pending settings file";
-    QTest::newRow("the lock file") << "MSGRYDAT.vbx.lock"
-                                   << "MSGRYDAT.vbx.lock"
-                                   << "the lock file";
-    QTest::newRow("a backup") << "MSGRYDAT.vbx.20260102-030405.bak"
-                              << "MSGRYDAT.vbx.20260102-030405.bak"
-                              << "a backup of the chart database";
-    QTest::newRow("a second backup of one second") << "MSGRYDAT.vbx.20260102-030405-2.bak"
-                                                   << "MSGRYDAT.vbx.20260102-030405-2.bak"
-                                                   << "a backup of the chart database";
-    QTest::newRow("the test records") << "brannex-tests.vbx"
-                                      << "brannex-tests.vbx"
-                                      << "the test records database";
-    QTest::newRow("the report definition") << "rptGreyCode.rpt"
-                                           << "rptGreyCode.rpt"
-                                           << "the report definition";
-    QTest::newRow("the chart by a winding path") << "MSGRYDAT.vbx"
-                                                 << "sub/../MSGRYDAT.vbx"
-                                                 << "the chart database";
-    QTest::newRow("the chart through a symbolic link") << "MSGRYDAT.vbx"
-                                                       << "link.pdf"
-                                                       << "the chart database";
-    QTest::newRow("the settings through a hard link") << "brannex.conf"
-                                                      << "hard.pdf"
-                                                      << "the settings file";
-    QTest::newRow("a backup through a hard link") << "MSGRYDAT.vbx.20260102-030405.bak"
-                                                  << "hard.pdf"
-                                                  << "a backup of the chart database";
+    struct Row {
+        const char* name;
+        QString file;
+        QString target;
+        QString what;
+    };
+    const QList<Row> rows = {
+        {"the chart", "MSGRYDAT.vbx", "MSGRYDAT.vbx", "the chart database"},
+        {"the chart's -wal", "MSGRYDAT.vbx-wal", "MSGRYDAT.vbx-wal",
+         "the chart database's write-ahead log"},
+        {"the chart's -shm", "MSGRYDAT.vbx-shm", "MSGRYDAT.vbx-shm",
+         "the chart database's shared-memory index"},
+        {"the settings", "brannex.conf", "brannex.conf", "the settings file"},
+        {"the pending settings", "brannex.conf.new", "brannex.conf.new",
+         "the pending settings file"},
+        {"the lock file", "MSGRYDAT.vbx.lock", "MSGRYDAT.vbx.lock", "the lock file"},
+        {"a backup", "MSGRYDAT.vbx.20260102-030405.bak", "MSGRYDAT.vbx.20260102-030405.bak",
+         "a backup of the chart database"},
+        {"a second backup of one second", "MSGRYDAT.vbx.20260102-030405-2.bak",
+         "MSGRYDAT.vbx.20260102-030405-2.bak", "a backup of the chart database"},
+        {"the test records", "brannex-tests.vbx", "brannex-tests.vbx", "the test records database"},
+        {"the report definition", "rptGreyCode.rpt", "rptGreyCode.rpt", "the report definition"},
+        {"the chart by a winding path", "MSGRYDAT.vbx", "sub/../MSGRYDAT.vbx",
+         "the chart database"},
+        {"the chart through a symbolic link", "MSGRYDAT.vbx", "link.pdf", "the chart database"},
+        {"the report definition through a symbolic link", "rptGreyCode.rpt", "link.pdf",
+         "the report definition"},
+        {"the settings through a hard link", "brannex.conf", "hard.pdf", "the settings file"},
+        {"the report definition through a hard link", "rptGreyCode.rpt", "hard.pdf",
+         "the report definition"},
+        {"a backup through a hard link", "MSGRYDAT.vbx.20260102-030405.bak", "hard.pdf",
+         "a backup of the chart database"},
+    };
+    for (const QString& writer : kPdfWriters)
+        for (const Row& row : rows)
+            QTest::addRow("%s, %s", qPrintable(writer), row.name)
+                << writer << row.file << row.target << row.what;
 }
 
 void TestFileFaults::pdfOntoProgramFiles() {
+    QFETCH(QString, writer);
     QFETCH(QString, file);
     QFETCH(QString, target);
     QFETCH(QString, what);
     const fs::path dir = appDir_;
+    if (writer == "test export")
+        QVERIFY(startTest(appDir_));
     const fs::path own = dir / file.toStdString();
     if (!fs::exists(own)) {
         std::ofstream(own) << "the program's own bytes\n";
@@ -146,7 +189,7 @@ void TestFileFaults::pdfOntoProgramFiles() {
     const auto before = faults::fileBytes(own.string());
     const std::string named = (dir / target.toStdString()).string();
 
-    const auto run = faults::gillham(appDir_, {"report", "--pdf", text(named)});
+    const auto run = faults::gillham(appDir_, writerArguments(writer, text(named)));
     QCOMPARE(run.exitCode, 1);
     QCOMPARE(run.out, QString());
     // The file by its own name too when the export named it otherwise.
@@ -211,38 +254,283 @@ void TestFileFaults::pdfOntoSpecialFiles() {
 }
 
 void TestFileFaults::pdfOntoTheProgram_data() {
+    QTest::addColumn<QString>("writer");
     QTest::addColumn<QString>("name"); // beside the program copy
     QTest::addColumn<QString>("what");
-    QTest::newRow("the program itself") << "gillham"
-                                        << "the program gillham";
-    QTest::newRow("the window program") << "brannex"
-                                        << "the program brannex";
-    QTest::newRow("a library") << "libbrannex_store.so"
-                               << "a library of the program";
-    QTest::newRow("a versioned library") << "libsqlcipher.so.0"
-                                         << "a library of the program";
+    const QList<std::pair<QString, QString>> files = {
+        {"gillham", "the program gillham"},
+        {"brannex", "the program brannex"},
+        {"libbrannex_store.so", "a library of the program"},
+        {"libsqlcipher.so.0", "a library of the program"},
+        {"rptGreyCode.rpt", "the report definition"},
+        {"../share/brannex/rptGreyCode.rpt", "the report definition"},
+    };
+    for (const QString& writer : kPdfWriters)
+        for (const auto& [name, what] : files)
+            QTest::addRow("%s, %s", qPrintable(writer), qPrintable(name)) << writer << name << what;
 }
 
 void TestFileFaults::pdfOntoTheProgram() {
+    QFETCH(QString, writer);
     QFETCH(QString, name);
     QFETCH(QString, what);
-    // A copy of the program whose application directory is its own, run from
+    // A copy of the program whose application directory is its own, with the
+    // report definition it ships in its shared files directory, run from
     // there as a technician runs it: the export names the file relatively.
-    const fs::path dir = appDir_;
-    fs::copy_file(GILLHAM_PATH, dir / "gillham");
-    const fs::path own = dir / name.toStdString();
+    const fs::path bin = appDir_ / "bin";
+    fs::create_directories(appDir_ / "share" / "brannex");
+    fs::create_directory(bin);
+    faults::copyChart(sound_, bin);
+    fs::copy_file(GILLHAM_PATH, bin / "gillham");
+    const fs::path own = (bin / name.toStdString()).lexically_normal();
     if (!fs::exists(own))
         std::ofstream(own) << "the program's own bytes\n";
+    if (writer == "test export")
+        QVERIFY(startTest(bin, text((bin / "gillham").string())));
     const auto before = faults::fileBytes(own.string());
     QProcess process;
-    process.setWorkingDirectory(dir_->path());
-    process.start(text((dir / "gillham").string()), {"report", "--pdf", name});
+    process.setWorkingDirectory(text(bin.string()));
+    QStringList arguments = writerArguments(writer, name);
+    process.start(text((bin / "gillham").string()), arguments);
     QVERIFY(process.waitForFinished(60000));
     QCOMPARE(process.exitCode(), 1);
     QCOMPARE(QString::fromUtf8(process.readAllStandardError()),
              QStringLiteral("gillham: %1 is %2 %3; choose another file\n")
                  .arg(name, what, text(own.string())));
     QVERIFY(faults::fileBytes(own.string()) == before);
+}
+
+void TestFileFaults::pdfThroughALink_data() {
+    QTest::addColumn<QString>("writer");
+    QTest::addColumn<QString>("leadsTo"); // what the link names, relative to its directory
+    QTest::addColumn<QString>("there");   // none, file or directory
+    QTest::addColumn<QString>("refusal"); // %1 the link, %2 the file it leads to; empty: written
+    const QList<std::array<QString, 4>> rows = {
+        {"a missing file", "new.pdf", "none", ""},
+        {"a regular file", "old.pdf", "file", ""},
+        {"a directory", "folder", "directory",
+         "%1 is a directory, not a regular file; choose another file"},
+        {"the chart", "MSGRYDAT.vbx", "own", "%1 is the chart database %2; choose another file"},
+        {"the records' log, not made yet", "brannex-tests.vbx-wal", "none",
+         "%1 is a file of the test records database %2; choose another file"},
+        {"into a missing directory", "gone/new.pdf", "none",
+         "cannot write %1 (a symbolic link to %2): No such file or directory"},
+    };
+    for (const QString& writer : kPdfWriters)
+        for (const auto& [name, leadsTo, there, refusal] : rows)
+            QTest::addRow("%s, %s", qPrintable(writer), qPrintable(name))
+                << writer << leadsTo << there << refusal;
+}
+
+// `ln -s new.pdf link.pdf; gillham ... --pdf link.pdf`: the link stays a link
+// and the file it leads to is written, or the export is refused naming it.
+void TestFileFaults::pdfThroughALink() {
+    QFETCH(QString, writer);
+    QFETCH(QString, leadsTo);
+    QFETCH(QString, there);
+    QFETCH(QString, refusal);
+    if (writer == "test export")
+        QVERIFY(startTest(appDir_));
+    const fs::path dir = appDir_;
+    const fs::path end = dir / leadsTo.toStdString();
+    if (there == "file")
+        std::ofstream(end) << "old";
+    if (there == "directory")
+        fs::create_directory(end);
+    const auto before = faults::fileBytes(end.string());
+    const fs::path link = dir / "link.pdf";
+    fs::create_symlink(leadsTo.toStdString(), link);
+
+    const auto run = faults::gillham(appDir_, writerArguments(writer, text(link.string())));
+    if (refusal.isEmpty()) {
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        QVERIFY2(writtenLine(writer, text(link.string())).match(run.out).hasMatch(),
+                 qPrintable(run.out));
+        QVERIFY(isWholePdf(faults::fileBytes(end.string())));
+    } else {
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(run.err, "gillham: " +
+                              QString(refusal)
+                                  .replace("%1", text(link.string()))
+                                  .replace("%2", text(end.string())) +
+                              "\n");
+        QVERIFY(faults::fileBytes(end.string()) == before);
+        QCOMPARE(fs::is_directory(end), there == "directory");
+    }
+    QVERIFY(fs::is_symlink(link));
+    QCOMPARE(fs::read_symlink(link), fs::path(leadsTo.toStdString()));
+    QCOMPARE(asideFiles(dir_->path()), QStringList());
+    QCOMPARE(faults::readFileState(appDir_), faults::soundFile(0));
+}
+
+// A link that leads into a directory this user may not write: refused by
+// the link's name, as `nobody`, and the link stays.
+void TestFileFaults::pdfThroughALinkIntoADirectoryNotOurs() {
+    QTemporaryDir parent;
+    const store::AppDirectory dir = faults::nobodysChart(parent, sound_);
+    if (dir.empty())
+        QSKIP("this user cannot give files to nobody");
+    const fs::path locked = fs::path(parent.path().toStdString()) / "locked";
+    fs::create_directory(locked);
+    fs::permissions(locked, fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec,
+                    fs::perm_options::replace);
+    const fs::path link = dir / "link.pdf";
+    fs::create_symlink("../locked/new.pdf", link);
+    const auto run = fixture::runAsNobody(
+        GILLHAM_PATH, {"report", "--pdf", text(link.string()), "--dir", text(dir.string())});
+    QCOMPARE(run.exitCode, 1);
+    // Last, after what the toolkit says of a runtime directory that is not nobody's.
+    const QString refusal =
+        QStringLiteral("gillham: cannot write %1 (a symbolic link to %2): Permission denied\n")
+            .arg(text(link.string()), text((dir / "../locked/new.pdf").string()));
+    QVERIFY2(run.err.endsWith(refusal), qPrintable(run.err));
+    QVERIFY(fs::is_symlink(link));
+    QVERIFY(fs::is_empty(locked));
+    QCOMPARE(QDir(text(dir.string())).entryList({"*.tmp*"}, QDir::AllEntries), QStringList());
+}
+
+void TestFileFaults::killedExportAtEachStep_data() {
+    QTest::addColumn<QString>("syscall");
+    QTest::addColumn<QString>("step");
+    // The export's own steps: create the file aside, lock it, write it, sync
+    // it, rename it into place, sync the directory.
+    QTest::newRow("creating the file aside") << "openat"
+                                             << "create";
+    QTest::newRow("locking it") << "flock"
+                                << "lock";
+    QTest::newRow("writing it") << "write"
+                                << "write";
+    QTest::newRow("syncing it") << "fsync"
+                                << "sync";
+    QTest::newRow("renaming it into place") << "rename"
+                                            << "rename";
+    QTest::newRow("syncing the directory") << "fsync"
+                                           << "sync directory";
+}
+
+// `report --pdf` killed at each of its file-changing steps: the target is
+// the old file or the whole new one, never a part, and what the killed run
+// left aside the next export of the same target removes.
+void TestFileFaults::killedExportAtEachStep() {
+    QFETCH(QString, syscall);
+    QFETCH(QString, step);
+    // As the trace shows the files, with any link in the path resolved.
+    const QString dir = QDir(dir_->path()).canonicalPath();
+    const QString pdf = dir + "/chart.pdf";
+    QFile old(pdf);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("the old export\n");
+    old.close();
+    // Which call of `syscall` is the step, from an undisturbed run with each
+    // call's file shown (the first run may fill the font cache, so twice).
+    const QString log = dir + "/strace.log";
+    const QString sanitizerOptions =
+        "ASAN_OPTIONS=" + qEnvironmentVariable("ASAN_OPTIONS") + ":detect_leaks=0";
+    for (int run = 0; run < 2; ++run) {
+        const auto traced = fixture::runTool(
+            "env", {sanitizerOptions, "strace", "-f", "-qq", "-y", "-o", log, "-e",
+                    "trace=" + syscall, GILLHAM_PATH, "report", "--pdf", pdf, "--dir", dir});
+        QVERIFY2(traced.exitCode == 0, qPrintable(traced.err));
+    }
+    QFile file(log);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString aside = QRegularExpression::escape(pdf + ".tmp-") + "[0-9]+";
+    const QRegularExpression ofStep(step == "create"   ? "openat\\(.*\"" + aside + "\""
+                                    : step == "rename" ? "rename\\(\"" + aside + "\""
+                                    : step == "sync directory"
+                                        ? "fsync\\(\\d+<" + QRegularExpression::escape(dir) + ">\\)"
+                                        : syscall + "\\(\\d+<" + aside + ">");
+    int when = 0;
+    int calls = 0;
+    for (const QString& line : QString::fromUtf8(file.readAll()).split('\n')) {
+        if (!line.contains(QRegularExpression("^\\d+\\s+" + syscall + "\\(")))
+            continue;
+        ++calls;
+        if (when == 0 && ofStep.match(line).hasMatch())
+            when = calls;
+    }
+    QVERIFY2(when > 0, qPrintable("no " + step + " call in the trace"));
+    QVERIFY(old.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    old.write("the old export\n");
+    old.close();
+
+    const auto killed = fixture::runTool(
+        "strace", {"-f", "-qq", "-o", "/dev/null", "-e", "trace=" + syscall, "-e",
+                   QStringLiteral("inject=%1:signal=KILL:when=%2").arg(syscall).arg(when),
+                   GILLHAM_PATH, "report", "--pdf", pdf, "--dir", dir});
+    QVERIFY2(killed.out.isEmpty(), qPrintable(killed.out));
+    const auto after = faults::fileBytes(pdf.toStdString());
+    const bool renamed = step == "sync directory";
+    QVERIFY2(renamed ? isWholePdf(after) : after == QByteArray("the old export\n"),
+             qPrintable(step));
+    // Killed with its file aside, the run leaves it; the next export removes it.
+    QCOMPARE(asideFiles(dir).size(), step == "create" || renamed ? 0 : 1);
+    const auto next = faults::gillham(appDir_, {"report", "--pdf", pdf});
+    QVERIFY2(next.exitCode == 0, qPrintable(next.err));
+    QVERIFY(isWholePdf(faults::fileBytes(pdf.toStdString())));
+    QCOMPARE(asideFiles(dir), QStringList());
+    QCOMPARE(faults::readFileState(appDir_), faults::soundFile(0));
+}
+
+void TestFileFaults::exportDirectorySyncFails_data() {
+    QTest::addColumn<QString>("writer");
+    for (const QString& writer : kPdfWriters)
+        QTest::newRow(qPrintable(writer)) << writer;
+}
+
+// The PDF is in place once renamed: a failed directory sync after it is told
+// as a change that took effect (exit 4), not as a PDF that failed.
+void TestFileFaults::exportDirectorySyncFails() {
+    QFETCH(QString, writer);
+    // As the trace shows the files, with any link in the path resolved.
+    const QString dir = QDir(dir_->path()).canonicalPath();
+    if (writer == "test export")
+        QVERIFY(startTest(appDir_));
+    const QString pdf = dir + "/out.pdf";
+    const QString log = dir + "/strace.log";
+    const QString sanitizerOptions =
+        "ASAN_OPTIONS=" + qEnvironmentVariable("ASAN_OPTIONS") + ":detect_leaks=0";
+    const QStringList command =
+        QStringList{GILLHAM_PATH} + writerArguments(writer, pdf) + QStringList{"--dir", dir};
+    // The directory's sync is the last fsync of an undisturbed run.
+    int when = 0;
+    for (int run = 0; run < 2; ++run) {
+        const auto traced =
+            fixture::runTool("env", QStringList{sanitizerOptions, "strace", "-f", "-qq", "-y", "-o",
+                                                log, "-e", "trace=fsync"} +
+                                        command);
+        QVERIFY2(traced.exitCode == 0, qPrintable(traced.err));
+        QFile file(log);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(file.readAll()).split('\n');
+        when = static_cast<int>(lines.filter(QRegularExpression(R"(^\d+\s+fsync\()")).size());
+        QVERIFY(
+            lines
+                .filter(QRegularExpression("fsync\\(\\d+<" + QRegularExpression::escape(dir) + ">"))
+                .size() == 1);
+    }
+    QFile::remove(pdf);
+    const auto run = fixture::runTool(
+        "env",
+        QStringList{sanitizerOptions, "strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=fsync",
+                    "-e", QStringLiteral("inject=fsync:error=EIO:when=%1").arg(when)} +
+            command);
+    QCOMPARE(run.exitCode, 4);
+    QCOMPARE(run.out, QString());
+    QVERIFY2(run.err.endsWith(
+                 QStringLiteral("; syncing the directory failed: cannot sync the directory %1: "
+                                "Input/output error\n")
+                     .arg(dir)),
+             qPrintable(run.err));
+    // The line it prints when all went well, and what failed after.
+    QVERIFY2(writtenLine(writer, pdf)
+                 .match(run.err.mid(QString("gillham: ").size())
+                            .section("; syncing the directory failed", 0, 0) +
+                        "\n")
+                 .hasMatch(),
+             qPrintable(run.err));
+    QVERIFY(isWholePdf(faults::fileBytes(pdf.toStdString())));
+    QCOMPARE(asideFiles(dir), QStringList());
 }
 
 void TestFileFaults::chartOntoProgramFiles_data() {
@@ -256,6 +544,14 @@ void TestFileFaults::chartOntoProgramFiles_data() {
                                    << "the lock file";
     QTest::newRow("a backup") << "MSGRYDAT.vbx.20260102-030405.bak"
                               << "a backup of the chart database";
+    QTest::newRow("the pending settings") << "brannex.conf.new"
+                                          << "the pending settings file";
+    QTest::newRow("the test records") << "brannex-tests.vbx"
+                                      << "the test records database";
+    QTest::newRow("the test records' log") << "brannex-tests.vbx-wal"
+                                           << "a file of the test records database";
+    QTest::newRow("the report definition") << "rptGreyCode.rpt"
+                                           << "the report definition";
 }
 
 void TestFileFaults::chartOntoProgramFiles() {

@@ -54,7 +54,7 @@ void TestReportPdf::initTestCase() {
 void TestReportPdf::exportedChartReport() {
     QTemporaryDir out;
     const QString pdf = out.path() + "/chart.pdf";
-    report::ExportPdf(reportPath_.toStdString(), pdf.toStdString());
+    QCOMPARE(report::ExportPdf(reportPath_.toStdString(), pdf.toStdString()), std::nullopt);
 
     const QString info = runTool(QStringLiteral("pdfinfo"), {pdf});
     QVERIFY2(info.contains(QRegularExpression("Pages:\\s+26\\n")), qPrintable(info));
@@ -117,7 +117,8 @@ void TestReportPdf::exportFailures() {
     QTemporaryDir out;
     const QString pdf = out.path() + "/" + pdfName;
     try {
-        report::ExportPdf((appDir_.path() + "/" + reportName).toStdString(), pdf.toStdString());
+        (void)report::ExportPdf((appDir_.path() + "/" + reportName).toStdString(),
+                                pdf.toStdString());
         QFAIL("the export succeeded");
     } catch (const report::Error& e) {
         QCOMPARE(QString::fromUtf8(e.what()),
