@@ -239,8 +239,14 @@ ReadingForm FormNamed(std::string_view name) {
     for (const ReadingForm form : kReadingForms)
         if (name == FormName(form))
             return form;
-    throw Error(ErrorKind::UnknownForm, "unknown reading form '" + std::string(name) +
-                                            "' (altitude, squawk, code, pulses, modes or serial)");
+    std::string forms;
+    for (std::size_t i = 0; i < kReadingForms.size(); ++i)
+        forms += std::string(i == 0                          ? ""
+                             : i + 1 == kReadingForms.size() ? " or "
+                                                             : ", ") +
+                 FormName(kReadingForms[i]);
+    throw Error(ErrorKind::UnknownForm,
+                "unknown reading form '" + std::string(name) + "' (" + forms + ")");
 }
 
 std::int32_t DecodeReading(const conversion::Chart& chart, const Reading& reading) {

@@ -23,7 +23,7 @@ bool isBits(const std::string& text) {
 
 } // namespace
 
-std::string SignedFeet(std::int32_t value) {
+std::string SignedFeet(std::int64_t value) {
     return (value > 0 ? "+" : "") + std::to_string(value);
 }
 

@@ -51,7 +51,7 @@ std::string RowVerdict(const TableRow& row);
 // A verdict to show as bad: a point outside the tolerance, or a refusal.
 bool RowIsBad(const TableRow& row);
 // A difference in feet with its sign: "+126", "-125", "0".
-std::string SignedFeet(std::int32_t value);
+std::string SignedFeet(std::int64_t value);
 
 // A line check reading as the technician types it into the line check:
 // the code's eleven digits, the squawk, an altitude with "ft", or "none".

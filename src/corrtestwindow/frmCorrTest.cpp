@@ -1,6 +1,7 @@
 #include "corrtestwindow/frmCorrTest.h"
 
 #include "corrtestwindow/historypage.h"
+#include "corrtestwindow/pagewidgets.h"
 #include "corrtestwindow/planpage.h"
 #include "linecheck/linechart.h"
 #include "toolkit/appinfo.h"
@@ -130,7 +131,7 @@ void frmCorrTest::openTest(const corrtest::TestRecord& record) {
     state_.result = record.result;
     plan_->showHeader(record.header);
     state_.testDate = record.header.testDate;
-    state_.registration = QString::fromStdString(record.header.aircraft.registration);
+    state_.registration = corrtestwindow::shownStd(record.header.aircraft.registration);
     plan_->setEditable(false);
     state_.table = corrtest::PointTable(record);
     state_.transitions = record.transitions;

@@ -89,7 +89,7 @@ void CorrTestHistoryPage::refresh() {
             notes << QStringLiteral("superseded by test %1").arg(*test.supersededBy);
         const std::array<QString, 6> texts = {
             QString::number(test.id),
-            fromStd(test.registration),
+            shownStd(test.registration),
             fromStd(corrtest::DateText(test.testDate)),
             test.result ? QLatin1String(corrtest::ResultName(*test.result))
                         : QStringLiteral("open"),

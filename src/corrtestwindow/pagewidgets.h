@@ -3,6 +3,7 @@
 // The controls the pages of the Correspondence Test window are built from,
 // and how a page shows a status line.
 
+#include "common/textutil.h"
 #include "toolkit/formcontrols.h"
 
 #include <QColor>
@@ -23,6 +24,12 @@ inline const QColor kGood(0, 120, 0);
 
 inline QString fromStd(const std::string& text) {
     return QString::fromStdString(text);
+}
+// A text of a record as the window shows it: a character that shows nothing,
+// which an older record may hold, is shown escaped (\u202e), as the tool
+// and the worksheet show it.
+inline QString shownStd(const std::string& text) {
+    return QString::fromStdString(common::EscapeForMessage(text));
 }
 
 QLabel* BuddyLabel(const QString& caption, QWidget* buddy, QWidget* parent);

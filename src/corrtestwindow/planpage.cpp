@@ -180,7 +180,7 @@ corrtest::TestHeader CorrTestPlanPage::headerFromForm() const {
 
 void CorrTestPlanPage::showHeader(const corrtest::TestHeader& header) {
     const auto set = [](QLineEdit* edit, const std::string& value) {
-        edit->setText(fromStd(value));
+        edit->setText(shownStd(value));
     };
     set(txtRegistration, header.aircraft.registration);
     set(txtMakeModel, header.aircraft.makeModel);
@@ -237,7 +237,7 @@ void CorrTestPlanPage::showSuperseding(const corrtest::TestRecord& record) {
     showHeader(header);
     setStatus(QStringLiteral("A new test of %1 that supersedes test %2: check the fields, then "
                              "Start Test.")
-                  .arg(fromStd(header.aircraft.registration))
+                  .arg(shownStd(header.aircraft.registration))
                   .arg(record.id),
               false);
 }
@@ -281,7 +281,7 @@ void CorrTestPlanPage::cmdStart_Click() {
         const corrtest::TestHeader header = headerFromForm();
         state_.testId = state_.records->start(header);
         state_.testDate = header.testDate;
-        state_.registration = fromStd(header.aircraft.registration);
+        state_.registration = shownStd(header.aircraft.registration);
     } catch (const corrtest::Error& e) {
         setStatus(QStringLiteral("The test was not started: %1").arg(QString::fromUtf8(e.what())),
                   true);

@@ -48,7 +48,7 @@ QString feet(std::int32_t value) {
     return QString::number(value);
 }
 
-QString signedFeet(std::int32_t value) {
+QString signedFeet(std::int64_t value) {
     return fromStd(corrtest::SignedFeet(value));
 }
 
@@ -62,11 +62,6 @@ QString liveText(const corrtest::Point& point) {
         .arg(point.decoded)
         .arg(signedFeet(point.difference), fromStd(corrtest::PointVerdict(point)));
 }
-
-const std::array<corrtest::ReadingForm, 6> kForms = {
-    corrtest::ReadingForm::Altitude, corrtest::ReadingForm::Squawk, corrtest::ReadingForm::Code,
-    corrtest::ReadingForm::Pulses,   corrtest::ReadingForm::ModeS,  corrtest::ReadingForm::Serial,
-};
 
 // The verdict column's word for a row, from the kind of its verdict; the
 // verdict's whole words are the cell's tooltip and show under the table for
@@ -117,7 +112,7 @@ CorrTestPointsPage::CorrTestPointsPage(CorrTestState& state,
     txtAltimeter->setToolTip(QStringLiteral("The altimeter's indication at 29.92 inHg, in feet."));
     cboForm = new QComboBox(entry);
     cboForm->setObjectName(QStringLiteral("cboForm"));
-    for (const corrtest::ReadingForm form : kForms)
+    for (const corrtest::ReadingForm form : corrtest::kReadingForms)
         cboForm->addItem(fromStd(corrtestwindow::FormCaption(form)), static_cast<int>(form));
     txtReading = MakeEdit(entry, QStringLiteral("txtReading"));
     cboLineFormat = new QComboBox(entry);
@@ -316,7 +311,7 @@ void CorrTestPointsPage::showRow(int index) {
     cell(ColForm, reading.text.empty() && row.kind == TableRow::Kind::Planned
                       ? QString()
                       : fromStd(corrtestwindow::FormCaption(reading.form)));
-    cell(ColReading, fromStd(reading.text));
+    cell(ColReading, shownStd(reading.text));
     cell(ColDecoded, row.point ? feet(row.point->decoded) : QString());
     cell(ColDifference, row.point ? signedFeet(row.point->difference) : QString());
     QColor colour = palette().color(QPalette::Text);
@@ -380,7 +375,10 @@ void CorrTestPointsPage::loadEntry() {
     txtAltimeter->setText(stored ? feet(row.point->altimeter) : fromStd(row.altimeter));
     if (row.kind != TableRow::Kind::Planned || !reading.text.empty())
         cboForm->setCurrentIndex(cboForm->findData(static_cast<int>(reading.form)));
-    txtReading->setText(fromStd(reading.text));
+    // What a planned row holds is the technician's own typing; a stored
+    // reading is shown as the record keeps it.
+    txtReading->setText(row.kind == TableRow::Kind::Planned ? fromStd(reading.text)
+                                                            : shownStd(reading.text));
     cboLineFormat->setCurrentIndex(
         std::max(0, cboLineFormat->findData(fromStd(reading.serialFormat))));
     spnTransitionFrom->setValue(row.setAltitude - 100);
@@ -659,7 +657,9 @@ void CorrTestPointsPage::showTransitions() {
     for (const corrtest::Transition& transition : state_.transitions) {
         const std::int32_t nominal = corrtest::Nominal(transition);
         const auto measured = [&](const std::optional<std::int32_t>& at) {
-            return at ? QStringLiteral("%1 ft (%2 ft)").arg(*at).arg(signedFeet(*at - nominal))
+            return at ? QStringLiteral("%1 ft (%2 ft)")
+                            .arg(*at)
+                            .arg(signedFeet(std::int64_t{*at} - nominal))
                       : QStringLiteral("not measured");
         };
         lstTransitions->addItem(

@@ -17,6 +17,8 @@
 #include "linecheckwindow/frmLineCheck.h"
 #include "messagecatcher.h"
 #include "ptypair.h"
+#include "store/database.h"
+#include "testheader.h"
 #include "toolrun.h"
 #include "windowlookup.h"
 
@@ -87,6 +89,7 @@ private slots:
     void windowAndLibraryAgree();
     void tableAndTestShowAgree();
     void finishHistoryAndSupersede();
+    void olderRecordIsShownAsItIs();
     void failedTestHandsOverToLineCheck();
     void refusedCodeHandsOverToLineCheck();
     void handOverSaysWhatIsLeftOut();
@@ -748,6 +751,59 @@ void TestFrmCorrTest::finishHistoryAndSupersede() {
     QVERIFY(!child<QPushButton>("cmdFinish")->isEnabled());
     QCOMPARE(label("lblResult"), QStringLiteral("Result: PASS, next due 2028-12-31"));
     QVERIFY(child<QLineEdit>("txtRegistration")->isReadOnly());
+}
+
+// A record an older version stored may hold what it would refuse today: a
+// character that shows nothing in its registration or a reading, and
+// transition indications at the ends of 32 bits. The window shows it as the
+// tool does: escaped, and the differences worked without wrapping round.
+void TestFrmCorrTest::olderRecordIsShownAsItIs() {
+    std::int64_t id = 0;
+    {
+        corrtest::RecordStore records(appDir_);
+        id = records.start(fixture::testHeader());
+        QCOMPARE(id, std::int64_t{1}); // each test starts on empty records
+        const corrtest::Reading hidden{
+            corrtest::ReadingForm::Altitude, QString::fromUtf8("23000\u202e").toStdString(), {}};
+        QVERIFY_THROWS_EXCEPTION(corrtest::Error, records.addPoint(id, chart_, 5000, 5000, hidden));
+    }
+    {
+        store::Database db((std::filesystem::path(appDir_) / store::kTestRecordsFileName).string(),
+                           store::OpenMode::ReadWrite, std::string());
+        db.exec("UPDATE tests SET registration = 'N' || char(8238) || '123'");
+        db.exec("INSERT INTO transitions (test_id, number, from_altitude, climbing, descending) "
+                "VALUES (1, 1, 4900, 2147483647, -2147483648)");
+    }
+    window_ = std::make_unique<frmCorrTest>(appDir_);
+    window_->show();
+    window_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+
+    QTest::keyClick(window_.get(), Qt::Key_3, Qt::AltModifier);
+    auto* history = child<QTableWidget>("grdHistory");
+    QCOMPARE(history->rowCount(), 1);
+    QCOMPARE(history->item(0, 1)->text(), QStringLiteral("N\\u202e123"));
+    alt(Qt::Key_T);
+    alt(Qt::Key_O);
+    QCOMPARE(window_->testId(), std::optional(id));
+    QCOMPARE(child<QLineEdit>("txtRegistration")->text(), QStringLiteral("N\\u202e123"));
+    QCOMPARE(points()->rowCount(), 1);
+    QCOMPARE(cell(0, CorrTestPointsPage::ColReading), QStringLiteral("23000\\u202e"));
+    points()->setCurrentCell(0, CorrTestPointsPage::ColReading);
+    QCOMPARE(child<QLineEdit>("txtReading")->text(), QStringLiteral("23000\\u202e"));
+    auto* transitions = child<QListWidget>("lstTransitions");
+    QCOMPARE(transitions->count(), 1);
+    QCOMPARE(transitions->item(0)->text(),
+             QStringLiteral("4900 to 5000 ft: nominal 4950 ft; climbing 2147483647 ft "
+                            "(+2147478697 ft); descending -2147483648 ft (-2147488598 ft)"));
+    for (const QWidget* widget : window_->findChildren<QWidget*>()) {
+        QString shown;
+        if (const auto* edit = qobject_cast<const QLineEdit*>(widget))
+            shown = edit->text();
+        else if (const auto* label = qobject_cast<const QLabel*>(widget))
+            shown = label->text();
+        QVERIFY2(!shown.contains(QChar(0x202E)), qPrintable(widget->objectName()));
+    }
 }
 
 // --- diagnosis ---
