@@ -80,6 +80,9 @@ now() { date +%s%N; }
 seconds() {
     local name=$1 in=$2 start status=0
     shift 2
+    # The last run's output goes first: truncating it in the timed run would
+    # add the file system's work of freeing it to the command's time.
+    rm -f "$work/$name.out" "$work/$name.err"
     start=$(now)
     "$@" <"$in" >"$work/$name.out" 2>"$work/$name.err" || status=$?
     [[ $status -le 1 ]] || { echo "batch: '$*' failed:" >&2; cat "$work/$name.err" >&2; return 1; }

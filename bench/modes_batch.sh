@@ -24,6 +24,9 @@ trap 'rm -rf "$work"' EXIT
 seconds() { # "$@" < input > $work/$1.out 2> $work/$1.err, in seconds; refusals exit 1
     local name=$1 start
     shift
+    # The last run's output goes first: truncating it in the timed run would
+    # add the file system's work of freeing it to the command's time.
+    rm -f "$work/$name.out" "$work/$name.err"
     start=$(date +%s%N)
     "$@" <"$work/input" >"$work/$name.out" 2>"$work/$name.err" || [[ $? == 1 ]]
     awk -v ns=$(($(date +%s%N) - start)) 'BEGIN {printf "%.6f\n", ns / 1e9}'
