@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace bench {
@@ -276,7 +277,7 @@ inline std::vector<std::string> A429Words(std::size_t count, std::uint32_t seed)
             word |= 1U << 31;
         if (refusal == 1)
             word ^= 1U << random.below(31);
-        static constexpr char kDigits[] = "0123456789ABCDEF";
+        constexpr std::string_view kDigits = "0123456789ABCDEF";
         std::string text = "0x";
         for (int shift = 28; shift >= 0; shift -= 4)
             text += kDigits[(word >> shift) & 0xFU];
