@@ -1,11 +1,13 @@
 // The floor for the conversions of `gillham alt|squawk|code`: the same
 // answers, byte for byte, by the shortest path. It opens and keys the chart
 // with the SQLCipher C API, reads the chart query once into three tables (by
-// altitude, squawk and code) holding each finished result line, then answers
-// every value (a line without its comment from '#' and the blanks around
-// it; a line left empty is skipped): its result line on stdout, or
-// "gillham: line N (TEXT): REASON" on stderr. Written from the rules the README gives, not from the
-// tool's code, so benchmarks that compare its output with the tool's also check the tool.
+// altitude, squawk and code) holding each finished result line, then streams
+// standard input as the tool does, a line at a time through stdio, and
+// answers every value (a line without its comment from '#' and the blanks
+// around it; a line left empty is skipped) as it comes: its result line on
+// stdout, or "gillham: line N (TEXT): REASON" on stderr. Written from the
+// rules the README gives, not from the tool's code, so benchmarks that
+// compare its output with the tool's also check the tool.
 //
 // Usage: batch_floor alt|squawk|code DIR -      (one value per line of stdin)
 //        batch_floor alt|squawk|code DIR TEXT   (one value, as `gillham alt TEXT`)
@@ -16,14 +18,14 @@
 
 #include <sqlcipher/sqlite3.h>
 
+#include <stdio_ext.h>
 #include <unistd.h>
 
 #include <array>
-#include <cctype>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -275,36 +277,41 @@ int main(int argc, char** argv) {
         return one.line ? 0 : 1;
     }
 
-    std::string all;
-    std::array<char, 1 << 16> block{};
-    for (ssize_t n; (n = ::read(0, block.data(), block.size())) != 0;) {
-        if (n < 0)
-            fail("cannot read standard input");
-        all.append(block.data(), static_cast<std::size_t>(n));
-    }
-    std::string out;
-    std::string err;
+    // Line by line through stdio, as the tool streams them: each answer
+    // written as soon as it is found, both outputs fully buffered in 64 KiB
+    // (as the tool buffers both when they are no terminal), and no stream
+    // locked per call, as one thread needs none.
+    for (FILE* stream : {stdin, stdout, stderr})
+        __fsetlocking(stream, FSETLOCKING_BYCALLER);
+    static std::array<char, 1 << 16> outBuffer{};
+    static std::array<char, 1 << 16> errBuffer{};
+    std::setvbuf(stdout, outBuffer.data(), _IOFBF, outBuffer.size());
+    std::setvbuf(stderr, errBuffer.data(), _IOFBF, errBuffer.size());
+    char* buffer = nullptr;
+    std::size_t capacity = 0;
     std::size_t number = 0;
     bool refused = false;
-    for (std::size_t at = 0; at < all.size();) {
-        std::size_t newline = all.find('\n', at);
-        if (newline == std::string::npos)
-            newline = all.size();
-        std::string_view line(all.data() + at, newline - at);
-        at = newline + 1;
+    const auto refuse = [&](std::string_view line, const std::string& reason) {
+        refused = true;
+        const std::string message =
+            "gillham: line " + std::to_string(number) + " (" + quoted(line) + "): " + reason + "\n";
+        std::fwrite(message.data(), 1, message.size(), stderr);
+    };
+    for (ssize_t got; (got = ::getline(&buffer, &capacity, stdin)) >= 0;) {
+        std::string_view line(buffer, static_cast<std::size_t>(got));
+        if (!line.empty() && line.back() == '\n')
+            line.remove_suffix(1);
         if (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
         ++number;
         if (line.size() > (std::size_t{1} << 20)) {
-            refused = true;
-            err += "gillham: line " + std::to_string(number) + " (" + quoted(line) +
-                   "): longer than a batch line can be\n";
+            refuse(line, "longer than a batch line can be");
             continue;
         }
         // A '#' starts a comment; the value is what is left without the
         // blanks around it, and a line with none is skipped.
         line = line.substr(0, line.find('#'));
-        const auto blank = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+        const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
         while (!line.empty() && blank(line.front()))
             line.remove_prefix(1);
         while (!line.empty() && blank(line.back()))
@@ -312,20 +319,13 @@ int main(int argc, char** argv) {
         if (line.empty())
             continue;
         const Answer a = answer(mode, tables, line);
-        if (a.line) {
-            out += *a.line;
-        } else {
-            refused = true;
-            err += "gillham: line " + std::to_string(number) + " (";
-            err += quoted(line);
-            err += "): " + a.refusal + "\n";
-        }
-        if (out.size() > (1U << 16)) {
-            writeAll(1, out);
-            out.clear();
-        }
+        if (a.line)
+            std::fwrite(a.line->data(), 1, a.line->size(), stdout);
+        else
+            refuse(line, a.refusal);
     }
-    writeAll(1, out);
-    writeAll(2, err);
+    std::free(buffer);
+    if (std::ferror(stdin) || std::fflush(stdout) != 0 || std::fflush(stderr) != 0)
+        fail("cannot read or write");
     return refused ? 1 : 0;
 }

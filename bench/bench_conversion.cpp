@@ -2,8 +2,9 @@
 // altitude typed into txtAltitude, cmdReQuery clicked, timed until the result
 // is displayed (the window's posted events, its repaint among them, handled).
 // The window's children are found by their object names, as a user finds
-// them by sight. Its floor reads the chart whole through a fresh recordset,
-// the least a request that reads the chart can do.
+// them by sight. Its floor reads the chart whole with one statement of the
+// SQLCipher C API over an open connection (FloorChartScan), the least a
+// request that reads the chart can do.
 
 #include "benchtargets.h"
 #include "chartfixture.h"
@@ -59,4 +60,4 @@ static void WindowRequest(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BRANNEX_BENCHMARK(WindowRequest, FloorFreshRecordsetRead, 1.5);
+BRANNEX_BENCHMARK(WindowRequest, FloorChartScan, 1.5);

@@ -5,6 +5,7 @@
 
 #include "benchtargets.h"
 #include "chartfixture.h"
+#include "instructioncount.h"
 #include "store/modGillhamGrayCode.h"
 
 #include <sqlcipher/sqlite3.h>
@@ -76,14 +77,18 @@ bool waitUntilExposed(QWidget& window) {
 
 } // namespace
 
-// The chart read whole over an open connection, one statement.
+// The chart read whole over an open connection, one statement prepared,
+// stepped through and finalized: the least a request that reads the chart
+// can do.
 static void FloorChartScan(benchmark::State& state) {
     QTemporaryDir dir;
     const auto appDir = fixture::makeChart(dir);
     const Database db = openKeyed(appDir);
+    const bench::InstructionCounter instructions;
     for (auto _ : state)
         if (scanChart(db.get()) != store::kChartRowCount)
             state.SkipWithError("the chart did not read whole");
+    instructions.report(state);
 }
 BRANNEX_FLOOR(FloorChartScan);
 

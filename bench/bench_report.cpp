@@ -48,7 +48,11 @@ static void PaintReportPageAt100Percent(benchmark::State& state) {
         report::PaintPage(painter, *opened, 1);
     }
 }
-BRANNEX_BENCHMARK(PaintReportPageAt100Percent, FloorPaintTextPage, 6.0);
+// Floor: a page's worth of text lines (60) drawn at 96 dpi
+// (FloorPaintTextPage). Measured 3.08 and 3.19 (3.12 and 3.23 ms against
+// 1.01 ms, medians of 7, two runs on a shared machine of load about 11 on 15
+// cores).
+BRANNEX_BENCHMARK(PaintReportPageAt100Percent, FloorPaintTextPage, 3.5);
 
 static void ExportChartReportPdf(benchmark::State& state) {
     const ReportDir files;
@@ -56,4 +60,8 @@ static void ExportChartReportPdf(benchmark::State& state) {
     for (auto _ : state)
         benchmark::DoNotOptimize(report::ExportPdf(files.reportPath().toStdString(), pdf));
 }
-BRANNEX_BENCHMARK(ExportChartReportPdf, FloorPdfTextPages, 6.0);
+// Floor: the chart's 1281 rows as plain text lines in a PDF file, 60 to a
+// page (FloorPdfTextPages). Measured 4.14 twice (159.7 and 162.5 ms against
+// 38.6 and 39.3 ms, medians of 7, on a shared machine of load about 11 on 15
+// cores).
+BRANNEX_BENCHMARK(ExportChartReportPdf, FloorPdfTextPages, 4.5);

@@ -1,11 +1,9 @@
 // The chart store: a whole generator run of durable appends and the chart
-// export a user runs; and a fresh recordset read of the whole chart, the floor
-// of a conversion request.
+// export a user runs.
 
 #include "benchtargets.h"
 #include "chartexport/chartexport.h"
 #include "chartfixture.h"
-#include "instructioncount.h"
 #include "store/modGillhamGrayCode.h"
 
 #include <QTemporaryDir>
@@ -13,26 +11,6 @@
 #include <benchmark/benchmark.h>
 
 #include <sstream>
-
-// A fresh recordset over the chart query on an open connection, every row read.
-static void FloorFreshRecordsetRead(benchmark::State& state) {
-    QTemporaryDir dir;
-    const auto appDir = fixture::makeChart(dir);
-    auto connection = store::OpenChartConnection(appDir);
-    const bench::InstructionCounter instructions;
-    for (auto _ : state) {
-        store::Recordset rs;
-        rs.Open(store::kChartQuery, *connection);
-        std::size_t rows = 0;
-        for (; !rs.Eof(); rs.MoveNext())
-            ++rows;
-        if (rows != static_cast<std::size_t>(store::kChartRowCount))
-            state.SkipWithError("the walk missed rows");
-        rs.Close();
-    }
-    instructions.report(state);
-}
-BRANNEX_FLOOR(FloorFreshRecordsetRead);
 
 static void GeneratorRun(benchmark::State& state) {
     QTemporaryDir dir;

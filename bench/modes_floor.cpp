@@ -6,11 +6,16 @@
 // Gillham decoding is written from the code's definition: D2..B4 a reflected
 // binary count of 500 ft, C1 C2 C4 a five-state count of 100 ft that runs
 // backwards in odd 500 ft steps. An address-parity reply is confirmed when
-// a DF17 earlier in the input carried its address. Only what the
-// benchmark's messages need: a line it cannot read (DF11, DF18 among them)
-// ends it with status 2.
+// a DF17 earlier in the input carried its address. A line that is no
+// message (a digit that is no hex digit, a length of neither 14 nor 28
+// digits), a squitter whose parity leaves a remainder and a Gillham field
+// naming no altitude are refused on stderr, as the tool words them. Only
+// what the benchmark's messages need: a line it cannot read (DF11, DF18
+// among them) ends it with status 2.
 //
-// Usage: modes_floor < MESSAGES > LINES
+// Usage: modes_floor < MESSAGES > LINES 2> REFUSALS   (exit 1 when any was refused)
+
+#include "benchinputs.h"
 
 #include <unistd.h>
 
@@ -30,45 +35,29 @@ namespace {
     std::exit(2);
 }
 
-std::array<std::uint32_t, 256> crcTable() {
-    std::array<std::uint32_t, 256> table{};
-    for (std::uint32_t byte = 0; byte < 256; ++byte) {
-        std::uint32_t r = byte << 16;
-        for (int bit = 0; bit < 8; ++bit)
-            r = (r & 0x800000) != 0 ? ((r << 1) ^ 0xFFF409) & 0xFFFFFF : (r << 1) & 0xFFFFFF;
-        table[byte] = r;
-    }
+// Each byte's value as a hex digit, or -1.
+constexpr std::array<std::int8_t, 256> kHexValue = [] {
+    std::array<std::int8_t, 256> table{};
+    for (int c = 0; c < 256; ++c)
+        table[static_cast<std::size_t>(c)] =
+            static_cast<std::int8_t>(c >= '0' && c <= '9'   ? c - '0'
+                                     : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                     : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                                            : -1);
     return table;
-}
-
-// The 24-bit parity of `count` bytes.
-std::uint32_t crc(const std::uint8_t* bytes, std::size_t count) {
-    static const auto table = crcTable();
-    std::uint32_t r = 0;
-    for (std::size_t i = 0; i < count; ++i)
-        r = ((r << 8) & 0xFFFFFF) ^ table[((r >> 16) ^ bytes[i]) & 0xFF];
-    return r;
-}
-
+}();
 int hexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
+    return kHexValue[static_cast<unsigned char>(c)];
 }
 
-// Bit `n` (1 = the first) of a message.
-int bit(const std::uint8_t* m, int n) {
-    return (m[(n - 1) / 8] >> (7 - (n - 1) % 8)) & 1;
-}
+// Bits `first` to `last` (from 1, the first bit; at most 32 of them) of a
+// message.
 int bits(const std::uint8_t* m, int first, int last) {
-    int v = 0;
-    for (int n = first; n <= last; ++n)
-        v = v * 2 + bit(m, n);
-    return v;
+    std::uint64_t v = 0;
+    for (int i = (first - 1) / 8; i <= (last - 1) / 8; ++i)
+        v = v << 8 | m[i];
+    const int shift = 7 - (last - 1) % 8;
+    return static_cast<int>((v >> shift) & ((std::uint64_t{1} << (last - first + 1)) - 1));
 }
 
 int grayToBinary(int g) {
@@ -80,6 +69,7 @@ int grayToBinary(int g) {
 
 struct Pulses {
     int a1, a2, a4, b1, b2, b4, c1, c2, c4, d2, d4;
+    int d1 = 0; // in an identity only
 };
 
 // Gillham pulses to feet; false for a pattern that names no altitude.
@@ -102,24 +92,28 @@ std::string squawkOf(const Pulses& p) {
     s[0] = static_cast<char>('0' + (p.a4 << 2 | p.a2 << 1 | p.a1));
     s[1] = static_cast<char>('0' + (p.b4 << 2 | p.b2 << 1 | p.b1));
     s[2] = static_cast<char>('0' + (p.c4 << 2 | p.c2 << 1 | p.c1));
-    s[3] = static_cast<char>('0' + (p.d4 << 2 | p.d2 << 1));
+    s[3] = static_cast<char>('0' + (p.d4 << 2 | p.d2 << 1 | p.d1));
     return s;
 }
 
 void appendNumber(std::string& out, long value);
 
+// Why the line last read was refused.
+std::string refusal;
+
 // An altitude field of 13 bits (with M) or 12 (without), bits in the order
-// C1 A1 C2 A2 C4 A4 [M] B1 Q B2 D2 B4 D4.
-void appendAltitude(std::string& out, int field, bool hasM) {
+// C1 A1 C2 A2 C4 A4 [M] B1 Q B2 D2 B4 D4; false, the refusal set, for
+// Gillham pulses that name no altitude.
+bool appendAltitude(std::string& out, int field, bool hasM) {
     const int width = hasM ? 13 : 12;
     auto at = [&](int position) { return (field >> (width - position)) & 1; }; // from 1
     if (field == 0) {
         out += "altitude not available";
-        return;
+        return true;
     }
     if (hasM && at(7) == 1) {
         out += "metric altitude (M=1), not decoded";
-        return;
+        return true;
     }
     const int q = hasM ? 9 : 8;
     if (at(q) == 1) {
@@ -130,16 +124,24 @@ void appendAltitude(std::string& out, int field, bool hasM) {
         out += "altitude ";
         appendNumber(out, n * 25L - 1000);
         out += " ft (25 ft, Q=1)";
-        return;
+        return true;
     }
     const int s = hasM ? 1 : 0; // the M bit shifts the pulses after A4
     const Pulses p{at(2), at(4), at(6), at(7 + s),  at(9 + s), at(11 + s),
                    at(1), at(3), at(5), at(10 + s), at(12 + s)};
-    long feet = 0;
-    if (!gillhamFeet(p, feet))
-        fail("no Gillham altitude in the field");
     const std::array<int, 11> code = {p.d2, p.d4, p.a1, p.a2, p.a4, p.b1,
                                       p.b2, p.b4, p.c1, p.c2, p.c4};
+    long feet = 0;
+    if (!gillhamFeet(p, feet)) {
+        refusal = "Gillham pulses ";
+        for (const int pulse : code)
+            refusal += static_cast<char>('0' + pulse);
+        refusal += " (Q=0): C1 C2 C4 = ";
+        for (const int pulse : {p.c1, p.c2, p.c4})
+            refusal += static_cast<char>('0' + pulse);
+        refusal += " is no 100-ft state";
+        return false;
+    }
     out += "altitude ";
     appendNumber(out, feet);
     out += " ft (Gillham, Q=0, code ";
@@ -148,6 +150,7 @@ void appendAltitude(std::string& out, int field, bool hasM) {
     out += " [D2 D4 A1 A2 A4 B1 B2 B4 C1 C2 C4], squawk ";
     out += squawkOf(p);
     out += ')';
+    return true;
 }
 
 void appendNumber(std::string& out, long value) {
@@ -165,44 +168,54 @@ void appendAddress(std::string& out, std::uint32_t address) {
 // The addresses DF17 squitters proved, one bit each.
 std::vector<bool> proven(std::size_t{1} << 24);
 
-void decode(std::string& out, std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-        text.remove_suffix(1);
+// A message's line appended to `out`; false, the refusal set, when the
+// message is refused (what it appended is then to be dropped).
+bool decode(std::string& out, std::string_view text) {
     if (text.size() > 2 && text.front() == '*' && text.back() == ';')
         text = text.substr(1, text.size() - 2);
     else if (text.size() > 14 && text.front() == '@' && text.back() == ';')
         text = text.substr(13, text.size() - 14);
-    if (text.size() != 14 && text.size() != 28)
-        fail("not a message: " + std::string(text));
+    int all = 0; // negative when any is no hex digit
+    for (const char c : text)
+        all |= hexValue(c);
+    for (std::size_t i = 0; all < 0 && i < text.size(); ++i) {
+        if (hexValue(text[i]) < 0) {
+            refusal = std::string("'") + text[i] + "' at digit " + std::to_string(i + 1) +
+                      " is not a hex digit";
+            return false;
+        }
+    }
+    if (text.size() != 14 && text.size() != 28) {
+        refusal = "message has " + std::to_string(text.size()) +
+                  " hex digits; a Mode S message has 14 or 28";
+        return false;
+    }
     std::array<std::uint8_t, 14> m{};
     const std::size_t length = text.size() / 2;
-    for (std::size_t i = 0; i < length; ++i) {
-        const int high = hexValue(text[2 * i]);
-        const int low = hexValue(text[2 * i + 1]);
-        if (high < 0 || low < 0)
-            fail("not hex: " + std::string(text));
-        m[i] = static_cast<std::uint8_t>(high << 4 | low);
-    }
+    for (std::size_t i = 0; i < length; ++i)
+        m[i] = static_cast<std::uint8_t>(hexValue(text[2 * i]) << 4 | hexValue(text[2 * i + 1]));
     const int df = bits(m.data(), 1, 5);
     const std::uint32_t parity = static_cast<std::uint32_t>(m[length - 3]) << 16 |
                                  static_cast<std::uint32_t>(m[length - 2]) << 8 | m[length - 1];
-    const std::uint32_t remainder = crc(m.data(), length - 3) ^ parity;
+    const std::uint32_t remainder = bench::ModeSParity(m.data(), length - 3) ^ parity;
     out += "DF";
     appendNumber(out, df);
     if (df == 17) {
-        if (length != 14 || remainder != 0)
-            fail("bad parity: " + std::string(text));
+        if (length != 14)
+            fail("a short DF17");
+        if (remainder != 0) {
+            refusal = "bad CRC: DF17 parity leaves a remainder; not repaired";
+            return false;
+        }
         const auto address = static_cast<std::uint32_t>(bits(m.data(), 9, 32));
-        proven[address] = true;
         out += "  address ";
         appendAddress(out, address);
         out += "  ";
         const int typeCode = bits(m.data(), 33, 37);
         const int ac12 = bits(m.data(), 41, 52);
         if ((typeCode >= 9 && typeCode <= 18) || (typeCode == 0 && ac12 != 0)) {
-            appendAltitude(out, ac12, false);
+            if (!appendAltitude(out, ac12, false))
+                return false;
             if (typeCode == 0)
                 out += ", no position";
         } else {
@@ -213,7 +226,8 @@ void decode(std::string& out, std::string_view text) {
                                                       : ", no barometric altitude";
         }
         out += "  CRC ok\n";
-        return;
+        proven[address] = true;
+        return true;
     }
     const bool longFormat = df >= 16;
     if (length != (longFormat ? 14U : 7U))
@@ -223,12 +237,13 @@ void decode(std::string& out, std::string_view text) {
     out += "  ";
     const int field = bits(m.data(), 20, 32);
     if (df == 0 || df == 4 || df == 16 || df == 20) {
-        appendAltitude(out, field, true);
+        if (!appendAltitude(out, field, true))
+            return false;
     } else if (df == 5 || df == 21) {
         auto at = [&](int position) { return (field >> (13 - position)) & 1; };
         // C1 A1 C2 A2 C4 A4 X B1 D1 B2 D2 B4 D4
         const Pulses p{at(2), at(4), at(6), at(8),  at(10), at(12),
-                       at(1), at(3), at(5), at(11), at(13)};
+                       at(1), at(3), at(5), at(11), at(13), at(9)};
         out += "identity squawk ";
         out += squawkOf(p);
     } else {
@@ -236,25 +251,52 @@ void decode(std::string& out, std::string_view text) {
     }
     out += proven[remainder] ? "  CRC gives the address  address confirmed\n"
                              : "  CRC gives the address  address not confirmed by a squitter\n";
+    return true;
 }
 
-void flush(std::string& out) {
-    if (::write(1, out.data(), out.size()) != static_cast<ssize_t>(out.size()))
-        fail("cannot write");
-    out.clear();
+void flush(int fd, std::string& text) {
+    for (std::size_t done = 0; done < text.size();) {
+        const ssize_t wrote = ::write(fd, text.data() + done, text.size() - done);
+        if (wrote <= 0)
+            fail("cannot write");
+        done += static_cast<std::size_t>(wrote);
+    }
+    text.clear();
 }
 
-void decodeLine(std::string& out, std::string_view line) {
+std::string out;
+std::string err;
+std::size_t number = 0;
+bool refusedAny = false;
+
+// One line of the input: its message's line on stdout, or its refusal as
+// "gillham: line N (TEXT): REASON" on stderr.
+void decodeLine(std::string_view line) {
+    ++number;
     if (!line.empty() && line.back() == '\r')
         line.remove_suffix(1);
-    decode(out, line);
+    while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
+        line.remove_prefix(1);
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\t'))
+        line.remove_suffix(1);
+    const std::size_t before = out.size();
+    if (decode(out, line))
+        return;
+    out.resize(before);
+    refusedAny = true;
+    err += "gillham: line ";
+    appendNumber(err, static_cast<long>(number));
+    err += " (";
+    err += line;
+    err += "): ";
+    err += refusal;
+    err += '\n';
 }
 
 } // namespace
 
 int main() {
     std::string pending;
-    std::string out;
     std::array<char, 1 << 16> block{};
     for (ssize_t n; (n = ::read(0, block.data(), block.size())) != 0;) {
         if (n < 0)
@@ -262,20 +304,23 @@ int main() {
         std::string_view rest(block.data(), static_cast<std::size_t>(n));
         for (std::size_t newline; (newline = rest.find('\n')) != std::string_view::npos;) {
             if (pending.empty()) {
-                decodeLine(out, rest.substr(0, newline));
+                decodeLine(rest.substr(0, newline));
             } else {
                 pending.append(rest.substr(0, newline));
-                decodeLine(out, pending);
+                decodeLine(pending);
                 pending.clear();
             }
             rest.remove_prefix(newline + 1);
         }
         pending.append(rest);
         if (out.size() > (1U << 16))
-            flush(out);
+            flush(1, out);
+        if (err.size() > (1U << 16))
+            flush(2, err);
     }
     if (!pending.empty())
-        decodeLine(out, pending);
-    flush(out);
-    return 0;
+        decodeLine(pending);
+    flush(1, out);
+    flush(2, err);
+    return refusedAny ? 1 : 0;
 }

@@ -22,7 +22,7 @@ scripts/install-deps.sh dev
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
       -DBRANNEX_BUILD_BENCHMARKS=ON >/dev/null
 cmake --build build-bench --parallel --target brannex_bench brannex gillham \
-      batch_floor modes_floor a429_floor startup_floor startup_ready
+      batch_floor modes_floor a429_floor bench_input startup_floor startup_ready
 status=0
 QT_QPA_PLATFORM=offscreen build-bench/bin/brannex_bench \
     --benchmark_enable_random_interleaving=true "$@" || status=1
