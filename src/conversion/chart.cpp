@@ -1,6 +1,7 @@
 #include "conversion/chart.h"
 
 #include "store/chartstore.h"
+#include "store/modGillhamGrayCode.h"
 
 #include <algorithm>
 
@@ -32,10 +33,31 @@ static_assert(fieldsFollowTheCode());
 
 // A damaged row is never an answer: the chart is refused whole, naming the
 // row and where to look further.
-[[noreturn]] void refuseRow(std::int32_t altitude, const std::string& what) {
+[[noreturn]] void refuseChart(const std::string& what) {
     throw store::Error(store::ErrorKind::TypeMismatch,
-                       "the chart row at " + std::to_string(altitude) + " ft has " + what +
-                           " ('gillham check' lists the damaged rows)");
+                       what + " ('gillham check' lists the damaged rows)");
+}
+
+[[noreturn]] void refuseRow(std::int32_t altitude, const std::string& what) {
+    refuseChart("the chart row at " + std::to_string(altitude) + " ft has " + what);
+}
+
+// A chart that lacks a row of the code answers nothing either: its lookups
+// would call a code that is there unknown. Refused like a damaged row,
+// naming the lowest altitude without one. A chart with no row up to the top
+// of the code is left to its readers, which call it empty.
+void refuseMissingRows(const Chart& chart) {
+    if (chart.empty())
+        return;
+    std::vector<bool> present(static_cast<std::size_t>(store::kChartRowCount), false);
+    for (const Chart::Row& row : chart.rows())
+        present[static_cast<std::size_t>((row.altitude - store::kChartBottomAltitude) / 100)] =
+            true;
+    const auto missing = std::find(present.begin(), present.end(), false);
+    if (missing == present.end())
+        return;
+    const auto altitude = store::kChartBottomAltitude + 100 * (missing - present.begin());
+    refuseChart("the chart has no row at " + std::to_string(altitude) + " ft");
 }
 
 } // namespace
@@ -107,7 +129,9 @@ Chart Chart::Read(store::Recordset& rs) {
         rows.push_back(std::move(row));
     }
     rs.Close();
-    return Chart(std::move(rows));
+    Chart chart(std::move(rows));
+    refuseMissingRows(chart);
+    return chart;
 }
 
 Chart Chart::Read(store::Connection& connection) {

@@ -40,7 +40,8 @@ public:
     // other than its pulse fields, a code other than the standard code of
     // its altitude (the three rows above the top of the code repeat lower
     // codes, as the generator makes them), or a squawk other than the one
-    // its code spells.
+    // its code spells; and a chart that lacks a row of the code, unless it
+    // has none up to the top of the code (an empty chart).
     static Chart Read(store::Recordset& rs);
     // A fresh recordset over `connection`, read whole.
     static Chart Read(store::Connection& connection);

@@ -344,6 +344,21 @@ std::vector<CheckLine> runChecks(const store::AppDirectory& appDir) {
             remedy = ": " + partial.notGeneratorStart +
                      ", so 'gillham repair' cannot mend it (restore the chart from a backup)";
     }
+    // Each altitude of the code without a row, the first few of them by name.
+    constexpr int kMissingNamed = 20;
+    QStringList missing;
+    int unnamed = 0;
+    for (int i = 0; i < store::kChartRowCount; ++i) {
+        const int altitude = store::kChartBottomAltitude + 100 * i;
+        if (perAltitude.count(altitude) != 0)
+            continue;
+        if (missing.size() < kMissingNamed)
+            missing << QString("no row at %1 ft").arg(altitude);
+        else
+            ++unnamed;
+    }
+    if (unnamed > 0)
+        missing << QString("and %1 more altitudes without a row").arg(unnamed);
     lines.push_back(
         {wholeRuns,
          wholeRuns
@@ -352,7 +367,7 @@ std::vector<CheckLine> runChecks(const store::AppDirectory& appDir) {
                    (rows / store::kChartRowCount == 1 ? ")" : "s)")
              : "chart holds " + std::to_string(rows) + " rows, not whole runs of " +
                    std::to_string(store::kChartRowCount) + " from -1000 to 127000 ft" + remedy,
-         {}});
+         missing});
     lines.push_back({disagreeing.isEmpty(),
                      disagreeing.isEmpty()
                          ? "every chart row agrees with the standard Gillham code"

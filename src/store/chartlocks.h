@@ -1,9 +1,11 @@
 #pragma once
 
 // The locks in the chart's lock file: one writer at a time changes anything,
-// a running program shows it has the chart open, and the process whose
-// window set the in-use marker shows it still runs. They are open-file locks
-// on one byte each, which the kernel drops when the process ends.
+// a running program shows it has the chart open, the process whose window
+// set the in-use marker shows it still runs, and a command reading the chart
+// keeps a password change from re-keying it under the reader. They are
+// open-file locks on one byte each, which the kernel drops when the process
+// ends.
 
 #include "store/filewriting.h"
 #include "store/ownfiles.h"
@@ -39,5 +41,20 @@ std::unique_ptr<ChartLock> TryExcludeRunningPrograms(const AppDirectory& appDir)
 std::unique_ptr<ChartLock> HoldMarkerOwnership(const AppDirectory& appDir);
 // True when a running process holds the marker it set.
 bool MarkerHeldByRunningProgram(const AppDirectory& appDir);
+
+// Held by a command from before it reads the password setting until its
+// connection to the chart closes, so no password change re-keys the chart
+// between its open and its queries. Waits up to `wait` while a password
+// change keeps readers out, then raises Busy naming the lock file. Null where
+// the lock file cannot be opened at all (a directory this process may not
+// write, with no lock file in it yet): no change of this process's own can
+// happen there.
+std::unique_ptr<ChartLock> HoldChartForReading(const AppDirectory& appDir,
+                                               std::chrono::milliseconds wait = kWriterWait);
+// Held by a password change: keeps new readers out at once, then waits up to
+// `wait` for the readers at work to end. Raises Busy naming the lock file
+// when they keep it longer.
+std::unique_ptr<ChartLock> ExcludeChartReaders(const AppDirectory& appDir,
+                                               std::chrono::milliseconds wait = kWriterWait);
 
 } // namespace store

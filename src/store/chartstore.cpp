@@ -187,6 +187,9 @@ std::optional<std::string> ChangeChartDatabasePassword(const AppDirectory& appDi
     const auto noPrograms = TryExcludeRunningPrograms(appDir);
     if (!noPrograms)
         throw Error(ErrorKind::Busy, "the chart is open in a running program; close it first");
+    // No command reads the chart from here to the end: none can open it on
+    // one key and query it on the other.
+    const auto noReaders = ExcludeChartReaders(appDir);
     const std::string dbPath = ChartDatabasePath(appDir);
     // An empty file would open as an empty database and be re-keyed into one.
     std::error_code sizeEc;
@@ -322,6 +325,13 @@ std::unique_ptr<ChartLock> tryWriter(const AppDirectory& appDir, bool& busy) {
     }
 }
 
+// The chart and every file beside it that this program makes are regular
+// files where present; nothing is opened or made beside one that is not.
+void requireRegularChartFiles(const AppDirectory& appDir) {
+    RequireRegularFileIfPresent(ChartDatabasePath(appDir), "the chart database");
+    RequireRegularSideFiles(appDir);
+}
+
 // The chart and the files beside it must be regular files, and the access
 // is the one the chart allows: a chart this process cannot write is read without
 // touching its -wal or -shm, and a read-write open of it is refused (the
@@ -329,8 +339,7 @@ std::unique_ptr<ChartLock> tryWriter(const AppDirectory& appDir, bool& busy) {
 // with the file's read-only mode).
 Connection::Access chartAccess(const AppDirectory& appDir, Connection::Access access) {
     const std::string path = ChartDatabasePath(appDir);
-    RequireRegularFileIfPresent(path, "the chart database");
-    RequireRegularSideFiles(appDir);
+    requireRegularChartFiles(appDir);
     if (!ChartCannotBeWritten(path) || !fs::exists(path))
         return access;
     if (access == Connection::Access::ReadWrite)
@@ -487,13 +496,28 @@ std::unique_ptr<Connection> OpenChartConnection(const AppDirectory& appDir,
                                                 const ChartLock* heldWriter) {
     if (heldWriter)
         return openUnderWriter(appDir, access);
+    // A one-shot reader keeps password changes off from before it reads the
+    // setting until its connection closes. A connection that may write is a
+    // window's, which the presence lock of its program guards for its life.
+    const bool reading = access != Connection::Access::ReadWrite;
+    if (reading)
+        requireRegularChartFiles(appDir);
+    auto readingLock = reading ? HoldChartForReading(appDir) : nullptr;
     ReaderOpen first = openAsReader(appDir, access);
-    if (first.connection)
-        return std::move(first.connection);
-    // A password change is under way: wait for its writer, then read the
-    // settings afresh under the lock.
-    const auto writer = first.writer ? std::move(first.writer) : LockChartForWriting(appDir);
-    return openUnderWriter(appDir, access);
+    if (!first.connection) {
+        // A password change was cut off, or (for a connection that may write)
+        // one is under way: wait for the writer lock, then read the settings
+        // afresh under it. The change waits for readers, so none is held
+        // meanwhile; under the writer lock no change can begin.
+        if (!first.writer) {
+            readingLock.reset();
+            first.writer = LockChartForWriting(appDir);
+            readingLock = reading ? HoldChartForReading(appDir) : nullptr;
+        }
+        first.connection = openUnderWriter(appDir, access);
+    }
+    first.connection->HoldWhileOpen(std::move(readingLock));
+    return std::move(first.connection);
 }
 
 void CreateChartDatabase(const AppDirectory& appDir) {

@@ -59,12 +59,13 @@ std::string ReadChartDatabasePassword(const AppDirectory& appDir);
 void WriteChartDatabasePassword(const AppDirectory& appDir, std::string_view password);
 bool IsValidChartPassword(std::string_view password);
 
-// Opens the chart with the password setting. A read-only connection reads
-// the chart as it was at the open for as long as it lives (one snapshot), so
-// a password change that re-keys the chart meanwhile never cuts it off. A
-// chart this process cannot write is read without touching its -wal or -shm. While another writer
-// changes the password (a pending setting is there and the writer lock is
-// held), waits for it, up to kWriterWait, and reads the settings afresh. When
+// Opens the chart with the password setting. A read-only connection holds
+// HoldChartForReading for as long as it lives, so no password change re-keys
+// the chart between its open and its queries, and it reads the chart as it
+// was at the open (one snapshot). A chart this process cannot write is read
+// without touching its -wal or -shm. While another writer changes the
+// password (a pending setting is there and the writer lock is held), waits
+// for it, up to kWriterWait, and reads the settings afresh. When
 // the setting does not open the chart but a pending setting does and no
 // writer is at work, the interrupted password change is finished.
 std::unique_ptr<Connection>
@@ -83,8 +84,10 @@ void CreateChartDatabase(const AppDirectory& appDir);
 // password, and only then the setting renamed into place. A failure before
 // that rename raises and leaves the chart on its old password and the
 // setting as it was. Refuses while a running program has the chart open, and
-// a chart that is empty or not a chart database. Returns what failed after
-// the rename, when the new password is in effect but a later step failed.
+// a chart that is empty or not a chart database. Keeps new readers out and
+// waits up to kWriterWait for those at work (HoldChartForReading) to end.
+// Returns what failed after the rename, when the new password is in effect
+// but a later step failed.
 std::optional<std::string> ChangeChartDatabasePassword(const AppDirectory& appDir,
                                                        std::string_view newPassword);
 

@@ -59,6 +59,16 @@ ErrorKind kindOf(int rc, const char* message) {
     return ErrorKind::Engine;
 }
 
+// The engine's words for a failure on the database at `path`. For a lock
+// that another program kept past the busy timeout they name the file and
+// say who holds it: the engine's own say neither.
+std::string engineWords(int rc, const std::string& message, const fs::path& path) {
+    if ((rc & 0xff) != SQLITE_BUSY)
+        return message;
+    return message + " (another program holds a lock on " + Utf8Path(path) + " and kept it past " +
+           std::to_string(kBusyTimeoutMs / 1000) + " seconds)";
+}
+
 // The file name as an SQLite URI, every byte outside the plain set escaped.
 std::string fileUri(const fs::path& path, const char* query) {
     static constexpr std::string_view kHex = "0123456789ABCDEF";
@@ -204,7 +214,7 @@ Database::Database(const fs::path& path, OpenMode mode, std::string_view key)
     char* err = nullptr;
     const int probe =
         sqlite3_exec(raw, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, &err);
-    const std::string probeMessage = err ? err : "";
+    const std::string probeMessage = engineWords(probe, err ? err : "", path);
     sqlite3_free(err);
     if ((probe & 0xff) == SQLITE_NOTADB) {
         if (looksLikeEncryptedDatabase(raw))
@@ -225,7 +235,10 @@ Database::Database(const fs::path& path, OpenMode mode, std::string_view key)
         verdict = pragma("PRAGMA integrity_check(1)");
     } catch (const Error& e) {
         const ErrorKind kind = e.kind() == ErrorKind::Engine ? ErrorKind::NotADatabase : e.kind();
-        throw Error(kind, "cannot check " + name + ": " + sqlite3_errmsg(raw), e.engineCode());
+        throw Error(kind,
+                    "cannot check " + name + ": " +
+                        engineWords(e.engineCode(), sqlite3_errmsg(raw), path),
+                    e.engineCode());
     }
     if (verdict != "ok")
         throw Error(ErrorKind::NotADatabase,
@@ -238,7 +251,8 @@ Database::Database(const fs::path& path, OpenMode mode, std::string_view key)
 
 void Database::raise(int rc, std::string_view doing) const {
     const char* message = db_ ? sqlite3_errmsg(db_.get()) : sqlite3_errstr(rc);
-    throw Error(kindOf(rc, message), std::string(doing) + ": " + message, rc);
+    throw Error(kindOf(rc, message), std::string(doing) + ": " + engineWords(rc, message, path_),
+                rc);
 }
 
 void Database::exec(const char* fixedSql) {
@@ -247,7 +261,8 @@ void Database::exec(const char* fixedSql) {
     if (rc != SQLITE_OK) {
         const std::string message = err ? err : sqlite3_errmsg(db_.get());
         sqlite3_free(err);
-        throw Error(kindOf(rc, message.c_str()), "cannot run statement: " + message, rc);
+        throw Error(kindOf(rc, message.c_str()),
+                    "cannot run statement: " + engineWords(rc, message, path_), rc);
     }
 }
 

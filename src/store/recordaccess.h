@@ -69,7 +69,12 @@ public:
     // The core under this connection, for transactions and statements.
     Database& database() const;
 
+    // Keeps `held` (a lock of the caller's) until the connection goes.
+    void HoldWhileOpen(std::shared_ptr<const void> held) { held_ = std::move(held); }
+
 private:
+    // Before db_, so it is given back only once the database has closed.
+    std::shared_ptr<const void> held_;
     std::unique_ptr<Database> db_;
     Secret password_;
     Access access_ = Access::ReadWrite;

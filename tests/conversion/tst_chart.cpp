@@ -113,6 +113,19 @@ void TestChart::damagedRowsAreRefused_data() {
     QTest::newRow("a row below the chart")
         << "UPDATE tblGillhamChart SET lngAltitude = -1100 WHERE lngAltitude = -1000"
         << "the chart row at -1100 ft has an altitude that is no row of the chart";
+    // A chart without a row of the code, at the bottom, within, or among the
+    // repeated rows above its top.
+    QTest::newRow("the bottom row missing")
+        << "DELETE FROM tblGillhamChart WHERE lngAltitude = -1000"
+        << "the chart has no row at -1000 ft";
+    QTest::newRow("a row within missing") << "DELETE FROM tblGillhamChart WHERE lngAltitude = 5000"
+                                          << "the chart has no row at 5000 ft";
+    QTest::newRow("a repeated row above the top missing")
+        << "DELETE FROM tblGillhamChart WHERE lngAltitude = 127000"
+        << "the chart has no row at 127000 ft";
+    QTest::newRow("the lowest of several missing")
+        << "DELETE FROM tblGillhamChart WHERE lngAltitude IN (9900, 700, 126900)"
+        << "the chart has no row at 700 ft";
 }
 
 void TestChart::damagedRowsAreRefused() {

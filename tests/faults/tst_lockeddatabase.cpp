@@ -2,10 +2,14 @@
 // the chart: it shows before its load, the load gives up on the marker by
 // itself and goes on quietly, its requests read the chart while the writer
 // holds on, its close ends without the writer too, and the marker in the file
-// never shows anything but a finished store.
+// never shows anything but a finished store. And gillham, kept from writing
+// the chart or the test records by another program's write transaction,
+// names the file and says another program holds it.
 
 #include "faultfixture.h"
 #include "messagecatcher.h"
+#include "store/database.h"
+#include "testheader.h"
 #include "windowdrive.h"
 
 #include <QLabel>
@@ -47,6 +51,8 @@ private slots:
     void init();
     void loadWhileAnotherProcessWrites();
     void closeWhileAnotherProcessWrites();
+    void toolWritesWhileAnotherProgramWrites_data();
+    void toolWritesWhileAnotherProgramWrites();
 };
 
 void TestLockedDatabase::initTestCase() {
@@ -121,6 +127,43 @@ void TestLockedDatabase::closeWhileAnotherProcessWrites() {
     QCOMPARE(faults::readFileState(appDir_), faults::soundFile(1));
     QVERIFY(faults::clearMarker(appDir_));
     QCOMPARE(faults::readFileState(appDir_).marker, 0);
+}
+
+void TestLockedDatabase::toolWritesWhileAnotherProgramWrites_data() {
+    QTest::addColumn<bool>("records"); // the test records are held, else the chart
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("doing"); // what the tool says it could not do
+    QTest::newRow("generate") << false << QStringList{"generate"}
+                              << "cannot store the new row in tblGillhamChart: cannot read query "
+                                 "result";
+    QTest::newRow("marker --clear")
+        << false << QStringList{"marker", "--clear"}
+        << "cannot store the row in tblOption: cannot read query result";
+    QTest::newRow("test start") << true << QStringList{"test", "start", "-"}
+                                << "cannot run statement";
+}
+
+void TestLockedDatabase::toolWritesWhileAnotherProgramWrites() {
+    QFETCH(bool, records);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, doing);
+    fixture::execute(appDir_, "UPDATE tblOption SET bolLoaded = 1 WHERE bytKeyField = 1");
+    const QByteArray description = fixture::testDescription(fixture::testHeader("N5521K"));
+    // The records made by a first test, so there is a file to hold.
+    if (records)
+        QCOMPARE(faults::gillham(appDir_, {"test", "start", "-"}, description).exitCode, 0);
+    const std::string path = records ? (appDir_ / store::kTestRecordsFileName).string()
+                                     : store::ChartDatabasePath(appDir_);
+    // Another program: the engine alone, with none of this program's locks.
+    store::Database other(path, store::OpenMode::ReadWrite,
+                          records ? std::string() : store::ReadChartDatabasePassword(appDir_));
+    other.exec("BEGIN IMMEDIATE");
+    const auto run = faults::gillham(appDir_, arguments, description);
+    other.rollback();
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.err, "gillham: " + doing +
+                          ": database is locked (another program holds a lock on " +
+                          QString::fromStdString(path) + " and kept it past 2 seconds)\n");
 }
 
 QTEST_MAIN(TestLockedDatabase)

@@ -16,6 +16,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <csignal>
+
 #include <sys/mount.h>
 
 namespace fs = std::filesystem;
@@ -24,6 +26,26 @@ namespace {
 
 constexpr const char* kOld = "wyqpzk";
 constexpr const char* kNew = "plokmn";
+
+// The process whose stop at an injected SIGSTOP the tracer logged in
+// `log`; 0 until then.
+pid_t stoppedProcess(const QString& log) {
+    const auto text = faults::fileBytes(log.toStdString()).value_or(QByteArray());
+    const auto at = text.indexOf(" --- stopped by SIGSTOP ---");
+    if (at < 0)
+        return 0;
+    return text.left(at).mid(text.lastIndexOf('\n', at) + 1).toInt();
+}
+
+// True while a password change keeps new readers of the chart out.
+bool readersKeptOut(const store::AppDirectory& dir) {
+    try {
+        store::HoldChartForReading(dir, std::chrono::milliseconds(0));
+        return false;
+    } catch (const store::Error& e) {
+        return e.kind() == store::ErrorKind::Busy;
+    }
+}
 
 const QString kFinishedNote = QStringLiteral(
     "gillham: finished an interrupted password change: the chart opens with the pending setting, "
@@ -46,6 +68,8 @@ private slots:
     void refusedWhileTheProgramRuns();
     void neitherSettingOpensTheChart();
     void conversionsBesideChanges();
+    void slowReaderBesideAChange_data();
+    void slowReaderBesideAChange();
     void windowWaitsForAChange();
     void windowWithoutItsLockEnds();
     void failureAfterTheChangeIsTold();
@@ -360,6 +384,78 @@ void TestPasswordFaults::conversionsBesideChanges() {
     QVERIFY(changesDuring > 10);
     QCOMPARE(faults::fileBytes((dir + "/change-errors").toStdString()).value_or(""), QByteArray());
     expectSoundAfterFault("after the loop", "either");
+}
+
+void TestPasswordFaults::slowReaderBesideAChange_data() {
+    QTest::addColumn<QString>("file");    // the chart's file (by its suffix) the call is on
+    QTest::addColumn<QString>("syscall"); // the reader stops at this call
+    QTest::addColumn<int>("when");        // of the calls on that file
+    // A change cut off before its re-key left its pending setting, so the
+    // reader opens again under the writer lock, which it gives back before
+    // its query.
+    QTest::addColumn<bool>("unappliedChange");
+    QTest::newRow("between its look at the chart and its open") << ""
+                                                                << "newfstatat" << 1 << false;
+    QTest::newRow("between its open and its first read") << ""
+                                                         << "pread64" << 1 << false;
+    QTest::newRow("while it sets up the log") << "-shm"
+                                              << "fcntl" << 3 << false;
+    QTest::newRow("between its first read and its check") << "-shm"
+                                                          << "fcntl" << 10 << false;
+    QTest::newRow("between its open under the writer lock and its query") << "-shm"
+                                                                          << "fcntl" << 25 << true;
+}
+
+// A reader stopped at one step of its open and its query while a password
+// change runs: each ends as if the other had not been there, whichever
+// goes first.
+void TestPasswordFaults::slowReaderBesideAChange() {
+    QFETCH(QString, file);
+    QFETCH(QString, syscall);
+    QFETCH(int, when);
+    QFETCH(bool, unappliedChange);
+    if (unappliedChange) {
+        const std::string pending = store::PendingSettingsFilePath(appDir_);
+        std::ofstream(pending) << store::kPasswordSettingName << "=qazwsx\n";
+        fs::permissions(pending, fs::perms::owner_read | fs::perms::owner_write,
+                        fs::perm_options::replace);
+    }
+    const QString path = QString::fromStdString(store::ChartDatabasePath(appDir_)) + file;
+    const QString log = dir_->filePath("reader.trace");
+    faults::Peer reader("strace",
+                        {"-f", "-qq", "-o", log, "-P", path, "-e", "trace=" + syscall, "-e",
+                         QStringLiteral("inject=%1:signal=STOP:when=%2").arg(syscall).arg(when),
+                         GILLHAM_PATH, "alt", "23049", "--dir", dir_->path()});
+    pid_t stopped = 0;
+    QVERIFY(faults::waitUntil([&] {
+        stopped = stoppedProcess(log);
+        return stopped != 0 || !reader.running();
+    }));
+    QVERIFY2(stopped != 0, "the reader ended before the call");
+
+    faults::Peer change(GILLHAM_PATH, {"password", "set", "--dir", dir_->path()});
+    change.send(kNew);
+    // The change has gone through, or waits for the reader with new ones kept out.
+    int changeExit = -1;
+    QVERIFY(faults::waitUntil([&] {
+        changeExit = change.finish(10);
+        return changeExit != -1 || readersKeptOut(appDir_);
+    }));
+    QCOMPARE(::kill(stopped, SIGCONT), 0);
+
+    const int readerExit = reader.finish();
+    const QString line = reader.readLine();
+    const QByteArray readerErrors = reader.errors();
+    QVERIFY2(readerExit == 0, readerErrors.constData());
+    QCOMPARE(line + '\n', QString(faults::kAltitudeLine));
+    if (changeExit == -1)
+        changeExit = change.finish();
+    const QByteArray changeErrors = change.errors();
+    QVERIFY2(changeExit == 0, changeErrors.constData());
+    QCOMPARE(changeErrors, QByteArray());
+    QCOMPARE(store::ReadChartDatabasePassword(appDir_), std::string(kNew));
+    QVERIFY(faults::settingOpensChart(appDir_));
+    QVERIFY(!fs::exists(store::PendingSettingsFilePath(appDir_)));
 }
 
 void TestPasswordFaults::windowWaitsForAChange() {

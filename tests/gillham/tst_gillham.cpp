@@ -78,6 +78,7 @@ private slots:
     void checkNamesTamperedRow();
     void checkNamesADamagedFile_data();
     void checkNamesADamagedFile();
+    void damagedChartGivesNoAnswer_data();
     void damagedChartGivesNoAnswer();
     void markerLeftByAKilledWindow();
     void passwordChange();
@@ -906,32 +907,51 @@ void TestGillham::checkNamesADamagedFile() {
              qPrintable(run.out));
 }
 
-// A chart whose rows disagree with the code answers nothing: two swapped rows
-// would otherwise give 23000 ft the squawk of 23100 ft.
+void TestGillham::damagedChartGivesNoAnswer_data() {
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QString>("refusal");
+    QTest::addColumn<QString>("checkLine"); // what gillham check says of it
+    // Two swapped rows would otherwise give 23000 ft the squawk of 23100 ft.
+    QTest::newRow("two rows swapped")
+        << "UPDATE tblGillhamChart SET lngAltitude = -lngAltitude WHERE lngAltitude IN (23000, "
+           "23100); UPDATE tblGillhamChart SET lngAltitude = 23100 WHERE lngAltitude = -23000; "
+           "UPDATE tblGillhamChart SET lngAltitude = 23000 WHERE lngAltitude = -23100"
+        << "the chart row at 23000 ft has the code 00101000110, not the standard 00101000010 of "
+           "its altitude"
+        << "      row 23000 ft: code 00101000110 is not the standard 00101000010\n";
+    // Without its row, 5000 ft would read as no altitude of the code.
+    QTest::newRow("a missing row") << "DELETE FROM tblGillhamChart WHERE lngAltitude = 5000"
+                                   << "the chart has no row at 5000 ft"
+                                   << "      no row at 5000 ft\n";
+}
+
+// A chart with a damaged or a missing row answers nothing, in every command
+// that reads it, and says where to look.
 void TestGillham::damagedChartGivesNoAnswer() {
+    QFETCH(QString, damage);
+    QFETCH(QString, refusal);
+    QFETCH(QString, checkLine);
     QTemporaryDir dir;
     const auto appDir = fixture::makeChart(dir);
-    fixture::execute(appDir, "UPDATE tblGillhamChart SET lngAltitude = -lngAltitude WHERE "
-                             "lngAltitude IN (23000, 23100);"
-                             "UPDATE tblGillhamChart SET lngAltitude = 23100 WHERE lngAltitude = "
-                             "-23000;"
-                             "UPDATE tblGillhamChart SET lngAltitude = 23000 WHERE lngAltitude = "
-                             "-23100");
-    const QString refusal = "the chart row at 23000 ft has the code 00101000110, not the "
-                            "standard 00101000010 of its altitude ('gillham check' lists the "
-                            "damaged rows)\n";
+    fixture::execute(appDir, damage.toStdString().c_str());
+    const QString told = refusal + " ('gillham check' lists the damaged rows)\n";
     // A single value is named before the reason; a batch stops before its first line.
     const std::vector<std::pair<QStringList, QString>> commands = {
-        {{"alt", "23000"}, "gillham: 23000: "},
-        {{"squawk", "5030"}, "gillham: 5030: "},
+        {{"alt", "5000"}, "gillham: 5000: "},
+        {{"squawk", "5020"}, "gillham: 5020: "},
+        {{"code", "00101000010"}, "gillham: 00101000010: "},
         {{"alt", "-"}, "gillham: "},
+        {{"serial", "decode", "-"}, "gillham: the chart lookup failed: "},
     };
     for (const auto& [command, prefix] : commands) {
-        const Run run = gillham(dir.path(), command, "23000\n");
-        QCOMPARE(run.exitCode, 1);
+        const Run run = gillham(dir.path(), command, "ALT 05000\r\n");
+        QCOMPARE(run.err, prefix + told);
         QCOMPARE(run.out, QString());
-        QCOMPARE(run.err, prefix + refusal);
+        QCOMPARE(run.exitCode, 1);
     }
+    const Run check = gillham(dir.path(), {"check"});
+    QCOMPARE(check.exitCode, 1);
+    QVERIFY2(check.out.contains(checkLine), qPrintable(check.out));
 }
 
 void TestGillham::markerLeftByAKilledWindow() {

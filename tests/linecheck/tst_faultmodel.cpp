@@ -126,6 +126,10 @@ void TestFaultModel::damagedChartIsRefused_data() {
         << linecheck::ErrorKind::ChartMalformed
         << "the chart row at 500 ft has 2 in bytC1, not 0 or 1 ('gillham check' lists the "
            "damaged rows)";
+    QTest::newRow("a missing row")
+        << QByteArray("DELETE FROM tblGillhamChart WHERE lngAltitude = 5000")
+        << linecheck::ErrorKind::ChartMalformed
+        << "the chart has no row at 5000 ft ('gillham check' lists the damaged rows)";
     // Only the repeated rows above the top of the code are left.
     QTest::newRow("no row up to the top of the code")
         << QByteArray("DELETE FROM tblGillhamChart WHERE lngAltitude <= 126700")

@@ -14,8 +14,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 namespace fs = std::filesystem;
 using store::ErrorKind;
@@ -45,7 +47,7 @@ private slots:
     void badPasswordSettings_data();
     void badPasswordSettings();
     void createRefusesAnExistingDatabase();
-    void readerOpenedBeforeAPasswordChangeReadsOn();
+    void passwordChangeWaitsForAReader();
     void createLeavesNothingBehindOnFailure();
     void chartQueryAscendsWhateverTheStoredOrder();
     void statementsNameTheChartFields_data();
@@ -151,19 +153,57 @@ void TestChartStore::createRefusesAnExistingDatabase() {
     QCOMPARE(db.readAll(), before);
 }
 
-// A one-shot reader (gillham alt) opens the chart, and a password change may
-// re-key it before the reader's query: the query still reads the chart as it
-// was opened, not pages under a key the reader does not have.
-void TestChartStore::readerOpenedBeforeAPasswordChangeReadsOn() {
+// A one-shot reader (gillham alt) keeps password changes off from its open
+// to its last query: a change keeps new readers out, waits for it, and
+// re-keys the chart only once it is done; kept too long, it says what holds it.
+void TestChartStore::passwordChangeWaitsForAReader() {
     QTemporaryDir dir;
     const auto appDir = fixture::makeChart(dir);
-    const auto reader = store::OpenChartConnection(appDir, store::Connection::Access::ReadOnly);
-    QCOMPARE(store::ChangeChartDatabasePassword(appDir, "qazwsx"), std::nullopt);
+    const std::string before = store::ReadChartDatabasePassword(appDir);
+    auto reader = store::OpenChartConnection(appDir, store::Connection::Access::ReadOnly);
+    const std::string lock = store::ChartLockFilePath(appDir);
+    try {
+        store::ExcludeChartReaders(appDir, std::chrono::milliseconds(50));
+        QFAIL("readers were excluded while one read");
+    } catch (const store::Error& e) {
+        QCOMPARE(e.kind(), ErrorKind::Busy);
+        QCOMPARE(std::string(e.what()), "other commands are still reading the chart (they hold "
+                                        "the lock file " +
+                                            lock + "); try again when they end");
+    }
+
+    std::optional<std::string> changed = "not run";
+    // Joined however the test ends; a change kept too long gives up on its own.
+    struct Joined {
+        std::thread thread;
+        ~Joined() {
+            if (thread.joinable())
+                thread.join();
+        }
+    } change{std::thread([&] { changed = store::ChangeChartDatabasePassword(appDir, "qazwsx"); })};
+    const auto readersKeptOut = [&] {
+        try {
+            store::HoldChartForReading(appDir, std::chrono::milliseconds(0));
+            return false;
+        } catch (const store::Error& e) {
+            return std::string(e.what()) == "a password change is still at work on the chart "
+                                            "(it holds the lock file " +
+                                                lock + "); try again when it ends";
+        }
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(readersKeptOut(), 20000);
     store::Recordset rs;
     rs.Open(store::kChartQuery, *reader);
     QCOMPARE(rs.RecordCount(), std::size_t{1281});
     rs.MoveFirst();
     QCOMPARE(rs.Fields("lngAltitude").toInt32(), -1000);
+    // Still waiting: the setting is the old one until the reader is gone.
+    QVERIFY(readersKeptOut());
+    QCOMPARE(store::ReadChartDatabasePassword(appDir), before);
+    reader.reset();
+    change.thread.join();
+    QCOMPARE(changed, std::nullopt);
+    QCOMPARE(store::ReadChartDatabasePassword(appDir), std::string("qazwsx"));
     // A reader opened after the change gets the new password, and the same rows.
     store::Recordset after;
     after.Open(store::kChartQuery,
