@@ -170,12 +170,19 @@ bool hasArgument(int argc, char** argv, const char* wanted) {
 }
 
 // Qt's own messages (a font or platform warning, a file it cannot open) as
-// the tool's error lines, each line with "gillham: ". The notice that
-// XDG_RUNTIME_DIR is not set (under su, cron or ssh without a session) is
-// left out: Qt goes on in a directory of its own, and nothing the tool
-// writes lies there, so the line would only fill a cron mail.
+// the tool's error lines, each line with "gillham: ". Qt's notices about the
+// session's runtime directory (XDG_RUNTIME_DIR not set under su, cron or ssh
+// without a session; one not owned by this user or open to others under su
+// keeping the session's variables) are left out: nothing the tool keeps lies
+// there, so the lines would only fill a cron mail.
+bool aboutTheRuntimeDirectory(const QString& message) {
+    return message.startsWith(QLatin1String("QStandardPaths: ")) &&
+           (message.contains(QLatin1String("XDG_RUNTIME_DIR")) ||
+            message.contains(QLatin1String("runtime directory")));
+}
+
 void printQtMessage(QtMsgType, const QMessageLogContext&, const QString& message) {
-    if (message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
+    if (aboutTheRuntimeDirectory(message))
         return;
     for (const QString& line : message.split('\n', Qt::SkipEmptyParts))
         PrintErrorLine(line.toStdString());

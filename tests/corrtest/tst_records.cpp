@@ -223,7 +223,8 @@ void TestRecords::finishedTestIsKeptFromOtherTools_data() {
                    "within"},
         {"transitions", "from_altitude, climbing, descending"},
         {"refusals", "set_altitude, form, reading, serial_format, message"}};
-    for (const auto& [table, values] : tables) {
+    for (const auto& [name, values] : tables) {
+        const QString& table = name; // a lambda may not capture a structured binding
         const auto row = [&](const char* what, const QString& sql) {
             QTest::addRow("%s: %s", qPrintable(table), what) << sql;
         };

@@ -1039,15 +1039,24 @@ void TestGillham::reportBesideTheProgram() {
 void TestGillham::qtMessagesCarryTheToolsName_data() {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("platform"); // QT_QPA_PLATFORM; empty: the tool's own choice
-    QTest::addColumn<QString>("told");     // what stderr must hold; empty: anything
+    QTest::addColumn<QString>("runtime"); // XDG_RUNTIME_DIR: "unset", or a directory that is "open"
+    QTest::addColumn<QString>("told");    // what stderr must hold; empty: nothing at all
     QTest::newRow("report --pdf") << QStringList{"report", "--pdf", "DIR/chart.pdf"} << QString()
-                                  << QString();
+                                  << "unset" << QString();
     QTest::newRow("test export --pdf")
-        << QStringList{"test", "export", "1", "--pdf", "DIR/worksheet.pdf"} << QString()
+        << QStringList{"test", "export", "1", "--pdf", "DIR/worksheet.pdf"} << QString() << "unset"
+        << QString();
+    // As under su keeping the session's variables: a runtime directory that
+    // is not this user's alone. The tool keeps nothing there either.
+    QTest::newRow("report --pdf, a runtime directory others may read")
+        << QStringList{"report", "--pdf", "DIR/chart.pdf"} << QString() << "open" << QString();
+    QTest::newRow("test export --pdf, a runtime directory others may read")
+        << QStringList{"test", "export", "1", "--pdf", "DIR/worksheet.pdf"} << QString() << "open"
         << QString();
     // A warning the user needs is still told, every line of it named.
     QTest::newRow("no such platform")
         << QStringList{"report", "--pdf", "DIR/chart.pdf"} << "nosuchplatform"
+        << "unset"
         << "\"nosuchplatform\"";
 }
 
@@ -1056,15 +1065,23 @@ void TestGillham::qtMessagesCarryTheToolsName_data() {
 void TestGillham::qtMessagesCarryTheToolsName() {
     QFETCH(QStringList, arguments);
     QFETCH(QString, platform);
+    QFETCH(QString, runtime);
     QFETCH(QString, told);
     QTemporaryDir dir;
     const QString appDir = dir.path();
+    const QString runtimeDir = appDir + "/runtime";
+    QVERIFY(QDir().mkdir(runtimeDir));
+    QVERIFY(QFile::setPermissions(runtimeDir, QFile::ReadOwner | QFile::WriteOwner |
+                                                  QFile::ExeOwner | QFile::ReadOther |
+                                                  QFile::ExeOther));
     QCOMPARE(gillham(appDir, {"init"}).exitCode, 0);
     QCOMPARE(gillham(appDir, {"test", "start", "-"}, fixture::testDescription()).exitCode, 0);
     arguments.replaceInStrings(QRegularExpression("^DIR"), appDir);
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove("XDG_RUNTIME_DIR");
+    if (runtime == "open")
+        environment.insert("XDG_RUNTIME_DIR", runtimeDir);
     environment.remove("QT_QPA_PLATFORM");
     if (!platform.isEmpty())
         environment.insert("QT_QPA_PLATFORM", platform);
@@ -1077,6 +1094,7 @@ void TestGillham::qtMessagesCarryTheToolsName() {
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);
         QVERIFY2(process.exitCode() == 0, qPrintable(err));
         QVERIFY(QFile::exists(arguments.at(arguments.indexOf("--pdf") + 1)));
+        QCOMPARE(err, QString());
     } else {
         QVERIFY2(err.contains(told), qPrintable(err));
     }
