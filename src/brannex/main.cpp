@@ -1,6 +1,9 @@
-// brannex: the conversion window, on its own.
+// brannex: the conversion window, on its own; or, with --report-preview, the
+// chart report's preview window, which `gillham report --preview` hands over
+// to so that the command-line tool needs no widgets.
 
 #include "conversionwindow/frmGryDec.h"
+#include "reportwindow/frmReportPreview.h"
 
 #include "common/appdirectory.h"
 #include "common/textutil.h"
@@ -10,6 +13,8 @@
 #include "toolkit/windowfont.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
 #include <QLabel>
 #include <QSocketNotifier>
 
@@ -30,10 +35,15 @@ namespace {
 
 constexpr const char* kHelp =
     "Usage: brannex [options]\n"
+    "       brannex --report-preview [--dir DIR]\n"
     "\n"
     "The Gillham / Altitude Conversions window: Mode C pressure altitude, Gillham\n"
     "code and four-digit squawk, each converted to the others by a lookup in the\n"
     "chart database of the application directory.\n"
+    "\n"
+    "With --report-preview, the chart report's preview window instead, on the\n"
+    "chart of the application directory or of DIR; `gillham report --preview`\n"
+    "opens it so. It ends when the window is closed.\n"
     "\n"
     "An installed copy (the program in /usr/bin, /usr/local/bin or the binary\n"
     "directory of the prefix it was built for) keeps its application directory in\n"
@@ -44,6 +54,8 @@ constexpr const char* kHelp =
     "Options:\n"
     "  -h, --help       Displays this help.\n"
     "  -v, --version    Displays version information.\n"
+    "  --report-preview Opens the chart report's preview window.\n"
+    "  --dir DIR        With --report-preview: the application directory.\n"
     "\n"
     "Files:\n"
     "  MSGRYDAT.vbx     the chart database, in the application directory\n"
@@ -65,7 +77,7 @@ bool isArgument(int argc, char** argv, const char* shortName, const char* longNa
 // only a failure shows anything.
 void prepareApplicationDirectory(const std::filesystem::path& appDir) {
     std::error_code ec;
-    if (appDir == toolkit::ProgramDirectoryPath() ||
+    if (appDir == common::ProgramDirectoryPath() ||
         std::filesystem::exists(store::ChartDatabasePath(appDir), ec))
         return;
     try {
@@ -187,6 +199,39 @@ std::unique_ptr<store::ChartLock> holdPresence(const std::filesystem::path& appD
     return nullptr;
 }
 
+// `brannex --report-preview [--dir DIR]`: the chart report's preview window
+// alone, on DIR or the application directory the conversion window would use.
+// Nothing is created there and no lock is held: the report only reads the
+// chart. Exits 2, saying so, on any other argument beside it.
+int runReportPreview(const EndingSignals& endingSignals) {
+    QCommandLineParser parser;
+    parser.addOption({QStringLiteral("report-preview"), QString()});
+    parser.addOption({QStringLiteral("dir"), QString(), QStringLiteral("DIR")});
+    if (!parser.parse(QCoreApplication::arguments()) || !parser.positionalArguments().isEmpty() ||
+        (parser.isSet(QStringLiteral("dir")) && parser.value(QStringLiteral("dir")).isEmpty())) {
+        std::cerr << "brannex: usage: brannex --report-preview [--dir DIR]" << std::endl;
+        return 2;
+    }
+    std::filesystem::path appDir;
+    try {
+        appDir =
+            parser.isSet(QStringLiteral("dir"))
+                ? common::PathFromQString(QDir(parser.value(QStringLiteral("dir"))).absolutePath())
+                : common::ChooseApplicationDirectory(common::ProgramDirectoryPath(),
+                                                     store::kDatabaseFileName,
+                                                     common::PerUserDirectory());
+    } catch (const std::exception& e) {
+        std::cerr << "brannex: " << common::EscapeForMessage(e.what()) << std::endl;
+        return 1;
+    }
+    toolkit::SetApplicationDirectory(appDir);
+    auto* window = new frmReportPreview(appDir);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+    const int exitCode = QApplication::exec();
+    return endingSignals.exitCode() != 0 ? endingSignals.exitCode() : exitCode;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -212,8 +257,10 @@ int main(int argc, char** argv) {
     // The installed desktop entry's name, which is also the AppStream id.
     QGuiApplication::setDesktopFileName(QStringLiteral("com.veskaro.Brannex"));
     toolkit::UseWindowFont();
+    if (QCoreApplication::arguments().contains(QStringLiteral("--report-preview")))
+        return runReportPreview(endingSignals);
     const std::filesystem::path appDir = common::ChooseApplicationDirectory(
-        toolkit::ProgramDirectoryPath(), store::kDatabaseFileName, common::PerUserDirectory());
+        common::ProgramDirectoryPath(), store::kDatabaseFileName, common::PerUserDirectory());
     toolkit::SetApplicationDirectory(appDir);
     prepareApplicationDirectory(appDir);
     // The program ends when its last window closes, whichever that is.

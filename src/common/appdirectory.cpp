@@ -1,5 +1,6 @@
 #include "common/appdirectory.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QStandardPaths>
 #include <QtGlobal>
@@ -34,6 +35,10 @@ fs::path resolved(const fs::path& path) {
 }
 
 } // namespace
+
+fs::path ProgramDirectoryPath() {
+    return PathFromQString(QCoreApplication::applicationDirPath());
+}
 
 fs::path PerUserDirectory() {
 #ifdef Q_OS_WIN

@@ -21,6 +21,10 @@ inline std::filesystem::path PathFromQString(const QString& text) {
     return {text.toStdU16String()};
 }
 
+// The directory of the running program's file, links resolved; the programs
+// of a copy lie there side by side. Needs the QCoreApplication made.
+std::filesystem::path ProgramDirectoryPath();
+
 // $XDG_DATA_HOME/brannex, by default ~/.local/share/brannex.
 std::filesystem::path PerUserDirectory();
 

@@ -1,13 +1,13 @@
 // Setting up, filling, exporting, checking and repairing a chart database.
 
 #include "chartexport/chartexport.h"
+#include "common/appdirectory.h"
 #include "common/textutil.h"
 #include "conversion/gillhamcode.h"
 #include "corrtest/records.h"
 #include "gillham/command.h"
 #include "store/chartrepair.h"
 #include "store/modGillhamGrayCode.h"
-#include "toolkit/appinfo.h"
 
 #include "gillham/passwordinput.h"
 #include "report/modWinDir.h"
@@ -53,7 +53,7 @@ int RunInit(Invocation& call) {
     store::CreateChartDatabase(call.appDir);
     // An application directory of its own also gets the report beside its chart.
     namespace fs = std::filesystem;
-    const fs::path ownReport = toolkit::ProgramDirectoryPath() / kReportFileName;
+    const fs::path ownReport = common::ProgramDirectoryPath() / kReportFileName;
     const fs::path reportCopy = call.appDir / kReportFileName;
     std::error_code ec;
     if (!fs::exists(reportCopy, ec) && fs::exists(ownReport, ec))

@@ -135,7 +135,10 @@ const std::vector<Command>& Commands() {
          .examples = {"gillham report --pdf chart.pdf"},
          .options = {{"pdf", "FILE", "Write the report to FILE.", ValueKind::File},
                      {"preview", "", "Open the report preview window."}},
-         .run = RunReport},
+         .run = RunReport,
+         .notes = {"The preview is brannex's: --preview starts the brannex beside gillham as "
+                   "brannex --report-preview --dir=DIR, which then takes the tool's place; its "
+                   "exit status is the preview's. Without brannex there it exits with 1."}},
         {.name = "password",
          .usage = "password set",
          .summary = "read a new password from standard input and re-key the database",

@@ -9,11 +9,9 @@
 #include "gillham/command.h"
 #include "gillham/help.h"
 #include "gillham/outputcheck.h"
-#include "toolkit/appinfo.h"
 
 #include "brannex_version.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
@@ -188,14 +186,14 @@ void printQtMessage(QtMsgType, const QMessageLogContext&, const QString& message
         PrintErrorLine(line.toStdString());
 }
 
-// Only the preview needs widgets, and only painting needs a GUI platform;
-// everything else runs without a display.
+// Only painting a PDF needs a GUI platform, and it needs no display; the
+// preview is brannex's, which the tool hands over to with the environment it
+// was given. Everything else runs on Qt Core alone.
 std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv) {
     // The help needs neither.
     const bool help = hasArgument(argc, argv, "--help") || hasArgument(argc, argv, "-h");
-    if ((hasArgument(argc, argv, "report") || hasArgument(argc, argv, "export")) && !help) {
-        if (hasArgument(argc, argv, "--preview"))
-            return std::make_unique<QApplication>(argc, argv);
+    if ((hasArgument(argc, argv, "report") || hasArgument(argc, argv, "export")) && !help &&
+        !hasArgument(argc, argv, "--preview")) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         return std::make_unique<QGuiApplication>(argc, argv);
@@ -263,11 +261,10 @@ int main(int argc, char* argv[]) {
     try {
         // Without --dir, the tool's own directory, or for an installed copy the per-user one.
         const store::AppDirectory appDir =
-            parser.isSet("dir")
-                ? common::PathFromQString(QDir(parser.value("dir")).absolutePath())
-                : common::ChooseApplicationDirectory(toolkit::ProgramDirectoryPath(),
-                                                     store::kDatabaseFileName,
-                                                     common::PerUserDirectory());
+            parser.isSet("dir") ? common::PathFromQString(QDir(parser.value("dir")).absolutePath())
+                                : common::ChooseApplicationDirectory(common::ProgramDirectoryPath(),
+                                                                     store::kDatabaseFileName,
+                                                                     common::PerUserDirectory());
         Invocation call{parser, appDir, positional.mid(1), parser.isSet("json")};
         return command->run(call);
     } catch (const std::exception& e) {

@@ -37,7 +37,7 @@ void frmReportPreview::Form_Load() {
         qScopeGuard([] { toolkit::SetMousePointer(toolkit::MousePointer::Default); });
     try {
         const std::filesystem::path path = common::FileInApplicationDirectory(
-            appDir_, toolkit::ProgramDirectoryPath(), report::kReportFileName);
+            appDir_, common::ProgramDirectoryPath(), report::kReportFileName);
         toolkit::SetMousePointer(toolkit::MousePointer::Hourglass);
         appReport = std::make_unique<report::Engine>();
         rptChart = appReport->OpenReport(path, appDir_);

@@ -30,8 +30,11 @@ inline constexpr const char* kTestRecordsFileName = "brannex-tests.vbx";
 // The chart report's definition: in the application directory, or the one the
 // copy ships beside its program or in its shared files directory.
 inline constexpr const char* kReportFileName = "rptGreyCode.rpt";
-// The programs, which live in the program's own directory with their libraries.
-inline constexpr std::array<const char*, 2> kProgramNames = {"gillham", "brannex"};
+// The programs, which live in the program's own directory with their
+// libraries: the command-line tool and the window program.
+inline constexpr const char* kToolProgramName = "gillham";
+inline constexpr const char* kWindowProgramName = "brannex";
+inline constexpr std::array<const char*, 2> kProgramNames = {kToolProgramName, kWindowProgramName};
 
 // The engine's own files beside a database: the suffix of each and what it is.
 struct DatabaseSideFile {

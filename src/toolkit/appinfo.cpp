@@ -21,10 +21,6 @@ void SetApplicationDirectory(const std::filesystem::path& dir) {
     chosenDirectory = common::PathToQString(dir);
 }
 
-std::filesystem::path ProgramDirectoryPath() {
-    return common::PathFromQString(QCoreApplication::applicationDirPath());
-}
-
 std::filesystem::path ApplicationDirectoryPath() {
     return common::PathFromQString(ApplicationDirectory());
 }

@@ -17,8 +17,6 @@ namespace toolkit {
 QString ApplicationDirectory();
 std::filesystem::path ApplicationDirectoryPath();
 void SetApplicationDirectory(const std::filesystem::path& dir);
-// The directory of the program file.
-std::filesystem::path ProgramDirectoryPath();
 
 QString ApplicationTitle();
 int VersionMajor();

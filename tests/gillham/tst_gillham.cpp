@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <csignal>
 
 namespace {
 
@@ -84,6 +85,8 @@ private slots:
     void passwordChange();
     void passwordNeverLeaks();
     void reportBesideTheProgram();
+    void previewHandedToBrannex();
+    void previewOpensInBrannex();
     void qtMessagesCarryTheToolsName_data();
     void qtMessagesCarryTheToolsName();
     void nonAsciiApplicationDirectory();
@@ -1034,6 +1037,106 @@ void TestGillham::reportBesideTheProgram() {
     QFile file(pdf);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.read(5), QByteArray("%PDF-"));
+}
+
+// `report --preview` is brannex's: a copy of the tool beside a stand-in
+// brannex shows what it is handed (the directory by name, the environment the
+// tool was given and no Qt platform of the tool's choosing, nothing on the
+// command line but the two options) and that its exit status is the tool's;
+// without it the tool says where it looked.
+void TestGillham::previewHandedToBrannex() {
+    QTemporaryDir programDir;
+    const QString tool = programDir.path() + "/gillham";
+    const QString brannex = programDir.path() + "/brannex";
+    QVERIFY(QFile::copy(GILLHAM_PATH, tool));
+    QFile standIn(brannex);
+    QVERIFY(standIn.open(QIODevice::WriteOnly));
+    standIn.write("#!/bin/sh\n"
+                  "here=$(dirname \"$0\")\n"
+                  "printf '%s\\n' \"$@\" >\"$here/arguments\"\n"
+                  "printf '%s\\n' \"${QT_QPA_PLATFORM-unset}\" \"${PREVIEW_MARK-unset}\" "
+                  ">\"$here/environment\"\n"
+                  "exit 7\n");
+    standIn.close();
+    QVERIFY(standIn.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const auto run = [&] {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove("QT_QPA_PLATFORM");
+        environment.insert("PREVIEW_MARK", "given");
+        process.setProcessEnvironment(environment);
+        process.start(tool, {"report", "--preview", "--dir", appDir_});
+        if (!process.waitForFinished(60000))
+            qFatal("gillham report --preview did not finish");
+        return Run{process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+                   QString::fromUtf8(process.readAllStandardError())};
+    };
+    const auto contents = [&](const QString& name) {
+        QFile file(programDir.path() + "/" + name);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
+
+    const Run handed = run();
+    QCOMPARE(handed.err, QString());
+    QCOMPARE(handed.out, QString());
+    QCOMPARE(handed.exitCode, 7);
+    QCOMPARE(contents("arguments"), "--report-preview\n--dir=" + appDir_ + "\n");
+    QCOMPARE(contents("environment"), QString("unset\ngiven\n"));
+
+    QVERIFY(QFile::remove(brannex));
+    const Run missing = run();
+    QCOMPARE(missing.err, "gillham: the report preview is shown by " + brannex +
+                              ", which is not there; install brannex beside gillham\n");
+    QCOMPARE(missing.out, QString());
+    QCOMPARE(missing.exitCode, 1);
+}
+
+// The real handover: the tool's process becomes brannex's preview, which
+// takes an ending signal as the window does and ends with 128 plus its
+// number, and that is the tool's exit status. brannex refuses anything else
+// beside --report-preview.
+void TestGillham::previewOpensInBrannex() {
+    const QString brannex =
+        QFileInfo(QFileInfo(GILLHAM_PATH).absolutePath() + "/brannex").canonicalFilePath();
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    process.setProcessEnvironment(environment);
+    process.start(GILLHAM_PATH, {"report", "--preview", "--dir", appDir_});
+    QVERIFY(process.waitForStarted());
+    const QString proc = QStringLiteral("/proc/%1/").arg(process.processId());
+    // SIGTERM (15) among the caught signals: brannex's handler is in place.
+    const auto catchesTerm = [&] {
+        QFile status(proc + "status");
+        if (!status.open(QIODevice::ReadOnly))
+            return false;
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("SigCgt:"))
+                return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> 14 & 1) != 0;
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(proc + "exe").symLinkTarget() == brannex && catchesTerm(),
+                             30000);
+    QFile commandLine(proc + "cmdline");
+    QVERIFY(commandLine.open(QIODevice::ReadOnly));
+    QCOMPARE(commandLine.readAll().split('\0').mid(1, 2),
+             (QList<QByteArray>{"--report-preview", "--dir=" + appDir_.toUtf8()}));
+    commandLine.close();
+    QCOMPARE(::kill(static_cast<pid_t>(process.processId()), SIGTERM), 0);
+    QVERIFY(process.waitForFinished(30000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 128 + SIGTERM);
+
+    QProcess refused;
+    refused.setProcessEnvironment(environment);
+    refused.start(brannex, {"--report-preview", "--dir", appDir_, "extra"});
+    QVERIFY(refused.waitForFinished(30000));
+    // After whatever Qt says of the session (no XDG_RUNTIME_DIR under CI).
+    const QString refusal = QString::fromUtf8(refused.readAllStandardError());
+    QVERIFY2(refusal.endsWith("\nbrannex: usage: brannex --report-preview [--dir DIR]\n") ||
+                 refusal == "brannex: usage: brannex --report-preview [--dir DIR]\n",
+             qPrintable(refusal));
+    QCOMPARE(refused.exitCode(), 2);
 }
 
 void TestGillham::qtMessagesCarryTheToolsName_data() {
