@@ -200,9 +200,7 @@ std::string CertificateKindsText() {
 }
 
 std::string AddressText(std::uint32_t address) {
-    std::array<char, 8> text{};
-    std::snprintf(text.data(), text.size(), "%06X", static_cast<unsigned>(address & 0xFFFFFF));
-    return text.data();
+    return modes::AddressText(address);
 }
 
 std::uint32_t ReadAddress(std::string_view text) {

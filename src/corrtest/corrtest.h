@@ -131,8 +131,8 @@ struct RepairStation {
     friend bool operator==(const RepairStation&, const RepairStation&) = default;
 };
 
-// A Mode S address as the records and every page show it: six upper-case
-// hex digits, "4840D6".
+// A Mode S address as the records and every page show it, as the Mode S
+// decoder shows it (modes::AddressText): six upper-case hex digits, "4840D6".
 std::string AddressText(std::uint32_t address);
 // Six hex digits, blanks around them ignored (modes::ParseAddress). Raises
 // Error (HeaderIncomplete) naming the field.

@@ -335,6 +335,7 @@ void CorrTestPlanPage::cmdStart_Click() {
         state_.testId = state_.records->start(header);
         state_.testDate = header.testDate;
         state_.registration = shownStd(header.aircraft.registration);
+        state_.modesAddress = header.modesAddress;
     } catch (const corrtest::Error& e) {
         setStatus(QStringLiteral("The test was not started: %1").arg(QString::fromUtf8(e.what())),
                   true);

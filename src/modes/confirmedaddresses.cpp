@@ -37,6 +37,14 @@ std::uint32_t ParseAddress(std::string_view text) {
     return static_cast<std::uint32_t>(*address);
 }
 
+std::string AddressText(std::uint32_t address) {
+    constexpr std::string_view kDigits = "0123456789ABCDEF";
+    std::string text;
+    for (int shift = 20; shift >= 0; shift -= 4)
+        text += kDigits[(address >> shift) & 0xF];
+    return text;
+}
+
 std::vector<std::uint32_t> ParseAddressList(std::string_view text) {
     std::vector<std::uint32_t> addresses;
     while (true) {

@@ -258,17 +258,19 @@ void TestTestCommand::showListsThePointTable() {
     QCOMPARE(run.exitCode, 0);
     const QStringList lines = run.out.split('\n');
     QVERIFY2(lines.size() > 8, qPrintable(run.out));
-    QCOMPARE(lines.mid(2, 6),
-             QStringList({"certificate kind: repair station; repair station: Skyline Avionics, "
-                          "certificate K2VR123X, rating Instrument Class I, Radio Class III",
-                          "Mode S address: none given and no Mode S reading",
-                          "point 1: set 5000 ft, altimeter 5010 ft, squawk '4220' = 5000 ft, "
-                          "difference -10 ft, within 125 ft",
-                          "point 2: set 0 ft, altimeter 130 ft, altitude '0' = 0 ft, difference "
-                          "-130 ft, OUT by more than 125 ft",
-                          "refused: set 3000 ft, squawk '5080', REFUSED: The squawk codes "
-                          "represent Octal Numbers and cannot exceed the value of 7",
-                          "transition 4900 to 5000 ft, nominal 4950 ft"}));
+    const QString whoAndWhere = "certificate kind: repair station; repair station: Skyline "
+                                "Avionics, certificate K2VR123X, rating Instrument Class I, Radio "
+                                "Class III";
+    QCOMPARE(
+        lines.mid(2, 6),
+        QStringList({whoAndWhere, "Mode S address: none given and no Mode S reading"}) +
+            QStringList({"point 1: set 5000 ft, altimeter 5010 ft, squawk '4220' = 5000 ft, "
+                         "difference -10 ft, within 125 ft",
+                         "point 2: set 0 ft, altimeter 130 ft, altitude '0' = 0 ft, difference "
+                         "-130 ft, OUT by more than 125 ft",
+                         "refused: set 3000 ft, squawk '5080', REFUSED: The squawk codes "
+                         "represent Octal Numbers and cannot exceed the value of 7",
+                         "transition 4900 to 5000 ft, nominal 4950 ft"}));
 }
 
 // A record an older version stored may hold characters a record no longer

@@ -297,7 +297,7 @@ void TestWorksheet::longTestRunsOntoMorePages() {
     QTemporaryDir dir;
     const QString text = pdfText(r, dir);
     // The last page is numbered as the count of pages, two or more.
-    const QRegularExpressionMatch last = QRegularExpression("Page (\\d+) of \\1\\b").match(text);
+    const QRegularExpressionMatch last = QRegularExpression(R"(Page (\d+) of \1\b)").match(text);
     QVERIFY2(last.hasMatch() && last.captured(1).toInt() >= 2, qPrintable(last.captured(0)));
     // The last point and the signature line both made it.
     QVERIFY(text.simplified().contains("84 7900 7901 7900 altitude 7900 -1 within"));

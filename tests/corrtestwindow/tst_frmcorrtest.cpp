@@ -544,13 +544,15 @@ void TestFrmCorrTest::whoWhereAndAddressFromTheKeyboard() {
     // The published squitter comes from 40621D, not this aircraft.
     CHECKED(addPoint(38000));
     CHECKED(enterReading(QStringLiteral("38000"), ModeS, k38000ModeS));
+    const QString refusal = QStringLiteral(
+        "the reply is from 40621D, not the aircraft's 4840D6 that the description gives; another "
+        "transponder may be answering the test set");
+    // Refused as it is typed, before anything is stored.
+    QCOMPARE(label("lblLive"), "Refused: " + refusal);
     alt(Qt::Key_R);
     const corrtest::TestRecord record = stored();
     QVERIFY(record.points.empty());
     QCOMPARE(record.refusals.size(), std::size_t{1});
-    const QString refusal = QStringLiteral(
-        "the reply is from 40621D, not the aircraft's 4840D6 that the description gives; another "
-        "transponder may be answering the test set");
     QCOMPARE(QString::fromStdString(record.refusals[0].message), refusal);
     QVERIFY2(label("lblStatus").endsWith(refusal), qPrintable(label("lblStatus")));
 
