@@ -32,32 +32,6 @@ corrtest::TestHeader header(const std::string& registration, const std::string& 
     return h;
 }
 
-// A Mode S reply from `address` reporting `feet` (Q=0), built bit by bit:
-// a DF4 surveillance reply, its AC13 under a parity field that is the
-// parity XOR the address, or a DF17 airborne-position squitter (type code
-// 11), its AC12 after the address in clear and a parity that leaves none.
-std::string modesReply(int df, std::uint32_t address, int feet) {
-    const std::string code = conversion::StandardCode(feet)->text();
-    std::vector<int> bits(df == 4 ? 56 : 112, 0);
-    modesref::put(bits, 1, 5, static_cast<std::uint32_t>(df));
-    if (df == 4) {
-        modesref::put(bits, 20, 32,
-                      static_cast<std::uint32_t>(modesref::gillhamField(modesref::kAc13, code)));
-    } else {
-        modesref::put(bits, 6, 8, 5);
-        modesref::put(bits, 9, 32, address);
-        modesref::put(bits, 33, 37, 11);
-        modesref::put(bits, 41, 52,
-                      static_cast<std::uint32_t>(modesref::gillhamField(modesref::kAc12, code)));
-    }
-    const std::size_t data = bits.size() - 24;
-    const std::uint32_t parity =
-        modesref::parity(std::vector<int>(bits.begin(), bits.begin() + static_cast<long>(data)));
-    modesref::put(bits, static_cast<int>(data) + 1, static_cast<int>(bits.size()),
-                  df == 4 ? parity ^ address : parity);
-    return modesref::hexOf(bits);
-}
-
 template <class Action> ErrorKind errorOf(Action action) {
     try {
         action();
@@ -516,7 +490,7 @@ void TestRecords::versionThreeIsReadAndUpgradedForChanges() {
         QVERIFY(records.load(finished) == record);
         QCOMPARE(corrtest::RecordDigest(records.load(finished)), digest);
         records.addPoint(open, chart_, 38000, 38000,
-                         {ReadingForm::ModeS, modesReply(17, 0x4840D6, 38000), ""});
+                         {ReadingForm::ModeS, modesref::replyAt(17, 0x4840D6, 38000), ""});
         QCOMPARE(records.load(open).points.at(0).address, std::optional<std::uint32_t>(0x4840D6));
         // A new test keeps who tested and where.
         QCOMPARE(records.load(records.start(header("N88", "2026-12-27"))).header,
@@ -590,7 +564,8 @@ void TestRecords::modesAddressOfTheReplies() {
             r == "readout"
                 ? corrtest::Reading{ReadingForm::Altitude, "5000", ""}
                 : corrtest::Reading{ReadingForm::ModeS,
-                                    modesReply(r.section(':', 0, 0).toInt(), *address, 5000), ""};
+                                    modesref::replyAt(r.section(':', 0, 0).toInt(), *address, 5000),
+                                    ""};
         try {
             const corrtest::Point point = records.addPoint(id, chart_, 5000, 5000, reading);
             QCOMPARE(outcomes[i], QString("point"));

@@ -16,6 +16,7 @@
 #include "linecheck/linechart.h"
 #include "linecheckwindow/frmLineCheck.h"
 #include "messagecatcher.h"
+#include "modesreference.h"
 #include "ptypair.h"
 #include "store/database.h"
 #include "testheader.h"
@@ -86,6 +87,7 @@ private slots:
     void startRefused_data();
     void startRefused();
     void whoWhereAndAddressFromTheKeyboard();
+    void firstModeSReadingGivesTheAddress();
     void proposeAddMoveRemove();
     void windowAndLibraryAgree();
     void tableAndTestShowAgree();
@@ -570,6 +572,37 @@ void TestFrmCorrTest::whoWhereAndAddressFromTheKeyboard() {
     QCOMPARE(child<QLineEdit>("txtStationRating")->text(), QStringLiteral("Instrument Class I"));
     QCOMPARE(child<QLineEdit>("txtModeSAddress")->text(), QStringLiteral("4840D6"));
     QVERIFY(child<QLineEdit>("txtModeSAddress")->isReadOnly());
+}
+
+// No address given: the first Mode S reading recorded gives it, and a
+// later reply from another address is refused as it is typed and when
+// recorded; one from the same address is taken.
+void TestFrmCorrTest::firstModeSReadingGivesTheAddress() {
+    CHECKED(startTest());
+    CHECKED(addPoint(3000));
+    CHECKED(enterReading(QStringLiteral("3000"), ModeS,
+                         QString::fromStdString(modesref::replyAt(17, 0x4840D6, 3000))));
+    alt(Qt::Key_R);
+    QCOMPARE(stored().points.size(), std::size_t{1});
+    CHECKED(addPoint(4000));
+    CHECKED(enterReading(QStringLiteral("4000"), ModeS,
+                         QString::fromStdString(modesref::replyAt(4, 0xABC123, 4000))));
+    const QString refusal = QStringLiteral(
+        "the reply is from ABC123, not the aircraft's 4840D6, the address of the test's first "
+        "Mode S reading; another transponder may be answering the test set");
+    QCOMPARE(label("lblLive"), "Refused: " + refusal);
+    alt(Qt::Key_R);
+    CHECKED(addPoint(4000));
+    CHECKED(enterReading(QStringLiteral("4000"), ModeS,
+                         QString::fromStdString(modesref::replyAt(4, 0x4840D6, 4000))));
+    QVERIFY2(label("lblLive").startsWith(QStringLiteral("Reports 4000 ft")),
+             qPrintable(label("lblLive")));
+    alt(Qt::Key_R);
+    const corrtest::TestRecord record = stored();
+    QCOMPARE(record.points.size(), std::size_t{2});
+    QCOMPARE(record.points[1].address, std::optional<std::uint32_t>(0x4840D6));
+    QCOMPARE(record.refusals.size(), std::size_t{1});
+    QCOMPARE(QString::fromStdString(record.refusals[0].message), refusal);
 }
 
 void TestFrmCorrTest::startRefused_data() {
