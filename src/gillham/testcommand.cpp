@@ -574,7 +574,7 @@ const char* TestDescriptionForm() {
         "transponder.address may be left out. The address is the transponder's 24-bit\n"
         "Mode S address in six hex digits; every Mode S reading must come from it, or,\n"
         "where it is not given, from the address of the test's first Mode S reading.\n"
-        "technician.certificateKind is one of: " +
+        "technician.certificateKind is one of:\n  " +
         corrtest::CertificateKindsText() +
         ".\nA test that replaces a finished one names it with \"supersedes\": 3, the\n"
         "number gillham test list shows. A test set whose calibration was due before\n"
