@@ -4,6 +4,8 @@
 #include "conversion/entrytext.h"
 #include "linecheck/faultmodel.h"
 #include "linecheck/readingforms.h"
+#include "modes/confirmedaddresses.h"
+#include "modes/modeserror.h"
 
 #include <QCryptographicHash>
 
@@ -187,6 +189,29 @@ Date NextDueDate(const Date& tested) {
     return due;
 }
 
+std::string CertificateKindsText() {
+    std::string text;
+    for (std::size_t i = 0; i < kCertificateKinds.size(); ++i)
+        text += std::string(i == 0                              ? ""
+                            : i + 1 == kCertificateKinds.size() ? " or "
+                                                                : ", ") +
+                kCertificateKinds[i];
+    return text;
+}
+
+std::string AddressText(std::uint32_t address) {
+    return modes::AddressText(address);
+}
+
+std::uint32_t ReadAddress(std::string_view text) {
+    try {
+        return modes::ParseAddress(text);
+    } catch (const modes::Error& e) {
+        throw Error(ErrorKind::HeaderIncomplete, std::string("the transponder's Mode S address: ") +
+                                                     e.what() + ", such as 4840D6");
+    }
+}
+
 void CheckHeader(const TestHeader& header) {
     requireText(header.aircraft.registration, "aircraft's registration");
     requireText(header.aircraft.makeModel, "aircraft's make and model");
@@ -210,6 +235,20 @@ void CheckHeader(const TestHeader& header) {
     }
     requireText(header.technician, "technician's name");
     requireText(header.certificate, "technician's certificate number");
+    if (std::find(kCertificateKinds.begin(), kCertificateKinds.end(), header.certificateKind) ==
+        kCertificateKinds.end()) {
+        requireText(header.certificateKind, "technician's certificate kind");
+        throw Error(ErrorKind::HeaderIncomplete,
+                    "the technician's certificate kind '" +
+                        common::EscapeForMessage(header.certificateKind) + "' is none of " +
+                        CertificateKindsText());
+    }
+    requireText(header.station.name, "repair station's name");
+    requireText(header.station.certificate, "repair station's certificate number");
+    requireText(header.station.rating, "repair station's rating");
+    if (header.modesAddress && *header.modesAddress > 0xFFFFFF)
+        throw Error(ErrorKind::HeaderIncomplete,
+                    "the transponder's Mode S address must be 24 bits, six hex digits");
     ParseDate(DateText(header.testDate));
     checkPlanAltitudes(header.fieldElevation, header.maximumAltitude, header.step,
                        "the field elevation");
@@ -250,6 +289,10 @@ ReadingForm FormNamed(std::string_view name) {
 }
 
 std::int32_t DecodeReading(const conversion::Chart& chart, const Reading& reading) {
+    return DecodeReadingAndAddress(chart, reading).altitude;
+}
+
+DecodedReading DecodeReadingAndAddress(const conversion::Chart& chart, const Reading& reading) {
     linecheck::forms::FormReading found;
     try {
         found = decodeForm(chart, reading);
@@ -263,7 +306,37 @@ std::int32_t DecodeReading(const conversion::Chart& chart, const Reading& readin
         refuse("the altitude readout must be a whole number of feet from " +
                std::to_string(conversion::kChartBottom) + " to " +
                std::to_string(conversion::kTopOfCode) + ", such as 23000 or -500");
-    return *found.altitude;
+    return {*found.altitude, found.address};
+}
+
+std::optional<AircraftAddress> ExpectedAddress(const TestHeader& header,
+                                               const std::vector<Point>& points) {
+    if (header.modesAddress)
+        return AircraftAddress{*header.modesAddress, true, 0};
+    for (std::size_t i = 0; i < points.size(); ++i)
+        if (points[i].address)
+            return AircraftAddress{*points[i].address, false, i};
+    return std::nullopt;
+}
+
+void CheckReplyAddress(const std::optional<AircraftAddress>& expected,
+                       const std::optional<std::uint32_t>& address) {
+    if (!expected || !address || *address == expected->address)
+        return;
+    refuse("the reply is from " + AddressText(*address) + ", not the aircraft's " +
+           AddressText(expected->address) +
+           (expected->given ? " that the description gives"
+                            : ", the address of the test's first Mode S reading") +
+           "; another transponder may be answering the test set");
+}
+
+std::string AddressLine(const std::optional<AircraftAddress>& expected) {
+    if (!expected)
+        return "Mode S address: none given and no Mode S reading";
+    return "Mode S address " + AddressText(expected->address) +
+           (expected->given ? std::string(" (given in the description)")
+                            : " (from point " + std::to_string(expected->point + 1) +
+                                  ", the first Mode S reading)");
 }
 
 void CheckPointAltitudes(std::int32_t setAltitude, std::int32_t altimeter) {
@@ -480,6 +553,17 @@ std::string CanonicalText(const TestRecord& record) {
     number("step", h.step);
     field("technician", h.technician);
     field("certificate", h.certificate);
+    // Fields a record of an older version lacks are written only where they
+    // hold something, so that such a record keeps the digest it was printed with.
+    const auto later = [&](const std::string& name, const std::string& value) {
+        if (!value.empty())
+            field(name, value);
+    };
+    later("certificateKind", h.certificateKind);
+    later("station.name", h.station.name);
+    later("station.certificate", h.station.certificate);
+    later("station.rating", h.station.rating);
+    later("transponder.address", h.modesAddress ? AddressText(*h.modesAddress) : "");
     field("testDate", DateText(h.testDate));
     field("supersedes", h.supersedes ? std::to_string(*h.supersedes) : "");
     for (std::size_t i = 0; i < record.points.size(); ++i) {
@@ -493,6 +577,7 @@ std::string CanonicalText(const TestRecord& record) {
         number(at + "decoded", p.decoded);
         number(at + "difference", p.difference);
         field(at + "verdict", p.within ? "within" : "outside");
+        later(at + "address", p.address ? AddressText(*p.address) : "");
     }
     for (std::size_t i = 0; i < record.transitions.size(); ++i) {
         const Transition& t = record.transitions[i];

@@ -111,9 +111,38 @@ struct TestSet {
     friend bool operator==(const TestSet&, const TestSet&) = default;
 };
 
+// The kinds of certificate a record names beside the technician's number,
+// as 14 CFR 43.9(a)(4) asks ("the kind of certificate held by the person
+// approving the work"): a closed list of those 91.411(b) and 91.413(c) let
+// do these tests, so every record reads the same for the same kind and a
+// typing slip ("A & P", "IA") is refused rather than kept. An inspection
+// authorization is no kind here: it is held on a mechanic certificate and
+// approves annual inspections and major repairs, not these tests.
+inline constexpr std::array<const char*, 5> kCertificateKinds = {
+    "repair station", "A&P mechanic", "airframe mechanic", "repairman", "manufacturer"};
+// "repair station, A&P mechanic, airframe mechanic, repairman or manufacturer".
+std::string CertificateKindsText();
+
+// The repair station or shop where the test was done.
+struct RepairStation {
+    std::string name;
+    std::string certificate; // its certificate number
+    std::string rating;      // the ratings that cover the test, as the certificate states them
+    friend bool operator==(const RepairStation&, const RepairStation&) = default;
+};
+
+// A Mode S address as the records and every page show it, as the Mode S
+// decoder shows it (modes::AddressText): six upper-case hex digits, "4840D6".
+std::string AddressText(std::uint32_t address);
+// Six hex digits, blanks around them ignored (modes::ParseAddress). Raises
+// Error (HeaderIncomplete) naming the field.
+std::uint32_t ReadAddress(std::string_view text);
+
 struct TestHeader {
     Aircraft aircraft;
     Equipment transponder;
+    // The transponder's 24-bit Mode S address, when the description gives it.
+    std::optional<std::uint32_t> modesAddress;
     Equipment encoder;
     Equipment altimeter;
     TestSet pitotStaticSet;
@@ -124,6 +153,8 @@ struct TestHeader {
     std::int32_t step = kDefaultStep;
     std::string technician;
     std::string certificate;
+    std::string certificateKind; // one of kCertificateKinds
+    RepairStation station;
     Date testDate;
     // The finished test this one replaces, if any.
     std::optional<std::int64_t> supersedes;
@@ -132,10 +163,9 @@ struct TestHeader {
 
 // Raises Error (HeaderIncomplete) naming the first empty or impossible
 // field (a text field holding a control or invisible formatting character,
-// named as U+XXXX; a field elevation, maximum altitude or step outside the
-// test's range, -1000 to 126700 ft; a maximum or step off the 100-ft grid),
-// and (TestSetOutOfCalibration) naming a test set whose calibration was due
-// before the test date.
+// named as U+XXXX; a certificate kind not in kCertificateKinds; a field elevation, maximum altitude
+// or step outside the test's range, -1000 to 126700 ft; a maximum or step off the 100-ft grid), and
+// (TestSetOutOfCalibration) naming a test set whose calibration was due before the test date.
 void CheckHeader(const TestHeader& header);
 
 // --- readings ---
@@ -173,14 +203,25 @@ struct Reading {
 // (ReadingRefused) whose message is the decoder's own.
 std::int32_t DecodeReading(const conversion::Chart& chart, const Reading& reading);
 
+struct DecodedReading {
+    std::int32_t altitude = 0;
+    // A Mode S reply's 24-bit address: what the parity (AP) field of a DF0,
+    // DF4, DF16 or DF20 leaves, the AA field of a DF17 or DF18. Nothing for
+    // the other forms.
+    std::optional<std::uint32_t> address;
+};
+// DecodeReading, with the address of a Mode S reply.
+DecodedReading DecodeReadingAndAddress(const conversion::Chart& chart, const Reading& reading);
+
 // One recorded test point.
 struct Point {
     std::int32_t setAltitude = 0; // set on the pitot-static test set
     std::int32_t altimeter = 0;   // the altimeter's indication at 29.92 inHg
     Reading reading;
-    std::int32_t decoded = 0;    // what the reading reports
-    std::int32_t difference = 0; // decoded minus altimeter
-    bool within = false;         // |difference| <= kTolerance
+    std::int32_t decoded = 0;             // what the reading reports
+    std::int32_t difference = 0;          // decoded minus altimeter
+    bool within = false;                  // |difference| <= kTolerance
+    std::optional<std::uint32_t> address; // a Mode S reply's (DecodedReading)
     friend bool operator==(const Point&, const Point&) = default;
 };
 // Raises Error (BadPoint) for a set altitude or an altimeter indication
@@ -189,6 +230,28 @@ void CheckPointAltitudes(std::int32_t setAltitude, std::int32_t altimeter);
 // Raises Error (BadPoint) as CheckPointAltitudes does.
 Point MakePoint(std::int32_t setAltitude, std::int32_t altimeter, Reading reading,
                 std::int32_t decoded);
+
+// The address a test's Mode S replies must come from: the one its
+// description gives, or else that of its first recorded Mode S reading. In
+// a hangar another aircraft's transponder answers the test set too, so a
+// reply from any other address is refused, whether the address was given or
+// taken from the first reading.
+struct AircraftAddress {
+    std::uint32_t address = 0;
+    bool given = false;    // by the description; else from the first reading
+    std::size_t point = 0; // not given: the index of that reading in `points`
+    friend bool operator==(const AircraftAddress&, const AircraftAddress&) = default;
+};
+std::optional<AircraftAddress> ExpectedAddress(const TestHeader& header,
+                                               const std::vector<Point>& points);
+// Raises Error (ReadingRefused) for a reply whose address is not the
+// expected one: "the reply is from ABC123, not the aircraft's 4840D6".
+void CheckReplyAddress(const std::optional<AircraftAddress>& expected,
+                       const std::optional<std::uint32_t>& address);
+// What the record says of the address: "Mode S address 4840D6 (given in the
+// description)", "Mode S address 4840D6 (from point 2, the first Mode S
+// reading)", "Mode S address: none given and no Mode S reading".
+std::string AddressLine(const std::optional<AircraftAddress>& expected);
 
 // The altimeter indication at which the reported altitude went from `from`
 // to the next 100-ft value, climbing and (if measured) descending.

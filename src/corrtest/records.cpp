@@ -52,6 +52,19 @@ CREATE TABLE refusals (
 CREATE INDEX tests_by_registration ON tests (registration COLLATE NOCASE);
 )sql";
 
+// From version 3 to 4: who tested and where (the technician's kind of
+// certificate, the repair station), the transponder's Mode S address the
+// description gives, and each Mode S reading's address. Columns only: the
+// guards of version 3 keep every column of a finished test's rows, these too.
+constexpr const char* kMigrateV3ToV4 = R"sql(
+ALTER TABLE tests ADD COLUMN certificate_kind TEXT NOT NULL DEFAULT '';
+ALTER TABLE tests ADD COLUMN station_name TEXT NOT NULL DEFAULT '';
+ALTER TABLE tests ADD COLUMN station_certificate TEXT NOT NULL DEFAULT '';
+ALTER TABLE tests ADD COLUMN station_rating TEXT NOT NULL DEFAULT '';
+ALTER TABLE tests ADD COLUMN modes_address INTEGER;
+ALTER TABLE points ADD COLUMN modes_address INTEGER;
+)sql";
+
 // A trigger that keeps finished tests, by its name and the text the engine
 // keeps of it in the file.
 struct Guard {
@@ -149,21 +162,29 @@ constexpr std::array<Guard, 12> kGuardsV3 = {{
 }};
 
 // The guards a file of `version` was made with; version 1 had none.
+// Version 4 added columns only, and keeps version 3's guards.
 std::span<const Guard> guardsOf(int version) {
     if (version == 2)
         return kGuardsV2;
-    if (version == kSchemaVersion)
+    if (version == 3 || version == 4)
         return kGuardsV3;
     return {};
 }
 
-constexpr const char* kTestColumns =
-    "id, registration, make_model, aircraft_serial, transponder_make, transponder_model, "
-    "transponder_serial, encoder_make, encoder_model, encoder_serial, altimeter_make, "
-    "altimeter_model, altimeter_serial, pitot_model, pitot_serial, pitot_due, xpdr_set_model, "
-    "xpdr_set_serial, xpdr_set_due, maximum_altitude, field_elevation, step, technician, "
-    "certificate, test_date, supersedes, finished, result, "
-    "(SELECT s.id FROM tests s WHERE s.supersedes = tests.id)";
+// The columns load reads of a test; a file of version 2 or 3, read as it
+// is, gives the columns version 4 added as an older record holds them: empty.
+std::string testColumns(int version) {
+    return std::string("id, registration, make_model, aircraft_serial, transponder_make, "
+                       "transponder_model, transponder_serial, encoder_make, encoder_model, "
+                       "encoder_serial, altimeter_make, altimeter_model, altimeter_serial, "
+                       "pitot_model, pitot_serial, pitot_due, xpdr_set_model, xpdr_set_serial, "
+                       "xpdr_set_due, maximum_altitude, field_elevation, step, technician, "
+                       "certificate, test_date, supersedes, finished, result, "
+                       "(SELECT s.id FROM tests s WHERE s.supersedes = tests.id), ") +
+           (version >= 4 ? "certificate_kind, station_name, station_certificate, "
+                           "station_rating, modes_address"
+                         : "'', '', '', '', NULL");
+}
 
 // The store's words; on a full device, with the device named, as the chart's are.
 [[noreturn]] void recordsError(const std::exception& e, const std::string& path) {
@@ -304,14 +325,22 @@ void createOrMigrate(store::Database& db, const std::string& path) {
         db.exec(kMigrateV1ToV2);
         for (const Guard& guard : kGuardsV2)
             db.exec(guard.sql);
+        version = 2;
     }
-    // From version 2 to 3: every row guarded on its old and its new test.
-    for (const Guard& guard : kGuardsV2)
-        db.exec(("DROP TRIGGER " + std::string(guard.name)).c_str());
-    for (const Guard& guard : kGuardsV3)
-        db.exec(guard.sql);
-    static_assert(kSchemaVersion == 3);
-    db.exec("PRAGMA user_version = 3");
+    if (version == 2) {
+        // From version 2 to 3: every row guarded on its old and its new test.
+        for (const Guard& guard : kGuardsV2)
+            db.exec(("DROP TRIGGER " + std::string(guard.name)).c_str());
+        for (const Guard& guard : kGuardsV3)
+            db.exec(guard.sql);
+        version = 3;
+    }
+    if (version == 3) {
+        db.exec(kMigrateV3ToV4);
+        version = 4;
+    }
+    static_assert(kSchemaVersion == 4);
+    db.exec("PRAGMA user_version = 4");
 }
 
 // Only a regular file of its own: a link is refused, and the chart by name
@@ -406,6 +435,7 @@ bool RecordStore::openedForReading() {
         return false;
     }
     requireTrustedGuards(*db_, version, path_);
+    version_ = version;
     return true;
 }
 
@@ -424,6 +454,7 @@ void RecordStore::openForChanges() {
                         path_ + " needs its schema brought up to date, and this user may not "
                                 "write it");
         requireTrustedGuards(*db_, version, path_);
+        version_ = version;
         return;
     }
     db_ = std::make_unique<store::Database>(
@@ -439,6 +470,7 @@ void RecordStore::openForChanges() {
         createOrMigrate(*db_, path_);
         transaction.commit();
     }
+    version_ = kSchemaVersion;
     if (!exists)
         store::SyncDirectoryOf(path_);
 }
@@ -479,8 +511,10 @@ std::int64_t RecordStore::start(const TestHeader& header) {
                   "encoder_serial, altimeter_make, altimeter_model, altimeter_serial, "
                   "pitot_model, pitot_serial, pitot_due, xpdr_set_model, xpdr_set_serial, "
                   "xpdr_set_due, maximum_altitude, field_elevation, step, technician, "
-                  "certificate, test_date, supersedes) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                  "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, NULLIF(?, ''))");
+                  "certificate, test_date, supersedes, certificate_kind, station_name, "
+                  "station_certificate, station_rating, modes_address) VALUES (?, ?, ?, ?, ?, "
+                  "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, NULLIF(?, ''), ?, ?, "
+                  "?, ?, NULLIF(?, ''))");
         int n = 0;
         const auto bindText = [&](const std::string& value) { insert.bind(++n, value); };
         const auto bindNumber = [&](std::int64_t value) { insert.bind(++n, value); };
@@ -504,6 +538,11 @@ std::int64_t RecordStore::start(const TestHeader& header) {
         bindText(header.certificate);
         bindText(DateText(header.testDate));
         bindText(optionalText(header.supersedes));
+        bindText(header.certificateKind);
+        bindText(header.station.name);
+        bindText(header.station.certificate);
+        bindText(header.station.rating);
+        bindText(header.modesAddress ? std::to_string(*header.modesAddress) : std::string());
         insert.step();
         const std::int64_t id = lastInsertedId();
         change.commit();
@@ -530,7 +569,9 @@ StoredPoint RecordStore::recordPoint(std::int64_t id, const conversion::Chart& c
     std::string refusal;
     int number = 0;
     try {
-        point = MakePoint(setAltitude, altimeter, reading, DecodeReading(chart, reading));
+        const DecodedReading decoded = DecodeReadingAndAddress(chart, reading);
+        point = MakePoint(setAltitude, altimeter, reading, decoded.altitude);
+        point->address = decoded.address;
     } catch (const Error& e) {
         if (e.kind() != ErrorKind::ReadingRefused)
             throw;
@@ -539,12 +580,36 @@ StoredPoint RecordStore::recordPoint(std::int64_t id, const conversion::Chart& c
     try {
         Change change(appDir_, *db_);
         requireOpen(id);
+        if (point && point->address) {
+            // Against the address as this transaction sees the test: the one
+            // given, or that of the first Mode S reading stored.
+            store::Statement s(
+                *db_, "SELECT ifnull((SELECT modes_address FROM tests WHERE id = ?1), -1), "
+                      "ifnull((SELECT modes_address FROM points WHERE test_id = ?1 AND "
+                      "modes_address IS NOT NULL ORDER BY number LIMIT 1), -1), (SELECT "
+                      "count(*) FROM points WHERE test_id = ?1 AND number < (SELECT min(number) "
+                      "FROM points WHERE test_id = ?1 AND modes_address IS NOT NULL))");
+            s.bind(1, id);
+            s.step();
+            std::optional<AircraftAddress> expected;
+            if (s.columnInt64(0) >= 0)
+                expected = AircraftAddress{static_cast<std::uint32_t>(s.columnInt64(0)), true, 0};
+            else if (s.columnInt64(1) >= 0)
+                expected = AircraftAddress{static_cast<std::uint32_t>(s.columnInt64(1)), false,
+                                           static_cast<std::size_t>(s.columnInt64(2))};
+            try {
+                CheckReplyAddress(expected, point->address);
+            } catch (const Error& e) {
+                refusal = e.what();
+                point.reset();
+            }
+        }
         if (point) {
             store::Statement insert(
                 *db_, "INSERT INTO points (test_id, number, set_altitude, altimeter, form, "
-                      "reading, serial_format, decoded, difference, within) VALUES (?1, "
-                      "(SELECT ifnull(max(number), 0) + 1 FROM points WHERE test_id = ?1), ?2, "
-                      "?3, ?4, ?5, ?6, ?7, ?8, ?9)");
+                      "reading, serial_format, decoded, difference, within, modes_address) "
+                      "VALUES (?1, (SELECT ifnull(max(number), 0) + 1 FROM points WHERE test_id "
+                      "= ?1), ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, NULLIF(?10, ''))");
             insert.bind(1, id);
             insert.bind(2, std::int64_t{point->setAltitude});
             insert.bind(3, std::int64_t{point->altimeter});
@@ -554,6 +619,7 @@ StoredPoint RecordStore::recordPoint(std::int64_t id, const conversion::Chart& c
             insert.bind(7, std::int64_t{point->decoded});
             insert.bind(8, std::int64_t{point->difference});
             insert.bind(9, std::int64_t{point->within ? 1 : 0});
+            insert.bind(10, point->address ? std::to_string(*point->address) : std::string());
             insert.step();
             // The number this transaction gave it, whatever another program stores next.
             store::Statement stored(*db_, "SELECT number FROM points WHERE rowid = "
@@ -659,8 +725,7 @@ FinishedTest RecordStore::finishTest(std::int64_t id) {
 TestRecord RecordStore::load(std::int64_t id) const {
     try {
         TestRecord record;
-        store::Statement s(*db_,
-                           std::string("SELECT ") + kTestColumns + " FROM tests WHERE id = ?");
+        store::Statement s(*db_, "SELECT " + testColumns(version_) + " FROM tests WHERE id = ?");
         s.bind(1, id);
         if (!s.step())
             throw Error(ErrorKind::NoSuchTest, "there is no test " + std::to_string(id));
@@ -689,10 +754,16 @@ TestRecord RecordStore::load(std::int64_t id) const {
             record.result = resultNamed(s.columnText(c));
         ++c;
         record.supersededBy = optionalColumn(s, c++);
+        h.certificateKind = text(s, c++);
+        h.station = {text(s, c), text(s, c + 1), text(s, c + 2)};
+        c += 3;
+        if (const auto address = optionalColumn(s, c++))
+            h.modesAddress = static_cast<std::uint32_t>(*address);
 
-        store::Statement p(*db_, "SELECT set_altitude, altimeter, form, reading, serial_format, "
-                                 "decoded, difference, within FROM points WHERE test_id = ? "
-                                 "ORDER BY number");
+        store::Statement p(*db_, std::string("SELECT set_altitude, altimeter, form, reading, "
+                                             "serial_format, decoded, difference, within, ") +
+                                     (version_ >= 4 ? "modes_address" : "NULL") +
+                                     " FROM points WHERE test_id = ? ORDER BY number");
         p.bind(1, id);
         while (p.step()) {
             Point point;
@@ -702,6 +773,8 @@ TestRecord RecordStore::load(std::int64_t id) const {
             point.decoded = int32(p, 5);
             point.difference = int32(p, 6);
             point.within = p.columnInt64(7) != 0;
+            if (const auto address = optionalColumn(p, 8))
+                point.address = static_cast<std::uint32_t>(*address);
             record.points.push_back(point);
         }
         store::Statement t(*db_, "SELECT from_altitude, climbing, descending FROM transitions "

@@ -28,8 +28,10 @@ namespace corrtest {
 // The schema this program writes; older files are migrated when they are
 // opened for changes. Version 3 guards every row of a finished test, on the
 // test the row had and the one it is given; version 2's guards are trusted
-// in a file of version 2.
-inline constexpr int kSchemaVersion = 3;
+// in a file of version 2. Version 4 adds who tested and where, and the Mode
+// S addresses, under version 3's guards; a file of version 2 or 3 read as
+// it is shows them empty.
+inline constexpr int kSchemaVersion = 4;
 
 // What a step stored, as its own transaction saw it.
 struct StoredPoint {
@@ -64,7 +66,8 @@ public:
     std::int64_t start(const TestHeader& header);
     // Decodes the reading with `chart` and stores the point in its own
     // commit. A refused reading is stored as a refusal only, and raises
-    // Error (ReadingRefused) with the decoder's message. A set altitude or
+    // Error (ReadingRefused) with the decoder's message; so is a Mode S
+    // reply from another address than the test's (CheckReplyAddress). A set altitude or
     // altimeter indication outside the test's range raises Error (BadPoint)
     // and stores nothing (CheckPointAltitudes).
     StoredPoint recordPoint(std::int64_t id, const conversion::Chart& chart,
@@ -95,6 +98,8 @@ private:
     std::int64_t lastInsertedId() const;
     std::string path_;
     store::AppDirectory appDir_;
+    // The schema of the open file: older only where it is read as it is.
+    int version_ = kSchemaVersion;
     std::unique_ptr<store::Database> db_;
 };
 

@@ -63,10 +63,19 @@ report::Report Worksheet(const TestRecord& record, const std::filesystem::path& 
         QString("Aircraft: %1, %2, serial %3")
             .arg(q(h.aircraft.registration), q(h.aircraft.makeModel), q(h.aircraft.serial)),
         equipment("Transponder", h.transponder),
+        q(AddressLine(ExpectedAddress(h, record.points))),
         equipment("Encoder", h.encoder),
         equipment("Altimeter", h.altimeter),
         testSet("Pitot-static test set", h.pitotStaticSet),
         testSet("Transponder test set", h.transponderSet),
+        h.station.name.empty()
+            ? QString("Repair station: not recorded")
+            : QString("Repair station: %1, certificate %2, rating %3")
+                  .arg(q(h.station.name), q(h.station.certificate), q(h.station.rating)),
+        QString("Technician: %1, %2 certificate %3")
+            .arg(q(h.technician),
+                 h.certificateKind.empty() ? QString("kind not recorded,") : q(h.certificateKind),
+                 q(h.certificate)),
         QString("Maximum altitude %1, field elevation %2, step %3; altimeter set to 29.92 inHg")
             .arg(feet(h.maximumAltitude), feet(h.fieldElevation), feet(h.step)),
         h.supersedes ? QString("Supersedes test %1").arg(*h.supersedes)

@@ -26,6 +26,8 @@ struct CorrTestState {
     std::optional<corrtest::Result> result;
     corrtest::Date testDate;
     QString registration;
+    // The transponder's address the test's header gives, if any.
+    std::optional<std::uint32_t> modesAddress;
     corrtest::PointTable table;
     std::vector<corrtest::Transition> transitions;
 

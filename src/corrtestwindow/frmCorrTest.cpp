@@ -106,6 +106,7 @@ void frmCorrTest::showStarted() {
 void frmCorrTest::newTest() {
     points_->closePort(QString());
     state_.testId.reset();
+    state_.modesAddress.reset();
     state_.finished = false;
     state_.result.reset();
     state_.table.clear();
@@ -132,6 +133,7 @@ void frmCorrTest::openTest(const corrtest::TestRecord& record) {
     plan_->showHeader(record.header);
     state_.testDate = record.header.testDate;
     state_.registration = corrtestwindow::shownStd(record.header.aircraft.registration);
+    state_.modesAddress = record.header.modesAddress;
     plan_->setEditable(false);
     state_.table = corrtest::PointTable(record);
     state_.transitions = record.transitions;

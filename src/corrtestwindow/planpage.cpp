@@ -2,6 +2,7 @@
 
 #include "corrtestwindow/pagewidgets.h"
 
+#include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -63,6 +64,17 @@ CorrTestPlanPage::CorrTestPlanPage(CorrTestState& state, QWidget* parent)
             equipmentGrid->addWidget(txtEquipment[u][c], u + 1, c + 1);
         }
         equipmentGrid->addWidget(BuddyLabel(units[u], txtEquipment[u][0], equipment), u + 1, 0);
+        if (u == 0) {
+            // The transponder's own address, after its serial in the Tab order.
+            txtModeSAddress = MakeEdit(equipment, QStringLiteral("txtModeSAddress"));
+            txtModeSAddress->setPlaceholderText(QStringLiteral("6 hex digits, if known"));
+            txtModeSAddress->setToolTip(QStringLiteral(
+                "The transponder's 24-bit Mode S address. Every Mode S reading must come from "
+                "it; left empty, the first Mode S reading's address is taken."));
+            equipmentGrid->addWidget(
+                BuddyLabel(QStringLiteral("&Mode S address"), txtModeSAddress, equipment), 0, 4);
+            equipmentGrid->addWidget(txtModeSAddress, 1, 4);
+        }
     }
 
     auto* sets = new QGroupBox(QStringLiteral("Test equipment"), this);
@@ -92,6 +104,12 @@ CorrTestPlanPage::CorrTestPlanPage(CorrTestState& state, QWidget* parent)
     spnStep->setValue(corrtest::kDefaultStep);
     txtTechnician = MakeEdit(test, QStringLiteral("txtTechnician"));
     txtCertificate = MakeEdit(test, QStringLiteral("txtCertificate"));
+    cboCertificateKind = new QComboBox(test);
+    cboCertificateKind->setObjectName(QStringLiteral("cboCertificateKind"));
+    // Nothing chosen until the technician chooses: Start Test names the kinds.
+    cboCertificateKind->addItem(QString());
+    for (const char* kind : corrtest::kCertificateKinds)
+        cboCertificateKind->addItem(QString::fromUtf8(kind));
     txtTestDate = MakeDateBox(test, QStringLiteral("txtTestDate"));
     txtTestDate->setText(Today());
     auto* testGrid = new QGridLayout(test);
@@ -107,6 +125,22 @@ CorrTestPlanPage::CorrTestPlanPage(CorrTestState& state, QWidget* parent)
     testGrid->addWidget(txtCertificate, 1, 3);
     testGrid->addWidget(BuddyLabel(QStringLiteral("Test &date"), txtTestDate, test), 1, 4);
     testGrid->addWidget(txtTestDate, 1, 5);
+    testGrid->addWidget(BuddyLabel(QStringLiteral("Certificate &kind"), cboCertificateKind, test),
+                        2, 2);
+    testGrid->addWidget(cboCertificateKind, 2, 3);
+
+    auto* station = new QGroupBox(QStringLiteral("Repair station"), this);
+    txtStationName = MakeEdit(station, QStringLiteral("txtStationName"));
+    txtStationCertificate = MakeEdit(station, QStringLiteral("txtStationCertificate"));
+    txtStationRating = MakeEdit(station, QStringLiteral("txtStationRating"));
+    auto* stationGrid = new QGridLayout(station);
+    stationGrid->addWidget(BuddyLabel(QStringLiteral("Stati&on name"), txtStationName, station), 0,
+                           0);
+    stationGrid->addWidget(txtStationName, 0, 1);
+    stationGrid->addWidget(new QLabel(QStringLiteral("Certificate"), station), 0, 2);
+    stationGrid->addWidget(txtStationCertificate, 0, 3);
+    stationGrid->addWidget(new QLabel(QStringLiteral("Rating"), station), 0, 4);
+    stationGrid->addWidget(txtStationRating, 0, 5);
 
     lblSupersedes = new QLabel(this);
     lblSupersedes->setObjectName(QStringLiteral("lblSupersedes"));
@@ -133,6 +167,7 @@ CorrTestPlanPage::CorrTestPlanPage(CorrTestState& state, QWidget* parent)
     layout->addWidget(equipment);
     layout->addWidget(sets);
     layout->addWidget(test);
+    layout->addWidget(station);
     layout->addWidget(lblSupersedes);
     layout->addLayout(buttons);
     layout->addWidget(lblPlanStatus);
@@ -165,6 +200,8 @@ corrtest::TestHeader CorrTestPlanPage::headerFromForm() const {
                                                  &header.altimeter};
     for (int u = 0; u < 3; ++u)
         *units[u] = {text(txtEquipment[u][0]), text(txtEquipment[u][1]), text(txtEquipment[u][2])};
+    if (!text(txtModeSAddress).empty())
+        header.modesAddress = corrtest::ReadAddress(text(txtModeSAddress));
     std::array<corrtest::TestSet*, 2> sets = {&header.pitotStaticSet, &header.transponderSet};
     for (int s = 0; s < 2; ++s)
         *sets[s] = {text(txtSetModel[s]), text(txtSetSerial[s]), readDate(txtCalibration[s])};
@@ -173,6 +210,8 @@ corrtest::TestHeader CorrTestPlanPage::headerFromForm() const {
     header.step = spnStep->value();
     header.technician = text(txtTechnician);
     header.certificate = text(txtCertificate);
+    header.certificateKind = cboCertificateKind->currentText().toStdString();
+    header.station = {text(txtStationName), text(txtStationCertificate), text(txtStationRating)};
     header.testDate = readDate(txtTestDate);
     header.supersedes = supersedes_;
     return header;
@@ -192,6 +231,8 @@ void CorrTestPlanPage::showHeader(const corrtest::TestHeader& header) {
         set(txtEquipment[u][1], units[u]->model);
         set(txtEquipment[u][2], units[u]->serial);
     }
+    txtModeSAddress->setText(
+        header.modesAddress ? fromStd(corrtest::AddressText(*header.modesAddress)) : QString());
     std::array<const corrtest::TestSet*, 2> sets = {&header.pitotStaticSet, &header.transponderSet};
     for (int s = 0; s < 2; ++s) {
         set(txtSetModel[s], sets[s]->model);
@@ -203,6 +244,16 @@ void CorrTestPlanPage::showHeader(const corrtest::TestHeader& header) {
     spnStep->setValue(header.step);
     set(txtTechnician, header.technician);
     set(txtCertificate, header.certificate);
+    // An older record names no kind: the empty entry.
+    int kind = cboCertificateKind->findText(fromStd(header.certificateKind));
+    if (kind < 0) {
+        cboCertificateKind->addItem(shownStd(header.certificateKind));
+        kind = cboCertificateKind->count() - 1;
+    }
+    cboCertificateKind->setCurrentIndex(kind);
+    set(txtStationName, header.station.name);
+    set(txtStationCertificate, header.station.certificate);
+    set(txtStationRating, header.station.rating);
     txtTestDate->setText(dateText(header.testDate));
     supersedes_ = header.supersedes;
     lblSupersedes->setText(supersedes_
@@ -213,8 +264,10 @@ void CorrTestPlanPage::showHeader(const corrtest::TestHeader& header) {
 void CorrTestPlanPage::setEditable(bool editable) {
     for (QLineEdit* edit :
          {txtRegistration, txtMakeModel, txtAircraftSerial, txtTechnician, txtCertificate,
-          txtSetModel[0], txtSetModel[1], txtSetSerial[0], txtSetSerial[1]})
+          txtSetModel[0], txtSetModel[1], txtSetSerial[0], txtSetSerial[1], txtModeSAddress,
+          txtStationName, txtStationCertificate, txtStationRating})
         edit->setReadOnly(!editable);
+    cboCertificateKind->setEnabled(editable);
     for (auto& unit : txtEquipment)
         for (QLineEdit* edit : unit)
             edit->setReadOnly(!editable);
@@ -282,6 +335,7 @@ void CorrTestPlanPage::cmdStart_Click() {
         state_.testId = state_.records->start(header);
         state_.testDate = header.testDate;
         state_.registration = shownStd(header.aircraft.registration);
+        state_.modesAddress = header.modesAddress;
     } catch (const corrtest::Error& e) {
         setStatus(QStringLiteral("The test was not started: %1").arg(QString::fromUtf8(e.what())),
                   true);

@@ -1,8 +1,9 @@
 #pragma once
 
 // The Plan page of the Correspondence Test window: the header of a test (the
-// aircraft, the equipment under test, the test sets, the technician, the
-// dates), Propose Points, which fills the point table from ProposePoints,
+// aircraft, the equipment under test with the transponder's Mode S
+// address, the test sets, the technician and the kind of certificate, the
+// dates, the repair station), Propose Points, which fills the point table from ProposePoints,
 // and Start Test, which stores the header.
 
 #include "corrtestwindow/corrteststate.h"
@@ -11,6 +12,7 @@
 
 #include <array>
 
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -62,6 +64,11 @@ private:
     QSpinBox* spnStep = nullptr;
     QLineEdit* txtTechnician = nullptr;
     QLineEdit* txtCertificate = nullptr;
+    QComboBox* cboCertificateKind = nullptr; // the empty entry, then kCertificateKinds
+    QLineEdit* txtModeSAddress = nullptr;    // six hex digits, or empty
+    QLineEdit* txtStationName = nullptr;
+    QLineEdit* txtStationCertificate = nullptr;
+    QLineEdit* txtStationRating = nullptr;
     QLineEdit* txtTestDate = nullptr;
     QLabel* lblSupersedes = nullptr;
     QPushButton* cmdPropose = nullptr;

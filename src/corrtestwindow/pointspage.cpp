@@ -412,12 +412,33 @@ std::optional<corrtest::Point> CorrTestPointsPage::entryPoint(QString* refusal) 
     if (!state_.chart || reading.text.empty() || !altimeter)
         return std::nullopt;
     try {
-        const std::int32_t decoded = corrtest::DecodeReading(*state_.chart, reading);
-        return corrtest::MakePoint(spnSet->value(), *altimeter, reading, decoded);
+        const corrtest::DecodedReading decoded =
+            corrtest::DecodeReadingAndAddress(*state_.chart, reading);
+        corrtest::CheckReplyAddress(expectedAddress(), decoded.address);
+        corrtest::Point point =
+            corrtest::MakePoint(spnSet->value(), *altimeter, reading, decoded.altitude);
+        point.address = decoded.address;
+        return point;
     } catch (const corrtest::Error& e) {
         *refusal = QString::fromUtf8(e.what());
     }
     return std::nullopt;
+}
+
+std::optional<corrtest::AircraftAddress> CorrTestPointsPage::expectedAddress() const {
+    std::vector<std::pair<int, corrtest::Point>> recorded;
+    for (const TableRow& row : state_.table.rows())
+        if (row.kind == TableRow::Kind::Recorded && row.point)
+            recorded.emplace_back(row.number, *row.point);
+    std::sort(recorded.begin(), recorded.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<corrtest::Point> points;
+    points.reserve(recorded.size());
+    for (const auto& [number, point] : recorded)
+        points.push_back(point);
+    corrtest::TestHeader header;
+    header.modesAddress = state_.modesAddress;
+    return corrtest::ExpectedAddress(header, points);
 }
 
 // Every keystroke decodes the entry and shows the point it would make, in

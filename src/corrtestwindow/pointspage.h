@@ -77,6 +77,8 @@ private:
     void entryChanged();
     // The live decode of the entry: the point it would make, or the refusal's words.
     std::optional<corrtest::Point> entryPoint(QString* refusal) const;
+    // The address the test's Mode S replies are held to, as the records will hold them.
+    std::optional<corrtest::AircraftAddress> expectedAddress() const;
     corrtest::Reading entryReading() const;
     void cmdRecord_Click();
     void cmdAdd_Click();

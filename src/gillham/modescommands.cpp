@@ -39,9 +39,7 @@ constexpr const char* kFieldUsage =
     "field id13 --encode SQUAWK";
 
 void appendAddress(std::string& out, std::uint32_t address) {
-    constexpr std::string_view kDigits = "0123456789ABCDEF";
-    for (int shift = 20; shift >= 0; shift -= 4)
-        out += kDigits[(address >> shift) & 0xF];
+    out += modes::AddressText(address);
 }
 
 void appendJsonNumber(std::string& out, const char* key, std::optional<long> value) {

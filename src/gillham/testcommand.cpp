@@ -161,6 +161,11 @@ corrtest::TestHeader readDescription(const QString& source) {
                   jsonText(aircraft, "makeModel", "aircraft.makeModel"),
                   jsonText(aircraft, "serial", "aircraft.serial")};
     h.transponder = jsonEquipment(o, "transponder");
+    // Only where the description gives it; else the first Mode S reading's is taken.
+    const QJsonObject transponder = o.value("transponder").toObject();
+    if (transponder.contains("address"))
+        h.modesAddress =
+            corrtest::ReadAddress(jsonText(transponder, "address", "transponder.address"));
     h.encoder = jsonEquipment(o, "encoder");
     h.altimeter = jsonEquipment(o, "altimeter");
     h.pitotStaticSet = jsonTestSet(o, "pitotStaticSet");
@@ -171,6 +176,11 @@ corrtest::TestHeader readDescription(const QString& source) {
     const QJsonObject technician = o.value("technician").toObject();
     h.technician = jsonText(technician, "name", "technician.name");
     h.certificate = jsonText(technician, "certificate", "technician.certificate");
+    h.certificateKind = jsonText(technician, "certificateKind", "technician.certificateKind");
+    const QJsonObject station = o.value("repairStation").toObject();
+    h.station = {jsonText(station, "name", "repairStation.name"),
+                 jsonText(station, "certificate", "repairStation.certificate"),
+                 jsonText(station, "rating", "repairStation.rating")};
     h.testDate =
         o.contains("testDate")
             ? corrtest::ParseDate(jsonText(o, "testDate", "testDate"))
@@ -210,6 +220,8 @@ QJsonObject pointJson(const corrtest::Point& p, std::size_t number) {
                   {"verdict", p.within ? "within" : "outside"}};
     if (!p.reading.serialFormat.empty())
         o.insert("serialFormat", q(p.reading.serialFormat));
+    if (p.address)
+        o.insert("address", q(corrtest::AddressText(*p.address)));
     return o;
 }
 
@@ -224,8 +236,9 @@ std::string readingWords(const corrtest::Reading& r) {
 std::string pointLine(const corrtest::Point& p, std::size_t number) {
     return "point " + std::to_string(number) + ": set " + std::to_string(p.setAltitude) +
            " ft, altimeter " + std::to_string(p.altimeter) + " ft, " + readingWords(p.reading) +
-           " = " + std::to_string(p.decoded) + " ft, difference " + signedFeet(p.difference) +
-           ", " + corrtest::PointVerdict(p);
+           (p.address ? " from " + corrtest::AddressText(*p.address) : std::string()) + " = " +
+           std::to_string(p.decoded) + " ft, difference " + signedFeet(p.difference) + ", " +
+           corrtest::PointVerdict(p);
 }
 
 // A row of the point table of a stored test: a point, or a refusal.
@@ -455,12 +468,20 @@ int show(Invocation& call, corrtest::RecordStore& records) {
                                         {"form", corrtest::FormName(f.reading.form)},
                                         {"reading", q(f.reading.text)},
                                         {"message", q(f.message)}});
+        const auto expected = corrtest::ExpectedAddress(h, r.points);
+        QJsonObject transponder = equipment(h.transponder);
+        if (h.modesAddress)
+            transponder.insert("address", q(corrtest::AddressText(*h.modesAddress)));
         PrintJson(
             {{"id", static_cast<qint64>(r.id)},
              {"aircraft", QJsonObject{{"registration", q(h.aircraft.registration)},
                                       {"makeModel", q(h.aircraft.makeModel)},
                                       {"serial", q(h.aircraft.serial)}}},
-             {"transponder", equipment(h.transponder)},
+             {"transponder", transponder},
+             // The address the replies are held to: given, or the first reading's.
+             {"modesAddress",
+              expected ? QJsonValue(q(corrtest::AddressText(expected->address))) : QJsonValue()},
+             {"modesAddressGiven", expected ? QJsonValue(expected->given) : QJsonValue()},
              {"encoder", equipment(h.encoder)},
              {"altimeter", equipment(h.altimeter)},
              {"pitotStaticSet", testSet(h.pitotStaticSet)},
@@ -468,8 +489,12 @@ int show(Invocation& call, corrtest::RecordStore& records) {
              {"maximumAltitude", h.maximumAltitude},
              {"fieldElevation", h.fieldElevation},
              {"step", h.step},
-             {"technician",
-              QJsonObject{{"name", q(h.technician)}, {"certificate", q(h.certificate)}}},
+             {"technician", QJsonObject{{"name", q(h.technician)},
+                                        {"certificate", q(h.certificate)},
+                                        {"certificateKind", q(h.certificateKind)}}},
+             {"repairStation", QJsonObject{{"name", q(h.station.name)},
+                                           {"certificate", q(h.station.certificate)},
+                                           {"rating", q(h.station.rating)}}},
              {"testDate", q(corrtest::DateText(h.testDate))},
              {"nextDue", q(corrtest::DateText(corrtest::NextDueDate(h.testDate)))},
              {"supersedes", idJson(h.supersedes)},
@@ -488,6 +513,16 @@ int show(Invocation& call, corrtest::RecordStore& records) {
     std::cout << "tested " << corrtest::DateText(h.testDate) << " by " << e(h.technician)
               << " (certificate " << e(h.certificate) << "), next due "
               << corrtest::DateText(corrtest::NextDueDate(h.testDate)) << '\n';
+    // An older record names neither the kind nor the station.
+    std::cout << "certificate kind: "
+              << (h.certificateKind.empty() ? "not recorded" : e(h.certificateKind))
+              << "; repair station: "
+              << (h.station.name.empty()
+                      ? std::string("not recorded")
+                      : e(h.station.name) + ", certificate " + e(h.station.certificate) +
+                            ", rating " + e(h.station.rating))
+              << '\n';
+    std::cout << corrtest::AddressLine(corrtest::ExpectedAddress(h, r.points)) << '\n';
     // The rows of the window's point table, in its order and words.
     const corrtest::PointTable table(r);
     for (const corrtest::TableRow& row : table.rows())
@@ -535,8 +570,13 @@ const char* TestDescriptionForm() {
             "it as /usr/share/doc/brannex/examples/correspondence-test.json, another prefix\n"
             "in share/doc/brannex/examples/; gillham test start takes it as it is):\n") +
         kExampleTestDescription +
-        "fieldElevation (0), step (1000), testDate (today) and supersedes may be left\n"
-        "out. A test that replaces a finished one names it with \"supersedes\": 3, the\n"
+        "fieldElevation (0), step (1000), testDate (today), supersedes and\n"
+        "transponder.address may be left out. The address is the transponder's 24-bit\n"
+        "Mode S address in six hex digits; every Mode S reading must come from it, or,\n"
+        "where it is not given, from the address of the test's first Mode S reading.\n"
+        "technician.certificateKind is one of:\n  " +
+        corrtest::CertificateKindsText() +
+        ".\nA test that replaces a finished one names it with \"supersedes\": 3, the\n"
         "number gillham test list shows. A test set whose calibration was due before\n"
         "the test date is refused.\n";
     return form.c_str();

@@ -177,7 +177,9 @@ FormReading ModeSMessage(std::string_view text) {
                       "the Mode S message carries no altitude (DF" + std::to_string(message.df) +
                           ")",
                       message.df, message.typeCode);
-    return ofField(*message.field, message.fieldValue);
+    FormReading found = ofField(*message.field, message.fieldValue);
+    found.address = message.address;
+    return found;
 }
 
 FormReading A429Word(const conversion::Chart& chart, std::string_view text) {

@@ -52,6 +52,9 @@ struct FormReading {
     // The pulses, for GillhamLines::Pulses (but a squawk with D1 set).
     std::optional<conversion::GillhamCode> pulses;
     GillhamLines lines = GillhamLines::Pulses;
+    // A Mode S message's 24-bit address, as the modes library reads it (the
+    // AA field, or what the AP field leaves); nothing for the other forms.
+    std::optional<std::uint32_t> address;
 };
 
 // Why a text is no reading of its form.

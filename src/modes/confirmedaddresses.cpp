@@ -3,7 +3,6 @@
 #include "common/textutil.h"
 #include "modes/modeserror.h"
 
-#include <cctype>
 #include <string>
 
 namespace modes {
@@ -31,22 +30,19 @@ bool ConfirmedAddresses::confirm(const Message& message) {
 
 std::uint32_t ParseAddress(std::string_view text) {
     const std::string_view digits = common::Trimmed(text);
-    std::uint32_t address = 0;
-    bool hex = digits.size() == 6;
-    for (const char c : digits) {
-        if (!hex || std::isxdigit(static_cast<unsigned char>(c)) == 0) {
-            hex = false;
-            break;
-        }
-        const int value = std::isdigit(static_cast<unsigned char>(c)) != 0
-                              ? c - '0'
-                              : std::tolower(static_cast<unsigned char>(c)) - 'a' + 10;
-        address = address << 4 | static_cast<std::uint32_t>(value);
-    }
-    if (!hex)
+    const auto address = digits.size() == 6 ? common::ReadHex(digits, 24) : std::nullopt;
+    if (!address)
         throw Error(ErrorKind::AddressNotHex,
                     "'" + common::ShownInput(digits) + "' is not an address (six hex digits)");
-    return address;
+    return static_cast<std::uint32_t>(*address);
+}
+
+std::string AddressText(std::uint32_t address) {
+    constexpr std::string_view kDigits = "0123456789ABCDEF";
+    std::string text;
+    for (int shift = 20; shift >= 0; shift -= 4)
+        text += kDigits[(address >> shift) & 0xF];
+    return text;
 }
 
 std::vector<std::uint32_t> ParseAddressList(std::string_view text) {

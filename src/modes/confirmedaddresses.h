@@ -11,6 +11,7 @@
 #include "modes/modesmessage.h"
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -47,6 +48,8 @@ bool ProvesAddress(const Message& message);
 
 // Six hex digits, blanks around them ignored. Raises Error (AddressNotHex).
 std::uint32_t ParseAddress(std::string_view text);
+// The address as every line and page shows it: six upper-case hex digits, "4840D6".
+std::string AddressText(std::uint32_t address);
 // Addresses separated by commas. Raises Error naming the entry.
 std::vector<std::uint32_t> ParseAddressList(std::string_view text);
 // One address a line; blank lines and "#" comments skipped. Raises Error

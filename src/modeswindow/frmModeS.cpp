@@ -263,7 +263,7 @@ void frmModeS::txtMessage_Change() {
         if (message.cf >= 0)
             heading += QStringLiteral(" CF %1").arg(message.cf);
         heading += QStringLiteral("  address ") +
-                   QStringLiteral("%1").arg(message.address, 6, 16, QLatin1Char('0')).toUpper();
+                   QString::fromStdString(modes::AddressText(message.address));
         if (message.df == 18)
             heading += QStringLiteral(" (%1, %2)")
                            .arg(QLatin1String(modes::SourceText(message.source)),

@@ -8,6 +8,7 @@
 #include "corrtest/records.h"
 #include "linecheck/linechart.h"
 #include "loadedlibraries.h"
+#include "modesreference.h"
 #include "oldrecords.h"
 #include "store/database.h"
 #include "testheader.h"
@@ -62,6 +63,9 @@ private slots:
     void noSecondSqliteLibrary();
     void versionOneIsMigrated();
     void versionTwoIsReadAndUpgradedForChanges();
+    void versionThreeIsReadAndUpgradedForChanges();
+    void modesAddressOfTheReplies_data();
+    void modesAddressOfTheReplies();
     void guardsNotAsMadeAreNotTrusted_data();
     void guardsNotAsMadeAreNotTrusted();
     void newerSchemaIsRefused();
@@ -203,6 +207,10 @@ void TestRecords::finishedTestIsKeptFromOtherTools_data() {
     const QString columns = kCopiedTestColumns;
     QTest::newRow("tests: change a finished test")
         << "UPDATE tests SET result = 'PASS', technician = 'x' WHERE id = 1";
+    QTest::newRow("tests: change who tested a finished test and where")
+        << "UPDATE tests SET certificate_kind = 'manufacturer', station_name = 'x' WHERE id = 1";
+    QTest::newRow("tests: give a finished test a Mode S address")
+        << "UPDATE tests SET modes_address = 4735190 WHERE id = 2";
     QTest::newRow("tests: reopen a finished test") << "UPDATE tests SET finished = 0 WHERE id = 2";
     QTest::newRow("tests: renumber a finished test") << "UPDATE tests SET id = 9 WHERE id = 1";
     QTest::newRow("tests: remove a finished test") << "DELETE FROM tests WHERE id = 1";
@@ -220,7 +228,7 @@ void TestRecords::finishedTestIsKeptFromOtherTools_data() {
         << "UPDATE OR REPLACE tests SET supersedes = 1 WHERE id = 3";
     const std::vector<std::pair<QString, QString>> tables = {
         {"points", "set_altitude, altimeter, form, reading, serial_format, decoded, difference, "
-                   "within"},
+                   "within, modes_address"},
         {"transitions", "from_altitude, climbing, descending"},
         {"refusals", "set_altitude, form, reading, serial_format, message"}};
     for (const auto& [name, values] : tables) {
@@ -440,6 +448,155 @@ void TestRecords::versionTwoIsReadAndUpgradedForChanges() {
     }
 }
 
+// A file of version 3 reads as it is, without who tested and where or any
+// address; opened for a change it gains them in one transaction under the
+// same guards, and its records keep their digests.
+void TestRecords::versionThreeIsReadAndUpgradedForChanges() {
+    std::int64_t finished = 0;
+    std::int64_t open = 0;
+    std::string digest;
+    {
+        corrtest::RecordStore records(appDir_);
+        finished = records.start(header("N5521K", "2026-12-24"));
+        records.addPoint(finished, chart_, 5000, 5000, {ReadingForm::Squawk, "4220", ""});
+        records.finish(finished);
+        open = records.start(header("N77", "2026-12-26"));
+    }
+    fixture::makeRecordsVersion(recordsPath(), 3);
+    const auto bytes = [&] {
+        QFile file(QString::fromStdString(recordsPath()));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray asLeft = bytes();
+    corrtest::TestRecord record;
+    {
+        const corrtest::RecordStore records(appDir_, corrtest::RecordStore::Access::Read);
+        record = records.load(finished);
+        QCOMPARE(record.header.certificateKind, std::string());
+        QVERIFY(record.header.station == corrtest::RepairStation{});
+        QVERIFY(!record.header.modesAddress);
+        QVERIFY(!record.points.at(0).address);
+        QCOMPARE(records.list().size(), std::size_t{2});
+        // Nothing of what version 4 added is in the record's digest while it is empty.
+        digest = corrtest::RecordDigest(record);
+        const std::string canonical = corrtest::CanonicalText(record);
+        for (const char* later : {"certificateKind=", "station.", "address="})
+            QVERIFY2(canonical.find(later) == std::string::npos, later);
+    }
+    QCOMPARE(bytes(), asLeft);
+    QVERIFY(corrtest::CheckRecords(appDir_).find(
+                "schema 3, brought up to date by the next change") != std::string::npos);
+    {
+        corrtest::RecordStore records(appDir_);
+        QVERIFY(records.load(finished) == record);
+        QCOMPARE(corrtest::RecordDigest(records.load(finished)), digest);
+        records.addPoint(open, chart_, 38000, 38000,
+                         {ReadingForm::ModeS, modesref::replyAt(17, 0x4840D6, 38000), ""});
+        QCOMPARE(records.load(open).points.at(0).address, std::optional<std::uint32_t>(0x4840D6));
+        // A new test keeps who tested and where.
+        QCOMPARE(records.load(records.start(header("N88", "2026-12-27"))).header,
+                 header("N88", "2026-12-27"));
+    }
+    store::Database db(recordsPath(), store::OpenMode::ReadWrite, std::string());
+    QCOMPARE(db.pragma("PRAGMA user_version"), std::to_string(corrtest::kSchemaVersion));
+    QCOMPARE(fixture::recordTriggers(db).size(), std::size_t{12});
+    try {
+        db.exec("UPDATE tests SET station_name = 'x' WHERE id = 1");
+        QFAIL("a finished test was given a repair station");
+    } catch (const store::Error& e) {
+        QVERIFY2(QString(e.what()).contains("a finished test cannot be changed"), e.what());
+    }
+}
+
+// The address Mode S replies are held to. Each reading is "df:address"
+// (a Mode S reply at 5000 ft) or "readout" (the altitude 5000 typed); each
+// outcome "point" or the refusal's words.
+void TestRecords::modesAddressOfTheReplies_data() {
+    QTest::addColumn<QString>("given");
+    QTest::addColumn<QStringList>("readings");
+    QTest::addColumn<QStringList>("outcomes");
+    QTest::addColumn<QString>("line");
+    const QString another = "; another transponder may be answering the test set";
+    const QString fromGiven = " that the description gives" + another;
+    const QString fromFirst = ", the address of the test's first Mode S reading" + another;
+    QTest::newRow("given, squitter from it")
+        << "4840D6" << QStringList{"17:4840D6"} << QStringList{"point"}
+        << "Mode S address 4840D6 (given in the description)";
+    QTest::newRow("given, DF4 whose parity leaves it")
+        << "4840D6" << QStringList{"4:4840D6"} << QStringList{"point"}
+        << "Mode S address 4840D6 (given in the description)";
+    QTest::newRow("given, another aircraft's squitter")
+        << "4840D6" << QStringList{"17:ABC123", "17:4840D6"}
+        << QStringList{"the reply is from ABC123, not the aircraft's 4840D6" + fromGiven, "point"}
+        << "Mode S address 4840D6 (given in the description)";
+    QTest::newRow("given, another aircraft's DF4")
+        << "4840D6" << QStringList{"4:4840D7"}
+        << QStringList{"the reply is from 4840D7, not the aircraft's 4840D6" + fromGiven}
+        << "Mode S address 4840D6 (given in the description)";
+    QTest::newRow("not given: the first reply's address, and the others held to it")
+        << "" << QStringList{"readout", "17:4840D6", "4:4840D6", "17:ABC123", "readout"}
+        << QStringList{"point", "point", "point",
+                       "the reply is from ABC123, not the aircraft's 4840D6" + fromFirst, "point"}
+        << "Mode S address 4840D6 (from point 2, the first Mode S reading)";
+    QTest::newRow("not given, no Mode S reading")
+        << "" << QStringList{"readout"} << QStringList{"point"}
+        << "Mode S address: none given and no Mode S reading";
+}
+
+void TestRecords::modesAddressOfTheReplies() {
+    QFETCH(QString, given);
+    QFETCH(QStringList, readings);
+    QFETCH(QStringList, outcomes);
+    QFETCH(QString, line);
+    corrtest::TestHeader h = header("N5521K", "2026-12-25");
+    if (!given.isEmpty())
+        h.modesAddress = corrtest::ReadAddress(given.toStdString());
+    corrtest::RecordStore records(appDir_);
+    const std::int64_t id = records.start(h);
+    std::vector<std::optional<std::uint32_t>> addresses;
+    QStringList refused;
+    for (qsizetype i = 0; i < readings.size(); ++i) {
+        const QString& r = readings[i];
+        const std::optional<std::uint32_t> address =
+            r == "readout"
+                ? std::nullopt
+                : std::optional(static_cast<std::uint32_t>(r.section(':', 1).toUInt(nullptr, 16)));
+        const corrtest::Reading reading =
+            r == "readout"
+                ? corrtest::Reading{ReadingForm::Altitude, "5000", ""}
+                : corrtest::Reading{ReadingForm::ModeS,
+                                    modesref::replyAt(r.section(':', 0, 0).toInt(), *address, 5000),
+                                    ""};
+        try {
+            const corrtest::Point point = records.addPoint(id, chart_, 5000, 5000, reading);
+            QCOMPARE(outcomes[i], QString("point"));
+            QCOMPARE(point.decoded, 5000);
+            QCOMPARE(point.address, address);
+            addresses.push_back(address);
+        } catch (const corrtest::Error& e) {
+            QCOMPARE(e.kind(), ErrorKind::ReadingRefused);
+            QCOMPARE(QString(e.what()), outcomes[i]);
+            refused << e.what();
+        }
+    }
+    const corrtest::TestRecord record = records.load(id);
+    QCOMPARE(record.points.size(), addresses.size());
+    for (std::size_t i = 0; i < addresses.size(); ++i)
+        QCOMPARE(record.points[i].address, addresses[i]);
+    QStringList kept;
+    for (const corrtest::Refusal& refusal : record.refusals)
+        kept << QString::fromStdString(refusal.message);
+    QCOMPARE(kept, refused);
+    QCOMPARE(QString::fromStdString(
+                 corrtest::AddressLine(corrtest::ExpectedAddress(record.header, record.points))),
+             line);
+    // A refused reply fails the test like any refused reading.
+    if (!refused.isEmpty() && !addresses.empty()) {
+        records.finish(id);
+        QCOMPARE(records.load(id).result, std::optional(corrtest::Result::Fail));
+    }
+}
+
 // Triggers not as the program made them: a finished test may have been
 // changed, so the records are refused whole, by every open and by the
 // check, and an old file is not brought up to date.
@@ -518,7 +675,9 @@ void TestRecords::guardsNotAsMadeAreNotTrusted() {
 void TestRecords::newerSchemaIsRefused() {
     {
         store::Database db(recordsPath(), store::OpenMode::CreateNew, std::string());
-        db.exec("CREATE TABLE tests (id INTEGER PRIMARY KEY); PRAGMA user_version = 4");
+        db.exec(("CREATE TABLE tests (id INTEGER PRIMARY KEY); PRAGMA user_version = " +
+                 std::to_string(corrtest::kSchemaVersion + 1))
+                    .c_str());
     }
     try {
         corrtest::RecordStore records(appDir_);
@@ -526,7 +685,8 @@ void TestRecords::newerSchemaIsRefused() {
     } catch (const corrtest::Error& e) {
         QCOMPARE(e.kind(), ErrorKind::Records);
         QCOMPARE(QString(e.what()), QString::fromStdString(recordsPath()) +
-                                        " holds test records of a newer program (schema 4)");
+                                        " holds test records of a newer program (schema " +
+                                        QString::number(corrtest::kSchemaVersion + 1) + ")");
     }
 }
 

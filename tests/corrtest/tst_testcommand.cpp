@@ -54,6 +54,9 @@ private slots:
     void checkCoversTheRecords();
     void startRefusals_data();
     void startRefusals();
+    void whoWhereAndAddressAreStored_data();
+    void whoWhereAndAddressAreStored();
+    void modesReplyHeldToTheAircraftsAddress();
     void usageErrors_data();
     void usageErrors();
     void describedAsTheHelpShows();
@@ -254,15 +257,20 @@ void TestTestCommand::showListsThePointTable() {
     const auto run = gillham({"test", "show", id});
     QCOMPARE(run.exitCode, 0);
     const QStringList lines = run.out.split('\n');
-    QVERIFY2(lines.size() > 6, qPrintable(run.out));
-    QCOMPARE(lines.mid(2, 4),
-             QStringList({"point 1: set 5000 ft, altimeter 5010 ft, squawk '4220' = 5000 ft, "
-                          "difference -10 ft, within 125 ft",
-                          "point 2: set 0 ft, altimeter 130 ft, altitude '0' = 0 ft, difference "
-                          "-130 ft, OUT by more than 125 ft",
-                          "refused: set 3000 ft, squawk '5080', REFUSED: The squawk codes "
-                          "represent Octal Numbers and cannot exceed the value of 7",
-                          "transition 4900 to 5000 ft, nominal 4950 ft"}));
+    QVERIFY2(lines.size() > 8, qPrintable(run.out));
+    const QString whoAndWhere = "certificate kind: repair station; repair station: Skyline "
+                                "Avionics, certificate K2VR123X, rating Instrument Class I, Radio "
+                                "Class III";
+    QCOMPARE(
+        lines.mid(2, 6),
+        QStringList({whoAndWhere, "Mode S address: none given and no Mode S reading"}) +
+            QStringList({"point 1: set 5000 ft, altimeter 5010 ft, squawk '4220' = 5000 ft, "
+                         "difference -10 ft, within 125 ft",
+                         "point 2: set 0 ft, altimeter 130 ft, altitude '0' = 0 ft, difference "
+                         "-130 ft, OUT by more than 125 ft",
+                         "refused: set 3000 ft, squawk '5080', REFUSED: The squawk codes "
+                         "represent Octal Numbers and cannot exceed the value of 7",
+                         "transition 4900 to 5000 ft, nominal 4950 ft"}));
 }
 
 // A record an older version stored may hold characters a record no longer
@@ -275,7 +283,7 @@ void TestTestCommand::olderRecordsShowHiddenCharactersEscaped() {
                            store::OpenMode::ReadWrite, std::string());
         db.exec("UPDATE tests SET registration = 'N' || char(8238) || '123', make_model = "
                 "'Cessna' || char(8203) || ' 172S', technician = 'Dana' || char(27) || "
-                "'[2J Reyes'");
+                "'[2J Reyes', station_name = 'Sky' || char(8238) || 'line'");
     }
     // A reading the decoder refuses is kept as typed.
     const auto refused = gillham({"test", "point", id, "set=5000", "altimeter=5000",
@@ -286,11 +294,14 @@ void TestTestCommand::olderRecordsShowHiddenCharactersEscaped() {
     const auto show = gillham({"test", "show", id});
     QCOMPARE(show.exitCode, 0);
     const QStringList lines = show.out.split('\n');
-    QVERIFY2(lines.size() > 3, qPrintable(show.out));
+    QVERIFY2(lines.size() > 5, qPrintable(show.out));
     QCOMPARE(lines[0], QString("test 1: N\\u202e123, Cessna\\u200b 172S, serial 172S11234"));
     QCOMPARE(lines[1], QString("tested 2026-12-25 by Dana\\x1b[2J Reyes (certificate 3456789), "
                                "next due 2028-12-31"));
-    QCOMPARE(lines[2], QString("refused: set 5000 ft, altitude '23000\\u202e', REFUSED: the "
+    QCOMPARE(lines[2], QString("certificate kind: repair station; repair station: "
+                               "Sky\\u202eline, certificate K2VR123X, rating Instrument Class "
+                               "I, Radio Class III"));
+    QCOMPARE(lines[4], QString("refused: set 5000 ft, altitude '23000\\u202e', REFUSED: the "
                                "altitude readout '23000\\u202e' is not a whole number of feet"));
     const auto list = gillham({"test", "list"});
     QCOMPARE(list.out, QString("1\tN\\u202e123\t2026-12-25\topen\tdue 2028-12-31\n"));
@@ -539,7 +550,102 @@ void TestTestCommand::startRefusals_data() {
     QTest::newRow("step off the grid")
         << changed(R"("maximumAltitude": 5000)", R"("maximumAltitude": 5000, "step": 150)")
         << "the step between points must be a multiple of 100 ft up to 127700 ft";
+    // Who tested and where, and the transponder's address.
+    QTest::newRow("certificate kind left out")
+        << changed(R"("certificateKind": "repair station",)", "")
+        << "the description needs technician.certificateKind as text";
+    QTest::newRow("certificate kind no kind of the list")
+        << changed(R"("certificateKind": "repair station")", R"("certificateKind": "IA")")
+        << "the technician's certificate kind 'IA' is none of repair station, A&P mechanic, "
+           "airframe mechanic, repairman or manufacturer";
+    QTest::newRow("certificate kind in another case")
+        << changed(R"("certificateKind": "repair station")",
+                   R"("certificateKind": "Repair Station")")
+        << "the technician's certificate kind 'Repair Station' is none of repair station, A&P "
+           "mechanic, airframe mechanic, repairman or manufacturer";
+    QTest::newRow("certificate kind empty")
+        << changed(R"("certificateKind": "repair station")", R"("certificateKind": " ")")
+        << "the test needs the technician's certificate kind";
+    QTest::newRow("zero-width space in the certificate kind")
+        << changed(R"("certificateKind": "repair station")",
+                   R"("certificateKind": "repair\u200b station")")
+        << "the technician's certificate kind holds U+200B" + hidden;
+    QTest::newRow("station name as a number")
+        << changed(R"("name": "Skyline Avionics")", R"("name": 7)")
+        << "the description needs repairStation.name as text";
+    QTest::newRow("station rating empty")
+        << changed(R"("rating": "Instrument Class I, Radio Class III")", R"("rating": "")")
+        << "the test needs the repair station's rating";
+    QTest::newRow("right-to-left override in the station's certificate")
+        << changed(R"("certificate": "K2VR123X")", R"("certificate": "K2VR\u202e123X")")
+        << "the repair station's certificate number holds U+202E" + hidden;
+    const auto address = [&](const QByteArray& value) {
+        return changed(R"("serial": "TX-4411")", R"("serial": "TX-4411", "address": )" + value);
+    };
+    const QString notAddress = "' is not an address (six hex digits), such as 4840D6";
+    QTest::newRow("address of five digits")
+        << address(R"("4840D")") << "the transponder's Mode S address: '4840D" + notAddress;
+    QTest::newRow("address of seven digits")
+        << address(R"("4840D60")") << "the transponder's Mode S address: '4840D60" + notAddress;
+    QTest::newRow("address with 0x")
+        << address(R"("0x4840")") << "the transponder's Mode S address: '0x4840" + notAddress;
+    QTest::newRow("address not hex")
+        << address(R"("4840G6")") << "the transponder's Mode S address: '4840G6" + notAddress;
+    QTest::newRow("address as a number")
+        << address("4755670") << "the description needs transponder.address as text";
+    QTest::newRow("address empty")
+        << address(R"("")") << "the transponder's Mode S address: '" + notAddress;
     QTest::newRow("fifo") << QByteArray() << "";
+}
+
+// Each new key of the description as a technician may give it: every kind
+// of certificate, the address in either case with blanks around it, or no
+// address; each stored and shown by test show --json as the record keeps it.
+void TestTestCommand::whoWhereAndAddressAreStored_data() {
+    QTest::addColumn<QByteArray>("from");
+    QTest::addColumn<QByteArray>("to");
+    QTest::addColumn<QString>("key"); // a member of test show --json, "outer.inner"
+    QTest::addColumn<QString>("value");
+    for (const char* kind : corrtest::kCertificateKinds)
+        QTest::addRow("kind %s", kind) << QByteArray(R"("certificateKind": "repair station")")
+                                       << QByteArray(R"("certificateKind": ")") + kind + '"'
+                                       << "technician.certificateKind" << QString::fromUtf8(kind);
+    const QByteArray serial = R"("serial": "TX-4411")";
+    QTest::newRow("address in lower case") << serial << serial + R"(, "address": " 4840d6 ")"
+                                           << "transponder.address"
+                                           << "4840D6";
+    QTest::newRow("address held to") << serial << serial + R"(, "address": "4840d6")"
+                                     << "modesAddress"
+                                     << "4840D6";
+    QTest::newRow("no address given") << serial << serial << "modesAddress"
+                                      << "null";
+    QTest::newRow("station name") << QByteArray() << QByteArray() << "repairStation.name"
+                                  << "Skyline Avionics";
+    QTest::newRow("station certificate")
+        << QByteArray() << QByteArray() << "repairStation.certificate"
+        << "K2VR123X";
+    QTest::newRow("station rating") << QByteArray() << QByteArray() << "repairStation.rating"
+                                    << "Instrument Class I, Radio Class III";
+}
+
+void TestTestCommand::whoWhereAndAddressAreStored() {
+    QFETCH(QByteArray, from);
+    QFETCH(QByteArray, to);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QByteArray description = kDescription;
+    if (!from.isEmpty()) {
+        QVERIFY(description.contains(from));
+        description.replace(from, to);
+    }
+    const auto started = gillham({"test", "start", "-"}, description);
+    QVERIFY2(started.exitCode == 0, qPrintable(started.err));
+    const auto show = gillham({"test", "show", "1", "--json"});
+    QCOMPARE(show.exitCode, 0);
+    QJsonValue shown = jsonOf(show.out).value(key.section('.', 0, 0));
+    if (key.contains('.'))
+        shown = shown.toObject().value(key.section('.', 1));
+    QCOMPARE(shown.isNull() ? QString("null") : shown.toString(), value);
 }
 
 void TestTestCommand::startRefusals() {
@@ -559,6 +665,43 @@ void TestTestCommand::startRefusals() {
         QVERIFY2(run.err.contains("not a regular file"), qPrintable(run.err));
     // Nothing was started.
     QCOMPARE(gillham({"test", "list"}).out, QString());
+}
+
+// The published squitter at 38000 ft comes from 40621D: refused with exit 1
+// and kept as a refusal where the description gives another address, taken
+// and shown as the test's address where it gives none.
+void TestTestCommand::modesReplyHeldToTheAircraftsAddress() {
+    const QString squitter = "reading=8D40621D58C382D690C8AC2863A7";
+    QByteArray given = kDescription;
+    given.replace(R"("serial": "TX-4411")", R"("serial": "TX-4411", "address": "4840D6")");
+    QCOMPARE(gillham({"test", "start", "-"}, given).exitCode, 0);
+    const auto refused =
+        gillham({"test", "point", "1", "set=5000", "altimeter=38000", squitter, "form=modes"});
+    QCOMPARE(refused.exitCode, 1);
+    QCOMPARE(refused.err,
+             QString("gillham: the reply is from 40621D, not the aircraft's 4840D6 that the "
+                     "description gives; another transponder may be answering the test set\n"));
+    const QJsonObject first = jsonOf(gillham({"test", "show", "1", "--json"}).out);
+    QCOMPARE(first.value("points").toArray().size(), 0);
+    QCOMPARE(first.value("refusals").toArray().size(), 1);
+    QCOMPARE(first.value("modesAddress").toString(), QString("4840D6"));
+    QCOMPARE(first.value("modesAddressGiven").toBool(), true);
+
+    QCOMPARE(gillham({"test", "start", "-"}, kDescription).exitCode, 0);
+    const auto taken =
+        gillham({"test", "point", "2", "set=5000", "altimeter=38000", squitter, "form=modes"});
+    QVERIFY2(taken.exitCode == 0, qPrintable(taken.err));
+    QVERIFY2(taken.out.contains("modes '8D40621D58C382D690C8AC2863A7' from 40621D = 38000 ft"),
+             qPrintable(taken.out));
+    const QJsonObject second = jsonOf(gillham({"test", "show", "2", "--json"}).out);
+    QCOMPARE(second.value("points").toArray().at(0).toObject().value("address").toString(),
+             QString("40621D"));
+    QCOMPARE(second.value("modesAddress").toString(), QString("40621D"));
+    QCOMPARE(second.value("modesAddressGiven").toBool(true), false);
+    const auto shown = gillham({"test", "show", "2"});
+    QVERIFY2(shown.out.contains("\nMode S address 40621D (from point 1, the first Mode S "
+                                "reading)\n"),
+             qPrintable(shown.out));
 }
 
 void TestTestCommand::usageErrors_data() {
@@ -620,12 +763,13 @@ void TestTestCommand::describedAsTheHelpShows() {
     const QStringList testSet{"calibrationDue", "model", "serial"};
     const std::map<QString, QStringList> objects{
         {"aircraft", {"makeModel", "registration", "serial"}},
-        {"transponder", equipment},
+        {"transponder", {"address", "make", "model", "serial"}},
         {"encoder", equipment},
         {"altimeter", equipment},
         {"pitotStaticSet", testSet},
         {"transponderSet", testSet},
-        {"technician", {"certificate", "name"}}};
+        {"technician", {"certificate", "certificateKind", "name"}},
+        {"repairStation", {"certificate", "name", "rating"}}};
     for (const auto& [key, inner] : objects) {
         QVERIFY2(o.value(key).isObject(), qPrintable(key));
         QStringList keys = o.value(key).toObject().keys();

@@ -36,12 +36,17 @@ TestRecord sampleRecord() {
     h.step = 1500;
     h.technician = "Jordan Whitaker";
     h.certificate = "CRS-884512";
+    h.certificateKind = "airframe mechanic";
+    h.station = {"Tri-County Instrument Shop", "T3CR418K", "Limited instrument"};
     h.testDate = corrtest::ParseDate("2026-12-25");
     h.supersedes = 37;
     r.points = {
         corrtest::MakePoint(640, 655, {ReadingForm::Squawk, "0010", ""}, 600),
         corrtest::MakePoint(18500, 18374, {ReadingForm::Code, "00001111010", ""}, 18500),
-        corrtest::MakePoint(9000, 9011, {ReadingForm::Serial, "RMS +09000T+2512", "shadin"}, 9000)};
+        corrtest::MakePoint(9000, 9011, {ReadingForm::Serial, "RMS +09000T+2512", "shadin"}, 9000),
+        corrtest::MakePoint(16000, 16020, {ReadingForm::ModeS, "8D40621D58C382D690C8AC2863A7", ""},
+                            16000)};
+    r.points[3].address = 0x40621D;
     r.transitions = {{12300, 12362, 12331}};
     r.refusals = {{7500, {ReadingForm::ModeS, "8D40621D58C3", ""}, "wrong length 12"}};
     r.finished = true;
@@ -78,6 +83,8 @@ private slots:
     void digestFollowsEveryStoredField_data();
     void digestFollowsEveryStoredField();
     void storedRecordPrintsTheSameDigest();
+    void modesAddressOnThePage_data();
+    void modesAddressOnThePage();
     void openTestIsADraft();
     void longTestRunsOntoMorePages();
     void hiddenCharactersPrintEscaped();
@@ -106,6 +113,13 @@ void TestWorksheet::everyFieldIsOnThePage_data() {
     QTest::newRow("maximum, elevation, step")
         << "Maximum altitude 18500 ft, field elevation 640 ft, step 1500 ft";
     QTest::newRow("supersedes") << "Supersedes test 37";
+    QTest::newRow("repair station")
+        << "Repair station: Tri-County Instrument Shop, certificate T3CR418K, rating Limited "
+           "instrument";
+    QTest::newRow("technician's certificate kind")
+        << "Technician: Jordan Whitaker, airframe mechanic certificate CRS-884512";
+    QTest::newRow("Mode S address")
+        << "Mode S address 40621D (from point 4, the first Mode S reading)";
     // The table: set, altimeter, reading as entered, form, decoded, difference, verdict.
     QTest::newRow("point 1") << "1 640 655 0010 squawk 600 -55 within";
     QTest::newRow("point 2") << "2 18500 18374 00001111010 code 18500 +126 OUTSIDE";
@@ -158,6 +172,13 @@ void TestWorksheet::digestFollowsEveryStoredField_data() {
     row("step", [](TestRecord& r) { r.header.step = 1000; });
     row("technician", [](TestRecord& r) { r.header.technician = "Jordan Whitacre"; });
     row("certificate", [](TestRecord& r) { r.header.certificate = "CRS-884513"; });
+    row("certificate kind", [](TestRecord& r) { r.header.certificateKind = "repairman"; });
+    row("station name", [](TestRecord& r) { r.header.station.name = "Tri-County Shop"; });
+    row("station certificate", [](TestRecord& r) { r.header.station.certificate = "T3CR419K"; });
+    row("station rating", [](TestRecord& r) { r.header.station.rating = "Instrument"; });
+    row("Mode S address given", [](TestRecord& r) { r.header.modesAddress = 0x40621D; });
+    row("point address", [](TestRecord& r) { r.points[3].address = 0x40621E; });
+    row("point address removed", [](TestRecord& r) { r.points[3].address.reset(); });
     row("test date", [](TestRecord& r) { r.header.testDate.day = 24; });
     row("supersedes", [](TestRecord& r) { r.header.supersedes.reset(); });
     row("point set", [](TestRecord& r) { r.points[0].setAltitude = 700; });
@@ -214,6 +235,9 @@ void TestWorksheet::storedRecordPrintsTheSameDigest() {
         records.addPoint(id, chart, 5000, 5126, {ReadingForm::Squawk, "4220", ""});
         records.addPoint(id, chart, 5000, 5125, {ReadingForm::Altitude, "5250", ""});
         records.addTransition(id, {4900, 4960, std::nullopt});
+        // A Mode S reply decodes without the chart; its address is stored with it.
+        records.addPoint(id, chart, 38000, 38000,
+                         {ReadingForm::ModeS, "8D40621D58C382D690C8AC2863A7", ""});
         try {
             records.addPoint(id, chart, 6000, 6000, {ReadingForm::Squawk, "5020", ""});
         } catch (const corrtest::Error&) {
@@ -221,13 +245,40 @@ void TestWorksheet::storedRecordPrintsTheSameDigest() {
         records.finish(id);
         wanted = records.load(id);
     }
-    QCOMPARE(wanted.points.size(), std::size_t{2});
+    QCOMPARE(wanted.points.size(), std::size_t{3});
+    QCOMPARE(wanted.points[2].address, std::optional<std::uint32_t>(0x40621D));
+    QCOMPARE(wanted.header.station, sampleRecord().header.station);
     QCOMPARE(wanted.refusals.size(), std::size_t{1});
     corrtest::RecordStore records(appDir);
     const TestRecord again = records.load(wanted.id);
     QVERIFY(again == wanted);
     QCOMPARE(footerDigest(pdfText(again, dir)),
              QString::fromStdString(corrtest::RecordDigest(wanted)));
+}
+
+// The address the replies were held to, as the record has it.
+void TestWorksheet::modesAddressOnThePage_data() {
+    QTest::addColumn<bool>("given");
+    QTest::addColumn<bool>("modesPoint");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("given") << true << true << "Mode S address 4840D6 (given in the description)";
+    QTest::newRow("from the first reading")
+        << false << true << "Mode S address 40621D (from point 4, the first Mode S reading)";
+    QTest::newRow("none") << false << false << "Mode S address: none given and no Mode S reading";
+}
+
+void TestWorksheet::modesAddressOnThePage() {
+    QFETCH(bool, given);
+    QFETCH(bool, modesPoint);
+    QFETCH(QString, shown);
+    TestRecord r = sampleRecord();
+    if (given)
+        r.header.modesAddress = 0x4840D6;
+    if (!modesPoint)
+        r.points.pop_back();
+    QTemporaryDir dir;
+    const QString text = pdfText(r, dir);
+    QVERIFY2(text.simplified().contains(shown), qPrintable(text));
 }
 
 void TestWorksheet::openTestIsADraft() {
@@ -245,9 +296,11 @@ void TestWorksheet::longTestRunsOntoMorePages() {
             a * 100, a * 100 + 1, {ReadingForm::Altitude, std::to_string(a * 100), ""}, a * 100));
     QTemporaryDir dir;
     const QString text = pdfText(r, dir);
-    QVERIFY(text.contains("Page 2 of 2"));
+    // The last page is numbered as the count of pages, two or more.
+    const QRegularExpressionMatch last = QRegularExpression(R"(Page (\d+) of \1\b)").match(text);
+    QVERIFY2(last.hasMatch() && last.captured(1).toInt() >= 2, qPrintable(last.captured(0)));
     // The last point and the signature line both made it.
-    QVERIFY(text.simplified().contains("83 7900 7901 7900 altitude 7900 -1 within"));
+    QVERIFY(text.simplified().contains("84 7900 7901 7900 altitude 7900 -1 within"));
     QVERIFY(text.contains("Signature: ____"));
 }
 

@@ -16,6 +16,7 @@
 #include "linecheck/linechart.h"
 #include "linecheckwindow/frmLineCheck.h"
 #include "messagecatcher.h"
+#include "modesreference.h"
 #include "ptypair.h"
 #include "store/database.h"
 #include "testheader.h"
@@ -85,6 +86,8 @@ private slots:
     void altimeterIsWholeFeet();
     void startRefused_data();
     void startRefused();
+    void whoWhereAndAddressFromTheKeyboard();
+    void firstModeSReadingGivesTheAddress();
     void proposeAddMoveRemove();
     void windowAndLibraryAgree();
     void tableAndTestShowAgree();
@@ -127,7 +130,8 @@ private:
 
     void fillHeader(const QString& pitotDue = QStringLiteral("2027-06-30"),
                     const QString& transponderSetDue = QStringLiteral("2027-03-31"),
-                    const QString& registration = QStringLiteral("N172AB"));
+                    const QString& registration = QStringLiteral("N172AB"),
+                    const QString& modesAddress = QString());
     void startTest();
     // A new planned row after the last one, moved to `setAltitude`.
     void addPoint(int setAltitude);
@@ -217,7 +221,7 @@ void TestFrmCorrTest::typeDate(const QString& date) {
 }
 
 void TestFrmCorrTest::fillHeader(const QString& pitotDue, const QString& transponderSetDue,
-                                 const QString& registration) {
+                                 const QString& registration, const QString& modesAddress) {
     QTest::keyClick(window_.get(), Qt::Key_1, Qt::AltModifier);
     alt(Qt::Key_G);
     retype(registration);
@@ -254,6 +258,19 @@ void TestFrmCorrTest::fillHeader(const QString& pitotDue, const QString& transpo
     type(QStringLiteral("J. Rivera"));
     alt(Qt::Key_F);
     type(QStringLiteral("IA 3345678"));
+    // From the empty entry to the second kind of the list.
+    alt(Qt::Key_K);
+    press(Qt::Key_Down, 2);
+    alt(Qt::Key_O);
+    type(QStringLiteral("Hangar 9 Avionics"));
+    press(Qt::Key_Tab);
+    type(QStringLiteral("H9AR512K"));
+    press(Qt::Key_Tab);
+    type(QStringLiteral("Instrument Class I"));
+    if (!modesAddress.isEmpty()) {
+        alt(Qt::Key_M);
+        type(modesAddress);
+    }
     alt(Qt::Key_D);
     typeDate(QStringLiteral("2026-12-25"));
     QCOMPARE(child<QLineEdit>("txtPitotStaticDue")->text(), pitotDue);
@@ -501,6 +518,91 @@ void TestFrmCorrTest::altimeterIsWholeFeet() {
         QCOMPARE(record.points.front().altimeter, 22950);
     else
         QCOMPARE(label("lblStatus"), QStringLiteral("Enter the altimeter's indication first."));
+}
+
+// The kind of certificate, the repair station and the transponder's
+// address are typed on the Plan page and stored; a Mode S reply from another
+// address is then refused by name and kept as a refusal, and the reopened
+// test shows the fields as stored.
+void TestFrmCorrTest::whoWhereAndAddressFromTheKeyboard() {
+    CHECKED(fillHeader(QStringLiteral("2027-06-30"), QStringLiteral("2027-03-31"),
+                       QStringLiteral("N172AB"), QStringLiteral("4840d")));
+    alt(Qt::Key_S);
+    QVERIFY(!window_->testId());
+    QCOMPARE(label("lblPlanStatus"),
+             QStringLiteral("The test was not started: the transponder's Mode S address: '4840d' "
+                            "is not an address (six hex digits), such as 4840D6"));
+    alt(Qt::Key_M);
+    press(Qt::Key_End);
+    type(QStringLiteral("6"));
+    alt(Qt::Key_S);
+    QVERIFY2(window_->testId().has_value(), qPrintable(label("lblPlanStatus")));
+    const corrtest::TestHeader h = stored().header;
+    QCOMPARE(h.certificateKind, std::string("A&P mechanic"));
+    QVERIFY(h.station ==
+            (corrtest::RepairStation{"Hangar 9 Avionics", "H9AR512K", "Instrument Class I"}));
+    QCOMPARE(h.modesAddress, std::optional<std::uint32_t>(0x4840D6));
+
+    // The published squitter comes from 40621D, not this aircraft.
+    CHECKED(addPoint(38000));
+    CHECKED(enterReading(QStringLiteral("38000"), ModeS, k38000ModeS));
+    const QString refusal = QStringLiteral(
+        "the reply is from 40621D, not the aircraft's 4840D6 that the description gives; another "
+        "transponder may be answering the test set");
+    // Refused as it is typed, before anything is stored.
+    QCOMPARE(label("lblLive"), "Refused: " + refusal);
+    alt(Qt::Key_R);
+    const corrtest::TestRecord record = stored();
+    QVERIFY(record.points.empty());
+    QCOMPARE(record.refusals.size(), std::size_t{1});
+    QCOMPARE(QString::fromStdString(record.refusals[0].message), refusal);
+    QVERIFY2(label("lblStatus").endsWith(refusal), qPrintable(label("lblStatus")));
+
+    // Opened again from the records, the Plan page shows what they hold.
+    window_ = std::make_unique<frmCorrTest>(appDir_);
+    window_->show();
+    window_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    QTest::keyClick(window_.get(), Qt::Key_3, Qt::AltModifier);
+    alt(Qt::Key_T);
+    alt(Qt::Key_O);
+    QCOMPARE(window_->testId(), std::optional(record.id));
+    QCOMPARE(child<QComboBox>("cboCertificateKind")->currentText(), QStringLiteral("A&P mechanic"));
+    QCOMPARE(child<QLineEdit>("txtStationName")->text(), QStringLiteral("Hangar 9 Avionics"));
+    QCOMPARE(child<QLineEdit>("txtStationRating")->text(), QStringLiteral("Instrument Class I"));
+    QCOMPARE(child<QLineEdit>("txtModeSAddress")->text(), QStringLiteral("4840D6"));
+    QVERIFY(child<QLineEdit>("txtModeSAddress")->isReadOnly());
+}
+
+// No address given: the first Mode S reading recorded gives it, and a
+// later reply from another address is refused as it is typed and when
+// recorded; one from the same address is taken.
+void TestFrmCorrTest::firstModeSReadingGivesTheAddress() {
+    CHECKED(startTest());
+    CHECKED(addPoint(3000));
+    CHECKED(enterReading(QStringLiteral("3000"), ModeS,
+                         QString::fromStdString(modesref::replyAt(17, 0x4840D6, 3000))));
+    alt(Qt::Key_R);
+    QCOMPARE(stored().points.size(), std::size_t{1});
+    CHECKED(addPoint(4000));
+    CHECKED(enterReading(QStringLiteral("4000"), ModeS,
+                         QString::fromStdString(modesref::replyAt(4, 0xABC123, 4000))));
+    const QString refusal = QStringLiteral(
+        "the reply is from ABC123, not the aircraft's 4840D6, the address of the test's first "
+        "Mode S reading; another transponder may be answering the test set");
+    QCOMPARE(label("lblLive"), "Refused: " + refusal);
+    alt(Qt::Key_R);
+    CHECKED(addPoint(4000));
+    CHECKED(enterReading(QStringLiteral("4000"), ModeS,
+                         QString::fromStdString(modesref::replyAt(4, 0x4840D6, 4000))));
+    QVERIFY2(label("lblLive").startsWith(QStringLiteral("Reports 4000 ft")),
+             qPrintable(label("lblLive")));
+    alt(Qt::Key_R);
+    const corrtest::TestRecord record = stored();
+    QCOMPARE(record.points.size(), std::size_t{2});
+    QCOMPARE(record.points[1].address, std::optional<std::uint32_t>(0x4840D6));
+    QCOMPARE(record.refusals.size(), std::size_t{1});
+    QCOMPARE(QString::fromStdString(record.refusals[0].message), refusal);
 }
 
 void TestFrmCorrTest::startRefused_data() {

@@ -1,6 +1,6 @@
 // The test records under kills: `gillham test` starting a test, recording a
-// point (also in a file of version 2, which the point brings up to date
-// first) and finishing a test, each killed at every one of its file-changing
+// point (also in files of versions 2 and 3, which the point brings up to
+// date first) and finishing a test, each killed at every one of its file-changing
 // system calls in turn (the writes to the log and the database, their
 // syncs, the log's truncation and removal, the line it prints). After each
 // kill the records open sound and trusted, the test is as it was before the
@@ -33,12 +33,24 @@ corrtest::TestHeader header() {
     return fixture::testHeader("N5521K");
 }
 
+// The header as a file of an older version keeps it: without who tested and where.
+corrtest::TestHeader olderHeader() {
+    corrtest::TestHeader h = header();
+    h.certificateKind.clear();
+    h.station = {};
+    return h;
+}
+
+bool upgrades(const QString& step) {
+    return step == "upgrade" || step == "upgrade3";
+}
+
 const QByteArray kDescription = fixture::testDescription(header());
 // The step a row kills, as gillham runs it on test 1 of the fixture.
 QStringList stepArguments(const QString& step) {
     if (step == "start")
         return {"test", "start", "-"};
-    if (step == "point" || step == "upgrade")
+    if (step == "point" || upgrades(step))
         return {"test", "point", "1", "set=3000", "altimeter=3050", "reading=3000"};
     return {"test", "finish", "1"};
 }
@@ -65,14 +77,17 @@ private slots:
     void pointNumberFromItsCommit();
 
 private:
-    // The sound records of a step: those of version 2 for the upgrade.
+    // The sound records of a step: those of version 2 or 3 for an upgrade.
     QString soundFor(const QString& step) const {
-        return step == "upgrade" ? soundV2Dir_.path() : soundDir_.path();
+        return step == "upgrade"    ? soundV2Dir_.path()
+               : step == "upgrade3" ? soundV3Dir_.path()
+                                    : soundDir_.path();
     }
     // How often each step makes each system call, from an undisturbed run.
     std::map<QString, std::map<QString, int>> calls_;
     QTemporaryDir soundDir_;
     QTemporaryDir soundV2Dir_;
+    QTemporaryDir soundV3Dir_;
     std::unique_ptr<QTemporaryDir> dir_;
 };
 
@@ -90,7 +105,10 @@ void TestRecordFaults::initTestCase() {
     copyDirectory(soundDir_.path().toStdString(), soundV2Dir_.path().toStdString());
     fixture::makeRecordsVersionTwo(
         (fs::path(soundV2Dir_.path().toStdString()) / store::kTestRecordsFileName).string());
-    for (const QString step : {"start", "point", "upgrade", "finish"}) {
+    copyDirectory(soundDir_.path().toStdString(), soundV3Dir_.path().toStdString());
+    fixture::makeRecordsVersion(
+        (fs::path(soundV3Dir_.path().toStdString()) / store::kTestRecordsFileName).string(), 3);
+    for (const QString step : {"start", "point", "upgrade", "upgrade3", "finish"}) {
         QTemporaryDir dir;
         copyDirectory(soundFor(step).toStdString(), dir.path().toStdString());
         const QString log = dir.filePath("strace.log");
@@ -163,7 +181,7 @@ void TestRecordFaults::killedAtEachStep() {
     }
     QVERIFY(!history.empty());
     QCOMPARE(history.back().id, 1);
-    QCOMPARE(record.header, header());
+    QCOMPARE(record.header, upgrades(step) ? olderHeader() : header());
     if (step == "start") {
         QVERIFY(history.size() == 1 || history.size() == 2);
         if (history.size() == 2) {
@@ -173,13 +191,13 @@ void TestRecordFaults::killedAtEachStep() {
         return;
     }
     QVERIFY2(record.points.size() == 2 ||
-                 ((step == "point" || step == "upgrade") && record.points.size() == 3),
+                 ((step == "point" || upgrades(step)) && record.points.size() == 3),
              qPrintable(QString::number(record.points.size())));
     if (record.points.size() == 3) {
         QCOMPARE(record.points[2].setAltitude, 3000);
         QCOMPARE(record.points[2].difference, -50);
     }
-    if (step == "point" || step == "upgrade") {
+    if (step == "point" || upgrades(step)) {
         QVERIFY(!record.finished);
         return;
     }

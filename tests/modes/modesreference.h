@@ -127,4 +127,28 @@ inline void put(std::vector<int>& bits, int first, int last, std::uint32_t value
         bits[static_cast<std::size_t>(bit - 1)] = static_cast<int>(value & 1);
 }
 
+// A Mode S reply from `address` reporting `feet` (Q=0), built bit by bit:
+// a DF4 surveillance reply, its AC13 under a parity field that is the
+// parity XOR the address, or a DF17 airborne-position squitter (type code
+// 11), its AC12 after the address in clear and a parity that leaves none.
+inline std::string replyAt(int df, std::uint32_t address, int feet) {
+    const std::string code = conversion::StandardCode(feet)->text();
+    std::vector<int> bits(df == 4 ? 56 : 112, 0);
+    put(bits, 1, 5, static_cast<std::uint32_t>(df));
+    if (df == 4) {
+        put(bits, 20, 32, static_cast<std::uint32_t>(gillhamField(kAc13, code)));
+    } else {
+        put(bits, 6, 8, 5);
+        put(bits, 9, 32, address);
+        put(bits, 33, 37, 11);
+        put(bits, 41, 52, static_cast<std::uint32_t>(gillhamField(kAc12, code)));
+    }
+    const std::size_t data = bits.size() - 24;
+    const std::uint32_t remainder =
+        parity(std::vector<int>(bits.begin(), bits.begin() + static_cast<long>(data)));
+    put(bits, static_cast<int>(data) + 1, static_cast<int>(bits.size()),
+        df == 4 ? remainder ^ address : remainder);
+    return hexOf(bits);
+}
+
 } // namespace modesref

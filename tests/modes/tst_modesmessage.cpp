@@ -410,6 +410,13 @@ void TestModesMessage::addressLists() {
     const std::string bytes = text.toStdString();
     const auto read = file ? modes::ParseAddressFile(bytes) : modes::ParseAddressList(bytes);
     QCOMPARE(QList<quint32>(read.begin(), read.end()), addresses);
+    // Each shown as six upper-case digits, leading zeros kept, and read back as it was.
+    for (const quint32 address : addresses) {
+        const std::string shown = modes::AddressText(address);
+        QCOMPARE(shown.size(), std::size_t{6});
+        QCOMPARE(QString::fromStdString(shown), QString::fromStdString(shown).toUpper());
+        QCOMPARE(modes::ParseAddress(shown), address);
+    }
 }
 
 void TestModesMessage::badAddressLists_data() {

@@ -1,11 +1,13 @@
 #pragma once
 
 // Test records as earlier programs left them, written here as those
-// programs wrote them: the schema of version 1, and the guards version 2
-// made, which every file of version 2 holds.
+// programs wrote them: the schema of version 1, what version 2 added to it,
+// and the guards version 2 made, which every file of version 2 holds.
+// Version 3 changed only the guards, to those this program still makes.
 
 #include "store/database.h"
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -35,6 +37,29 @@ CREATE TABLE transitions (
     from_altitude INTEGER NOT NULL, climbing INTEGER, descending INTEGER,
     PRIMARY KEY (test_id, number));
 )sql";
+
+// What version 2 added to version 1.
+inline constexpr const char* kRecordsAddedInV2 = R"sql(
+ALTER TABLE tests ADD COLUMN field_elevation INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE tests ADD COLUMN step INTEGER NOT NULL DEFAULT 1000;
+CREATE TABLE refusals (
+    test_id INTEGER NOT NULL REFERENCES tests(id), number INTEGER NOT NULL,
+    set_altitude INTEGER NOT NULL, form TEXT NOT NULL, reading TEXT NOT NULL,
+    serial_format TEXT NOT NULL, message TEXT NOT NULL,
+    PRIMARY KEY (test_id, number));
+CREATE INDEX tests_by_registration ON tests (registration COLLATE NOCASE);
+)sql";
+
+// The rows of versions 2 and 3, column by column.
+inline constexpr const char* kRecordsTestColumnsV2 =
+    "id, registration, make_model, aircraft_serial, transponder_make, transponder_model, "
+    "transponder_serial, encoder_make, encoder_model, encoder_serial, altimeter_make, "
+    "altimeter_model, altimeter_serial, pitot_model, pitot_serial, pitot_due, xpdr_set_model, "
+    "xpdr_set_serial, xpdr_set_due, maximum_altitude, technician, certificate, test_date, "
+    "supersedes, finished, result, field_elevation, step";
+inline constexpr const char* kRecordsPointColumnsV2 =
+    "test_id, number, set_altitude, altimeter, form, reading, serial_format, decoded, "
+    "difference, within";
 
 // The triggers of version 2, as its migration created them.
 inline constexpr const char* kRecordsGuardsV2 = R"sql(
@@ -68,14 +93,48 @@ inline std::vector<std::string> recordTriggers(store::Database& db) {
     return names;
 }
 
-// The records at `path`, made by this program, as the program of version 2
-// would hold the same rows: its triggers in place of these, and its version.
+// The records at `path`, made by this program, as the program of `version`
+// (2 or 3) would hold the same rows: its tables, without what later versions
+// added, its triggers, and its version. The file is written anew, for the
+// engine here cannot drop a column.
+inline void makeRecordsVersion(const std::string& path, int version) {
+    const std::string made = path + ".made";
+    std::filesystem::rename(path, made);
+    {
+        store::Database db(path, store::OpenMode::CreateNew, std::string());
+        db.exec("PRAGMA journal_mode = WAL");
+        db.exec(kRecordsSchemaV1);
+        db.exec(kRecordsAddedInV2);
+        db.exec(("ATTACH DATABASE '" + made + "' AS made").c_str());
+        db.exec((std::string("INSERT INTO tests (") + kRecordsTestColumnsV2 + ") SELECT " +
+                 kRecordsTestColumnsV2 + " FROM made.tests")
+                    .c_str());
+        db.exec((std::string("INSERT INTO points (") + kRecordsPointColumnsV2 + ") SELECT " +
+                 kRecordsPointColumnsV2 + " FROM made.points")
+                    .c_str());
+        db.exec("INSERT INTO transitions SELECT * FROM made.transitions");
+        db.exec("INSERT INTO refusals SELECT * FROM made.refusals");
+        if (version == 2) {
+            db.exec(kRecordsGuardsV2);
+        } else {
+            // Version 3's guards are those this program still makes.
+            std::vector<std::string> guards;
+            {
+                store::Statement s(db, "SELECT sql FROM made.sqlite_master WHERE type = 'trigger'");
+                while (s.step())
+                    guards.emplace_back(s.columnText(0));
+            }
+            for (const std::string& guard : guards)
+                db.exec(guard.c_str());
+        }
+        db.exec("DETACH DATABASE made");
+        db.exec(("PRAGMA user_version = " + std::to_string(version)).c_str());
+    }
+    std::filesystem::remove(made);
+}
+
 inline void makeRecordsVersionTwo(const std::string& path) {
-    store::Database db(path, store::OpenMode::ReadWrite, std::string());
-    for (const std::string& name : recordTriggers(db))
-        db.exec(("DROP TRIGGER " + name).c_str());
-    db.exec(kRecordsGuardsV2);
-    db.exec("PRAGMA user_version = 2");
+    makeRecordsVersion(path, 2);
 }
 
 } // namespace fixture

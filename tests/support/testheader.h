@@ -28,12 +28,15 @@ inline corrtest::TestHeader testHeader(const std::string& registration = "N123AB
     h.maximumAltitude = maximumAltitude;
     h.technician = "Dana Reyes";
     h.certificate = "3456789";
+    h.certificateKind = "repair station";
+    h.station = {"Skyline Avionics", "K2VR123X", "Instrument Class I, Radio Class III"};
     h.testDate = corrtest::ParseDate("2026-12-25");
     return h;
 }
 
 // `h` as a technician writes it: one field a line, "name": "value", and the
-// field elevation, step and superseded test only where they are not the defaults.
+// field elevation, step, superseded test and Mode S address only where they
+// are not the defaults.
 inline QByteArray testDescription(const corrtest::TestHeader& h = testHeader()) {
     const auto text = [](const std::string& value) { return QString::fromStdString(value); };
     const auto equipment = [&](const corrtest::Equipment& e) {
@@ -54,9 +57,18 @@ inline QByteArray testDescription(const corrtest::TestHeader& h = testHeader()) 
                   {"pitotStaticSet", testSet(h.pitotStaticSet)},
                   {"transponderSet", testSet(h.transponderSet)},
                   {"maximumAltitude", h.maximumAltitude},
-                  {"technician",
-                   QJsonObject{{"name", text(h.technician)}, {"certificate", text(h.certificate)}}},
+                  {"technician", QJsonObject{{"name", text(h.technician)},
+                                             {"certificate", text(h.certificate)},
+                                             {"certificateKind", text(h.certificateKind)}}},
+                  {"repairStation", QJsonObject{{"name", text(h.station.name)},
+                                                {"certificate", text(h.station.certificate)},
+                                                {"rating", text(h.station.rating)}}},
                   {"testDate", text(corrtest::DateText(h.testDate))}};
+    if (h.modesAddress) {
+        QJsonObject transponder = o.value("transponder").toObject();
+        transponder.insert("address", text(corrtest::AddressText(*h.modesAddress)));
+        o.insert("transponder", transponder);
+    }
     if (h.fieldElevation != 0)
         o.insert("fieldElevation", h.fieldElevation);
     if (h.step != corrtest::kDefaultStep)
