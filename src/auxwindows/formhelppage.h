@@ -14,6 +14,8 @@ class FormHelpPage : public QWidget {
 protected:
     FormHelpPage(const QString& objectName, const QString& title, const QString& accessibleName,
                  const QString& document, QWidget* parent);
+    // Shows `html` in place of the document (one written in code).
+    void showHtml(const QString& html);
 
 private:
     QTextBrowser* txtPage = nullptr;

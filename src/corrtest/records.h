@@ -38,7 +38,7 @@ struct StoredPoint {
 };
 struct FinishedTest {
     Result result = Result::Fail;
-    Date nextDue;
+    std::optional<Date> nextDue; // NextDue: a PASS only
 };
 
 class RecordStore {
