@@ -636,9 +636,9 @@ const char* TestDescriptionForm() {
             "in share/doc/brannex/examples/; gillham test start takes it as it is):\n") +
         kExampleTestDescription +
         "fieldElevation (0), step (1000), testDate (today) and supersedes may be left\n"
-        "out. A test that replaces a finished one names it with \"supersedes\": 3, the\n"
-        "number gillham test list shows. A test set whose calibration was due before\n"
-        "the test date is refused.\n";
+        "out; a key of any other name is refused by name. A test that replaces a\n"
+        "finished one names it with \"supersedes\": 3, the number gillham test list\n"
+        "shows. A test set whose calibration was due before the test date is refused.\n";
     return form.c_str();
 }
 
