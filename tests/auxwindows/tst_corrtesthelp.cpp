@@ -41,7 +41,7 @@ QString paragraphStarting(const QTextDocument& document, const QString& start) {
     for (QTextBlock b = document.begin(); b.isValid(); b = b.next())
         if (b.text().startsWith(start))
             return b.text();
-    return QString();
+    return {};
 }
 
 const QString kMinus = QString(QChar(0x2212));

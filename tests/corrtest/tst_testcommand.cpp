@@ -640,7 +640,7 @@ void TestTestCommand::startRefusals_data() {
            "certificate)";
     QTest::newRow("unknown key holding control characters")
         << changed(R"("maximumAltitude": 5000)", R"("maximumAltitude": 5000, "st\u001bep": 100)")
-        << "the description has no key \"st\\x1bep\" (its keys are " + topKeys + ")";
+        << R"(the description has no key "st\x1bep" (its keys are )" + topKeys + ")";
     QTest::newRow("fifo") << QByteArray() << "";
 }
 
