@@ -1,8 +1,9 @@
 #pragma once
 
-// A read-only page of the help on one digital form of the altitude (Mode S,
-// ARINC 429), shown from that form's window: a fixed-size dialog the size of
-// the Gillham page, holding one HTML document of the resources.
+// A read-only page of the help shown from a tool window (the Mode S and
+// ARINC 429 forms, the altimeter system tests): a fixed-size dialog the size
+// of the Gillham page, holding one HTML document of the resources or one
+// written in code (showHtml).
 
 #include <QWidget>
 

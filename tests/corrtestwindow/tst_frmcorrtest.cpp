@@ -700,6 +700,7 @@ void TestFrmCorrTest::finishHistoryAndSupersede() {
     alt(Qt::Key_H);
     QVERIFY(!stored().finished);
     QVERIFY(!label("lblStatus").isEmpty());
+    QCOMPARE(label("lblResult"), QString()); // open: no result, no due date
     CHECKED(addPoint(23000));
     CHECKED(enterReading(QStringLiteral("22950"), Squawk, k23000Squawk));
     alt(Qt::Key_R);
