@@ -74,12 +74,13 @@ std::vector<QString> recordEntry(const TestRecord& record) {
                 "integration test of 14 CFR Part 43, Appendix E, paragraph (c), as required by "
                 "14 CFR 91.411(a) and 91.413(b) every %1 calendar months: the altitude the "
                 "transponder %2, serial %3 reports when interrogated, fed by the encoder %4, "
-                "serial %5, compared at %6 recorded test points with the altimeter %7, serial %8, "
+                "serial %5, compared at %6 with the altimeter %7, serial %8, "
                 "set to 29.92 inHg; the difference may not exceed %9.")
             .arg(QString::number(kIntervalMonths),
                  q(h.transponder.make + " " + h.transponder.model), q(h.transponder.serial),
                  q(h.encoder.make + " " + h.encoder.model), q(h.encoder.serial),
-                 QString::number(record.points.size()),
+                 QString::number(record.points.size()) +
+                     (record.points.size() == 1 ? " recorded test point" : " recorded test points"),
                  q(h.altimeter.make + " " + h.altimeter.model), q(h.altimeter.serial),
                  feet(kTolerance)));
     addParagraph(lines, "The static pressure system and altimeter tests of Appendix E, paragraphs "

@@ -80,6 +80,7 @@ private slots:
     void digestFollowsEveryStoredField();
     void storedRecordPrintsTheSameDigest();
     void openTestIsADraft();
+    void descriptionCountsThePoints();
     void dueDateAndReturnToServiceFollowTheResult_data();
     void dueDateAndReturnToServiceFollowTheResult();
     void longTestRunsOntoMorePages();
@@ -299,6 +300,15 @@ void TestWorksheet::dueDateAndReturnToServiceFollowTheResult() {
     QVERIFY2(text.contains(returnToService), qPrintable(text));
     QCOMPARE(text.contains("2028-12-31"), result == corrtest::Result::Pass);
     QCOMPARE(text.contains("I certify"), result == corrtest::Result::Pass);
+}
+
+void TestWorksheet::descriptionCountsThePoints() {
+    TestRecord r = sampleRecord();
+    r.points.resize(1);
+    QTemporaryDir dir;
+    const QString text = pdfText(r, dir).simplified();
+    QVERIFY2(text.contains("compared at 1 recorded test point with the altimeter"),
+             qPrintable(text));
 }
 
 void TestWorksheet::longTestRunsOntoMorePages() {
