@@ -27,8 +27,12 @@ FormHelpPage::FormHelpPage(const QString& objectName, const QString& title,
     txtPage->setGeometry(QRect(QPoint(0, 0), page));
 
     QFile file(document);
-    if (file.open(QIODevice::ReadOnly))
+    if (!document.isEmpty() && file.open(QIODevice::ReadOnly))
         txtPage->setHtml(QString::fromUtf8(file.readAll()).trimmed());
     toolkit::CloseOnKeys(this, toolkit::WindowKind::Dialog);
     toolkit::CentreWhenFirstShown(this);
+}
+
+void FormHelpPage::showHtml(const QString& html) {
+    txtPage->setHtml(html);
 }

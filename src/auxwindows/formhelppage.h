@@ -1,8 +1,9 @@
 #pragma once
 
-// A read-only page of the help on one digital form of the altitude (Mode S,
-// ARINC 429), shown from that form's window: a fixed-size dialog the size of
-// the Gillham page, holding one HTML document of the resources.
+// A read-only page of the help shown from a tool window (the Mode S and
+// ARINC 429 forms, the altimeter system tests): a fixed-size dialog the size
+// of the Gillham page, holding one HTML document of the resources or one
+// written in code (showHtml).
 
 #include <QWidget>
 
@@ -14,6 +15,8 @@ class FormHelpPage : public QWidget {
 protected:
     FormHelpPage(const QString& objectName, const QString& title, const QString& accessibleName,
                  const QString& document, QWidget* parent);
+    // Shows `html` in place of the document (one written in code).
+    void showHtml(const QString& html);
 
 private:
     QTextBrowser* txtPage = nullptr;

@@ -126,6 +126,11 @@ std::int32_t encoderValue(std::int32_t feet) {
     return static_cast<std::int32_t>(conversion::NearestHundred(feet));
 }
 
+// Midway between two 100-ft values, where the encoder's value changes.
+bool atCodeTransition(std::int32_t feet) {
+    return feet % 100 == 50 || feet % 100 == -50;
+}
+
 std::optional<conversion::GillhamCode> codeAt(const conversion::Chart& chart, std::int32_t feet) {
     const auto reading = linecheck::PredictReading(chart, linecheck::Fault{}, encoderValue(feet),
                                                    linecheck::ReadingForm::Code);
@@ -387,6 +392,19 @@ const char* ResultName(Result result) {
     return result == Result::Pass ? "PASS" : "FAIL";
 }
 
+std::optional<Date> NextDue(const Date& tested, const std::optional<Result>& result) {
+    if (result != Result::Pass)
+        return std::nullopt;
+    return NextDueDate(tested);
+}
+
+std::string DueWords(const Date& tested, const std::optional<Result>& result) {
+    if (const auto due = NextDue(tested, result))
+        return "next due " + DateText(*due);
+    return std::string("no next due date (") + (result ? ResultName(*result) : "not finished") +
+           ")";
+}
+
 Result OverallResult(const std::vector<Point>& points, const std::vector<Refusal>& refusals) {
     const bool allWithin =
         std::all_of(points.begin(), points.end(), [](const Point& p) { return p.within; });
@@ -472,10 +490,14 @@ Plan ProposePoints(const conversion::Chart& chart, std::int32_t ground, std::int
         plan.points.push_back({a, false});
     plan.points.push_back({maximum, false});
 
+    // A point at an exact code transition (a field at 650 ft, midway between
+    // 600 and 700) may show either code on a real encoder: the plan takes no
+    // line state from it, and proposes one clear of the transition instead.
     std::uint32_t seen = 0;
     for (const PlannedPoint& p : plan.points)
-        if (const auto code = codeAt(chart, p.altitude))
-            seen |= statesOf(*code);
+        if (!atCodeTransition(p.altitude))
+            if (const auto code = codeAt(chart, p.altitude))
+                seen |= statesOf(*code);
 
     // Every 100-ft value within the range, with the line states it adds.
     std::uint32_t reachable = seen;
@@ -520,6 +542,10 @@ Plan ProposePoints(const conversion::Chart& chart, std::int32_t ground, std::int
     std::sort(plan.points.begin(), plan.points.end(),
               [](const PlannedPoint& a, const PlannedPoint& b) { return a.altitude < b.altitude; });
     return plan;
+}
+
+std::int32_t TestedTo(const TestRecord& record) {
+    return record.header.maximumAltitude;
 }
 
 std::string CanonicalText(const TestRecord& record) {

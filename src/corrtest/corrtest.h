@@ -278,6 +278,14 @@ struct Refusal {
 enum class Result { Pass, Fail };
 // "PASS", "FAIL".
 const char* ResultName(Result result);
+// The next due date a test carries: only a PASS carries one, NextDueDate of
+// its test date; a FAIL and a test not finished carry none, for a date
+// beside them would read as a pass.
+std::optional<Date> NextDue(const Date& tested, const std::optional<Result>& result);
+// The same in the words of the tool and the window: "next due 2028-12-31",
+// "no next due date (FAIL)", "no next due date (not finished)".
+std::string DueWords(const Date& tested, const std::optional<Result>& result);
+
 // PASS only when there is a point, every point is within tolerance and no
 // reading was refused.
 Result OverallResult(const std::vector<Point>& points, const std::vector<Refusal>& refusals);
@@ -326,7 +334,9 @@ struct Plan {
 
 // Ground, every multiple of `step` above it up to the maximum, the maximum,
 // and the fewest extra 100-ft altitudes within that range that make every
-// line that can change state within it do so in the climb. The ground may be
+// line that can change state within it do so in the climb. A point at an
+// exact code transition (a ground at 650 ft, where an encoder may send 600
+// or 700) is taken as showing no line's state, so the plan never relies on it. The ground may be
 // at any whole foot; every other point is on the 100-ft grid. Raises Error
 // (HeaderIncomplete) as CheckHeader does for the ground (the field
 // elevation), the maximum and the step.
@@ -347,6 +357,12 @@ struct TestRecord {
     friend bool operator==(const TestRecord&, const TestRecord&) = default;
 };
 
+// The maximum altitude to which the altimeters and the altitude reporting
+// system were tested, in feet: the altitude 14 CFR 91.411(d) allows no IFR
+// flight in controlled airspace above. Every record and worksheet takes it
+// from here; today it is the test's maximum altitude.
+std::int32_t TestedTo(const TestRecord& record);
+
 // A line of the history.
 struct TestSummary {
     std::int64_t id = 0;
@@ -354,7 +370,7 @@ struct TestSummary {
     Date testDate;
     bool finished = false;
     std::optional<Result> result;
-    Date nextDue;
+    std::optional<Date> nextDue; // NextDue: a PASS only
     std::optional<std::int64_t> supersedes;
     std::optional<std::int64_t> supersededBy;
     friend bool operator==(const TestSummary&, const TestSummary&) = default;

@@ -714,7 +714,7 @@ FinishedTest RecordStore::finishTest(std::int64_t id) {
         update.bind(2, id);
         update.step();
         change.commit();
-        return {result, NextDueDate(record.header.testDate)};
+        return {result, NextDue(record.header.testDate, result)};
     } catch (const Error&) {
         throw;
     } catch (const std::exception& e) {
@@ -819,7 +819,7 @@ std::vector<TestSummary> RecordStore::list(const std::string& registration) cons
             summary.finished = s.columnInt64(3) != 0;
             if (s.columnType(4) != store::Statement::Type::Null)
                 summary.result = resultNamed(s.columnText(4));
-            summary.nextDue = NextDueDate(summary.testDate);
+            summary.nextDue = NextDue(summary.testDate, summary.result);
             summary.supersedes = optionalColumn(s, 5);
             summary.supersededBy = optionalColumn(s, 6);
             history.push_back(summary);

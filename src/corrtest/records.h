@@ -40,7 +40,7 @@ struct StoredPoint {
 };
 struct FinishedTest {
     Result result = Result::Fail;
-    Date nextDue;
+    std::optional<Date> nextDue; // NextDue: a PASS only
 };
 
 class RecordStore {

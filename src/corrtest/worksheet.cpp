@@ -3,6 +3,10 @@
 #include "common/textutil.h"
 #include "report/reportpainter.h"
 
+#include <QStringList>
+
+#include <vector>
+
 namespace corrtest {
 
 namespace {
@@ -39,6 +43,68 @@ QString indication(const char* direction, const std::optional<std::int32_t>& at,
         .arg(direction, feet(*at), signedFeet(std::int64_t{*at} - nominal));
 }
 
+// The page draws each line on one line, cut short where it is too long: a
+// paragraph goes onto as many lines as it needs, broken between words, each
+// line after the first indented by two blanks. 100 characters of the
+// worksheet's font fit well within the width of an A4 page.
+constexpr qsizetype kLineCharacters = 100;
+void addParagraph(std::vector<QString>& lines, const QString& text) {
+    QString line;
+    for (const QString& word : text.split(' ', Qt::SkipEmptyParts)) {
+        if (!line.isEmpty() && line.size() + 1 + word.size() > kLineCharacters) {
+            lines.push_back(line);
+            line = "  ";
+        }
+        line += (line.isEmpty() || line == "  " ? "" : " ") + word;
+    }
+    if (!line.isEmpty())
+        lines.push_back(line);
+}
+
+// The maintenance record entry 14 CFR 43.9(a) asks for, and the tested-to
+// altitude Appendix E (d) and 91.411(d) ask for, in the record's words.
+std::vector<QString> recordEntry(const TestRecord& record) {
+    const TestHeader& h = record.header;
+    std::vector<QString> lines;
+    lines.emplace_back("");
+    lines.emplace_back("Description of work (14 CFR 43.9(a)(1)):");
+    addParagraph(
+        lines,
+        QString("Automatic pressure altitude reporting equipment and ATC transponder system "
+                "integration test of 14 CFR Part 43, Appendix E, paragraph (c), as required by "
+                "14 CFR 91.411(a) and 91.413(b) every %1 calendar months: the altitude the "
+                "transponder %2, serial %3 reports when interrogated, fed by the encoder %4, "
+                "serial %5, compared at %6 with the altimeter %7, serial %8, "
+                "set to 29.92 inHg; the difference may not exceed %9.")
+            .arg(QString::number(kIntervalMonths),
+                 q(h.transponder.make + " " + h.transponder.model), q(h.transponder.serial),
+                 q(h.encoder.make + " " + h.encoder.model), q(h.encoder.serial),
+                 QString::number(record.points.size()) +
+                     (record.points.size() == 1 ? " recorded test point" : " recorded test points"),
+                 q(h.altimeter.make + " " + h.altimeter.model), q(h.altimeter.serial),
+                 feet(kTolerance)));
+    addParagraph(lines, "The static pressure system and altimeter tests of Appendix E, paragraphs "
+                        "(a) and (b), are not part of this record.");
+    addParagraph(
+        lines,
+        QString("Tested to %1 pressure altitude: under 14 CFR 91.411(d) the aircraft may not be "
+                "operated under IFR in controlled airspace above this altitude.")
+            .arg(feet(TestedTo(record))));
+    if (!record.result)
+        addParagraph(lines, "Return to service: none, the test is not finished (draft).");
+    else if (*record.result == Result::Pass)
+        addParagraph(
+            lines,
+            QString("Return to service (14 CFR 43.9(a)(4)): I certify that the work described "
+                    "above was performed and found to comply with 14 CFR Part 43, Appendix E, "
+                    "paragraph (c), and approve %1 for return to service for this work only.")
+                .arg(q(h.aircraft.registration)));
+    else
+        addParagraph(lines, "Return to service: not approved; the test failed and must be "
+                            "repeated once the fault is mended.");
+    return lines;
+}
+
 } // namespace
 
 report::Report Worksheet(const TestRecord& record, const std::filesystem::path& appDir) {
@@ -47,14 +113,15 @@ report::Report Worksheet(const TestRecord& record, const std::filesystem::path& 
     def.title = "Altitude correspondence test " + q(h.aircraft.registration);
     def.fontFamily = "Liberation Sans";
     def.fontPointSize = 9;
-    def.marginMm = 15;
-    def.columns = {{"number", "No.", 24, report::Alignment::Right},
-                   {"set", "Set (ft)", 48, report::Alignment::Right},
-                   {"altimeter", "Altimeter (ft)", 70, report::Alignment::Right},
-                   {"reading", "Reading as entered", 110, report::Alignment::Left},
-                   {"form", "Form", 70, report::Alignment::Left},
-                   {"decoded", "Decoded (ft)", 64, report::Alignment::Right},
-                   {"difference", "Diff. (ft)", 54, report::Alignment::Right},
+    def.marginMm = 12;
+    // The reading is printed whole: a Mode S reply as entered is 28 hex digits.
+    def.columns = {{"number", "No.", 20, report::Alignment::Right},
+                   {"set", "Set (ft)", 36, report::Alignment::Right},
+                   {"altimeter", "Altimeter (ft)", 60, report::Alignment::Right},
+                   {"reading", "Reading as entered", 166, report::Alignment::Left},
+                   {"form", "Form", 58, report::Alignment::Left},
+                   {"decoded", "Decoded (ft)", 62, report::Alignment::Right},
+                   {"difference", "Diff. (ft)", 42, report::Alignment::Right},
                    {"verdict", "Verdict (125 ft)", 70, report::Alignment::Left}};
     def.pageHeader = {"{title}", "", "Test " + QString::number(record.id)};
     def.pageFooter = {"Record digest " + q(RecordDigest(record)), "", "Page {page} of {pages}"};
@@ -113,12 +180,22 @@ report::Report Worksheet(const TestRecord& record, const std::filesystem::path& 
     closing.emplace_back(QString("Result: %1")
                              .arg(record.result ? ResultName(*record.result)
                                                 : "not finished (draft, not for signature)"));
-    closing.emplace_back(QString("Test date: %1    Next due: %2")
-                             .arg(q(DateText(h.testDate)), q(DateText(NextDueDate(h.testDate)))));
+    // Only a PASS carries a due date: beside a FAIL or a draft it would read as a pass.
+    const auto due = NextDue(h.testDate, record.result);
+    closing.emplace_back(
+        QString("Test date: %1    Next due: %2")
+            .arg(q(DateText(h.testDate)),
+                 due             ? q(DateText(*due))
+                 : record.result ? QString("none, the test failed (only a PASS carries a due date)")
+                                 : QString("none until the test is finished with a PASS")));
+    for (QString& line : recordEntry(record))
+        closing.push_back(std::move(line));
     closing.emplace_back(
         QString("Technician: %1    Certificate: %2").arg(q(h.technician), q(h.certificate)));
     closing.emplace_back("");
     closing.emplace_back("Signature: ________________________________    Date: ______________");
+    closing.emplace_back("(the person approving the return to service, with the kind and number "
+                         "of the certificate held)");
     return {std::move(def), std::move(table), {}, appDir};
 }
 

@@ -1,5 +1,7 @@
 #include "corrtestwindow/frmCorrTest.h"
 
+#include "auxwindows/frmCorrTestHelp.h"
+
 #include "corrtestwindow/historypage.h"
 #include "corrtestwindow/pagewidgets.h"
 #include "corrtestwindow/planpage.h"
@@ -8,6 +10,9 @@
 #include "toolkit/windowgeometry.h"
 #include "toolkit/windowkeys.h"
 
+#include <QKeySequence>
+#include <QPushButton>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -58,6 +63,14 @@ void frmCorrTest::buildWindow() {
     tabPages->addTab(plan_, QStringLiteral("&1 Plan"));
     tabPages->addTab(points_, QStringLiteral("&2 Points"));
     tabPages->addTab(history_, QStringLiteral("&3 History"));
+    // The help on the tests of Appendix E, beside the pages' tabs; F1 too.
+    auto* cmdHelp = new QPushButton(QStringLiteral("Help on the Tests (F1)"), this);
+    cmdHelp->setObjectName(QStringLiteral("cmdHelp"));
+    cmdHelp->setFocusPolicy(Qt::NoFocus);
+    tabPages->setCornerWidget(cmdHelp);
+    const auto showHelp = [] { toolkit::ShowSingleWindow<frmCorrTestHelp>(); };
+    connect(cmdHelp, &QPushButton::clicked, this, showHelp);
+    connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this, showHelp);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(tabPages);
     resize(940, 640);

@@ -88,12 +88,14 @@ void CorrTestHistoryPage::refresh() {
         if (test.supersededBy)
             notes << QStringLiteral("superseded by test %1").arg(*test.supersededBy);
         const std::array<QString, 6> texts = {
-            QString::number(test.id),
-            shownStd(test.registration),
+            QString::number(test.id), shownStd(test.registration),
             fromStd(corrtest::DateText(test.testDate)),
             test.result ? QLatin1String(corrtest::ResultName(*test.result))
                         : QStringLiteral("open"),
-            test.finished ? fromStd(corrtest::DateText(test.nextDue)) : QString(),
+            // Only a PASS carries a due date; a FAIL says it has none.
+            test.nextDue  ? fromStd(corrtest::DateText(*test.nextDue))
+            : test.result ? QStringLiteral("none")
+                          : QString(),
             notes.join(QStringLiteral("; "))};
         for (int c = 0; c < 6; ++c) {
             auto* item = new QTableWidgetItem(texts[c]);

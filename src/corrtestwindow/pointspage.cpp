@@ -725,10 +725,13 @@ void CorrTestPointsPage::showResult() {
         lblResult->clear();
         return;
     }
-    const corrtest::Date due = corrtest::NextDueDate(state_.testDate);
-    lblResult->setText(QStringLiteral("Result: %1, next due %2")
-                           .arg(QLatin1String(corrtest::ResultName(*state_.result)),
-                                fromStd(corrtest::DateText(due))));
+    // Only a PASS carries a due date.
+    const auto due = corrtest::NextDue(state_.testDate, state_.result);
+    lblResult->setText(
+        QStringLiteral("Result: %1, %2")
+            .arg(QLatin1String(corrtest::ResultName(*state_.result)),
+                 due ? QStringLiteral("next due ") + fromStd(corrtest::DateText(*due))
+                     : QStringLiteral("no next due date")));
     QPalette colours = lblResult->palette();
     colours.setColor(QPalette::WindowText, *state_.result == corrtest::Result::Pass ? kGood : kBad);
     lblResult->setPalette(colours);

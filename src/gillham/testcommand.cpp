@@ -38,9 +38,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <iostream>
 #include <iterator>
 #include <map>
+#include <vector>
 
 namespace cli {
 
@@ -131,6 +133,70 @@ corrtest::TestSet jsonTestSet(const QJsonObject& all, const char* key) {
             corrtest::ParseDate(jsonText(o, "calibrationDue", (k + ".calibrationDue").c_str()))};
 }
 
+// Every key a description may hold, and the keys of each object in it; a
+// key of no such name (a misspelt "fieldElevaton" would leave the field
+// elevation at 0) is refused by name, never passed over.
+struct DescriptionKey {
+    const char* name;
+    std::vector<const char*> inner; // the keys of an object; none for a value
+};
+const std::vector<DescriptionKey>& descriptionKeys() {
+    static const std::vector<const char*> equipment = {"make", "model", "serial"};
+    static const std::vector<const char*> testSet = {"model", "serial", "calibrationDue"};
+    static const std::vector<DescriptionKey> keys = {
+        {"aircraft", {"registration", "makeModel", "serial"}},
+        {"transponder", {"make", "model", "serial", "address"}},
+        {"encoder", equipment},
+        {"altimeter", equipment},
+        {"pitotStaticSet", testSet},
+        {"transponderSet", testSet},
+        {"maximumAltitude", {}},
+        {"fieldElevation", {}},
+        {"step", {}},
+        {"technician", {"name", "certificate", "certificateKind"}},
+        {"repairStation", {"name", "certificate", "rating"}},
+        {"testDate", {}},
+        {"supersedes", {}},
+    };
+    return keys;
+}
+
+// Raises Error (HeaderIncomplete) for the first key of `object` that is not
+// among `known`: the description has no key "fieldElevaton" (its keys are
+// aircraft, ...), or the description's aircraft has no key ...
+void refuseUnknownKeys(const QJsonObject& object, const std::vector<const char*>& known,
+                       const std::string& where) {
+    for (const QString& key : object.keys()) {
+        if (std::any_of(known.begin(), known.end(), [&](const char* k) { return key == k; }))
+            continue;
+        std::string names;
+        for (const char* k : known) {
+            if (!names.empty())
+                names += ", ";
+            names += k;
+        }
+        std::string message = where;
+        message += " has no key \"";
+        message += common::EscapeForMessage(key.toStdString());
+        message += "\" (its keys are ";
+        message += names;
+        message += ")";
+        throw corrtest::Error(corrtest::ErrorKind::HeaderIncomplete, message);
+    }
+}
+
+// Every key of the description and of the objects in it is one the reader knows.
+void refuseUnknownDescriptionKeys(const QJsonObject& o) {
+    std::vector<const char*> top;
+    for (const DescriptionKey& key : descriptionKeys())
+        top.push_back(key.name);
+    refuseUnknownKeys(o, top, "the description");
+    for (const DescriptionKey& key : descriptionKeys())
+        if (!key.inner.empty() && o.value(key.name).isObject())
+            refuseUnknownKeys(o.value(key.name).toObject(), key.inner,
+                              std::string("the description's ") + key.name);
+}
+
 corrtest::TestHeader readDescription(const QString& source) {
     QByteArray bytes;
     if (source == "-") {
@@ -155,6 +221,7 @@ corrtest::TestHeader readDescription(const QString& source) {
                                        ? " (" + error.errorString().toStdString() + ")"
                                        : std::string()));
     const QJsonObject o = document.object();
+    refuseUnknownDescriptionKeys(o);
     corrtest::TestHeader h;
     const QJsonObject aircraft = o.value("aircraft").toObject();
     h.aircraft = {jsonText(aircraft, "registration", "aircraft.registration"),
@@ -201,8 +268,28 @@ void stepStored() {
     TellOutputFailureAfterChange("stored");
 }
 
-std::string signedFeet(std::int32_t value) {
+std::string signedFeet(std::int64_t value) {
     return (value > 0 ? "+" : "") + std::to_string(value) + " ft";
+}
+
+// A transition's indication and its difference from the nominal, worked in
+// 64 bits (a record an older version stored may hold any 32-bit value):
+// ", climbing 4960 ft (+10 ft)"; an indication not measured gives nothing,
+// or ", descending not measured" where `sayMissing`.
+std::string indicationWords(const char* direction, const std::optional<std::int32_t>& at,
+                            std::int32_t nominal, bool sayMissing) {
+    if (!at)
+        return sayMissing ? std::string(", ") + direction + " not measured" : std::string();
+    return std::string(", ") + direction + " " + std::to_string(*at) + " ft (" +
+           signedFeet(std::int64_t{*at} - nominal) + ")";
+}
+
+std::string transitionWords(const corrtest::Transition& t, bool sayMissing) {
+    const std::int32_t nominal = corrtest::Nominal(t);
+    return "transition " + std::to_string(t.from) + " to " + std::to_string(t.from + 100) +
+           " ft, nominal " + std::to_string(nominal) + " ft" +
+           indicationWords("climbing", t.climbing, nominal, sayMissing) +
+           indicationWords("descending", t.descending, nominal, sayMissing);
 }
 
 QString q(const std::string& text) {
@@ -253,13 +340,18 @@ QJsonValue idJson(const std::optional<std::int64_t>& id) {
     return id ? QJsonValue(static_cast<qint64>(*id)) : QJsonValue();
 }
 
+// A due date, null for a test that carries none (corrtest::NextDue).
+QJsonValue dueJson(const std::optional<corrtest::Date>& due) {
+    return due ? QJsonValue(q(corrtest::DateText(*due))) : QJsonValue();
+}
+
 QJsonObject summaryJson(const corrtest::TestSummary& s) {
     return {{"id", static_cast<qint64>(s.id)},
             {"registration", q(s.registration)},
             {"testDate", q(corrtest::DateText(s.testDate))},
             {"finished", s.finished},
             {"result", s.result ? QJsonValue(corrtest::ResultName(*s.result)) : QJsonValue()},
-            {"nextDue", q(corrtest::DateText(s.nextDue))},
+            {"nextDue", dueJson(s.nextDue)},
             {"supersedes", idJson(s.supersedes)},
             {"supersededBy", idJson(s.supersededBy)}};
 }
@@ -385,15 +477,7 @@ int transition(Invocation& call, corrtest::RecordStore& records) {
         PrintJson(o);
         return kExitOk;
     }
-    std::cout << "test " << id << ": transition " << t.from << " to " << t.from + 100
-              << " ft, nominal " << nominal << " ft";
-    if (t.climbing)
-        std::cout << ", climbing " << *t.climbing << " ft (" << signedFeet(*t.climbing - nominal)
-                  << ')';
-    if (t.descending)
-        std::cout << ", descending " << *t.descending << " ft ("
-                  << signedFeet(*t.descending - nominal) << ')';
-    std::cout << '\n';
+    std::cout << "test " << id << ": " << transitionWords(t, false) << '\n';
     return kExitOk;
 }
 
@@ -407,10 +491,10 @@ int finish(Invocation& call, corrtest::RecordStore& records) {
     if (call.json)
         PrintJson({{"test", static_cast<qint64>(id)},
                    {"result", corrtest::ResultName(result)},
-                   {"nextDue", q(corrtest::DateText(due))}});
+                   {"nextDue", dueJson(due)}});
     else
-        std::cout << "test " << id << " finished: " << corrtest::ResultName(result) << ", next due "
-                  << corrtest::DateText(due) << '\n';
+        std::cout << "test " << id << " finished: " << corrtest::ResultName(result) << ", "
+                  << (due ? "next due " + corrtest::DateText(*due) : "no next due date") << '\n';
     return kExitOk;
 }
 
@@ -426,8 +510,8 @@ int list(Invocation& call, corrtest::RecordStore& records) {
         }
         std::cout << s.id << '\t' << common::EscapeForMessage(s.registration) << '\t'
                   << corrtest::DateText(s.testDate) << '\t'
-                  << (s.result ? corrtest::ResultName(*s.result) : "open") << "\tdue "
-                  << corrtest::DateText(s.nextDue);
+                  << (s.result ? corrtest::ResultName(*s.result) : "open") << '\t'
+                  << (s.nextDue ? "due " + corrtest::DateText(*s.nextDue) : "no due date");
         if (s.supersededBy)
             std::cout << "\tsuperseded by " << *s.supersededBy;
         std::cout << '\n';
@@ -496,7 +580,8 @@ int show(Invocation& call, corrtest::RecordStore& records) {
                                            {"certificate", q(h.station.certificate)},
                                            {"rating", q(h.station.rating)}}},
              {"testDate", q(corrtest::DateText(h.testDate))},
-             {"nextDue", q(corrtest::DateText(corrtest::NextDueDate(h.testDate)))},
+             {"due", dueJson(corrtest::NextDue(h.testDate, r.result))},
+             {"nextDue", dueJson(corrtest::NextDue(h.testDate, r.result))},
              {"supersedes", idJson(h.supersedes)},
              {"supersededBy", idJson(r.supersededBy)},
              {"points", points},
@@ -511,8 +596,8 @@ int show(Invocation& call, corrtest::RecordStore& records) {
     std::cout << "test " << r.id << ": " << e(h.aircraft.registration) << ", "
               << e(h.aircraft.makeModel) << ", serial " << e(h.aircraft.serial) << '\n';
     std::cout << "tested " << corrtest::DateText(h.testDate) << " by " << e(h.technician)
-              << " (certificate " << e(h.certificate) << "), next due "
-              << corrtest::DateText(corrtest::NextDueDate(h.testDate)) << '\n';
+              << " (certificate " << e(h.certificate) << "), "
+              << corrtest::DueWords(h.testDate, r.result) << '\n';
     // An older record names neither the kind nor the station.
     std::cout << "certificate kind: "
               << (h.certificateKind.empty() ? "not recorded" : e(h.certificateKind))
@@ -523,13 +608,29 @@ int show(Invocation& call, corrtest::RecordStore& records) {
                             ", rating " + e(h.station.rating))
               << '\n';
     std::cout << corrtest::AddressLine(corrtest::ExpectedAddress(h, r.points)) << '\n';
+    // Every field the worksheet carries, in its order.
+    for (const auto& [item, name] : {std::pair{&h.transponder, "transponder"},
+                                     {&h.encoder, "encoder"},
+                                     {&h.altimeter, "altimeter"}})
+        std::cout << name << ": " << e(item->make) << ' ' << e(item->model) << ", serial "
+                  << e(item->serial) << '\n';
+    for (const auto& [set, name] : {std::pair{&h.pitotStaticSet, "pitot-static test set"},
+                                    {&h.transponderSet, "transponder test set"}})
+        std::cout << name << ": " << e(set->model) << ", serial " << e(set->serial)
+                  << ", calibration due " << corrtest::DateText(set->calibrationDue) << '\n';
+    std::cout << "maximum altitude " << h.maximumAltitude << " ft, field elevation "
+              << h.fieldElevation << " ft, step " << h.step << " ft\n";
+    std::cout << "tested to " << corrtest::TestedTo(r)
+              << " ft: no IFR flight in controlled airspace above it (14 CFR 91.411(d))\n";
+    std::cout << (h.supersedes ? "supersedes test " + std::to_string(*h.supersedes)
+                               : std::string("supersedes no earlier test"))
+              << '\n';
     // The rows of the window's point table, in its order and words.
     const corrtest::PointTable table(r);
     for (const corrtest::TableRow& row : table.rows())
         std::cout << rowLine(row) << '\n';
     for (const corrtest::Transition& t : r.transitions)
-        std::cout << "transition " << t.from << " to " << t.from + 100 << " ft, nominal "
-                  << corrtest::Nominal(t) << " ft\n";
+        std::cout << transitionWords(t, true) << '\n';
     std::cout << "result: " << (r.result ? corrtest::ResultName(*r.result) : "not finished");
     if (r.supersededBy)
         std::cout << ", superseded by test " << *r.supersededBy;
@@ -571,7 +672,8 @@ const char* TestDescriptionForm() {
             "in share/doc/brannex/examples/; gillham test start takes it as it is):\n") +
         kExampleTestDescription +
         "fieldElevation (0), step (1000), testDate (today), supersedes and\n"
-        "transponder.address may be left out. The address is the transponder's 24-bit\n"
+        "transponder.address may be left out; a key of any other name is refused by\n"
+        "name. The address is the transponder's 24-bit\n"
         "Mode S address in six hex digits; every Mode S reading must come from it, or,\n"
         "where it is not given, from the address of the test's first Mode S reading.\n"
         "technician.certificateKind is one of:\n  " +

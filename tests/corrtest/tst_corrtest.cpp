@@ -56,6 +56,8 @@ private slots:
     void proposedPointsAreTheFewest();
     void proposedPointsByHand();
     void proposedPointsFromAFieldElevation_data();
+    void proposedPointsClearOfCodeTransitions_data();
+    void proposedPointsClearOfCodeTransitions();
     void proposedPointsFromAFieldElevation();
     void failedPointsGoToTheLineCheck_data();
     void failedPointsGoToTheLineCheck();
@@ -739,6 +741,53 @@ void TestCorrTest::proposedPointsFromAFieldElevation() {
                      qPrintable(QString::number(p.altitude)));
     }
     QCOMPARE(steps, base);
+}
+
+void TestCorrTest::proposedPointsClearOfCodeTransitions_data() {
+    QTest::addColumn<int>("ground");
+    QTest::addColumn<QList<int>>("points");
+    QTest::addColumn<QList<int>>("extras");
+    // Up to 5000 ft, step 1000. The steps 1000 (B1 B2 C2), 2000 (B1 B4 C2),
+    // 3000 (A4 B1 C2), 4000 (A4 B1 B2 B4 C2) and 5000 (A4 B2 C2) turn A4, B1,
+    // B2 and B4 each on and off, and show C2 on and C1 and C4 off. Still
+    // wanted: C1 on (100 ft: C1 C2; 200: C1; 1100: C1 C2), C2 off and C4 on
+    // (700 ft: C4 alone); no C state has C1 and C4 without C2, so two extras.
+    //
+    // A field at 650 ft is midway between 600 (C2 C4) and 700 (C4): an
+    // encoder may send either there, so it shows no line's state and 700 ft
+    // is proposed beside it (the plan once took C2 off and C4 on from the
+    // field alone). The same at 50 ft, between 0 (C2) and 100 (C1 C2), and
+    // at -50 ft, between -100 (C2 C4) and 0.
+    QTest::newRow("650 ft") << 650 << QList<int>{650, 700, 1000, 1100, 2000, 3000, 4000, 5000}
+                            << QList<int>{700, 1100};
+    QTest::newRow("50 ft") << 50 << QList<int>{50, 100, 700, 1000, 2000, 3000, 4000, 5000}
+                           << QList<int>{100, 700};
+    QTest::newRow("-50 ft") << -50 << QList<int>{-50, 0, 100, 700, 1000, 2000, 3000, 4000, 5000}
+                            << QList<int>{100, 700};
+    // Below zero the plan passes 0 ft as a step: -500 (B4 C2) and 0 (B2 B4
+    // C2); -400 (C2 C4) turns C4 on and 200 (C1) C1 on and C2 off.
+    QTest::newRow("-500 ft") << -500 << QList<int>{-500, -400, 0, 200, 1000, 2000, 3000, 4000, 5000}
+                             << QList<int>{-400, 200};
+    // A field clear of a transition counts: at 620 ft an encoder sends 600
+    // (C2 C4), which turns C4 on; 1200 ft (C1 alone) turns C1 on and C2 off.
+    QTest::newRow("620 ft") << 620 << QList<int>{620, 1000, 1200, 2000, 3000, 4000, 5000}
+                            << QList<int>{1200};
+}
+
+void TestCorrTest::proposedPointsClearOfCodeTransitions() {
+    QFETCH(int, ground);
+    QFETCH(QList<int>, points);
+    QFETCH(QList<int>, extras);
+    const corrtest::Plan plan = corrtest::ProposePoints(chart_, ground, 5000);
+    QList<int> altitudes;
+    QList<int> forLines;
+    for (const auto& p : plan.points) {
+        altitudes << p.altitude;
+        if (p.forLines)
+            forLines << p.altitude;
+    }
+    QCOMPARE(altitudes, points);
+    QCOMPARE(forLines, extras);
 }
 
 void TestCorrTest::failedPointsGoToTheLineCheck_data() {

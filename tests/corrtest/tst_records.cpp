@@ -339,8 +339,9 @@ void TestRecords::historyNewestFirstByRegistration() {
         ids << s.id;
     QCOMPARE(ids, (QList<qint64>{d, c, a}));
     QCOMPARE(history.back().result, std::optional(corrtest::Result::Pass));
-    QCOMPARE(corrtest::DateText(history.back().nextDue), std::string("2026-06-30"));
+    QCOMPARE(history.back().nextDue, std::optional(corrtest::ParseDate("2026-06-30")));
     QVERIFY(!history.front().finished);
+    QCOMPARE(history.front().nextDue, std::nullopt); // open: no due date
     QVERIFY(records.list("N5521").empty());
     // A registration is data, never SQL.
     QVERIFY(records.list("' OR ''='").empty());

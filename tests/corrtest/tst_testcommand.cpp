@@ -43,7 +43,8 @@ private slots:
     void sameVerdictsAsTheLibrary_data();
     void sameVerdictsAsTheLibrary();
     void wholeTest();
-    void showListsThePointTable();
+    void showPrintsTheWholeRecord();
+    void dueDateOnlyOnAPass();
     void olderRecordsShowHiddenCharactersEscaped();
     void refusals_data();
     void refusals();
@@ -233,44 +234,110 @@ void TestTestCommand::wholeTest() {
     const auto exported = gillham({"test", "export", id, "--pdf", pdf, "--json"});
     QVERIFY2(exported.exitCode == 0, qPrintable(exported.err));
     const QString digest = jsonOf(exported.out).value("digest").toString();
-    QCOMPARE(jsonOf(gillham({"test", "show", id, "--json"}).out).value("digest").toString(),
-             digest);
+    const QJsonObject shown = jsonOf(gillham({"test", "show", id, "--json"}).out);
+    QCOMPARE(shown.value("digest").toString(), digest);
+    QCOMPARE(shown.value("due").toString(), QString("2028-12-31"));
     const auto text = fixture::runTool("pdftotext", {pdf, "-"});
     QVERIFY(text.out.contains("Record digest " + digest));
     QVERIFY(text.out.contains("Result: PASS"));
 }
 
-// The rows of the window's point table: the points in the order recorded,
-// then the refusals, each ending in the table's verdict words.
-void TestTestCommand::showListsThePointTable() {
-    const QString id = QString::number(startTest());
+// The whole record, every field the worksheet carries: the equipment and
+// the test sets, the plan's altitudes and the altitude tested to, the rows
+// of the window's point table (the points in the order recorded, then the
+// refusals, each ending in the table's verdict words) and each transition
+// with its climbing and descending indications.
+void TestTestCommand::showPrintsTheWholeRecord() {
+    corrtest::TestHeader h = fixture::testHeader("N123AB", 5000);
+    h.fieldElevation = 640;
+    h.step = 1500;
+    const auto started = gillham({"test", "start", "-"}, fixture::testDescription(h));
+    QVERIFY2(started.exitCode == 0, qPrintable(started.err));
+    const QString id = "1";
     QCOMPARE(
         gillham({"test", "point", id, "set=5000", "altimeter=5010", "reading=4220", "form=squawk"})
             .exitCode,
         0);
-    QCOMPARE(gillham({"test", "point", id, "set=0", "altimeter=130", "reading=0"}).exitCode, 0);
+    QCOMPARE(gillham({"test", "point", id, "set=700", "altimeter=830", "reading=700"}).exitCode, 0);
     QCOMPARE(
         gillham({"test", "point", id, "set=3000", "altimeter=3000", "reading=5080", "form=squawk"})
             .exitCode,
         1);
     QCOMPARE(gillham({"test", "transition", id, "from=4900", "climbing=4960"}).exitCode, 0);
+    QCOMPARE(gillham({"test", "transition", id, "from=1200", "climbing=1262", "descending=1231"})
+                 .exitCode,
+             0);
+    QCOMPARE(gillham({"test", "transition", id, "from=3000", "descending=3030"}).exitCode, 0);
     const auto run = gillham({"test", "show", id});
     QCOMPARE(run.exitCode, 0);
-    const QStringList lines = run.out.split('\n');
-    QVERIFY2(lines.size() > 8, qPrintable(run.out));
-    const QString whoAndWhere = "certificate kind: repair station; repair station: Skyline "
-                                "Avionics, certificate K2VR123X, rating Instrument Class I, Radio "
-                                "Class III";
-    QCOMPARE(
-        lines.mid(2, 6),
-        QStringList({whoAndWhere, "Mode S address: none given and no Mode S reading"}) +
-            QStringList({"point 1: set 5000 ft, altimeter 5010 ft, squawk '4220' = 5000 ft, "
-                         "difference -10 ft, within 125 ft",
-                         "point 2: set 0 ft, altimeter 130 ft, altitude '0' = 0 ft, difference "
-                         "-130 ft, OUT by more than 125 ft",
-                         "refused: set 3000 ft, squawk '5080', REFUSED: The squawk codes "
-                         "represent Octal Numbers and cannot exceed the value of 7",
-                         "transition 4900 to 5000 ft, nominal 4950 ft"}));
+    const QString digest =
+        jsonOf(gillham({"test", "show", id, "--json"}).out).value("digest").toString();
+    QCOMPARE(digest.size(), 16);
+    QCOMPARE(run.out,
+             "test 1: N123AB, Cessna 172S, serial 172S11234\n"
+             "tested 2026-12-25 by Dana Reyes (certificate 3456789), no next due date (not "
+             "finished)\n"
+             "certificate kind: repair station; repair station: Skyline Avionics, certificate "
+             "K2VR123X, rating Instrument Class I, Radio Class III\n"
+             "Mode S address: none given and no Mode S reading\n"
+             "transponder: Garmin GTX 327, serial TX-4411\n"
+             "encoder: ACK A-30, serial EN-0098\n"
+             "altimeter: United 5934PD-3, serial AL-7781\n"
+             "pitot-static test set: DPS1000, serial PS-301, calibration due 2027-03-31\n"
+             "transponder test set: IFR 6000, serial TS-772, calibration due 2027-01-15\n"
+             "maximum altitude 5000 ft, field elevation 640 ft, step 1500 ft\n"
+             "tested to 5000 ft: no IFR flight in controlled airspace above it (14 CFR "
+             "91.411(d))\n"
+             "supersedes no earlier test\n"
+             "point 1: set 5000 ft, altimeter 5010 ft, squawk '4220' = 5000 ft, difference -10 "
+             "ft, within 125 ft\n"
+             "point 2: set 700 ft, altimeter 830 ft, altitude '700' = 700 ft, difference -130 ft, "
+             "OUT by more than 125 ft\n"
+             "refused: set 3000 ft, squawk '5080', REFUSED: The squawk codes represent Octal "
+             "Numbers and cannot exceed the value of 7\n"
+             "transition 4900 to 5000 ft, nominal 4950 ft, climbing 4960 ft (+10 ft), descending "
+             "not measured\n"
+             "transition 1200 to 1300 ft, nominal 1250 ft, climbing 1262 ft (+12 ft), descending "
+             "1231 ft (-19 ft)\n"
+             "transition 3000 to 3100 ft, nominal 3050 ft, climbing not measured, descending "
+             "3030 ft (-20 ft)\n"
+             "result: not finished\n"
+             "digest " +
+                 digest + "\n");
+}
+
+// Only a PASS carries the next due date: an open test and a FAIL carry
+// none, in every place the tool and the worksheet show one.
+void TestTestCommand::dueDateOnlyOnAPass() {
+    const QString id = QString::number(startTest());
+    QCOMPARE(gillham({"test", "point", id, "set=5000", "altimeter=5200", "reading=5000"}).exitCode,
+             0);
+    const auto noDue = [&](const QString& state) {
+        const auto show = gillham({"test", "show", id});
+        QCOMPARE(show.out.section('\n', 1, 1),
+                 "tested 2026-12-25 by Dana Reyes (certificate 3456789), no next due date (" +
+                     state + ")");
+        QVERIFY2(!show.out.contains("2028"), qPrintable(show.out));
+        const QJsonObject json = jsonOf(gillham({"test", "show", id, "--json"}).out);
+        QVERIFY(json.contains("due"));
+        QVERIFY(json.value("due").isNull());
+        QVERIFY(json.value("nextDue").isNull());
+        QCOMPARE(gillham({"test", "list"}).out, "1\tN123AB\t2026-12-25\t" +
+                                                    QString(state == "FAIL" ? "FAIL" : "open") +
+                                                    "\tno due date\n");
+        const QJsonObject listed = jsonOf(gillham({"test", "list", "--json"}).out);
+        QVERIFY(listed.value("nextDue").isNull());
+        const QString pdf = dir_->filePath("worksheet.pdf");
+        QCOMPARE(gillham({"test", "export", id, "--pdf", pdf}).exitCode, 0);
+        const QString text = fixture::runTool("pdftotext", {pdf, "-"}).out;
+        QVERIFY2(text.contains("Next due: none"), qPrintable(text));
+        QVERIFY2(!text.contains("2028-12-31"), qPrintable(text));
+    };
+    noDue("not finished");
+    const auto finish = gillham({"test", "finish", id});
+    QCOMPARE(finish.out, QString("test 1 finished: FAIL, no next due date\n"));
+    QVERIFY(jsonOf(gillham({"test", "list", "--json"}).out).value("nextDue").isNull());
+    noDue("FAIL");
 }
 
 // A record an older version stored may hold characters a record no longer
@@ -283,7 +350,8 @@ void TestTestCommand::olderRecordsShowHiddenCharactersEscaped() {
                            store::OpenMode::ReadWrite, std::string());
         db.exec("UPDATE tests SET registration = 'N' || char(8238) || '123', make_model = "
                 "'Cessna' || char(8203) || ' 172S', technician = 'Dana' || char(27) || "
-                "'[2J Reyes', station_name = 'Sky' || char(8238) || 'line'");
+                "'[2J Reyes', station_name = 'Sky' || char(8238) || 'line', encoder_serial = 'EN' "
+                "|| char(8238) || '-0098', xpdr_set_model = 'IFR' || char(7) || ' 6000'");
     }
     // A reading the decoder refuses is kept as typed.
     const auto refused = gillham({"test", "point", id, "set=5000", "altimeter=5000",
@@ -294,19 +362,22 @@ void TestTestCommand::olderRecordsShowHiddenCharactersEscaped() {
     const auto show = gillham({"test", "show", id});
     QCOMPARE(show.exitCode, 0);
     const QStringList lines = show.out.split('\n');
-    QVERIFY2(lines.size() > 5, qPrintable(show.out));
+    QVERIFY2(lines.size() > 13, qPrintable(show.out));
     QCOMPARE(lines[0], QString("test 1: N\\u202e123, Cessna\\u200b 172S, serial 172S11234"));
     QCOMPARE(lines[1], QString("tested 2026-12-25 by Dana\\x1b[2J Reyes (certificate 3456789), "
-                               "next due 2028-12-31"));
+                               "no next due date (not finished)"));
     QCOMPARE(lines[2], QString("certificate kind: repair station; repair station: "
                                "Sky\\u202eline, certificate K2VR123X, rating Instrument Class "
                                "I, Radio Class III"));
-    QCOMPARE(lines[4], QString("refused: set 5000 ft, altitude '23000\\u202e', REFUSED: the "
-                               "altitude readout '23000\\u202e' is not a whole number of feet"));
+    QCOMPARE(lines[5], QString("encoder: ACK A-30, serial EN\\u202e-0098"));
+    QCOMPARE(lines[8], QString("transponder test set: IFR\\x07 6000, serial TS-772, calibration "
+                               "due 2027-01-15"));
+    QCOMPARE(lines[12], QString("refused: set 5000 ft, altitude '23000\\u202e', REFUSED: the "
+                                "altitude readout '23000\\u202e' is not a whole number of feet"));
     const auto list = gillham({"test", "list"});
-    QCOMPARE(list.out, QString("1\tN\\u202e123\t2026-12-25\topen\tdue 2028-12-31\n"));
+    QCOMPARE(list.out, QString("1\tN\\u202e123\t2026-12-25\topen\tno due date\n"));
     for (const QString& out : {show.out, list.out})
-        for (const QChar c : {QChar(0x202E), QChar(0x200B), QChar(0x1B)})
+        for (const QChar c : {QChar(0x202E), QChar(0x200B), QChar(0x1B), QChar(0x07)})
             QVERIFY2(!out.contains(c), qPrintable(out));
 }
 
@@ -595,6 +666,35 @@ void TestTestCommand::startRefusals_data() {
         << address("4755670") << "the description needs transponder.address as text";
     QTest::newRow("address empty")
         << address(R"("")") << "the transponder's Mode S address: '" + notAddress;
+    // A key the program does not know is refused by name, at the top and in
+    // each object, never passed over with the field left at its default.
+    const QString topKeys = "aircraft, transponder, encoder, altimeter, pitotStaticSet, "
+                            "transponderSet, maximumAltitude, fieldElevation, step, technician, "
+                            "repairStation, testDate, supersedes";
+    QTest::newRow("misspelt field elevation")
+        << changed(R"("maximumAltitude": 5000)",
+                   R"("maximumAltitude": 5000, "fieldElevaton": 1200)")
+        << "the description has no key \"fieldElevaton\" (its keys are " + topKeys + ")";
+    QTest::newRow("key of another case")
+        << changed(R"("maximumAltitude": 5000)", R"("maximumaltitude": 5000)")
+        << "the description has no key \"maximumaltitude\" (its keys are " + topKeys + ")";
+    QTest::newRow("unknown key in the aircraft")
+        << changed(R"("registration": "N123AB")",
+                   R"("registration": "N123AB", "regstration": "N123AC")")
+        << "the description's aircraft has no key \"regstration\" (its keys are registration, "
+           "makeModel, serial)";
+    QTest::newRow("unknown key in a test set")
+        << changed(R"("calibrationDue": "2027-01-15")",
+                   R"("calibrationDue": "2027-01-15", "calibrated": "2026-01-15")")
+        << "the description's transponderSet has no key \"calibrated\" (its keys are model, "
+           "serial, calibrationDue)";
+    QTest::newRow("unknown key in the technician")
+        << changed(R"("name": "Dana Reyes")", R"("name": "Dana Reyes", "licence": "A&P")")
+        << "the description's technician has no key \"licence\" (its keys are name, "
+           "certificate, certificateKind)";
+    QTest::newRow("unknown key holding control characters")
+        << changed(R"("maximumAltitude": 5000)", R"("maximumAltitude": 5000, "st\u001bep": 100)")
+        << R"(the description has no key "st\x1bep" (its keys are )" + topKeys + ")";
     QTest::newRow("fifo") << QByteArray() << "";
 }
 

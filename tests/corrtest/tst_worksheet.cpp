@@ -15,6 +15,7 @@ using corrtest::ReadingForm;
 using corrtest::TestRecord;
 
 Q_DECLARE_METATYPE(std::function<void(corrtest::TestRecord&)>)
+Q_DECLARE_METATYPE(std::optional<corrtest::Result>)
 
 namespace {
 
@@ -86,6 +87,9 @@ private slots:
     void modesAddressOnThePage_data();
     void modesAddressOnThePage();
     void openTestIsADraft();
+    void descriptionCountsThePoints();
+    void dueDateAndReturnToServiceFollowTheResult_data();
+    void dueDateAndReturnToServiceFollowTheResult();
     void longTestRunsOntoMorePages();
     void hiddenCharactersPrintEscaped();
 
@@ -129,15 +133,37 @@ void TestWorksheet::everyFieldIsOnThePage_data() {
            "12331 ft (-19 ft)";
     QTest::newRow("refusal") << "at 7500 ft, modes '8D40621D58C3': wrong length 12";
     QTest::newRow("result") << "Result: FAIL";
-    QTest::newRow("test date and due") << "Test date: 2026-12-25 Next due: 2028-12-31";
+    QTest::newRow("test date, no due date on a FAIL")
+        << "Test date: 2026-12-25 Next due: none, the test failed";
+    // The entry of 14 CFR 43.9(a): what was done, to what altitude, by whom.
+    QTest::newRow("description of work")
+        << "Description of work (14 CFR 43.9(a)(1)): Automatic pressure altitude reporting "
+           "equipment and ATC transponder system integration test of 14 CFR Part 43, Appendix E, "
+           "paragraph (c), as required by 14 CFR 91.411(a) and 91.413(b) every 24 calendar "
+           "months: the altitude the transponder Bendix/King KT 74, serial TXS-9021 reports when "
+           "interrogated, fed by the encoder Ameri-King AK-350, serial ENC-5530, compared at 4 "
+           "recorded test points with the altimeter Kollsman A-4136, serial ALT-0772, set to "
+           "29.92 inHg; the difference may not exceed 125 ft.";
+    QTest::newRow("what the record leaves out")
+        << "The static pressure system and altimeter tests of Appendix E, paragraphs (a) and (b), "
+           "are not part of this record.";
+    QTest::newRow("tested to, and its limit")
+        << "Tested to 18500 ft pressure altitude: under 14 CFR 91.411(d) the aircraft may not be "
+           "operated under IFR in controlled airspace above this altitude.";
+    QTest::newRow("no return to service on a FAIL") << "Return to service: not approved";
     QTest::newRow("technician") << "Technician: Jordan Whitaker Certificate: CRS-884512";
     QTest::newRow("signature line") << "Signature: ____";
+    QTest::newRow("who signs")
+        << "(the person approving the return to service, with the kind and number of the "
+           "certificate held)";
     QTest::newRow("digest") << "Record digest " +
                                    QString::fromStdString(corrtest::RecordDigest(sampleRecord()));
 }
 
 void TestWorksheet::everyFieldIsOnThePage() {
     QFETCH(QString, shown);
+    // No line is cut short at the page's edge.
+    QVERIFY2(!text_.contains(QChar(0x2026)), qPrintable(text_));
     // Columns and spacing are the layout's; the words and their order are the record's.
     const QString simplified = text_.simplified();
     QVERIFY2(simplified.contains(shown), qPrintable(shown + "\nin:\n" + text_));
@@ -287,6 +313,53 @@ void TestWorksheet::openTestIsADraft() {
     r.result.reset();
     QTemporaryDir dir;
     QVERIFY(pdfText(r, dir).contains("Result: not finished (draft, not for signature)"));
+}
+
+// Only a PASS carries the next due date and the return to service: a FAIL
+// or a draft that printed one would read as a pass.
+void TestWorksheet::dueDateAndReturnToServiceFollowTheResult_data() {
+    QTest::addColumn<std::optional<corrtest::Result>>("result");
+    QTest::addColumn<QString>("due");
+    QTest::addColumn<QString>("returnToService");
+    QTest::newRow("PASS") << std::optional(corrtest::Result::Pass)
+                          << "Test date: 2026-12-25 Next due: 2028-12-31"
+                          << "Return to service (14 CFR 43.9(a)(4)): I certify that the work "
+                             "described above was performed and found to comply with 14 CFR Part "
+                             "43, Appendix E, paragraph (c), and approve N7305Q for return to "
+                             "service for this work only.";
+    QTest::newRow("FAIL") << std::optional(corrtest::Result::Fail)
+                          << "Test date: 2026-12-25 Next due: none, the test failed (only a PASS "
+                             "carries a due date)"
+                          << "Return to service: not approved; the test failed and must be "
+                             "repeated once the fault is mended.";
+    QTest::newRow("open") << std::optional<corrtest::Result>()
+                          << "Test date: 2026-12-25 Next due: none until the test is finished "
+                             "with a PASS"
+                          << "Return to service: none, the test is not finished (draft).";
+}
+
+void TestWorksheet::dueDateAndReturnToServiceFollowTheResult() {
+    QFETCH(std::optional<corrtest::Result>, result);
+    QFETCH(QString, due);
+    QFETCH(QString, returnToService);
+    TestRecord r = sampleRecord();
+    r.result = result;
+    r.finished = result.has_value();
+    QTemporaryDir dir;
+    const QString text = pdfText(r, dir).simplified();
+    QVERIFY2(text.contains(due), qPrintable(text));
+    QVERIFY2(text.contains(returnToService), qPrintable(text));
+    QCOMPARE(text.contains("2028-12-31"), result == corrtest::Result::Pass);
+    QCOMPARE(text.contains("I certify"), result == corrtest::Result::Pass);
+}
+
+void TestWorksheet::descriptionCountsThePoints() {
+    TestRecord r = sampleRecord();
+    r.points.resize(1);
+    QTemporaryDir dir;
+    const QString text = pdfText(r, dir).simplified();
+    QVERIFY2(text.contains("compared at 1 recorded test point with the altimeter"),
+             qPrintable(text));
 }
 
 void TestWorksheet::longTestRunsOntoMorePages() {

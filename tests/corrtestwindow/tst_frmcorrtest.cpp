@@ -8,6 +8,7 @@
 // the library from a second store on the same file, and its point table
 // against what `gillham test show` prints for the same records.
 
+#include "auxwindows/frmCorrTestHelp.h"
 #include "chartfixture.h"
 #include "corrtest/corrtest.h"
 #include "corrtest/records.h"
@@ -102,6 +103,7 @@ private slots:
     void tabReachesEveryControl();
     void mnemonicsAreUniqueAndLeadSomewhere();
     void oneModelessInstance();
+    void helpOnTheTests();
 
 private:
     template <class T> T* child(const char* name) const {
@@ -733,7 +735,14 @@ void TestFrmCorrTest::windowAndLibraryAgree() {
     QVERIFY(record.finished);
     QCOMPARE(record.result, corrtest::OverallResult(record.points, record.refusals));
     QCOMPARE(record.result, std::optional(corrtest::Result::Fail));
-    QCOMPARE(label("lblResult"), QStringLiteral("Result: FAIL, next due 2028-12-31"));
+    // Only a PASS carries a due date: none beside a FAIL, here or in the history.
+    QCOMPARE(label("lblResult"), QStringLiteral("Result: FAIL, no next due date"));
+    QTest::keyClick(window_.get(), Qt::Key_3, Qt::AltModifier);
+    auto* history = child<QTableWidget>("grdHistory");
+    QCOMPARE(history->rowCount(), 1);
+    QCOMPARE(history->item(0, 3)->text(), QStringLiteral("FAIL"));
+    QCOMPARE(history->item(0, 4)->text(), QStringLiteral("none"));
+    QTest::keyClick(window_.get(), Qt::Key_2, Qt::AltModifier);
     // Finishing drops what was only planned: the table is the record.
     QCOMPARE(points()->rowCount(), 4);
     for (int i = 0; i < 4; ++i) {
@@ -793,6 +802,7 @@ void TestFrmCorrTest::finishHistoryAndSupersede() {
     alt(Qt::Key_H);
     QVERIFY(!stored().finished);
     QVERIFY(!label("lblStatus").isEmpty());
+    QCOMPARE(label("lblResult"), QString()); // open: no result, no due date
     CHECKED(addPoint(23000));
     CHECKED(enterReading(QStringLiteral("22950"), Squawk, k23000Squawk));
     alt(Qt::Key_R);
@@ -829,6 +839,7 @@ void TestFrmCorrTest::finishHistoryAndSupersede() {
     QCOMPARE(history->rowCount(), 2);
     QCOMPARE(history->item(0, 0)->text(), QString::number(second));
     QCOMPARE(history->item(0, 3)->text(), QStringLiteral("open"));
+    QCOMPARE(history->item(0, 4)->text(), QString()); // an open test carries no due date
     QCOMPARE(history->item(0, 5)->text(), QStringLiteral("supersedes test %1").arg(first));
     QCOMPARE(history->item(1, 5)->text(), QStringLiteral("superseded by test %1").arg(second));
     alt(Qt::Key_S);
@@ -1085,7 +1096,7 @@ void TestFrmCorrTest::exportWritesTheStoredWorksheet() {
     const QString words = QString::fromUtf8(text.readAllStandardOutput());
     for (const QString& expected :
          {QStringLiteral("N172AB"), QStringLiteral("FAIL"), QStringLiteral("5020"),
-          QStringLiteral("22874"), QStringLiteral("+126"), QStringLiteral("2028-12-31"),
+          QStringLiteral("22874"), QStringLiteral("+126"), QStringLiteral("Next due: none"),
           QString::fromStdString(corrtest::RecordDigest(stored()))})
         QVERIFY2(words.contains(expected), qPrintable(expected + " is not on the worksheet"));
 
@@ -1181,6 +1192,24 @@ void TestFrmCorrTest::oneModelessInstance() {
     QVERIFY(!opened->parentWidget());
     QVERIFY(opened->testAttribute(Qt::WA_DeleteOnClose));
     QCOMPARE(opened->windowTitle(), QStringLiteral("Correspondence Test"));
+}
+
+// The help on the tests of Appendix E opens from the button beside the
+// pages' tabs and from F1, one page however often it is asked for.
+void TestFrmCorrTest::helpOnTheTests() {
+    QVERIFY(fixture::shownWindows<frmCorrTestHelp>().isEmpty());
+    child<QPushButton>("cmdHelp")->click();
+    auto shown = fixture::shownWindows<frmCorrTestHelp>();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.first()->windowTitle(), QStringLiteral("The Altimeter System Tests"));
+    shown.first()->close();
+    window_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    QTest::keyClick(window_.get(), Qt::Key_F1);
+    QTest::keyClick(window_.get(), Qt::Key_F1);
+    shown = fixture::shownWindows<frmCorrTestHelp>();
+    QCOMPARE(shown.size(), 1);
+    shown.first()->close();
 }
 
 QTEST_MAIN(TestFrmCorrTest)
