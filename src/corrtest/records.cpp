@@ -689,6 +689,8 @@ TestRecord RecordStore::load(std::int64_t id) const {
             record.result = resultNamed(s.columnText(c));
         ++c;
         record.supersededBy = optionalColumn(s, c++);
+        // Every test of these records is a correspondence test.
+        h.system.sections = {Section::Correspondence};
 
         store::Statement p(*db_, "SELECT set_altitude, altimeter, form, reading, serial_format, "
                                  "decoded, difference, within FROM points WHERE test_id = ? "
