@@ -544,6 +544,7 @@ std::string CanonicalText(const TestRecord& record) {
     }
     for (const Step& s : record.steps) {
         const std::string at = "step" + std::to_string(s.number) + '.';
+        number(at + "planned", s.planned);
         field(at + "section", SectionName(s.section));
         number(at + "first", s.first);
         optional(at + "second", s.second);

@@ -59,9 +59,8 @@ enum class StepRole {
     Point,             // a proposed correspondence point
 };
 
-// A step of the plan, stored with the test when it starts. Its number is
-// the step's number in the record: a reading of it takes that number, and
-// removing a step never moves another.
+// A step of the plan, stored with the test when it starts, numbered from 1
+// in plan order.
 struct PlannedStep {
     int number = 0;
     Section section = Section::Leak;
@@ -85,7 +84,10 @@ struct PlannedStep {
 // effect, barometric scale) or the change on vibration (friction); `second`
 // the indication after the minute (leak, case leak).
 struct Step {
-    int number = 0; // the planned step's
+    // Its number in the record: one sequence with the correspondence points,
+    // in the order recorded; removing a step or point never moves another.
+    int number = 0;
+    int planned = 0; // the number of the planned step it fills
     Section section = Section::Leak;
     std::int32_t first = 0;
     std::optional<std::int32_t> second;

@@ -91,11 +91,22 @@ const PlannedStep* plannedNumbered(const TestRecord& record, int number) {
     return nullptr;
 }
 
-const Step* recordedNumbered(const TestRecord& record, int number) {
+// The recorded step that fills the planned step `planned`.
+const Step* recordedNumbered(const TestRecord& record, int planned) {
     for (const Step& s : record.steps)
-        if (s.number == number)
+        if (s.planned == planned)
             return &s;
     return nullptr;
+}
+
+// The number the next step or point of `record` takes.
+int nextNumber(const TestRecord& record) {
+    int last = 0;
+    for (const int n : record.pointNumbers)
+        last = std::max(last, n);
+    for (const Step& s : record.steps)
+        last = std::max(last, s.number);
+    return last + 1;
 }
 
 // The recorded step of `role` at `altitude`, if any.
@@ -394,17 +405,17 @@ Step MakeStep(const TestRecord& record, const StepEntry& entry) {
     // the tests, then the one after them).
     for (const PlannedStep* p : candidates)
         if (!recordedNumbered(record, p->number))
-            return {p->number, entry.section, entry.first, entry.second};
+            return {nextNumber(record), p->number, entry.section, entry.first, entry.second};
     const PlannedStep& taken = *candidates.back();
-    badStep(
-        std::string("step ") + std::to_string(taken.number) + " (" + name +
-        (candidates.size() == 1 && entry.section != Section::Leak &&
-                 entry.section != Section::AfterEffect
-             ? " at " + (entry.section == Section::BaroScale ? SettingText(taken.setting) + " inHg"
-                                                             : feet(taken.altitude))
-             : std::string()) +
-        ") is recorded; remove it first with test remove " + std::to_string(record.id) + " " +
-        std::to_string(taken.number) + " to take the reading again");
+    const std::string number = std::to_string(recordedNumbered(record, taken.number)->number);
+    const bool named = candidates.size() == 1 && entry.section != Section::Leak &&
+                       entry.section != Section::AfterEffect;
+    const std::string at = entry.section == Section::BaroScale
+                               ? SettingText(taken.setting) + " inHg"
+                               : feet(taken.altitude);
+    badStep("step " + number + " (" + name + (named ? " at " + at : std::string()) +
+            ") is recorded; remove it first with test remove " + std::to_string(record.id) + " " +
+            number + " to take the reading again");
 }
 
 const char* VerdictName(StepVerdict verdict) {
@@ -424,7 +435,7 @@ const char* VerdictName(StepVerdict verdict) {
 JudgedStep JudgeStep(const TestRecord& record, const Step& step) {
     JudgedStep judged;
     judged.step = step;
-    const PlannedStep* planned = plannedNumbered(record, step.number);
+    const PlannedStep* planned = plannedNumbered(record, step.planned);
     if (!planned)
         return judged; // pending: no plan to judge it by
     judged.planned = *planned;
@@ -494,6 +505,7 @@ std::vector<SectionState> SectionStates(const TestRecord& record,
             state.needed = 1;
             state.recorded = static_cast<int>(record.points.size());
             state.complete = !record.points.empty();
+            state.neededRecorded = state.complete ? 1 : 0;
             states.push_back(state);
             continue;
         }
@@ -509,6 +521,7 @@ std::vector<SectionState> SectionStates(const TestRecord& record,
                 neededRecorded += recorded ? 1 : 0;
             }
         }
+        state.neededRecorded = neededRecorded;
         state.complete = neededRecorded == state.needed;
         states.push_back(state);
     }

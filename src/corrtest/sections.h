@@ -134,6 +134,7 @@ struct SectionState {
     int planned = 0;
     int needed = 0;
     int recorded = 0;
+    int neededRecorded = 0; // of those a finish needs
     bool complete = false;
     friend bool operator==(const SectionState&, const SectionState&) = default;
 };

@@ -427,7 +427,7 @@ void TestSections::stepsRefused_data() {
                                     << "a correspondence reading is recorded with test point";
     QTest::newRow("recorded twice")
         << Section::Scale << 10000
-        << "step 13 (scale at 10000 ft) is recorded; remove it first with test remove 1 13 to "
+        << "step 1 (scale at 10000 ft) is recorded; remove it first with test remove 1 1 to "
            "take the reading again";
     QTest::newRow("reading past the limit")
         << Section::Scale << 10000 << "scale: 200001 ft lies past 200000 ft either way";
@@ -462,18 +462,24 @@ void TestSections::stepsRefused() {
 
 void TestSections::stepsKeepTheirNumbers() {
     corrtest::TestRecord r = recordOf(wholeHeader());
-    // The after effect's two readings: the first is the one before the tests.
+    // Numbered in the order recorded, after the points; the after effect's
+    // first reading is the one before the tests.
+    r.points.push_back(corrtest::MakePoint(0, 0, {}, 0));
+    r.pointNumbers.push_back(1);
     const corrtest::Step before = corrtest::MakeStep(r, entry(Section::AfterEffect, {}, 20));
+    QCOMPARE(before.number, 2);
     r.steps.push_back(before);
     const corrtest::Step after = corrtest::MakeStep(r, entry(Section::AfterEffect, {}, 40));
-    QCOMPARE(after.number, before.number + 1);
+    QCOMPARE(after.number, 3);
+    QCOMPARE(after.planned, before.planned + 1);
     r.steps.push_back(after);
     QCOMPARE(corrtest::JudgeStep(r, after).error, std::optional(20));
-    // Removing the first and taking it again gives it its own number back,
-    // and the other keeps its own.
+    // Removing the first and taking it again fills the same planned step
+    // under a new number; the other keeps its own.
     r.steps.erase(r.steps.begin());
     const corrtest::Step again = corrtest::MakeStep(r, entry(Section::AfterEffect, {}, 35));
-    QCOMPARE(again.number, before.number);
+    QCOMPARE(again.number, 4);
+    QCOMPARE(again.planned, before.planned);
     r.steps.push_back(again);
     QCOMPARE(corrtest::JudgeStep(r, after).error, std::optional(5));
     // With the reading before the tests removed, the one after waits for it.
@@ -516,7 +522,7 @@ void TestSections::result() {
     r.refusals.clear();
     // A hysteresis reading whose scale reading is gone waits, and fails.
     std::erase_if(r.steps, [&](const corrtest::Step& s) {
-        return s.section == Section::Scale && r.plan[s.number - 1].altitude == 5000;
+        return s.section == Section::Scale && r.plan[s.planned - 1].altitude == 5000;
     });
     QCOMPARE(corrtest::JudgedSteps(r).back().verdict, StepVerdict::Pending);
     QCOMPARE(corrtest::SystemResult(r), corrtest::Result::Fail);

@@ -214,7 +214,8 @@ void TestTestCommand::wholeTest() {
                      "4960 ft (+10 ft), descending 4930 ft (-20 ft)\n"));
     const auto finish = gillham({"test", "finish", id});
     QCOMPARE(finish.exitCode, 0);
-    QCOMPARE(finish.out, QString("test 1 finished: PASS, next due 2028-12-31\n"));
+    QCOMPARE(finish.out,
+             QString("test 1 finished: PASS, tested to 5000 ft, next due 2028-12-31\n"));
     // Finished: kept as it is.
     const auto again = gillham({"test", "point", id, "set=0", "altimeter=0", "reading=0"});
     QCOMPARE(again.exitCode, 1);
@@ -329,7 +330,7 @@ void TestTestCommand::refusals_data() {
     QTest::newRow("nothing to finish")
         << QStringList{"finish", "1"} << "test 1 has no points; record one first" << 0;
     QTest::newRow("no such point")
-        << QStringList{"remove", "1", "4"} << "test 1 has no point 4" << 0;
+        << QStringList{"remove", "1", "4"} << "test 1 has no step or point 4" << 0;
     QTest::newRow("transition off the grid")
         << QStringList{"transition", "1", "from=4950", "climbing=5000"}
         << "a transition starts at a 100-ft value from -1000 to 126600 ft" << 0;

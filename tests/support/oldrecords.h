@@ -68,14 +68,31 @@ inline std::vector<std::string> recordTriggers(store::Database& db) {
     return names;
 }
 
+// The tables the sections of the altimeter system check came with, in
+// version 4, and their guards, which the tables take with them.
+inline void dropSectionTables(store::Database& db) {
+    for (const char* table : {"test_sections", "planned_steps", "steps"})
+        db.exec((std::string("DROP TABLE ") + table).c_str());
+}
+
 // The records at `path`, made by this program, as the program of version 2
-// would hold the same rows: its triggers in place of these, and its version.
+// would hold the same rows: its triggers in place of these, no tables of the
+// sections, and its version.
 inline void makeRecordsVersionTwo(const std::string& path) {
     store::Database db(path, store::OpenMode::ReadWrite, std::string());
+    dropSectionTables(db);
     for (const std::string& name : recordTriggers(db))
         db.exec(("DROP TRIGGER " + name).c_str());
     db.exec(kRecordsGuardsV2);
     db.exec("PRAGMA user_version = 2");
+}
+
+// The same as the program of version 3 would hold them: its guards are this
+// program's but for those of the sections' tables, which it did not have.
+inline void makeRecordsVersionThree(const std::string& path) {
+    store::Database db(path, store::OpenMode::ReadWrite, std::string());
+    dropSectionTables(db);
+    db.exec("PRAGMA user_version = 3");
 }
 
 } // namespace fixture
