@@ -169,7 +169,7 @@ void readSystem(const QJsonObject& o, corrtest::AltimeterSystem& system) {
         const QJsonValue v = o.value("sections");
         if (!v.isArray() || v.toArray().isEmpty())
             badDescription("sections must be a list of section names");
-        for (const QJsonValue& name : v.toArray()) {
+        for (const auto& name : v.toArray()) {
             const auto section = corrtest::SectionNamed(name.toString().toStdString());
             if (!name.isString() || !section)
                 badDescription("sections: '" +
@@ -567,13 +567,18 @@ int recordStep(Invocation& call, corrtest::RecordStore& records) {
     std::string wanted;
     for (const char* n : names)
         wanted += (wanted.empty() ? "" : " ") + std::string(n) + "=";
+    const std::string asked = "test record " + name;
+    const std::string needs = asked + " needs " + wanted;
     for (const auto& [given, value] : f)
-        if (std::none_of(names.begin(), names.end(), [&](const char* n) { return given == n; }))
-            usage("test record " + name + " takes " + wanted + ", not " + given.toStdString() +
-                  "=");
+        if (std::none_of(names.begin(), names.end(), [&](const char* n) { return given == n; })) {
+            std::string message = asked;
+            message += " takes " + wanted;
+            message += ", not " + given.toStdString() + "=";
+            usage(message);
+        }
     for (const char* n : names)
         if (!f.count(n))
-            usage("test record " + name + " needs " + wanted);
+            usage(needs);
     corrtest::StepEntry entry;
     entry.section = *section;
     if (f.count("set"))

@@ -1,12 +1,11 @@
 // The test records under kills: `gillham test` starting a test, recording a
-// point (also in a file of version 2, which the point brings up to date
-// first) and finishing a test, each killed at every one of its file-changing
-// system calls in turn (the writes to the log and the database, their
-// syncs, the log's truncation and removal, the line it prints). After each
-// kill the records open sound and trusted, the test is as it was before the
-// step or with the step done, and the history lists it. Then the records
-// on a full device, and a point whose number another program's point
-// could change between its commit and its line.
+// point (also in files of version 2 and 3, which the point brings up to date
+// first), recording a step of a section and finishing a test, each killed at every one of its
+// file-changing system calls in turn (the writes to the log and the database, their syncs, the
+// log's truncation and removal, the line it prints). After each kill the records open sound and
+// trusted, the test is as it was before the step or with the step done, and the history lists it.
+// Then the records on a full device, and a point whose number another program's point could change
+// between its commit and its line.
 
 #include "corrtest/records.h"
 #include "faultfixture.h"
@@ -33,13 +32,27 @@ corrtest::TestHeader header() {
     return fixture::testHeader("N5521K");
 }
 
+// The test a section's step is recorded in: the static system beside the
+// correspondence test.
+corrtest::TestHeader sectionsHeader() {
+    corrtest::TestHeader h = header();
+    h.system.sections = {corrtest::Section::Leak, corrtest::Section::Correspondence};
+    return h;
+}
+
+corrtest::TestHeader headerFor(const QString& step) {
+    return step == "record" ? sectionsHeader() : header();
+}
+
 const QByteArray kDescription = fixture::testDescription(header());
 // The step a row kills, as gillham runs it on test 1 of the fixture.
 QStringList stepArguments(const QString& step) {
     if (step == "start")
         return {"test", "start", "-"};
-    if (step == "point" || step == "upgrade")
+    if (step == "point" || step == "upgrade" || step == "upgrade3")
         return {"test", "point", "1", "set=3000", "altimeter=3050", "reading=3000"};
+    if (step == "record")
+        return {"test", "record", "1", "leak", "start=1000", "after=950"};
     return {"test", "finish", "1"};
 }
 
@@ -65,14 +78,20 @@ private slots:
     void pointNumberFromItsCommit();
 
 private:
-    // The sound records of a step: those of version 2 for the upgrade.
+    // The sound records of a step: those of version 2 or 3 for an upgrade,
+    // those of a test with a section for a step of it.
     QString soundFor(const QString& step) const {
-        return step == "upgrade" ? soundV2Dir_.path() : soundDir_.path();
+        return step == "upgrade"    ? soundV2Dir_.path()
+               : step == "upgrade3" ? soundV3Dir_.path()
+               : step == "record"   ? soundSectionsDir_.path()
+                                    : soundDir_.path();
     }
     // How often each step makes each system call, from an undisturbed run.
     std::map<QString, std::map<QString, int>> calls_;
     QTemporaryDir soundDir_;
     QTemporaryDir soundV2Dir_;
+    QTemporaryDir soundV3Dir_;
+    QTemporaryDir soundSectionsDir_;
     std::unique_ptr<QTemporaryDir> dir_;
 };
 
@@ -90,7 +109,19 @@ void TestRecordFaults::initTestCase() {
     copyDirectory(soundDir_.path().toStdString(), soundV2Dir_.path().toStdString());
     fixture::makeRecordsVersionTwo(
         (fs::path(soundV2Dir_.path().toStdString()) / store::kTestRecordsFileName).string());
-    for (const QString step : {"start", "point", "upgrade", "finish"}) {
+    copyDirectory(soundDir_.path().toStdString(), soundV3Dir_.path().toStdString());
+    fixture::makeRecordsVersionThree(
+        (fs::path(soundV3Dir_.path().toStdString()) / store::kTestRecordsFileName).string());
+    {
+        // The same two points in a test that asks for the static system test too.
+        const store::AppDirectory sections = fixture::makeChart(soundSectionsDir_);
+        corrtest::RecordStore records(sections);
+        const conversion::Chart chart = linecheck::LoadChart(sections);
+        const std::int64_t id = records.start(sectionsHeader());
+        records.addPoint(id, chart, 1000, 1010, {corrtest::ReadingForm::Altitude, "1000", ""});
+        records.addPoint(id, chart, 2000, 1990, {corrtest::ReadingForm::Squawk, "0520", ""});
+    }
+    for (const QString step : {"start", "point", "upgrade", "upgrade3", "record", "finish"}) {
         QTemporaryDir dir;
         copyDirectory(soundFor(step).toStdString(), dir.path().toStdString());
         const QString log = dir.filePath("strace.log");
@@ -163,7 +194,18 @@ void TestRecordFaults::killedAtEachStep() {
     }
     QVERIFY(!history.empty());
     QCOMPARE(history.back().id, 1);
-    QCOMPARE(record.header, header());
+    QCOMPARE(record.header, headerFor(step));
+    if (step == "record") {
+        // The step is stored whole or not at all, and the test stays open.
+        QCOMPARE(record.points.size(), std::size_t{2});
+        QVERIFY2(record.steps.size() <= 1, qPrintable(QString::number(record.steps.size())));
+        if (!record.steps.empty()) {
+            QCOMPARE(record.steps[0].number, 3);
+            QCOMPARE(corrtest::JudgeStep(record, record.steps[0]).error, std::optional(-50));
+        }
+        QVERIFY(!record.finished);
+        return;
+    }
     if (step == "start") {
         QVERIFY(history.size() == 1 || history.size() == 2);
         if (history.size() == 2) {
@@ -173,13 +215,14 @@ void TestRecordFaults::killedAtEachStep() {
         return;
     }
     QVERIFY2(record.points.size() == 2 ||
-                 ((step == "point" || step == "upgrade") && record.points.size() == 3),
+                 ((step == "point" || step == "upgrade" || step == "upgrade3") &&
+                  record.points.size() == 3),
              qPrintable(QString::number(record.points.size())));
     if (record.points.size() == 3) {
         QCOMPARE(record.points[2].setAltitude, 3000);
         QCOMPARE(record.points[2].difference, -50);
     }
-    if (step == "point" || step == "upgrade") {
+    if (step == "point" || step == "upgrade" || step == "upgrade3") {
         QVERIFY(!record.finished);
         return;
     }
