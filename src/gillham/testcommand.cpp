@@ -326,8 +326,10 @@ int start(Invocation& call, corrtest::RecordStore& records) {
         corrtest::ProposePoints(chart, header.fieldElevation, header.maximumAltitude, header.step);
     const std::int64_t id = records.start(header, plan.points);
     stepStored();
+    // Why a section that is not asked for by name is not planned.
     std::vector<corrtest::SectionNote> notes;
-    corrtest::SectionsThatApply(header, &notes);
+    if (header.system.sections.empty())
+        corrtest::SectionsThatApply(header, &notes);
     const std::vector<corrtest::Section> asked = corrtest::AskedSections(header);
     QStringList sections;
     for (const corrtest::Section s : asked)

@@ -620,6 +620,18 @@ void TestRecords::sectionsStoredWithTheirPlan() {
     QCOMPARE(again.step.planned, 1);
     QCOMPARE(static_cast<int>(records.load(id).plan.size()), plannedSteps);
 
+    // The digest covers the steps, and a point needs the correspondence section.
+    const std::string digest = corrtest::RecordDigest(records.load(id));
+    records.removeStep(id, 2);
+    QVERIFY(corrtest::RecordDigest(records.load(id)) != digest);
+    corrtest::TestHeader leakOnly = fixture::testHeader("N35PX", 12500);
+    leakOnly.system.sections = {corrtest::Section::Leak};
+    const std::int64_t other = records.start(leakOnly);
+    QCOMPARE(errorOf([&] {
+                 records.recordPoint(other, chart_, 0, 0, {ReadingForm::Altitude, "0", ""});
+             }),
+             ErrorKind::BadStep);
+    QVERIFY(records.load(other).points.empty());
     // Not complete: refused without a lower altitude tested to, and with one
     // that is not below the maximum.
     QCOMPARE(errorOf([&] { records.finishTest(id); }), ErrorKind::SectionsIncomplete);
