@@ -610,6 +610,14 @@ int plan(Invocation& call, corrtest::RecordStore& records) {
     const corrtest::TestRecord r = records.load(testId(call.arguments[1]));
     if (r.plan.empty() && !call.json)
         std::cout << "test " << r.id << " was started without a stored plan\n";
+    if (!call.json) {
+        // The sections that do not apply to this test, and why.
+        std::vector<corrtest::SectionNote> notes;
+        corrtest::SectionsThatApply(r.header, &notes);
+        for (const corrtest::SectionNote& note : notes)
+            std::cout << corrtest::SectionName(note.section) << ": not planned, " << note.why
+                      << '\n';
+    }
     for (const corrtest::PlannedStep& p : r.plan) {
         std::optional<int> recorded;
         if (p.section == corrtest::Section::Correspondence) {

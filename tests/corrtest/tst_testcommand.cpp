@@ -708,6 +708,11 @@ void TestTestCommand::systemCheckSteps() {
     // 29.00 inHg is 982.1 hPa at 33.86389 hPa to the inHg.
     QCOMPARE(steps[1].value("pressure_hpa").toDouble(), 982.1);
     QCOMPARE(steps[5].value("section").toString(), QString("correspondence"));
+    // Below 18,000 ft the plan says why there is no case leak test.
+    QVERIFY(gillham({"test", "plan", "1"})
+                .out.startsWith("caseleak: not planned, the maximum 5000 ft does not reach 18000 "
+                                "ft\n1. leak at 1000 ft (28.856 inHg, 977.2 hPa), within 100 ft, "
+                                "to record\n"));
 
     // 100 ft lost is within; the JSON keys of a step.
     const auto leak = gillham({"test", "record", "1", "leak", "start=1000", "after=900", "--json"});
