@@ -2,6 +2,7 @@
 
 #include "common/textutil.h"
 #include "conversion/entrytext.h"
+#include "corrtest/sections.h"
 #include "linecheck/faultmodel.h"
 #include "linecheck/readingforms.h"
 #include "modes/confirmedaddresses.h"
@@ -544,10 +545,6 @@ Plan ProposePoints(const conversion::Chart& chart, std::int32_t ground, std::int
     return plan;
 }
 
-std::int32_t TestedTo(const TestRecord& record) {
-    return record.header.maximumAltitude;
-}
-
 std::string CanonicalText(const TestRecord& record) {
     std::string text;
     const auto field = [&](const std::string& name, const std::string& value) {
@@ -594,7 +591,9 @@ std::string CanonicalText(const TestRecord& record) {
     field("supersedes", h.supersedes ? std::to_string(*h.supersedes) : "");
     for (std::size_t i = 0; i < record.points.size(); ++i) {
         const Point& p = record.points[i];
-        const std::string at = "point" + std::to_string(i + 1) + '.';
+        const int n =
+            i < record.pointNumbers.size() ? record.pointNumbers[i] : static_cast<int>(i + 1);
+        const std::string at = "point" + std::to_string(n) + '.';
         number(at + "set", p.setAltitude);
         number(at + "altimeter", p.altimeter);
         field(at + "form", FormName(p.reading.form));
@@ -623,6 +622,41 @@ std::string CanonicalText(const TestRecord& record) {
     }
     field("finished", record.finished ? "yes" : "no");
     field("result", record.result ? ResultName(*record.result) : "");
+    // The altimeter system check, in a record that has more than the
+    // correspondence test of an older program (whose digest stays as printed).
+    const AltimeterSystem onlyCorrespondence{{Section::Correspondence}, false, {}, {}, {}};
+    if (h.system == onlyCorrespondence && record.plan.empty() && record.steps.empty() &&
+        !record.testedTo)
+        return text;
+    std::string sections;
+    for (const Section s : h.system.sections)
+        sections += (sections.empty() ? "" : ",") + std::string(SectionName(s));
+    field("sections", sections);
+    number("pressurized", h.system.pressurized ? 1 : 0);
+    const auto optional = [&](const std::string& name, const std::optional<std::int32_t>& v) {
+        field(name, v ? std::to_string(*v) : "");
+    };
+    optional("cabinDifferential", h.system.cabinDifferential);
+    optional("baroLowest", h.system.baroLowest);
+    optional("baroHighest", h.system.baroHighest);
+    for (const PlannedStep& p : record.plan) {
+        const std::string at = "plan" + std::to_string(p.number) + '.';
+        field(at + "section", SectionName(p.section));
+        field(at + "role", RoleName(p.role));
+        number(at + "altitude", p.altitude);
+        number(at + "setting", p.setting);
+        number(at + "expected", p.expected);
+        optional(at + "tolerance", p.tolerance);
+        number(at + "forLines", p.forLines ? 1 : 0);
+    }
+    for (const Step& s : record.steps) {
+        const std::string at = "step" + std::to_string(s.number) + '.';
+        number(at + "planned", s.planned);
+        field(at + "section", SectionName(s.section));
+        number(at + "first", s.first);
+        optional(at + "second", s.second);
+    }
+    optional("testedTo", record.testedTo);
     return text;
 }
 

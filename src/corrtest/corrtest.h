@@ -25,6 +25,7 @@
 // Every value here is plain data with equality, so a test compares records whole.
 
 #include "conversion/chart.h"
+#include "corrtest/sectiondata.h"
 #include "linecheck/observation.h"
 
 #include <array>
@@ -56,8 +57,10 @@ enum class ErrorKind {
     TestFinished, // a finished test is never changed, only superseded
     NoPoints,     // a test without a recorded point cannot be finished
     BadTransition,
-    BadPoint, // a set altitude or altimeter indication outside the test's range
-    Records,  // the records database refused or is damaged; the store's words
+    BadPoint,           // a set altitude or altimeter indication outside the test's range
+    BadStep,            // a section's step that is not in the plan, or recorded already
+    SectionsIncomplete, // a test finished with planned steps missing
+    Records,            // the records database refused or is damaged; the store's words
 };
 
 class Error : public std::runtime_error {
@@ -158,6 +161,8 @@ struct TestHeader {
     Date testDate;
     // The finished test this one replaces, if any.
     std::optional<std::int64_t> supersedes;
+    // The sections of the altimeter system check and what they need.
+    AltimeterSystem system;
     friend bool operator==(const TestHeader&, const TestHeader&) = default;
 };
 
@@ -349,19 +354,22 @@ struct TestRecord {
     std::int64_t id = 0;
     TestHeader header;
     std::vector<Point> points; // in the order recorded
+    // Each point's number in the record, beside it: removing a point never
+    // moves another.
+    std::vector<int> pointNumbers;
     std::vector<Transition> transitions;
     std::vector<Refusal> refusals;
     bool finished = false;
     std::optional<Result> result; // finished only
     std::optional<std::int64_t> supersededBy;
+    // The plan stored when the test started (none in a record of an older
+    // program), the recorded steps of its sections in number order, and the
+    // lower maximum it was finished as tested to, when one was stated.
+    std::vector<PlannedStep> plan;
+    std::vector<Step> steps;
+    std::optional<std::int32_t> testedTo;
     friend bool operator==(const TestRecord&, const TestRecord&) = default;
 };
-
-// The maximum altitude to which the altimeters and the altitude reporting
-// system were tested, in feet: the altitude 14 CFR 91.411(d) allows no IFR
-// flight in controlled airspace above. Every record and worksheet takes it
-// from here; today it is the test's maximum altitude.
-std::int32_t TestedTo(const TestRecord& record);
 
 // A line of the history.
 struct TestSummary {

@@ -86,12 +86,13 @@ std::optional<std::string> RefusedCodeText(const Reading& reading) {
 }
 
 PointTable::PointTable(const TestRecord& record) {
-    int number = 0;
-    for (const Point& point : record.points) {
+    for (std::size_t i = 0; i < record.points.size(); ++i) {
+        const Point& point = record.points[i];
         TableRow row;
         row.kind = TableRow::Kind::Recorded;
         row.setAltitude = point.setAltitude;
-        row.number = ++number;
+        row.number =
+            i < record.pointNumbers.size() ? record.pointNumbers[i] : static_cast<int>(i + 1);
         row.point = point;
         rows_.push_back(row);
     }
@@ -130,10 +131,10 @@ void PointTable::insertPlanned(std::size_t index, std::int32_t setAltitude) {
     rows_.insert(rows_.begin() + static_cast<std::ptrdiff_t>(std::min(index, rows_.size())), row);
 }
 
-int PointTable::record(std::size_t index, const Point& point) {
+int PointTable::record(std::size_t index, const Point& point, int number) {
     TableRow& row = rows_.at(index);
     row.kind = TableRow::Kind::Recorded;
-    row.number = count(TableRow::Kind::Recorded);
+    row.number = number;
     row.setAltitude = point.setAltitude;
     row.point = point;
     row.message.clear();
@@ -156,13 +157,7 @@ void PointTable::refuse(std::size_t index, std::int32_t altimeter, const Reading
 }
 
 void PointTable::remove(std::size_t index) {
-    const TableRow removed = rows_.at(index);
     rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(index));
-    if (removed.kind != TableRow::Kind::Recorded)
-        return;
-    for (TableRow& other : rows_)
-        if (other.kind == TableRow::Kind::Recorded && other.number > removed.number)
-            --other.number;
 }
 
 std::optional<std::size_t> PointTable::nextPlanned(std::size_t index) const {

@@ -5,11 +5,12 @@
 // of each row, and what a hand-over to the Encoder Line Check sends. No
 // widget code.
 //
-// A stored test gives its points in the order recorded, numbered from 1, and
-// then its refusals. While a test is recorded the table also holds the
-// planned altitudes still to record, in the place the technician put them;
-// a point recorded takes the next number, a refusal goes in before the
-// altitude it was read at, which stays to be read again.
+// A stored test gives its points in the order recorded, each with its
+// number in the records, and then its refusals. While a test is recorded the
+// table also holds the planned altitudes still to record, in the place the
+// technician put them; a point recorded takes the number the records gave
+// it, a refusal goes in before the altitude it was read at, which stays to
+// be read again. A removal never moves a number.
 
 #include "corrtest/corrtest.h"
 #include "linecheck/faultmodel.h"
@@ -28,7 +29,7 @@ struct TableRow {
     std::int32_t setAltitude = 0;
     // Planned: proposed so a Gillham line changes state.
     bool forLines = false;
-    // Recorded: its number in the records, from 1.
+    // Recorded: its number in the records.
     int number = 0;
     // The altimeter as typed (planned, and a refusal made while recording); a
     // recorded point's is in `point`.
@@ -101,14 +102,14 @@ public:
     void dropPlanned();
     // An empty planned row at `index` (at the end for an index past it).
     void insertPlanned(std::size_t index, std::int32_t setAltitude);
-    // The planned row at `index` becomes the recorded `point`, numbered
-    // after the points already recorded; gives its number.
-    int record(std::size_t index, const Point& point);
+    // The planned row at `index` becomes the recorded `point`, with the
+    // number the records gave it; gives that number.
+    int record(std::size_t index, const Point& point, int number);
     // A refusal of the reading typed at the planned row `index` goes in
     // before it; the planned row stays with its reading emptied.
     void refuse(std::size_t index, std::int32_t altimeter, const Reading& reading,
                 const std::string& message);
-    // Takes the row out; the points recorded after a removed point move up a number.
+    // Takes the row out; every other point keeps its number.
     void remove(std::size_t index);
     // The first planned row after `index`.
     std::optional<std::size_t> nextPlanned(std::size_t index) const;

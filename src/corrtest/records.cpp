@@ -4,6 +4,7 @@
 #include "store/database.h"
 #include "store/pathtext.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <map>
@@ -161,13 +162,95 @@ constexpr std::array<Guard, 12> kGuardsV3 = {{
      "cannot be changed'); END"},
 }};
 
+// The altimeter system check beside the correspondence test: the sections
+// a test asks for with what they need, the plan stored when it starts, and
+// the recorded steps, each by the number the plan gave it. A test without a
+// row of test_sections is a correspondence test of an older program. The
+// new tables are guarded as the others are (kGuardsSections).
+constexpr const char* kMigrateSections = R"sql(
+CREATE TABLE test_sections (
+    test_id INTEGER PRIMARY KEY REFERENCES tests(id),
+    sections TEXT NOT NULL, pressurized INTEGER NOT NULL,
+    cabin_differential INTEGER, baro_lowest INTEGER, baro_highest INTEGER,
+    tested_to INTEGER);
+CREATE TABLE planned_steps (
+    test_id INTEGER NOT NULL REFERENCES tests(id), number INTEGER NOT NULL,
+    section TEXT NOT NULL, role TEXT NOT NULL, altitude INTEGER NOT NULL,
+    setting INTEGER NOT NULL, expected INTEGER NOT NULL, tolerance INTEGER,
+    for_lines INTEGER NOT NULL,
+    PRIMARY KEY (test_id, number));
+CREATE TABLE steps (
+    test_id INTEGER NOT NULL REFERENCES tests(id), number INTEGER NOT NULL,
+    planned INTEGER NOT NULL, section TEXT NOT NULL, first INTEGER NOT NULL, second INTEGER,
+    PRIMARY KEY (test_id, number));
+)sql";
+// The schema version the sections come with.
+constexpr int kSectionsVersion = 5;
+
+// The sections' guards, beside version 3's: every row of the new tables
+// kept as the rows of points are.
+constexpr std::array<Guard, 9> kGuardsSections = {{
+    {"test_sections_of_finished_test_added",
+     "CREATE TRIGGER test_sections_of_finished_test_added BEFORE INSERT ON test_sections WHEN "
+     "(SELECT finished FROM tests WHERE id = NEW.test_id) <> 0 BEGIN SELECT RAISE(ABORT, 'a "
+     "finished test cannot be changed'); END"},
+    {"test_sections_of_finished_test_changed",
+     "CREATE TRIGGER test_sections_of_finished_test_changed BEFORE UPDATE ON test_sections WHEN "
+     "(SELECT finished FROM tests WHERE id = OLD.test_id) <> 0 OR (SELECT finished FROM tests "
+     "WHERE id = NEW.test_id) <> 0 BEGIN SELECT RAISE(ABORT, 'a finished test cannot be changed'); "
+     "END"},
+    {"test_sections_of_finished_test_removed",
+     "CREATE TRIGGER test_sections_of_finished_test_removed BEFORE DELETE ON test_sections WHEN "
+     "(SELECT finished FROM tests WHERE id = OLD.test_id) <> 0 BEGIN SELECT RAISE(ABORT, 'a "
+     "finished test cannot be changed'); END"},
+    {"planned_steps_of_finished_test_added",
+     "CREATE TRIGGER planned_steps_of_finished_test_added BEFORE INSERT ON planned_steps WHEN "
+     "(SELECT finished FROM tests WHERE id = NEW.test_id) <> 0 BEGIN SELECT RAISE(ABORT, 'a "
+     "finished test cannot be changed'); END"},
+    {"planned_steps_of_finished_test_changed",
+     "CREATE TRIGGER planned_steps_of_finished_test_changed BEFORE UPDATE ON planned_steps WHEN "
+     "(SELECT finished FROM tests WHERE id = OLD.test_id) <> 0 OR (SELECT finished FROM tests "
+     "WHERE id = NEW.test_id) <> 0 BEGIN SELECT RAISE(ABORT, 'a finished test cannot be changed'); "
+     "END"},
+    {"planned_steps_of_finished_test_removed",
+     "CREATE TRIGGER planned_steps_of_finished_test_removed BEFORE DELETE ON planned_steps WHEN "
+     "(SELECT finished FROM tests WHERE id = OLD.test_id) <> 0 BEGIN SELECT RAISE(ABORT, 'a "
+     "finished test cannot be changed'); END"},
+    {"steps_of_finished_test_added",
+     "CREATE TRIGGER steps_of_finished_test_added BEFORE INSERT ON steps WHEN (SELECT finished "
+     "FROM tests WHERE id = NEW.test_id) <> 0 BEGIN SELECT RAISE(ABORT, 'a finished test cannot be "
+     "changed'); END"},
+    {"steps_of_finished_test_changed",
+     "CREATE TRIGGER steps_of_finished_test_changed BEFORE UPDATE ON steps WHEN (SELECT finished "
+     "FROM tests WHERE id = OLD.test_id) <> 0 OR (SELECT finished FROM tests WHERE id = "
+     "NEW.test_id) <> 0 BEGIN SELECT RAISE(ABORT, 'a finished test cannot be changed'); END"},
+    {"steps_of_finished_test_removed",
+     "CREATE TRIGGER steps_of_finished_test_removed BEFORE DELETE ON steps WHEN (SELECT finished "
+     "FROM tests WHERE id = OLD.test_id) <> 0 BEGIN SELECT RAISE(ABORT, 'a finished test cannot be "
+     "changed'); END"},
+}};
+
+// Version 3's guards and the sections' together: those of a file of version 5.
+constexpr std::array<Guard, kGuardsV3.size() + kGuardsSections.size()> kGuardsV4 = [] {
+    std::array<Guard, kGuardsV3.size() + kGuardsSections.size()> all{};
+    std::size_t n = 0;
+    for (const Guard& g : kGuardsV3)
+        all[n++] = g;
+    for (const Guard& g : kGuardsSections)
+        all[n++] = g;
+    return all;
+}();
+
 // The guards a file of `version` was made with; version 1 had none.
-// Version 4 added columns only, and keeps version 3's guards.
+// Version 4 added columns only, and keeps version 3's guards; version 5
+// adds the sections' guards.
 std::span<const Guard> guardsOf(int version) {
     if (version == 2)
         return kGuardsV2;
     if (version == 3 || version == 4)
         return kGuardsV3;
+    if (version == kSectionsVersion)
+        return kGuardsV4;
     return {};
 }
 
@@ -339,8 +422,15 @@ void createOrMigrate(store::Database& db, const std::string& path) {
         db.exec(kMigrateV3ToV4);
         version = 4;
     }
-    static_assert(kSchemaVersion == 4);
-    db.exec("PRAGMA user_version = 4");
+    if (version == 4) {
+        // From version 4 to 5: the sections, their plan and their steps.
+        db.exec(kMigrateSections);
+        for (const Guard& guard : kGuardsSections)
+            db.exec(guard.sql);
+        version = 5;
+    }
+    static_assert(kSchemaVersion == kSectionsVersion);
+    db.exec("PRAGMA user_version = 5");
 }
 
 // Only a regular file of its own: a link is refused, and the chart by name
@@ -403,6 +493,78 @@ std::unique_ptr<store::Database> openForReading(const store::AppDirectory& appDi
 
 std::string recordsPath(const store::AppDirectory& appDir) {
     return store::Utf8Path(appDir / store::kTestRecordsFileName);
+}
+
+// What a file of version 4 holds of a test's sections: its row of
+// test_sections (none for a test of an older program), its plan and its steps.
+void loadSections(store::Database& db, TestRecord& record) {
+    const auto optional32 = [](const store::Statement& s, int column) {
+        const auto v = optionalColumn(s, column);
+        return v ? std::optional(static_cast<std::int32_t>(*v)) : std::nullopt;
+    };
+    const auto section = [&](std::string_view name) {
+        const auto found = SectionNamed(name);
+        if (!found)
+            throw Error(ErrorKind::Records, "test " + std::to_string(record.id) +
+                                                " names a section this program does not know");
+        return *found;
+    };
+    store::Statement s(db, "SELECT sections, pressurized, cabin_differential, baro_lowest, "
+                           "baro_highest, tested_to FROM test_sections WHERE test_id = ?");
+    s.bind(1, record.id);
+    if (s.step()) {
+        AltimeterSystem& sys = record.header.system;
+        sys.sections.clear();
+        const std::string names = text(s, 0);
+        for (std::size_t at = 0; at < names.size();) {
+            const std::size_t end = std::min(names.find(' ', at), names.size());
+            sys.sections.push_back(section(std::string_view(names).substr(at, end - at)));
+            at = end + 1;
+        }
+        sys.pressurized = s.columnInt64(1) != 0;
+        sys.cabinDifferential = optional32(s, 2);
+        sys.baroLowest = optional32(s, 3);
+        sys.baroHighest = optional32(s, 4);
+        record.testedTo = optional32(s, 5);
+    }
+    store::Statement p(db, "SELECT number, section, role, altitude, setting, expected, "
+                           "tolerance, for_lines FROM planned_steps WHERE test_id = ? ORDER BY "
+                           "number");
+    p.bind(1, record.id);
+    while (p.step()) {
+        PlannedStep step;
+        step.number = int32(p, 0);
+        step.section = section(p.columnText(1));
+        const auto role = RoleNamed(p.columnText(2));
+        if (!role)
+            throw Error(ErrorKind::Records, "test " + std::to_string(record.id) +
+                                                " plans a step this program does not know");
+        step.role = *role;
+        step.altitude = int32(p, 3);
+        step.setting = int32(p, 4);
+        step.expected = int32(p, 5);
+        step.tolerance = optional32(p, 6);
+        step.forLines = p.columnInt64(7) != 0;
+        record.plan.push_back(step);
+    }
+    store::Statement t(db, "SELECT number, planned, section, first, second FROM steps WHERE "
+                           "test_id = ? ORDER BY number");
+    t.bind(1, record.id);
+    while (t.step())
+        record.steps.push_back(
+            {int32(t, 0), int32(t, 1), section(t.columnText(2)), int32(t, 3), optional32(t, 4)});
+}
+
+// Refuses a point, or a refusal, for a test that does not ask for the
+// correspondence section (a test of an older program always does).
+void requireCorrespondence(store::Database& db, std::int64_t id) {
+    if (schemaVersion(db) < kSectionsVersion)
+        return;
+    store::Statement s(db, "SELECT ' ' || sections || ' ' FROM test_sections WHERE test_id = ?");
+    s.bind(1, id);
+    if (s.step() && s.columnText(0).find(" correspondence ") == std::string_view::npos)
+        throw Error(ErrorKind::BadStep,
+                    "test " + std::to_string(id) + " does not ask for the section correspondence");
 }
 
 } // namespace
@@ -488,8 +650,16 @@ void RecordStore::requireOpen(std::int64_t id) const {
                         " is finished and cannot be changed; start a new test that supersedes it");
 }
 
-std::int64_t RecordStore::start(const TestHeader& header) {
+bool RecordStore::hasSections() const {
+    return schemaVersion(*db_) >= kSectionsVersion;
+}
+
+std::int64_t RecordStore::start(const TestHeader& header,
+                                const std::vector<PlannedPoint>& proposed) {
     CheckHeader(header);
+    TestHeader resolved = header;
+    resolved.system.sections = AskedSections(header);
+    const std::vector<PlannedStep> plan = PlanSteps(resolved, proposed);
     try {
         Change change(appDir_, *db_);
         if (header.supersedes) {
@@ -545,6 +715,43 @@ std::int64_t RecordStore::start(const TestHeader& header) {
         bindText(header.modesAddress ? std::to_string(*header.modesAddress) : std::string());
         insert.step();
         const std::int64_t id = lastInsertedId();
+        if (!hasSections())
+            throw Error(ErrorKind::Records, path_ + " cannot hold the test's sections; open "
+                                                    "them for a change to bring them up to date");
+        store::Statement sections(
+            *db_, "INSERT INTO test_sections (test_id, sections, pressurized, cabin_differential, "
+                  "baro_lowest, baro_highest) VALUES (?, ?, ?, NULLIF(?, ''), NULLIF(?, ''), "
+                  "NULLIF(?, ''))");
+        std::string names;
+        for (const Section section : resolved.system.sections)
+            names += (names.empty() ? "" : " ") + std::string(SectionName(section));
+        const auto optional = [](const std::optional<std::int32_t>& v) {
+            return v ? std::to_string(*v) : std::string();
+        };
+        const AltimeterSystem& sys = resolved.system;
+        sections.bind(1, id);
+        sections.bind(2, names);
+        sections.bind(3, std::int64_t{sys.pressurized ? 1 : 0});
+        sections.bind(4, optional(sys.cabinDifferential));
+        sections.bind(5, optional(sys.baroLowest));
+        sections.bind(6, optional(sys.baroHighest));
+        sections.step();
+        for (const PlannedStep& p : plan) {
+            store::Statement step(
+                *db_, "INSERT INTO planned_steps (test_id, number, section, role, altitude, "
+                      "setting, expected, tolerance, for_lines) VALUES (?, ?, ?, ?, ?, ?, ?, "
+                      "NULLIF(?, ''), ?)");
+            step.bind(1, id);
+            step.bind(2, std::int64_t{p.number});
+            step.bind(3, std::string_view(SectionName(p.section)));
+            step.bind(4, std::string_view(RoleName(p.role)));
+            step.bind(5, std::int64_t{p.altitude});
+            step.bind(6, std::int64_t{p.setting});
+            step.bind(7, std::int64_t{p.expected});
+            step.bind(8, optional(p.tolerance));
+            step.bind(9, std::int64_t{p.forLines ? 1 : 0});
+            step.step();
+        }
         change.commit();
         return id;
     } catch (const Error&) {
@@ -604,12 +811,14 @@ StoredPoint RecordStore::recordPoint(std::int64_t id, const conversion::Chart& c
                 point.reset();
             }
         }
+        requireCorrespondence(*db_, id);
         if (point) {
             store::Statement insert(
                 *db_, "INSERT INTO points (test_id, number, set_altitude, altimeter, form, "
                       "reading, serial_format, decoded, difference, within, modes_address) "
-                      "VALUES (?1, (SELECT ifnull(max(number), 0) + 1 FROM points WHERE test_id "
-                      "= ?1), ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, NULLIF(?10, ''))");
+                      "VALUES (?1, max((SELECT ifnull(max(number), 0) FROM points WHERE test_id "
+                      "= ?1), (SELECT ifnull(max(number), 0) FROM steps WHERE test_id = ?1)) + 1, "
+                      "?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, NULLIF(?10, ''))");
             insert.bind(1, id);
             insert.bind(2, std::int64_t{point->setAltitude});
             insert.bind(3, std::int64_t{point->altimeter});
@@ -650,23 +859,53 @@ StoredPoint RecordStore::recordPoint(std::int64_t id, const conversion::Chart& c
     return {number, *point};
 }
 
-void RecordStore::removePoint(std::int64_t id, int number) {
+JudgedStep RecordStore::recordStep(std::int64_t id, const StepEntry& entry) {
     try {
         Change change(appDir_, *db_);
         requireOpen(id);
-        store::Statement remove(*db_, "DELETE FROM points WHERE test_id = ? AND number = ?");
-        remove.bind(1, id);
-        remove.bind(2, std::int64_t{number});
-        remove.step();
-        if (db_->changes() != 1)
-            throw Error(ErrorKind::NoSuchPoint,
-                        "test " + std::to_string(id) + " has no point " + std::to_string(number));
-        // Later points move up, so the numbers stay those shown.
-        store::Statement renumber(
-            *db_, "UPDATE points SET number = number - 1 WHERE test_id = ? AND number > ?");
-        renumber.bind(1, id);
-        renumber.bind(2, std::int64_t{number});
-        renumber.step();
+        TestRecord record = load(id);
+        const Step step = MakeStep(record, entry);
+        store::Statement insert(*db_, "INSERT INTO steps (test_id, number, planned, section, "
+                                      "first, second) VALUES (?, ?, ?, ?, ?, NULLIF(?, ''))");
+        insert.bind(1, id);
+        insert.bind(2, std::int64_t{step.number});
+        insert.bind(3, std::int64_t{step.planned});
+        insert.bind(4, std::string_view(SectionName(step.section)));
+        insert.bind(5, std::int64_t{step.first});
+        insert.bind(6, step.second ? std::to_string(*step.second) : std::string());
+        insert.step();
+        record.steps.push_back(step);
+        const JudgedStep judged = JudgeStep(record, step);
+        change.commit();
+        return judged;
+    } catch (const Error&) {
+        throw;
+    } catch (const std::exception& e) {
+        recordsError(e, path_);
+    }
+}
+
+void RecordStore::removeStep(std::int64_t id, int number) {
+    try {
+        Change change(appDir_, *db_);
+        requireOpen(id);
+        int removed = 0;
+        // Nothing moves up: a step's or a point's number is its identity.
+        for (const char* table : {"steps", "points"}) {
+            if (std::string_view(table) == "steps" && !hasSections())
+                continue;
+            store::Statement remove(
+                *db_, (std::string("DELETE FROM ") + table + " WHERE test_id = ? AND number = ?")
+                          .c_str());
+            remove.bind(1, id);
+            remove.bind(2, std::int64_t{number});
+            remove.step();
+            removed += db_->changes();
+        }
+        if (removed != 1)
+            throw Error(ErrorKind::NoSuchPoint, "test " + std::to_string(id) +
+                                                    " has no step or point " +
+                                                    std::to_string(number));
         change.commit();
     } catch (const Error&) {
         throw;
@@ -700,21 +939,56 @@ void RecordStore::addTransition(std::int64_t id, const Transition& transition) {
     }
 }
 
-FinishedTest RecordStore::finishTest(std::int64_t id) {
+FinishedTest RecordStore::finishTest(std::int64_t id, std::optional<std::int32_t> testedTo) {
     try {
         Change change(appDir_, *db_);
         requireOpen(id);
-        const TestRecord record = load(id);
-        if (record.points.empty())
+        TestRecord record = load(id);
+        const std::vector<Section>& asked = record.header.system.sections;
+        if (record.points.empty() &&
+            std::find(asked.begin(), asked.end(), Section::Correspondence) != asked.end())
             throw Error(ErrorKind::NoPoints,
                         "test " + std::to_string(id) + " has no points; record one first");
-        const Result result = OverallResult(record.points, record.refusals);
+        if (testedTo)
+            CheckTestedTo(record, *testedTo);
+        std::string incomplete;
+        for (const SectionState& state : SectionStates(record, testedTo))
+            if (!state.complete)
+                incomplete += (incomplete.empty() ? "" : ", ") +
+                              std::string(SectionName(state.section)) + " (" +
+                              std::to_string(state.neededRecorded) + " of " +
+                              std::to_string(state.needed) + " steps recorded)";
+        if (!incomplete.empty())
+            throw Error(ErrorKind::SectionsIncomplete,
+                        "test " + std::to_string(id) + " has sections not complete" +
+                            (testedTo ? " to " + std::to_string(*testedTo) + " ft" : "") + ": " +
+                            incomplete +
+                            "; record their steps, or finish stating the lower maximum the "
+                            "system was tested to");
+        record.testedTo = testedTo;
+        const Result result = SystemResult(record);
+        if (testedTo) {
+            store::Statement stated(*db_,
+                                    "UPDATE test_sections SET tested_to = ? WHERE test_id = ?");
+            stated.bind(1, std::int64_t{*testedTo});
+            stated.bind(2, id);
+            stated.step();
+            // A test of an older program has no row of its sections yet.
+            if (db_->changes() == 0) {
+                store::Statement added(
+                    *db_, "INSERT INTO test_sections (test_id, sections, pressurized, tested_to) "
+                          "VALUES (?, 'correspondence', 0, ?)");
+                added.bind(1, id);
+                added.bind(2, std::int64_t{*testedTo});
+                added.step();
+            }
+        }
         store::Statement update(*db_, "UPDATE tests SET finished = 1, result = ? WHERE id = ?");
         update.bind(1, std::string_view(ResultName(result)));
         update.bind(2, id);
         update.step();
         change.commit();
-        return {result, NextDue(record.header.testDate, result)};
+        return {result, NextDue(record.header.testDate, result), TestedTo(record)};
     } catch (const Error&) {
         throw;
     } catch (const std::exception& e) {
@@ -760,10 +1034,16 @@ TestRecord RecordStore::load(std::int64_t id) const {
         if (const auto address = optionalColumn(s, c++))
             h.modesAddress = static_cast<std::uint32_t>(*address);
 
-        store::Statement p(*db_, std::string("SELECT set_altitude, altimeter, form, reading, "
-                                             "serial_format, decoded, difference, within, ") +
-                                     (version_ >= 4 ? "modes_address" : "NULL") +
-                                     " FROM points WHERE test_id = ? ORDER BY number");
+        // A test of an older program is a correspondence test.
+        h.system.sections = {Section::Correspondence};
+        if (hasSections())
+            loadSections(*db_, record);
+
+        store::Statement p(*db_,
+                           std::string("SELECT set_altitude, altimeter, form, reading, "
+                                       "serial_format, decoded, difference, within, number, ") +
+                               (version_ >= 4 ? "modes_address" : "NULL") +
+                               " FROM points WHERE test_id = ? ORDER BY number");
         p.bind(1, id);
         while (p.step()) {
             Point point;
@@ -773,9 +1053,10 @@ TestRecord RecordStore::load(std::int64_t id) const {
             point.decoded = int32(p, 5);
             point.difference = int32(p, 6);
             point.within = p.columnInt64(7) != 0;
-            if (const auto address = optionalColumn(p, 8))
+            if (const auto address = optionalColumn(p, 9))
                 point.address = static_cast<std::uint32_t>(*address);
             record.points.push_back(point);
+            record.pointNumbers.push_back(int32(p, 8));
         }
         store::Statement t(*db_, "SELECT from_altitude, climbing, descending FROM transitions "
                                  "WHERE test_id = ? ORDER BY number");

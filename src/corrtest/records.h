@@ -11,6 +11,7 @@
 // are not those this program made is not trusted at all.
 
 #include "corrtest/corrtest.h"
+#include "corrtest/sections.h"
 #include "store/chartlocks.h"
 
 #include <cstdint>
@@ -29,18 +30,25 @@ namespace corrtest {
 // opened for changes. Version 3 guards every row of a finished test, on the
 // test the row had and the one it is given; version 2's guards are trusted
 // in a file of version 2. Version 4 adds who tested and where, and the Mode
-// S addresses, under version 3's guards; a file of version 2 or 3 read as
-// it is shows them empty.
-inline constexpr int kSchemaVersion = 4;
+// S addresses, under version 3's guards; version 5 adds the sections of the
+// altimeter system check, their stored plan and their steps, guarded alike.
+// A file of version 2, 3 or 4 read as it is shows what it lacks empty, its
+// tests as correspondence tests.
+inline constexpr int kSchemaVersion = 5;
 
 // What a step stored, as its own transaction saw it.
 struct StoredPoint {
-    int number = 0; // from 1, in the order recorded
+    // Its number in the record: after the test's plan and every point
+    // recorded before it; never moved by a removal.
+    int number = 0;
     Point point;
 };
 struct FinishedTest {
     Result result = Result::Fail;
     std::optional<Date> nextDue; // NextDue: a PASS only
+    // The altitude the test states it was tested to: its maximum, or the
+    // lower one a finish states.
+    std::int32_t testedTo = 0;
 };
 
 class RecordStore {
@@ -61,9 +69,11 @@ public:
     RecordStore(const RecordStore&) = delete;
     RecordStore& operator=(const RecordStore&) = delete;
 
-    // Checks the header (CheckHeader) and that a superseded test exists, is
-    // finished and not yet superseded; returns the new test's id.
-    std::int64_t start(const TestHeader& header);
+    // Checks the header (CheckHeader, AskedSections) and that a superseded
+    // test exists, is finished and not yet superseded; stores the header with
+    // its sections resolved and the plan (PlanSteps, with `proposed` as the
+    // correspondence section's points) in one commit; returns the new test's id.
+    std::int64_t start(const TestHeader& header, const std::vector<PlannedPoint>& proposed = {});
     // Decodes the reading with `chart` and stores the point in its own
     // commit. A refused reading is stored as a refusal only, and raises
     // Error (ReadingRefused) with the decoder's message; so is a Mode S
@@ -77,11 +87,21 @@ public:
                    std::int32_t altimeter, const Reading& reading) {
         return recordPoint(id, chart, setAltitude, altimeter, reading).point;
     }
-    // Points are numbered from 1 in the order recorded.
-    void removePoint(std::int64_t id, int number);
+    // Stores a step of a section in its own commit (MakeStep says what it
+    // fills, or raises Error (BadStep) and stores nothing); gives it judged
+    // as the storing transaction saw the record.
+    JudgedStep recordStep(std::int64_t id, const StepEntry& entry);
+    // Removes the step or point of that number; the others keep theirs.
+    // Raises Error (NoSuchPoint) when the test has neither.
+    void removeStep(std::int64_t id, int number);
+    void removePoint(std::int64_t id, int number) { removeStep(id, number); }
     void addTransition(std::int64_t id, const Transition& transition);
-    // Fixes the result; raises Error (NoPoints) for a test without points.
-    FinishedTest finishTest(std::int64_t id);
+    // Fixes the result (SystemResult). Raises Error (NoPoints) for a test
+    // asking for the correspondence section without a point, and
+    // (SectionsIncomplete) naming each asked section that is not complete to
+    // the altitude tested to: the maximum, or `testedTo` when given, which
+    // must lie below it (CheckTestedTo) and is stored with the result.
+    FinishedTest finishTest(std::int64_t id, std::optional<std::int32_t> testedTo = std::nullopt);
     Result finish(std::int64_t id) { return finishTest(id).result; }
 
     TestRecord load(std::int64_t id) const;
@@ -96,6 +116,8 @@ private:
     void openForChanges();
     void requireOpen(std::int64_t id) const;
     std::int64_t lastInsertedId() const;
+    // Whether the file holds the sections' tables (version 4 and later).
+    bool hasSections() const;
     std::string path_;
     store::AppDirectory appDir_;
     // The schema of the open file: older only where it is read as it is.

@@ -1,5 +1,7 @@
 #include "corrtest/worksheet.h"
 
+#include "corrtest/sections.h"
+
 #include "common/textutil.h"
 #include "report/reportpainter.h"
 

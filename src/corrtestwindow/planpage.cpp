@@ -331,7 +331,9 @@ void CorrTestPlanPage::cmdStart_Click() {
     if (!state_.records || state_.testId)
         return;
     try {
-        const corrtest::TestHeader header = headerFromForm();
+        corrtest::TestHeader header = headerFromForm();
+        // The window records the correspondence section.
+        header.system.sections = {corrtest::Section::Correspondence};
         state_.testId = state_.records->start(header);
         state_.testDate = header.testDate;
         state_.registration = shownStd(header.aircraft.registration);

@@ -493,9 +493,9 @@ void CorrTestPointsPage::cmdRecord_Click() {
         return;
     }
     try {
-        const corrtest::Point point = state_.records->addPoint(
+        const corrtest::StoredPoint stored = state_.records->recordPoint(
             *state_.testId, *state_.chart, spnSet->value(), *altimeter, reading);
-        const int number = state_.table.record(at, point);
+        const int number = state_.table.record(at, stored.point, stored.number);
         setStatus(QStringLiteral("Point %1 recorded.").arg(number), false);
         // On to the next altitude still to record.
         const auto next = state_.table.nextPlanned(at);

@@ -275,17 +275,38 @@ const std::vector<Command>& Commands() {
                    kBatchNote}},
         {.name = "test",
          .usage = "test SUBCOMMAND ...",
-         .summary = "the altitude correspondence test: plan, record each point against the "
-                    "altimeter, finish, and print the record to sign",
+         .summary = "the altimeter system check: plan the static system, altimeter and "
+                    "correspondence tests, record each step, finish, and print the record to sign",
          .examples =
-             {"gillham test start description.json",
+             {"gillham test start description.json", "gillham test plan 1",
+              "gillham test record 1 leak start=1000 after=960",
+              "gillham test record 1 scale set=10000 reading=10060",
+              "gillham test record 1 baroscale setting=28.10 reading=-1720",
               "gillham test point 1 set=5000 altimeter=5010 reading=4220 form=squawk",
               "gillham test point 1 set=8000 altimeter=7990 reading='ALT 08000' form=serial",
-              "gillham test finish 1", "gillham test export 1 --pdf N123AB.pdf"},
+              "gillham test finish 1", "gillham test finish 1 --tested-to 10000",
+              "gillham test export 1 --pdf N123AB.pdf"},
          .subcommands =
              {{"start", "test start FILE|-",
-               "start a test from a JSON description (below); prints its id and the "
-               "proposed points"},
+               "start a test from a JSON description (below); stores and prints its sections "
+               "and the proposed points"},
+              {"plan", "test plan ID",
+               "every planned step: its section, altitude or setting, the pressure the test "
+               "set holds in inHg and hPa, its tolerance, and the step that recorded it"},
+              {"record",
+               "test record ID SECTION NAME=VALUE ...",
+               "record a step of a section: leak start= after=, scale set= reading=, "
+               "hysteresis set= reading=, aftereffect reading=, friction set= change=, "
+               "caseleak start= after=, baroscale setting= reading=",
+               {},
+               {{"start", "FT", "The indication at the start of the minute, in feet.",
+                 ValueKind::Text},
+                {"after", "FT", "The indication after the minute, in feet.", ValueKind::Text},
+                {"set", "FT", "The altitude of the planned step, in feet.", ValueKind::Text},
+                {"reading", "FT", "The altimeter's reading, in feet.", ValueKind::Text},
+                {"change", "FT", "The change of reading on vibration, in feet.", ValueKind::Text},
+                {"setting", "INHG", "The barometric scale setting, in inHg (28.10).",
+                 ValueKind::Text}}},
               {"point",
                "test point ID set=ALT altimeter=ALT reading=TEXT [form=FORM] "
                "[--format FORMAT]",
@@ -299,7 +320,8 @@ const std::vector<Command>& Commands() {
                  ValueKind::Text},
                 {"form", "FORM", "How the reading is written (altitude).", ValueKind::Choice,
                  readingFormNames()}}},
-              {"remove", "test remove ID N", "remove point N of an unfinished test"},
+              {"remove", "test remove ID N",
+               "remove step or point N of an unfinished test; every other keeps its number"},
               {"transition",
                "test transition ID from=ALT [climbing=ALT] [descending=ALT]",
                "the altimeter indication where the reported altitude went from ALT to "
@@ -310,9 +332,14 @@ const std::vector<Command>& Commands() {
                  ValueKind::Text},
                 {"descending", "ALT", "The altimeter's indication at the change, descending.",
                  ValueKind::Text}}},
-              {"finish", "test finish ID",
-               "fix the result: PASS only when every point is within 125 ft and no "
-               "reading was refused"},
+              {"finish",
+               "test finish ID [--tested-to ALT]",
+               "fix the result: PASS only when every asked section is complete, every step "
+               "and point within its tolerance and no reading was refused",
+               {{"tested-to", "ALT",
+                 "The lower maximum altitude the system was tested to, in feet; the steps "
+                 "planned above it are not needed, and the record says so.",
+                 ValueKind::Text}}},
               {"list", "test list [REGISTRATION]", "the history, newest first"},
               {"show", "test show ID", "the whole record and its digest"},
               {"export",
@@ -321,7 +348,28 @@ const std::vector<Command>& Commands() {
                {{"pdf", "FILE", "Write the worksheet to FILE.", ValueKind::File}}},
               {"help", "test help", "this help"}},
          .run = RunTest,
-         .notes = {"Point fields are NAME=VALUE words, so a reading such as -500 or one with "
+         .notes = {"The sections are those of 14 CFR 91.411 and Part 43 Appendix E: leak (a), "
+                   "the static pressure system, evacuated to 1000 ft above the field and "
+                   "losing at most 100 ft in a minute, or for a pressurized aircraft evacuated "
+                   "by its maximum cabin differential and losing at most 2 percent of that "
+                   "differential's altitude or 100 ft, whichever is greater (14 CFR "
+                   "25.1325(c)(2)); scale (b)(1)(i), Table I from -1000 ft up to the maximum; "
+                   "hysteresis (b)(1)(ii), at 50 and 40 percent of the maximum, 75 ft from the "
+                   "scale reading there (Table II; where Table I has no such altitude the scale "
+                   "run takes a reading there, with no verdict of its own); aftereffect "
+                   "(b)(1)(iii), 30 ft from the reading before the tests (Table II: the first "
+                   "aftereffect step is that reading, the second the one after the hysteresis "
+                   "test); friction (b)(1)(iv), Table III up to the maximum; caseleak (b)(1)(v), "
+                   "100 ft in a minute at 18000 ft, only where the maximum reaches it; baroscale "
+                   "(b)(1)(vi), Table IV's settings within the instrument's range, 25 ft; and "
+                   "correspondence (c), 125 ft. A step's error is its reading less what it "
+                   "should read; it is within when the error is no larger than the tolerance "
+                   "either way. No tolerance is interpolated: an altitude or setting that is not "
+                   "a step of the plan is refused.",
+                   "Steps and points share one sequence of numbers in the order recorded; "
+                   "removing one never moves another. A step is recorded once: remove it to take "
+                   "the reading again.",
+                   "Point fields are NAME=VALUE words, so a reading such as -500 or one with "
                    "blanks is one word. FORM is altitude (the default: the test set's readout in "
                    "feet), squawk, code (D2 D4 A1 A2 A4 B1 B2 B4 C1 C2 C4), pulses (A1 A2 A4 B1 B2 "
                    "B4 C1 C2 C4 D2 D4), modes (a Mode S reply in hex) or serial (an encoder line; "

@@ -3,10 +3,12 @@
 // library as the window decodes, judges and stores every point.
 //
 //   test start FILE|-                     a JSON description; prints the id and plan
+//   test plan ID                          every planned step, its pressures and tolerance
+//   test record ID SECTION NAME=VALUE ... a step of a section of the altimeter system check
 //   test point ID set=ALT altimeter=ALT reading=TEXT [form=F] [--format SERIAL]
-//   test remove ID N                      a point of an unfinished test
+//   test remove ID N                      a step or point of an unfinished test
 //   test transition ID from=ALT [climbing=ALT] [descending=ALT]
-//   test finish ID
+//   test finish ID [--tested-to ALT]
 //   test list [REGISTRATION]
 //   test show ID
 //   test export ID --pdf FILE
@@ -20,12 +22,14 @@
 #include "gillham/outputcheck.h"
 #include "gillham/testdescription.h"
 
+#include "atmosphere/atmosphere.h"
 #include "common/appdirectory.h"
 #include "common/textutil.h"
 #include "conversion/entrytext.h"
 #include "corrtest/corrtest.h"
 #include "corrtest/pointtable.h"
 #include "corrtest/records.h"
+#include "corrtest/sections.h"
 #include "corrtest/worksheet.h"
 #include "linecheck/linechart.h"
 #include "report/reporterror.h"
@@ -39,6 +43,7 @@
 #include <QJsonObject>
 
 #include <algorithm>
+#include <cmath>
 #include <iostream>
 #include <iterator>
 #include <map>
@@ -49,10 +54,10 @@ namespace cli {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: gillham test start FILE|- | point ID set=ALT altimeter=ALT reading=TEXT "
-    "[form=altitude|squawk|code|pulses|modes|serial] [--format SERIAL] | remove ID N | "
-    "transition ID from=ALT [climbing=ALT] [descending=ALT] | finish ID | list [REGISTRATION] | "
-    "show ID | export ID --pdf FILE | help";
+    "usage: gillham test start FILE|- | plan ID | record ID SECTION NAME=VALUE ... | point ID "
+    "set=ALT altimeter=ALT reading=TEXT [form=altitude|squawk|code|pulses|modes|serial] "
+    "[--format SERIAL] | remove ID N | transition ID from=ALT [climbing=ALT] [descending=ALT] | "
+    "finish ID [--tested-to ALT] | list [REGISTRATION] | show ID | export ID --pdf FILE | help";
 
 // A description is a few hundred bytes; anything far larger is not one.
 constexpr qint64 kMaxDescriptionBytes = qint64{64} * 1024;
@@ -63,6 +68,18 @@ struct UsageError {
 
 [[noreturn]] void usage(const std::string& message) {
     throw UsageError{message};
+}
+
+// "leak, scale, ..., correspondence".
+std::string sectionNames() {
+    std::string names;
+    for (const corrtest::Section s : corrtest::kSections)
+        names += (names.empty() ? "" : ", ") + std::string(corrtest::SectionName(s));
+    return names;
+}
+
+[[noreturn]] void badStep(const std::string& message) {
+    throw corrtest::Error(corrtest::ErrorKind::BadStep, message);
 }
 
 std::int64_t testId(const QString& text) {
@@ -157,6 +174,10 @@ const std::vector<DescriptionKey>& descriptionKeys() {
         {"repairStation", {"name", "certificate", "rating"}},
         {"testDate", {}},
         {"supersedes", {}},
+        {"sections", {}},
+        {"pressurized", {}},
+        {"maximumCabinDifferentialPsi", {}},
+        {"barometricScale", {"lowestInHg", "highestInHg"}},
     };
     return keys;
 }
@@ -195,6 +216,52 @@ void refuseUnknownDescriptionKeys(const QJsonObject& o) {
         if (!key.inner.empty() && o.value(key.name).isObject())
             refuseUnknownKeys(o.value(key.name).toObject(), key.inner,
                               std::string("the description's ") + key.name);
+}
+
+[[noreturn]] void badDescription(const std::string& message) {
+    throw corrtest::Error(corrtest::ErrorKind::HeaderIncomplete, message);
+}
+
+// A number of the description given to two decimals, in hundredths.
+std::int32_t jsonHundredths(const QJsonValue& value, const std::string& what, double largest) {
+    const double v = value.toDouble();
+    const double hundredths = std::round(v * 100.0);
+    if (!value.isDouble() || v <= 0 || v > largest || std::abs(v * 100.0 - hundredths) > 1e-6)
+        badDescription("the description needs " + what +
+                       " as a number above 0 with at most two decimals");
+    return static_cast<std::int32_t>(hundredths);
+}
+
+// The sections asked for and what the static system and the instrument are.
+void readSystem(const QJsonObject& o, corrtest::AltimeterSystem& system) {
+    if (o.contains("sections")) {
+        const QJsonValue v = o.value("sections");
+        if (!v.isArray() || v.toArray().isEmpty())
+            badDescription("sections must be a list of section names");
+        for (const auto& name : v.toArray()) {
+            const auto section = corrtest::SectionNamed(name.toString().toStdString());
+            if (!name.isString() || !section)
+                badDescription("sections: '" +
+                               common::EscapeForMessage(name.toString().toStdString()) +
+                               "' is no section (" + sectionNames() + ")");
+            system.sections.push_back(*section);
+        }
+    }
+    if (o.contains("pressurized")) {
+        if (!o.value("pressurized").isBool())
+            badDescription("pressurized must be true or false");
+        system.pressurized = o.value("pressurized").toBool();
+    }
+    if (o.contains("maximumCabinDifferentialPsi"))
+        system.cabinDifferential = jsonHundredths(o.value("maximumCabinDifferentialPsi"),
+                                                  "maximumCabinDifferentialPsi", 30.0);
+    if (o.contains("barometricScale")) {
+        const QJsonObject range = o.value("barometricScale").toObject();
+        system.baroLowest =
+            jsonHundredths(range.value("lowestInHg"), "barometricScale.lowestInHg", 40.0);
+        system.baroHighest =
+            jsonHundredths(range.value("highestInHg"), "barometricScale.highestInHg", 40.0);
+    }
 }
 
 corrtest::TestHeader readDescription(const QString& source) {
@@ -252,6 +319,7 @@ corrtest::TestHeader readDescription(const QString& source) {
         o.contains("testDate")
             ? corrtest::ParseDate(jsonText(o, "testDate", "testDate"))
             : corrtest::ParseDate(QDate::currentDate().toString(Qt::ISODate).toStdString());
+    readSystem(o, h.system);
     if (o.contains("supersedes")) {
         const QJsonValue v = o.value("supersedes");
         if (!v.isDouble() || v.toDouble() < 1 || v.toDouble() != static_cast<double>(v.toInt()))
@@ -364,8 +432,20 @@ int start(Invocation& call, corrtest::RecordStore& records) {
     const conversion::Chart chart = linecheck::LoadChart(call.appDir);
     const corrtest::Plan plan =
         corrtest::ProposePoints(chart, header.fieldElevation, header.maximumAltitude, header.step);
-    const std::int64_t id = records.start(header);
+    const std::int64_t id = records.start(header, plan.points);
     stepStored();
+    // Why a section that is not asked for by name is not planned.
+    std::vector<corrtest::SectionNote> notes;
+    if (header.system.sections.empty())
+        corrtest::SectionsThatApply(header, &notes);
+    const std::vector<corrtest::Section> asked = corrtest::AskedSections(header);
+    QStringList sections;
+    for (const corrtest::Section s : asked)
+        sections << corrtest::SectionName(s);
+    QJsonArray notPlanned;
+    for (const corrtest::SectionNote& note : notes)
+        notPlanned.append(
+            QJsonObject{{"section", corrtest::SectionName(note.section)}, {"why", q(note.why)}});
     QJsonArray points;
     QStringList steady;
     for (const corrtest::PlannedPoint& p : plan.points)
@@ -374,6 +454,8 @@ int start(Invocation& call, corrtest::RecordStore& records) {
         steady << conversion::PulseName(line);
     if (call.json) {
         PrintJson({{"id", static_cast<qint64>(id)},
+                   {"sections", QJsonArray::fromStringList(sections)},
+                   {"notPlanned", notPlanned},
                    {"proposedPoints", points},
                    {"steadyLines", QJsonArray::fromStringList(steady)}});
         return kExitOk;
@@ -386,6 +468,10 @@ int start(Invocation& call, corrtest::RecordStore& records) {
         std::cout << "; " << steady.join(' ').toStdString()
                   << " cannot change state below the maximum";
     std::cout << '\n';
+    std::cout << "sections: " << sections.join(' ').toStdString() << " (gillham test plan " << id
+              << " lists every step)\n";
+    for (const corrtest::SectionNote& note : notes)
+        std::cout << corrtest::SectionName(note.section) << ": not planned, " << note.why << '\n';
     return kExitOk;
 }
 
@@ -434,18 +520,247 @@ int point(Invocation& call, corrtest::RecordStore& records) {
 
 int remove(Invocation& call, corrtest::RecordStore& records) {
     if (call.arguments.size() != 3)
-        usage("test remove takes ID and a point number");
+        usage("test remove takes ID and a step or point number");
     const std::int64_t id = testId(call.arguments[1]);
     bool ok = false;
     const int number = call.arguments[2].toInt(&ok);
     if (!ok || number < 1)
-        usage("'" + call.arguments[2].toStdString() + "' is no point number");
-    records.removePoint(id, number);
+        usage("'" + call.arguments[2].toStdString() + "' is no step or point number");
+    records.removeStep(id, number);
     stepStored();
     if (call.json)
         PrintJson({{"test", static_cast<qint64>(id)}, {"removed", number}});
     else
-        std::cout << "test " << id << ": point " << number << " removed\n";
+        std::cout << "test " << id << ": step " << number
+                  << " removed; every other step keeps its number\n";
+    return kExitOk;
+}
+
+// The fields each section's step takes, all of them needed.
+struct SectionFields {
+    corrtest::Section section;
+    std::vector<const char*> names;
+};
+const std::vector<SectionFields>& sectionFields() {
+    using corrtest::Section;
+    static const std::vector<SectionFields> table = {
+        {Section::Leak, {"start", "after"}},          {Section::Scale, {"set", "reading"}},
+        {Section::Hysteresis, {"set", "reading"}},    {Section::AfterEffect, {"reading"}},
+        {Section::Friction, {"set", "change"}},       {Section::CaseLeak, {"start", "after"}},
+        {Section::BaroScale, {"setting", "reading"}},
+    };
+    return table;
+}
+
+// A barometric scale setting in inHg, "28.10" (or with its unit), as
+// hundredths; a setting between Table IV's is the plan's to refuse.
+std::int32_t settingValue(const QString& text) {
+    const std::string typed = text.toStdString();
+    auto pressure = atmosphere::ReadPressure(typed);
+    if (!pressure)
+        pressure = atmosphere::ReadPressure(typed + "inHg");
+    const double inHg =
+        pressure ? atmosphere::FromHpa(pressure->hpa(), atmosphere::PressureUnit::InHg) : 0.0;
+    const double hundredths = std::round(inHg * 100.0);
+    if (!pressure || inHg <= 0 || inHg > 40 || std::abs(inHg * 100.0 - hundredths) > 1e-3)
+        badStep("setting: '" + common::EscapeForMessage(typed) +
+                "' is no barometric scale setting in inHg to two decimals, such as 28.10");
+    return static_cast<std::int32_t>(hundredths);
+}
+
+// A reading in whole feet; refused as a reading in the wrong form (exit 1).
+std::int32_t readingValue(const char* name, const QString& text) {
+    const std::string typed = text.toStdString();
+    const auto value = conversion::ReadWholeFeet(typed);
+    if (!value)
+        badStep(std::string(name) + ": " + conversion::WholeFeetRefusal(typed));
+    return *value;
+}
+
+// Where a planned step is: "at 10000 ft (20.577 inHg, 696.8 hPa)", "setting 28.10 inHg".
+std::string plannedWhere(const corrtest::PlannedStep& p) {
+    if (p.role == corrtest::StepRole::BaroScale)
+        return "setting " + corrtest::SettingText(p.setting) + " inHg (" +
+               corrtest::HpaText(corrtest::StepPressureHpa(p)) + " hPa), difference " +
+               corrtest::SignedFeet(p.expected) + " ft";
+    return "at " + std::to_string(p.altitude) + " ft (" +
+           corrtest::InHgText(corrtest::StepPressureInHg(p)) + " inHg, " +
+           corrtest::HpaText(corrtest::StepPressureHpa(p)) + " hPa)";
+}
+
+std::string toleranceWords(const std::optional<std::int32_t>& tolerance) {
+    return tolerance ? "within " + std::to_string(*tolerance) + " ft" : "a reference reading";
+}
+
+double rounded(double value, int decimals) {
+    const double scale = std::pow(10.0, decimals);
+    return std::round(value * scale) / scale;
+}
+
+// The altitude or setting of a planned step and its pressures, as JSON.
+void insertWhere(QJsonObject& o, const corrtest::PlannedStep& p) {
+    if (p.role == corrtest::StepRole::BaroScale) {
+        o.insert("setting", rounded(p.setting / 100.0, 2));
+        o.insert("difference", p.expected);
+    } else {
+        o.insert("altitude", p.altitude);
+    }
+    o.insert("pressure_inhg", rounded(corrtest::StepPressureInHg(p), 3));
+    o.insert("pressure_hpa", rounded(corrtest::StepPressureHpa(p), 1));
+}
+
+QJsonValue optionalJson(const std::optional<std::int32_t>& value) {
+    return value ? QJsonValue(*value) : QJsonValue();
+}
+
+QJsonObject stepJson(const corrtest::JudgedStep& j) {
+    QJsonObject o{{"step", j.step.number},
+                  {"planned", j.step.planned},
+                  {"section", corrtest::SectionName(j.step.section)},
+                  {"role", corrtest::RoleName(j.planned.role)}};
+    insertWhere(o, j.planned);
+    const bool twoReadings = j.step.second.has_value();
+    o.insert(twoReadings                                     ? "start"
+             : j.step.section == corrtest::Section::Friction ? "change"
+                                                             : "reading",
+             j.step.first);
+    if (twoReadings)
+        o.insert("after", *j.step.second);
+    o.insert("tolerance", optionalJson(j.planned.tolerance));
+    o.insert("error", optionalJson(j.error));
+    o.insert("verdict", corrtest::VerdictName(j.verdict));
+    return o;
+}
+
+// "step 5: scale at 10000 ft (20.577 inHg, 696.8 hPa), reading 10060 ft, error +60 ft, within 80
+// ft"
+std::string stepLine(const corrtest::JudgedStep& j) {
+    std::string line = "step " + std::to_string(j.step.number) + ": " +
+                       corrtest::SectionName(j.step.section) + ' ' + plannedWhere(j.planned);
+    if (j.step.second)
+        line += ", start " + std::to_string(j.step.first) + " ft, after " +
+                std::to_string(*j.step.second) + " ft";
+    else
+        line += std::string(j.step.section == corrtest::Section::Friction ? ", change "
+                                                                          : ", reading ") +
+                std::to_string(j.step.first) + " ft";
+    if (j.error)
+        line += ", error " + corrtest::SignedFeet(*j.error) + " ft";
+    switch (j.verdict) {
+    case corrtest::StepVerdict::Within:
+        return line + ", within " + std::to_string(*j.planned.tolerance) + " ft";
+    case corrtest::StepVerdict::Outside:
+        return line + ", OUT by more than " + std::to_string(*j.planned.tolerance) + " ft";
+    case corrtest::StepVerdict::Reference:
+        return line + ", a reference reading (no verdict of its own)";
+    case corrtest::StepVerdict::Pending:
+        break;
+    }
+    return line + ", waiting for the reading it is compared with";
+}
+
+int recordStep(Invocation& call, corrtest::RecordStore& records) {
+    if (call.arguments.size() < 3)
+        usage("test record needs ID SECTION and its NAME=VALUE fields");
+    const std::int64_t id = testId(call.arguments[1]);
+    const std::string name = call.arguments[2].toStdString();
+    const auto section = corrtest::SectionNamed(name);
+    if (!section)
+        badStep("'" + common::EscapeForMessage(name) + "' is no section (" + sectionNames() + ")");
+    if (*section == corrtest::Section::Correspondence)
+        badStep("a correspondence reading is recorded with test point " + std::to_string(id));
+    const auto f = fields(call.arguments.mid(3), "record");
+    std::vector<const char*> names;
+    for (const SectionFields& sf : sectionFields())
+        if (sf.section == *section)
+            names = sf.names;
+    std::string wanted;
+    for (const char* n : names)
+        wanted += (wanted.empty() ? "" : " ") + std::string(n) + "=";
+    const std::string asked = "test record " + name;
+    const std::string needs = asked + " needs " + wanted;
+    for (const auto& [given, value] : f)
+        if (std::none_of(names.begin(), names.end(), [&](const char* n) { return given == n; })) {
+            std::string message = asked;
+            message += " takes " + wanted;
+            message += ", not " + given.toStdString() + "=";
+            usage(message);
+        }
+    for (const char* n : names)
+        if (!f.count(n))
+            usage(needs);
+    corrtest::StepEntry entry;
+    entry.section = *section;
+    if (f.count("set"))
+        entry.set = readingValue("set", f.at("set"));
+    if (f.count("setting"))
+        entry.setting = settingValue(f.at("setting"));
+    for (const char* first : {"start", "reading", "change"})
+        if (f.count(first))
+            entry.first = readingValue(first, f.at(first));
+    if (f.count("after"))
+        entry.second = readingValue("after", f.at("after"));
+    const corrtest::JudgedStep judged = records.recordStep(id, entry);
+    stepStored();
+    if (call.json) {
+        QJsonObject o = stepJson(judged);
+        o.insert("test", static_cast<qint64>(id));
+        PrintJson(o);
+    } else {
+        std::cout << "test " << id << ' ' << stepLine(judged) << '\n';
+    }
+    return kExitOk;
+}
+
+int plan(Invocation& call, corrtest::RecordStore& records) {
+    if (call.arguments.size() != 2)
+        usage("test plan takes one ID");
+    const corrtest::TestRecord r = records.load(testId(call.arguments[1]));
+    if (r.plan.empty() && !call.json)
+        std::cout << "test " << r.id << " was started without a stored plan\n";
+    if (!call.json) {
+        // The sections that do not apply to this test, and why.
+        std::vector<corrtest::SectionNote> notes;
+        corrtest::SectionsThatApply(r.header, &notes);
+        for (const corrtest::SectionNote& note : notes)
+            std::cout << corrtest::SectionName(note.section) << ": not planned, " << note.why
+                      << '\n';
+    }
+    for (const corrtest::PlannedStep& p : r.plan) {
+        std::optional<int> recorded;
+        if (p.section == corrtest::Section::Correspondence) {
+            for (std::size_t i = 0; i < r.points.size() && !recorded; ++i)
+                if (r.points[i].setAltitude == p.altitude)
+                    recorded = i < r.pointNumbers.size() ? r.pointNumbers[i] : 0;
+        } else {
+            for (const corrtest::Step& s : r.steps)
+                if (s.planned == p.number)
+                    recorded = s.number;
+        }
+        if (call.json) {
+            QJsonObject o{{"test", static_cast<qint64>(r.id)},
+                          {"planned", p.number},
+                          {"section", corrtest::SectionName(p.section)},
+                          {"role", corrtest::RoleName(p.role)}};
+            insertWhere(o, p);
+            o.insert("tolerance", optionalJson(p.tolerance));
+            o.insert("recorded", recorded ? QJsonValue(*recorded) : QJsonValue());
+            if (p.forLines)
+                o.insert("forLines", true);
+            PrintJson(o);
+            continue;
+        }
+        std::cout << p.number << ". " << corrtest::SectionName(p.section) << ' ' << plannedWhere(p)
+                  << ", " << toleranceWords(p.tolerance)
+                  << (p.role == corrtest::StepRole::AfterEffectBefore
+                          ? " before the tests"
+                          : (p.role == corrtest::StepRole::AfterEffectAfter
+                                 ? " after the hysteresis test"
+                                 : ""))
+                  << (recorded ? ", recorded as step " + std::to_string(*recorded)
+                               : std::string(", to record"))
+                  << '\n';
+    }
     return kExitOk;
 }
 
@@ -485,16 +800,25 @@ int finish(Invocation& call, corrtest::RecordStore& records) {
     if (call.arguments.size() != 2)
         usage("test finish takes one ID");
     const std::int64_t id = testId(call.arguments[1]);
+    std::optional<std::int32_t> testedTo;
+    if (call.parser.isSet("tested-to"))
+        testedTo = feetValue("--tested-to", call.parser.value("tested-to"));
     // The result and the due date as the finishing transaction stored them.
-    const auto [result, due] = records.finishTest(id);
+    const corrtest::FinishedTest finished = records.finishTest(id, testedTo);
     stepStored();
-    if (call.json)
+    const char* result = corrtest::ResultName(finished.result);
+    if (call.json) {
         PrintJson({{"test", static_cast<qint64>(id)},
-                   {"result", corrtest::ResultName(result)},
-                   {"nextDue", dueJson(due)}});
-    else
-        std::cout << "test " << id << " finished: " << corrtest::ResultName(result) << ", "
-                  << (due ? "next due " + corrtest::DateText(*due) : "no next due date") << '\n';
+                   {"result", result},
+                   {"testedTo", finished.testedTo},
+                   {"nextDue", dueJson(finished.nextDue)}});
+        return kExitOk;
+    }
+    std::cout << "test " << id << " finished: " << result << ", tested to " << finished.testedTo
+              << " ft" << (testedTo ? " (below the test's maximum)" : "") << ", "
+              << (finished.nextDue ? "next due " + corrtest::DateText(*finished.nextDue)
+                                   : std::string("no next due date"))
+              << '\n';
     return kExitOk;
 }
 
@@ -535,7 +859,17 @@ int show(Invocation& call, corrtest::RecordStore& records) {
         };
         QJsonArray points;
         for (std::size_t i = 0; i < r.points.size(); ++i)
-            points.append(pointJson(r.points[i], i + 1));
+            points.append(pointJson(r.points[i], static_cast<std::size_t>(r.pointNumbers[i])));
+        QJsonArray sections;
+        for (const corrtest::SectionState& state : corrtest::SectionStates(r, r.testedTo))
+            sections.append(QJsonObject{{"section", corrtest::SectionName(state.section)},
+                                        {"planned", state.planned},
+                                        {"needed", state.needed},
+                                        {"recorded", state.recorded},
+                                        {"complete", state.complete}});
+        QJsonArray steps;
+        for (const corrtest::JudgedStep& j : corrtest::JudgedSteps(r))
+            steps.append(stepJson(j));
         QJsonArray transitions;
         for (const corrtest::Transition& t : r.transitions) {
             QJsonObject o{
@@ -584,6 +918,9 @@ int show(Invocation& call, corrtest::RecordStore& records) {
              {"nextDue", dueJson(corrtest::NextDue(h.testDate, r.result))},
              {"supersedes", idJson(h.supersedes)},
              {"supersededBy", idJson(r.supersededBy)},
+             {"sections", sections},
+             {"testedTo", corrtest::TestedTo(r)},
+             {"steps", steps},
              {"points", points},
              {"transitions", transitions},
              {"refusals", refusals},
@@ -620,8 +957,11 @@ int show(Invocation& call, corrtest::RecordStore& records) {
                   << ", calibration due " << corrtest::DateText(set->calibrationDue) << '\n';
     std::cout << "maximum altitude " << h.maximumAltitude << " ft, field elevation "
               << h.fieldElevation << " ft, step " << h.step << " ft\n";
-    std::cout << "tested to " << corrtest::TestedTo(r)
-              << " ft: no IFR flight in controlled airspace above it (14 CFR 91.411(d))\n";
+    std::cout << "tested to " << corrtest::TestedTo(r) << " ft"
+              << (r.testedTo
+                      ? " (below the test's maximum, " + std::to_string(h.maximumAltitude) + " ft)"
+                      : std::string())
+              << ": no IFR flight in controlled airspace above it (14 CFR 91.411(d))\n";
     std::cout << (h.supersedes ? "supersedes test " + std::to_string(*h.supersedes)
                                : std::string("supersedes no earlier test"))
               << '\n';
@@ -631,6 +971,12 @@ int show(Invocation& call, corrtest::RecordStore& records) {
         std::cout << rowLine(row) << '\n';
     for (const corrtest::Transition& t : r.transitions)
         std::cout << transitionWords(t, true) << '\n';
+    for (const corrtest::SectionState& state : corrtest::SectionStates(r, r.testedTo))
+        std::cout << "section " << corrtest::SectionName(state.section) << ": " << state.recorded
+                  << " recorded of " << state.planned << " planned, "
+                  << (state.complete ? "complete" : "not complete") << '\n';
+    for (const corrtest::JudgedStep& j : corrtest::JudgedSteps(r))
+        std::cout << stepLine(j) << '\n';
     std::cout << "result: " << (r.result ? corrtest::ResultName(*r.result) : "not finished");
     if (r.supersededBy)
         std::cout << ", superseded by test " << *r.supersededBy;
@@ -680,7 +1026,16 @@ const char* TestDescriptionForm() {
         corrtest::CertificateKindsText() +
         ".\nA test that replaces a finished one names it with \"supersedes\": 3, the\n"
         "number gillham test list shows. A test set whose calibration was due before\n"
-        "the test date is refused.\n";
+        "the test date is refused.\n"
+        "The altimeter system check adds these keys, each of which may be left out:\n"
+        "  \"sections\": [\"leak\", \"scale\", \"correspondence\"]   the sections to test (by\n"
+        "      default every one that applies: leak, scale, hysteresis, aftereffect,\n"
+        "      friction, caseleak where the maximum reaches 18000 ft, baroscale where the\n"
+        "      range below is given, correspondence)\n"
+        "  \"pressurized\": true, \"maximumCabinDifferentialPsi\": 8.6   the static system's\n"
+        "      limit for a pressurized aircraft (false and none by default)\n"
+        "  \"barometricScale\": {\"lowestInHg\": 28.10, \"highestInHg\": 30.99}   the\n"
+        "      altimeter's barometric scale range, for the baroscale section\n";
     return form.c_str();
 }
 
@@ -696,10 +1051,11 @@ int RunTest(Invocation& call) {
         using Run = int (*)(Invocation&, corrtest::RecordStore&);
         using Access = corrtest::RecordStore::Access;
         const std::map<QString, std::pair<Run, Access>> subcommands = {
-            {"start", {start, Access::Change}},   {"point", {point, Access::Change}},
-            {"remove", {remove, Access::Change}}, {"transition", {transition, Access::Change}},
-            {"finish", {finish, Access::Change}}, {"list", {list, Access::Read}},
-            {"show", {show, Access::Read}},       {"export", {exportPdf, Access::Read}}};
+            {"start", {start, Access::Change}},       {"point", {point, Access::Change}},
+            {"record", {recordStep, Access::Change}}, {"plan", {plan, Access::Read}},
+            {"remove", {remove, Access::Change}},     {"transition", {transition, Access::Change}},
+            {"finish", {finish, Access::Change}},     {"list", {list, Access::Read}},
+            {"show", {show, Access::Read}},           {"export", {exportPdf, Access::Read}}};
         const auto found = subcommands.find(sub);
         if (found == subcommands.end())
             usage("unknown test subcommand '" + sub.toStdString() + "'");

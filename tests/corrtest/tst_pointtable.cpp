@@ -111,10 +111,11 @@ void TestPointTable::tableWhileRecording() {
                                         "planned 0 100: to record (* for the Gillham lines)",
                                         "planned 0 1000: to record"}));
     // 1000 ft first, then the ground: the numbers follow the records, not the table.
-    QCOMPARE(
-        table.record(2, corrtest::MakePoint(1000, 1000, {ReadingForm::Altitude, "1000", ""}, 1000)),
-        1);
-    QCOMPARE(table.record(0, corrtest::MakePoint(0, 130, {ReadingForm::Altitude, "0", ""}, 0)), 2);
+    QCOMPARE(table.record(
+                 2, corrtest::MakePoint(1000, 1000, {ReadingForm::Altitude, "1000", ""}, 1000), 1),
+             1);
+    QCOMPARE(table.record(0, corrtest::MakePoint(0, 130, {ReadingForm::Altitude, "0", ""}, 0), 2),
+             2);
     QCOMPARE(table.nextPlanned(0), std::optional<std::size_t>(1));
     // The refusal goes in before the altitude, which stays to be read again, emptied.
     table.at(1).reading = {ReadingForm::Squawk, "7777", ""};
@@ -133,12 +134,12 @@ void TestPointTable::tableWhileRecording() {
              QStringList({"recorded 2 0: OUT by more than 125 ft",
                           "refused 0 100: REFUSED: no chart row has squawk 7777",
                           "recorded 1 1000: within 125 ft", "planned 0 2000: to record"}));
-    // Point 1 removed: point 2 becomes point 1.
+    // Point 1 removed: point 2 keeps its number, the number it has in the records.
     table.remove(2);
     table.insertPlanned(99, 2100);
     table.insertPlanned(0, -500);
     QCOMPARE(shown(table),
-             QStringList({"planned 0 -500: to record", "recorded 1 0: OUT by more than 125 ft",
+             QStringList({"planned 0 -500: to record", "recorded 2 0: OUT by more than 125 ft",
                           "refused 0 100: REFUSED: no chart row has squawk 7777",
                           "planned 0 2000: to record", "planned 0 2100: to record"}));
     table.dropPlanned();

@@ -5,6 +5,7 @@
 // files it refuses.
 
 #include "chartfixture.h"
+#include "corrtest/pointtable.h"
 #include "corrtest/records.h"
 #include "linecheck/linechart.h"
 #include "loadedlibraries.h"
@@ -32,6 +33,21 @@ corrtest::TestHeader header(const std::string& registration, const std::string& 
     return h;
 }
 
+// The header asking for the static system test beside the correspondence
+// test: a plan of its own, and a step to record.
+corrtest::TestHeader withLeak(corrtest::TestHeader h) {
+    h.system.sections = {corrtest::Section::Leak, corrtest::Section::Correspondence};
+    return h;
+}
+
+corrtest::StepEntry leakStep(std::int32_t after = 950) {
+    corrtest::StepEntry e;
+    e.section = corrtest::Section::Leak;
+    e.first = 1000;
+    e.second = after;
+    return e;
+}
+
 template <class Action> ErrorKind errorOf(Action action) {
     try {
         action();
@@ -51,7 +67,7 @@ private slots:
     void init();
     void storedAsRecorded();
     void refusedReadingStoresNoPoint();
-    void removedPointsRenumber();
+    void removedPointsKeepTheirNumbers();
     void finishedTestIsKept_data();
     void finishedTestIsKept();
     void finishedTestIsKeptFromOtherTools_data();
@@ -69,6 +85,8 @@ private slots:
     void guardsNotAsMadeAreNotTrusted_data();
     void guardsNotAsMadeAreNotTrusted();
     void newerSchemaIsRefused();
+    void sectionsStoredWithTheirPlan();
+    void versionFourIsReadAndUpgradedForChanges();
     void otherFilesAreRefused_data();
     void otherFilesAreRefused();
 
@@ -139,18 +157,24 @@ void TestRecords::refusedReadingStoresNoPoint() {
     QCOMPARE(records.finish(id), corrtest::Result::Fail);
 }
 
-void TestRecords::removedPointsRenumber() {
+void TestRecords::removedPointsKeepTheirNumbers() {
     corrtest::RecordStore records(appDir_);
     const std::int64_t id = records.start(header("N5521K", "2026-12-25"));
     for (const int a : {1000, 2000, 3000})
         records.addPoint(id, chart_, a, a, {ReadingForm::Altitude, std::to_string(a), ""});
     records.removePoint(id, 2);
-    QCOMPARE(errorOf([&] { records.removePoint(id, 3); }), ErrorKind::NoSuchPoint);
-    const auto points = records.load(id).points;
-    QCOMPARE(points.size(), std::size_t{2});
-    QCOMPARE(points[1].setAltitude, 3000);
-    records.removePoint(id, 2);
-    QCOMPARE(records.load(id).points.size(), std::size_t{1});
+    QCOMPARE(errorOf([&] { records.removePoint(id, 2); }), ErrorKind::NoSuchPoint);
+    corrtest::TestRecord record = records.load(id);
+    QCOMPARE(record.points.size(), std::size_t{2});
+    QCOMPARE(record.points[1].setAltitude, 3000);
+    QCOMPARE(record.pointNumbers, std::vector<int>({1, 3}));
+    // The next point is numbered after every one recorded.
+    QCOMPARE(
+        records.recordPoint(id, chart_, 4000, 4000, {ReadingForm::Altitude, "4000", ""}).number, 4);
+    records.removePoint(id, 3);
+    record = records.load(id);
+    QCOMPARE(record.pointNumbers, std::vector<int>({1, 4}));
+    QCOMPARE(corrtest::PointTable(record).at(1).number, 4);
 }
 
 void TestRecords::finishedTestIsKept_data() {
@@ -230,7 +254,9 @@ void TestRecords::finishedTestIsKeptFromOtherTools_data() {
         {"points", "set_altitude, altimeter, form, reading, serial_format, decoded, difference, "
                    "within, modes_address"},
         {"transitions", "from_altitude, climbing, descending"},
-        {"refusals", "set_altitude, form, reading, serial_format, message"}};
+        {"refusals", "set_altitude, form, reading, serial_format, message"},
+        {"planned_steps", "section, role, altitude, setting, expected, tolerance, for_lines"},
+        {"steps", "planned, section, first, second"}};
     for (const auto& [name, values] : tables) {
         const QString& table = name; // a lambda may not capture a structured binding
         const auto row = [&](const char* what, const QString& sql) {
@@ -249,6 +275,20 @@ void TestRecords::finishedTestIsKeptFromOtherTools_data() {
                                                     " SELECT 2, number, " + values + " FROM " +
                                                     table + " WHERE test_id = 3");
     }
+    // The sections of a test: one row a test.
+    const QString sections =
+        "sections, pressurized, cabin_differential, baro_lowest, baro_highest, tested_to";
+    QTest::newRow("test_sections: change in a finished test")
+        << "UPDATE test_sections SET tested_to = 100 WHERE test_id = 1";
+    QTest::newRow("test_sections: remove from a finished test")
+        << "DELETE FROM test_sections WHERE test_id = 2";
+    QTest::newRow("test_sections: move into a finished test")
+        << "UPDATE test_sections SET test_id = 1 WHERE test_id = 3";
+    QTest::newRow("test_sections: move out of a finished test")
+        << "UPDATE test_sections SET test_id = 9 WHERE test_id = 2";
+    QTest::newRow("test_sections: replace a row of a finished test")
+        << "INSERT OR REPLACE INTO test_sections SELECT 2, " + sections +
+               " FROM test_sections WHERE test_id = 3";
 }
 
 void TestRecords::finishedTestIsKeptFromOtherTools() {
@@ -257,6 +297,7 @@ void TestRecords::finishedTestIsKeptFromOtherTools() {
     {
         corrtest::RecordStore records(appDir_);
         const auto fill = [&](std::int64_t id) {
+            records.recordStep(id, leakStep());
             records.addPoint(id, chart_, 5000, 5000, {ReadingForm::Squawk, "4220", ""});
             records.addTransition(id, {4900, 4950, std::nullopt});
             // Refused, and kept as a refusal.
@@ -264,15 +305,15 @@ void TestRecords::finishedTestIsKeptFromOtherTools() {
                 records.addPoint(id, chart_, 6000, 6000, {ReadingForm::Squawk, "9999", ""});
             });
         };
-        const std::int64_t first = records.start(header("N5521K", "2026-12-24"));
+        const std::int64_t first = records.start(withLeak(header("N5521K", "2026-12-24")));
         fill(first);
         records.finish(first);
-        corrtest::TestHeader next = header("N5521K", "2026-12-25");
+        corrtest::TestHeader next = withLeak(header("N5521K", "2026-12-25"));
         next.supersedes = first;
         const std::int64_t second = records.start(next);
         fill(second);
         records.finish(second);
-        const std::int64_t open = records.start(header("N77", "2026-12-26"));
+        const std::int64_t open = records.start(withLeak(header("N77", "2026-12-26")));
         fill(open);
         QCOMPARE(open, 3);
         for (const std::int64_t id : {first, second, open}) {
@@ -440,7 +481,7 @@ void TestRecords::versionTwoIsReadAndUpgradedForChanges() {
     }
     store::Database db(recordsPath(), store::OpenMode::ReadWrite, std::string());
     QCOMPARE(db.pragma("PRAGMA user_version"), std::to_string(corrtest::kSchemaVersion));
-    QCOMPARE(fixture::recordTriggers(db).size(), std::size_t{12});
+    QCOMPARE(fixture::recordTriggers(db).size(), std::size_t{21});
     try {
         db.exec(changeTransition);
         QFAIL("a transition of a finished test was changed");
@@ -500,7 +541,8 @@ void TestRecords::versionThreeIsReadAndUpgradedForChanges() {
     }
     store::Database db(recordsPath(), store::OpenMode::ReadWrite, std::string());
     QCOMPARE(db.pragma("PRAGMA user_version"), std::to_string(corrtest::kSchemaVersion));
-    QCOMPARE(fixture::recordTriggers(db).size(), std::size_t{12});
+    // Version 3's guards and those of the sections' tables.
+    QCOMPARE(fixture::recordTriggers(db).size(), std::size_t{21});
     try {
         db.exec("UPDATE tests SET station_name = 'x' WHERE id = 1");
         QFAIL("a finished test was given a repair station");
@@ -607,6 +649,9 @@ void TestRecords::guardsNotAsMadeAreNotTrusted_data() {
     QTest::addColumn<QString>("problem");
     QTest::newRow("a guard dropped") << false << "DROP TRIGGER transitions_of_finished_test_removed"
                                      << "missing: transitions_of_finished_test_removed";
+    QTest::newRow("a guard of the steps dropped")
+        << false << "DROP TRIGGER steps_of_finished_test_removed"
+        << "missing: steps_of_finished_test_removed";
     QTest::newRow("a guard that guards nothing")
         << false
         << "DROP TRIGGER points_of_finished_test_changed; CREATE TRIGGER "
@@ -688,6 +733,113 @@ void TestRecords::newerSchemaIsRefused() {
         QCOMPARE(QString(e.what()), QString::fromStdString(recordsPath()) +
                                         " holds test records of a newer program (schema " +
                                         QString::number(corrtest::kSchemaVersion + 1) + ")");
+    }
+}
+
+// A test of the whole check: its sections and plan stored at its start,
+// each step by its plan's number and judged as stored, a step twice refused
+// with nothing stored, numbers kept through a removal, and a finish that
+// needs every section or a lower altitude tested to.
+void TestRecords::sectionsStoredWithTheirPlan() {
+    corrtest::TestHeader h = fixture::testHeader("N35PX", 12500);
+    h.system = {{}, true, 860, 2850, 3090};
+    const std::vector<corrtest::PlannedPoint> proposed = {{0, false}, {4000, true}};
+    corrtest::RecordStore records(appDir_);
+    const std::int64_t id = records.start(h, proposed);
+    corrtest::TestRecord record = records.load(id);
+    corrtest::TestHeader resolved = h;
+    resolved.system.sections = corrtest::AskedSections(h);
+    QCOMPARE(record.header, resolved);
+    QCOMPARE(record.plan, corrtest::PlanSteps(resolved, proposed));
+    QCOMPARE(record.plan.front().tolerance, std::optional(448));
+    const int plannedSteps = static_cast<int>(record.plan.size());
+
+    // Step 1 is the leak test: 448 ft lost is within, a second reading refused.
+    const corrtest::JudgedStep leak = records.recordStep(id, leakStep(1000 - 448));
+    QCOMPARE(leak.step.number, 1);
+    QCOMPARE(leak.error, std::optional(-448));
+    QCOMPARE(leak.verdict, corrtest::StepVerdict::Within);
+    QCOMPARE(errorOf([&] { records.recordStep(id, leakStep()); }), ErrorKind::BadStep);
+    corrtest::StepEntry scale;
+    scale.section = corrtest::Section::Scale;
+    scale.set = 10000;
+    scale.first = 10081;
+    const corrtest::JudgedStep outside = records.recordStep(id, scale);
+    QCOMPARE(outside.verdict, corrtest::StepVerdict::Outside);
+    QCOMPARE(outside.step.number, 2);
+    // Points and steps share one sequence; removing the leak step moves nothing.
+    const auto point =
+        records.recordPoint(id, chart_, 1000, 1000, {ReadingForm::Altitude, "1000", ""});
+    QCOMPARE(point.number, 3);
+    records.removeStep(id, 1);
+    QCOMPARE(errorOf([&] { records.removeStep(id, 1); }), ErrorKind::NoSuchPoint);
+    record = records.load(id);
+    QCOMPARE(record.steps.size(), std::size_t{1});
+    QCOMPARE(record.steps[0].number, 2);
+    QCOMPARE(record.pointNumbers, std::vector<int>({3}));
+    // Taken again, the leak fills its planned step under the next number.
+    const corrtest::JudgedStep again = records.recordStep(id, leakStep());
+    QCOMPARE(again.step.number, 4);
+    QCOMPARE(again.step.planned, 1);
+    QCOMPARE(static_cast<int>(records.load(id).plan.size()), plannedSteps);
+
+    // The digest covers the steps, and a point needs the correspondence section.
+    const std::string digest = corrtest::RecordDigest(records.load(id));
+    records.removeStep(id, 2);
+    QVERIFY(corrtest::RecordDigest(records.load(id)) != digest);
+    corrtest::TestHeader leakOnly = fixture::testHeader("N35PX", 12500);
+    leakOnly.system.sections = {corrtest::Section::Leak};
+    const std::int64_t other = records.start(leakOnly);
+    QCOMPARE(errorOf([&] {
+                 records.recordPoint(other, chart_, 0, 0, {ReadingForm::Altitude, "0", ""});
+             }),
+             ErrorKind::BadStep);
+    QVERIFY(records.load(other).points.empty());
+    // Not complete: refused without a lower altitude tested to, and with one
+    // that is not below the maximum.
+    QCOMPARE(errorOf([&] { records.finishTest(id); }), ErrorKind::SectionsIncomplete);
+    QCOMPARE(errorOf([&] { records.finishTest(id, 12500); }), ErrorKind::BadPoint);
+    QCOMPARE(errorOf([&] { records.finishTest(id, 11000); }), ErrorKind::SectionsIncomplete);
+    QVERIFY(!records.load(id).finished);
+}
+
+// A file of version 4 reads as it is, its tests as correspondence tests,
+// and a change brings it to version 5 with the sections' guards.
+void TestRecords::versionFourIsReadAndUpgradedForChanges() {
+    std::int64_t id = 0;
+    {
+        corrtest::RecordStore records(appDir_);
+        id = records.start(header("N5521K", "2026-12-24"));
+        records.addPoint(id, chart_, 5000, 5000, {ReadingForm::Squawk, "4220", ""});
+    }
+    fixture::makeRecordsVersionFour(recordsPath());
+    corrtest::TestRecord record;
+    {
+        const corrtest::RecordStore records(appDir_, corrtest::RecordStore::Access::Read);
+        record = records.load(id);
+    }
+    QCOMPARE(record.header.system.sections,
+             std::vector<corrtest::Section>({corrtest::Section::Correspondence}));
+    QVERIFY(record.plan.empty());
+    QVERIFY(corrtest::CheckRecords(appDir_).find("schema 4, brought up to date by the next "
+                                                 "change") != std::string::npos);
+    {
+        corrtest::RecordStore records(appDir_);
+        QVERIFY(records.load(id) == record);
+        // Finished as tested to a lower altitude, stated in a row of its own.
+        const corrtest::FinishedTest finished = records.finishTest(id, 10000);
+        QCOMPARE(finished.result, corrtest::Result::Pass);
+        QCOMPARE(finished.testedTo, 10000);
+        QCOMPARE(records.load(id).testedTo, std::optional(10000));
+    }
+    store::Database db(recordsPath(), store::OpenMode::ReadWrite, std::string());
+    QCOMPARE(db.pragma("PRAGMA user_version"), std::string("5"));
+    QCOMPARE(fixture::recordTriggers(db).size(), std::size_t{21});
+    try {
+        db.exec("UPDATE test_sections SET tested_to = 14000");
+        QFAIL("a finished test's altitude tested to was changed");
+    } catch (const store::Error& e) {
+        QVERIFY2(QString(e.what()).contains("a finished test cannot be changed"), e.what());
     }
 }
 

@@ -31,6 +31,27 @@ QJsonObject jsonOf(const QString& line) {
     return QJsonDocument::fromJson(line.toUtf8()).object();
 }
 
+// The static system and the barometric scale beside the correspondence
+// test, 5,000 ft, the scale's range 29.00 to 30.50 inHg.
+QByteArray systemDescription() {
+    corrtest::TestHeader h = fixture::testHeader("N123AB", 5000);
+    h.system = {
+        {corrtest::Section::Leak, corrtest::Section::BaroScale, corrtest::Section::Correspondence},
+        false,
+        {},
+        2900,
+        3050};
+    return fixture::testDescription(h);
+}
+
+// Each line of `out` as a JSON object.
+QList<QJsonObject> jsonLines(const QString& out) {
+    QList<QJsonObject> objects;
+    for (const QString& line : out.split('\n', Qt::SkipEmptyParts))
+        objects << jsonOf(line);
+    return objects;
+}
+
 } // namespace
 
 class TestTestCommand : public QObject {
@@ -61,6 +82,10 @@ private slots:
     void usageErrors_data();
     void usageErrors();
     void describedAsTheHelpShows();
+    void systemCheckSteps();
+    void stepsRefused_data();
+    void stepsRefused();
+    void finishedTestedToALowerMaximum();
 
 private:
     fixture::ToolRun gillham(QStringList arguments, const QByteArray& input = {}) {
@@ -218,7 +243,8 @@ void TestTestCommand::wholeTest() {
                      "4960 ft (+10 ft), descending 4930 ft (-20 ft)\n"));
     const auto finish = gillham({"test", "finish", id});
     QCOMPARE(finish.exitCode, 0);
-    QCOMPARE(finish.out, QString("test 1 finished: PASS, next due 2028-12-31\n"));
+    QCOMPARE(finish.out,
+             QString("test 1 finished: PASS, tested to 5000 ft, next due 2028-12-31\n"));
     // Finished: kept as it is.
     const auto again = gillham({"test", "point", id, "set=0", "altimeter=0", "reading=0"});
     QCOMPARE(again.exitCode, 1);
@@ -301,6 +327,7 @@ void TestTestCommand::showPrintsTheWholeRecord() {
              "1231 ft (-19 ft)\n"
              "transition 3000 to 3100 ft, nominal 3050 ft, climbing not measured, descending "
              "3030 ft (-20 ft)\n"
+             "section correspondence: 2 recorded of 6 planned, complete\n"
              "result: not finished\n"
              "digest " +
                  digest + "\n");
@@ -335,7 +362,7 @@ void TestTestCommand::dueDateOnlyOnAPass() {
     };
     noDue("not finished");
     const auto finish = gillham({"test", "finish", id});
-    QCOMPARE(finish.out, QString("test 1 finished: FAIL, no next due date\n"));
+    QCOMPARE(finish.out, QString("test 1 finished: FAIL, tested to 5000 ft, no next due date\n"));
     QVERIFY(jsonOf(gillham({"test", "list", "--json"}).out).value("nextDue").isNull());
     noDue("FAIL");
 }
@@ -411,7 +438,7 @@ void TestTestCommand::refusals_data() {
     QTest::newRow("nothing to finish")
         << QStringList{"finish", "1"} << "test 1 has no points; record one first" << 0;
     QTest::newRow("no such point")
-        << QStringList{"remove", "1", "4"} << "test 1 has no point 4" << 0;
+        << QStringList{"remove", "1", "4"} << "test 1 has no step or point 4" << 0;
     QTest::newRow("transition off the grid")
         << QStringList{"transition", "1", "from=4950", "climbing=5000"}
         << "a transition starts at a 100-ft value from -1000 to 126600 ft" << 0;
@@ -670,7 +697,8 @@ void TestTestCommand::startRefusals_data() {
     // each object, never passed over with the field left at its default.
     const QString topKeys = "aircraft, transponder, encoder, altimeter, pitotStaticSet, "
                             "transponderSet, maximumAltitude, fieldElevation, step, technician, "
-                            "repairStation, testDate, supersedes";
+                            "repairStation, testDate, supersedes, sections, pressurized, "
+                            "maximumCabinDifferentialPsi, barometricScale";
     QTest::newRow("misspelt field elevation")
         << changed(R"("maximumAltitude": 5000)",
                    R"("maximumAltitude": 5000, "fieldElevaton": 1200)")
@@ -895,6 +923,170 @@ void TestTestCommand::describedAsTheHelpShows() {
     const auto fromFile = gillham({"test", "start", EXAMPLE_DESCRIPTION});
     QVERIFY2(fromFile.exitCode == 0, qPrintable(fromFile.err));
     QVERIFY2(fromFile.out.startsWith("test 2 started\n"), qPrintable(fromFile.out));
+}
+
+// The plan with its pressures and tolerances, each step's verdict as JSON,
+// a step twice refused, and the sections in the record.
+void TestTestCommand::systemCheckSteps() {
+    const auto started = gillham({"test", "start", "-", "--json"}, systemDescription());
+    QCOMPARE(started.exitCode, 0);
+    QCOMPARE(jsonOf(started.out).value("sections").toArray(),
+             QJsonArray({"leak", "baroscale", "correspondence"}));
+    const auto plan = gillham({"test", "plan", "1", "--json"});
+    QCOMPARE(plan.exitCode, 0);
+    const QList<QJsonObject> steps = jsonLines(plan.out);
+    // Leak at 1,000 ft above the field (Table I's 28.856 inHg), then Table
+    // IV's settings within 29.00 to 30.50 inHg, then the proposed points.
+    QVERIFY(steps.size() > 5);
+    QCOMPARE(steps[0].value("section").toString(), QString("leak"));
+    QCOMPARE(steps[0].value("altitude").toInt(), 1000);
+    QCOMPARE(steps[0].value("pressure_inhg").toDouble(), 28.856);
+    QCOMPARE(steps[0].value("pressure_hpa").toDouble(), 977.2);
+    QCOMPARE(steps[0].value("tolerance").toInt(), 100);
+    QList<double> settings;
+    for (int i = 1; i <= 4; ++i) {
+        QCOMPARE(steps[i].value("section").toString(), QString("baroscale"));
+        QCOMPARE(steps[i].value("tolerance").toInt(), 25);
+        QVERIFY(!steps[i].contains("altitude"));
+        settings << steps[i].value("setting").toDouble();
+    }
+    QCOMPARE(settings, QList<double>({29.00, 29.50, 29.92, 30.50}));
+    // 29.00 inHg is 982.1 hPa at 33.86389 hPa to the inHg.
+    QCOMPARE(steps[1].value("pressure_hpa").toDouble(), 982.1);
+    QCOMPARE(steps[5].value("section").toString(), QString("correspondence"));
+    // Below 18,000 ft the plan says why there is no case leak test.
+    QVERIFY(gillham({"test", "plan", "1"})
+                .out.startsWith("caseleak: not planned, the maximum 5000 ft does not reach 18000 "
+                                "ft\n1. leak at 1000 ft (28.856 inHg, 977.2 hPa), within 100 ft, "
+                                "to record\n"));
+
+    // 100 ft lost is within; the JSON keys of a step.
+    const auto leak = gillham({"test", "record", "1", "leak", "start=1000", "after=900", "--json"});
+    QCOMPARE(leak.exitCode, 0);
+    const QJsonObject o = jsonOf(leak.out);
+    QCOMPARE(o.value("section").toString(), QString("leak"));
+    QCOMPARE(o.value("step").toInt(), 1);
+    QCOMPARE(o.value("tolerance").toInt(), 100);
+    QCOMPARE(o.value("error").toInt(), -100);
+    QCOMPARE(o.value("verdict").toString(), QString("within"));
+    // Table IV: 29.50 inHg moves the pointer -392 ft; -366 is 26 ft off.
+    const auto baro =
+        gillham({"test", "record", "1", "baroscale", "setting=29.50", "reading=-366"});
+    QCOMPARE(baro.exitCode, 0);
+    QCOMPARE(baro.out, QString("test 1 step 2: baroscale setting 29.50 inHg (999.0 hPa), "
+                               "difference -392 ft, reading -366 ft, error +26 ft, OUT by more "
+                               "than 25 ft\n"));
+    const auto twice = gillham({"test", "record", "1", "leak", "start=1000", "after=990"});
+    QCOMPARE(twice.exitCode, 1);
+    QCOMPARE(twice.err, QString("gillham: step 1 (leak) is recorded; remove it first with test "
+                                "remove 1 1 to take the reading again\n"));
+    const QJsonObject shown = jsonOf(gillham({"test", "show", "1", "--json"}).out);
+    const QJsonArray recorded = shown.value("steps").toArray();
+    QCOMPARE(recorded.size(), 2);
+    QCOMPARE(recorded[0].toObject().value("after").toInt(), 900);
+    QCOMPARE(shown.value("testedTo").toInt(), 5000);
+    const QJsonArray sections = shown.value("sections").toArray();
+    QCOMPARE(sections.size(), 3);
+    QCOMPARE(sections[0].toObject().value("complete").toBool(), true);
+    QCOMPARE(sections[1].toObject().value("section").toString(), QString("baroscale"));
+    QCOMPARE(sections[1].toObject().value("recorded").toInt(), 1);
+    QCOMPARE(sections[1].toObject().value("complete").toBool(), false);
+
+    // Removed, the leak step's number stays with it and the others keep theirs.
+    QCOMPARE(gillham({"test", "remove", "1", "1"}).exitCode, 0);
+    const auto again =
+        gillham({"test", "record", "1", "leak", "start=1000", "after=990", "--json"});
+    QCOMPARE(jsonOf(again.out).value("step").toInt(), 3);
+    const auto point =
+        gillham({"test", "point", "1", "set=1000", "altimeter=1000", "reading=1000", "--json"});
+    QCOMPARE(jsonOf(point.out).value("point").toInt(), 4);
+    // Not complete: the finish is refused and the test stays open.
+    const auto finish = gillham({"test", "finish", "1"});
+    QCOMPARE(finish.exitCode, 1);
+    QCOMPARE(finish.err, QString("gillham: test 1 has sections not complete: baroscale (1 of 4 "
+                                 "steps recorded); record their steps, or finish stating the "
+                                 "lower maximum the system was tested to\n"));
+    QCOMPARE(jsonOf(gillham({"test", "show", "1", "--json"}).out).value("finished").toBool(),
+             false);
+    const std::vector<std::pair<const char*, const char*>> within = {
+        {"29.00", "-863"}, {"29.92", "0"}, {"30.50", "531"}};
+    for (const auto& [setting, reading] : within)
+        QCOMPARE(gillham({"test", "record", "1", "baroscale", QString("setting=") + setting,
+                          QString("reading=") + reading})
+                     .exitCode,
+                 0);
+    // Every section complete, but 29.50 inHg was outside.
+    const auto done = gillham({"test", "finish", "1", "--json"});
+    QCOMPARE(done.exitCode, 0);
+    QCOMPARE(jsonOf(done.out).value("result").toString(), QString("FAIL"));
+}
+
+// Each refused with its reason, exit 1, and nothing stored.
+void TestTestCommand::stepsRefused_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("a section not asked for") << QStringList{"scale", "set=1000", "reading=1000"}
+                                             << "test 1 does not ask for the section scale";
+    QTest::newRow("no such section") << QStringList{"altimeter", "reading=1"}
+                                     << "'altimeter' is no section (leak, scale, hysteresis, "
+                                        "aftereffect, friction, caseleak, baroscale, "
+                                        "correspondence)";
+    QTest::newRow("a setting outside the instrument's range")
+        << QStringList{"baroscale", "setting=28.10", "reading=-1727"}
+        << "baroscale: 28.10 inHg is not a step of its plan (29.00, 29.50, 29.92, 30.50 inHg)";
+    QTest::newRow("a setting between Table IV's")
+        << QStringList{"baroscale", "setting=29.10", "reading=-863"}
+        << "baroscale: 29.10 inHg is not a step of its plan (29.00, 29.50, 29.92, 30.50 inHg)";
+    QTest::newRow("a setting in the wrong form")
+        << QStringList{"baroscale", "setting=29,00", "reading=-863"}
+        << "setting: '29,00' is no barometric scale setting in inHg to two decimals, such as "
+           "28.10";
+    QTest::newRow("a reading in the wrong form") << QStringList{"leak", "start=1000", "after=9OO"}
+                                                 << "after: '9OO' is not a whole number of feet";
+    QTest::newRow("correspondence") << QStringList{"correspondence", "set=1000"}
+                                    << "a correspondence reading is recorded with test point 1";
+}
+
+void TestTestCommand::stepsRefused() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, error);
+    QCOMPARE(gillham({"test", "start", "-"}, systemDescription()).exitCode, 0);
+    const auto run = gillham(QStringList{"test", "record", "1"} + arguments);
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.err, "gillham: " + error + "\n");
+    QVERIFY(run.out.isEmpty());
+    const QJsonObject shown = jsonOf(gillham({"test", "show", "1", "--json"}).out);
+    QVERIFY(shown.value("steps").toArray().isEmpty());
+    // A field the section does not take is a usage error.
+    QCOMPARE(gillham({"test", "record", "1", "leak", "reading=1000"}).exitCode, 2);
+}
+
+// Finished with sections incomplete only by stating the lower maximum, which
+// the record keeps; the steps planned above it are not needed.
+void TestTestCommand::finishedTestedToALowerMaximum() {
+    corrtest::TestHeader h = fixture::testHeader("N123AB", 5000);
+    h.system.sections = {corrtest::Section::Scale, corrtest::Section::Correspondence};
+    QCOMPARE(gillham({"test", "start", "-"}, fixture::testDescription(h)).exitCode, 0);
+    // Table I up to 2,000 ft: -1000 0 500 1000 1500 2000, each 10 ft high.
+    for (const int at : {-1000, 0, 500, 1000, 1500, 2000})
+        QCOMPARE(gillham({"test", "record", "1", "scale", "set=" + QString::number(at),
+                          "reading=" + QString::number(at + 10)})
+                     .exitCode,
+                 0);
+    QCOMPARE(gillham({"test", "point", "1", "set=0", "altimeter=0", "reading=0"}).exitCode, 0);
+    QCOMPARE(gillham({"test", "finish", "1", "--tested-to", "5000"}).err,
+             QString("gillham: the altitude tested to must lie below the test's maximum, 5000 ft, "
+                     "and not below -1000 ft\n"));
+    QCOMPARE(gillham({"test", "finish", "1", "--tested-to", "3000"}).exitCode, 1);
+    const auto finish = gillham({"test", "finish", "1", "--tested-to", "2000"});
+    QCOMPARE(finish.exitCode, 0);
+    QCOMPARE(finish.out, QString("test 1 finished: PASS, tested to 2000 ft (below the test's "
+                                 "maximum), next due 2028-12-31\n"));
+    const auto shown = gillham({"test", "show", "1"});
+    QVERIFY2(shown.out.contains(
+                 "\ntested to 2000 ft (below the test's maximum, 5000 ft): no IFR flight"),
+             qPrintable(shown.out));
+    QCOMPARE(jsonOf(gillham({"test", "show", "1", "--json"}).out).value("testedTo").toInt(), 2000);
 }
 
 QTEST_GUILESS_MAIN(TestTestCommand)

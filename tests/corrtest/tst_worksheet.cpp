@@ -41,6 +41,7 @@ TestRecord sampleRecord() {
     h.station = {"Tri-County Instrument Shop", "T3CR418K", "Limited instrument"};
     h.testDate = corrtest::ParseDate("2026-12-25");
     h.supersedes = 37;
+    h.system.sections = {corrtest::Section::Correspondence};
     r.points = {
         corrtest::MakePoint(640, 655, {ReadingForm::Squawk, "0010", ""}, 600),
         corrtest::MakePoint(18500, 18374, {ReadingForm::Code, "00001111010", ""}, 18500),

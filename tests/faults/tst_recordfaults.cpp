@@ -1,12 +1,11 @@
 // The test records under kills: `gillham test` starting a test, recording a
-// point (also in files of versions 2 and 3, which the point brings up to
-// date first) and finishing a test, each killed at every one of its file-changing
-// system calls in turn (the writes to the log and the database, their
-// syncs, the log's truncation and removal, the line it prints). After each
-// kill the records open sound and trusted, the test is as it was before the
-// step or with the step done, and the history lists it. Then the records
-// on a full device, and a point whose number another program's point
-// could change between its commit and its line.
+// point (also in files of version 2 and 3, which the point brings up to date
+// first), recording a step of a section and finishing a test, each killed at every one of its
+// file-changing system calls in turn (the writes to the log and the database, their syncs, the
+// log's truncation and removal, the line it prints). After each kill the records open sound and
+// trusted, the test is as it was before the step or with the step done, and the history lists it.
+// Then the records on a full device, and a point whose number another program's point could change
+// between its commit and its line.
 
 #include "corrtest/records.h"
 #include "faultfixture.h"
@@ -45,6 +44,18 @@ bool upgrades(const QString& step) {
     return step == "upgrade" || step == "upgrade3";
 }
 
+// The test a section's step is recorded in: the static system beside the
+// correspondence test.
+corrtest::TestHeader sectionsHeader() {
+    corrtest::TestHeader h = header();
+    h.system.sections = {corrtest::Section::Leak, corrtest::Section::Correspondence};
+    return h;
+}
+
+corrtest::TestHeader headerFor(const QString& step) {
+    return step == "record" ? sectionsHeader() : header();
+}
+
 const QByteArray kDescription = fixture::testDescription(header());
 // The step a row kills, as gillham runs it on test 1 of the fixture.
 QStringList stepArguments(const QString& step) {
@@ -52,6 +63,8 @@ QStringList stepArguments(const QString& step) {
         return {"test", "start", "-"};
     if (step == "point" || upgrades(step))
         return {"test", "point", "1", "set=3000", "altimeter=3050", "reading=3000"};
+    if (step == "record")
+        return {"test", "record", "1", "leak", "start=1000", "after=950"};
     return {"test", "finish", "1"};
 }
 
@@ -77,10 +90,12 @@ private slots:
     void pointNumberFromItsCommit();
 
 private:
-    // The sound records of a step: those of version 2 or 3 for an upgrade.
+    // The sound records of a step: those of version 2 or 3 for an upgrade,
+    // those of a test with a section for a step of it.
     QString soundFor(const QString& step) const {
         return step == "upgrade"    ? soundV2Dir_.path()
                : step == "upgrade3" ? soundV3Dir_.path()
+               : step == "record"   ? soundSectionsDir_.path()
                                     : soundDir_.path();
     }
     // How often each step makes each system call, from an undisturbed run.
@@ -88,6 +103,7 @@ private:
     QTemporaryDir soundDir_;
     QTemporaryDir soundV2Dir_;
     QTemporaryDir soundV3Dir_;
+    QTemporaryDir soundSectionsDir_;
     std::unique_ptr<QTemporaryDir> dir_;
 };
 
@@ -108,7 +124,16 @@ void TestRecordFaults::initTestCase() {
     copyDirectory(soundDir_.path().toStdString(), soundV3Dir_.path().toStdString());
     fixture::makeRecordsVersion(
         (fs::path(soundV3Dir_.path().toStdString()) / store::kTestRecordsFileName).string(), 3);
-    for (const QString step : {"start", "point", "upgrade", "upgrade3", "finish"}) {
+    {
+        // The same two points in a test that asks for the static system test too.
+        const store::AppDirectory sections = fixture::makeChart(soundSectionsDir_);
+        corrtest::RecordStore records(sections);
+        const conversion::Chart chart = linecheck::LoadChart(sections);
+        const std::int64_t id = records.start(sectionsHeader());
+        records.addPoint(id, chart, 1000, 1010, {corrtest::ReadingForm::Altitude, "1000", ""});
+        records.addPoint(id, chart, 2000, 1990, {corrtest::ReadingForm::Squawk, "0520", ""});
+    }
+    for (const QString step : {"start", "point", "upgrade", "upgrade3", "record", "finish"}) {
         QTemporaryDir dir;
         copyDirectory(soundFor(step).toStdString(), dir.path().toStdString());
         const QString log = dir.filePath("strace.log");
@@ -181,7 +206,18 @@ void TestRecordFaults::killedAtEachStep() {
     }
     QVERIFY(!history.empty());
     QCOMPARE(history.back().id, 1);
-    QCOMPARE(record.header, upgrades(step) ? olderHeader() : header());
+    QCOMPARE(record.header, upgrades(step) ? olderHeader() : headerFor(step));
+    if (step == "record") {
+        // The step is stored whole or not at all, and the test stays open.
+        QCOMPARE(record.points.size(), std::size_t{2});
+        QVERIFY2(record.steps.size() <= 1, qPrintable(QString::number(record.steps.size())));
+        if (!record.steps.empty()) {
+            QCOMPARE(record.steps[0].number, 3);
+            QCOMPARE(corrtest::JudgeStep(record, record.steps[0]).error, std::optional(-50));
+        }
+        QVERIFY(!record.finished);
+        return;
+    }
     if (step == "start") {
         QVERIFY(history.size() == 1 || history.size() == 2);
         if (history.size() == 2) {

@@ -95,8 +95,8 @@ inline std::vector<std::string> recordTriggers(store::Database& db) {
 
 // The records at `path`, made by this program, as the program of `version`
 // (2 or 3) would hold the same rows: its tables, without what later versions
-// added, its triggers, and its version. The file is written anew, for the
-// engine here cannot drop a column.
+// added (the sections' tables among them), its triggers, and its version. The file is written anew,
+// for the engine here cannot drop a column.
 inline void makeRecordsVersion(const std::string& path, int version) {
     const std::string made = path + ".made";
     std::filesystem::rename(path, made);
@@ -120,7 +120,9 @@ inline void makeRecordsVersion(const std::string& path, int version) {
             // Version 3's guards are those this program still makes.
             std::vector<std::string> guards;
             {
-                store::Statement s(db, "SELECT sql FROM made.sqlite_master WHERE type = 'trigger'");
+                store::Statement s(db, "SELECT sql FROM made.sqlite_master WHERE type = 'trigger' "
+                                       "AND tbl_name IN ('tests', 'points', 'transitions', "
+                                       "'refusals')");
                 while (s.step())
                     guards.emplace_back(s.columnText(0));
             }
@@ -135,6 +137,21 @@ inline void makeRecordsVersion(const std::string& path, int version) {
 
 inline void makeRecordsVersionTwo(const std::string& path) {
     makeRecordsVersion(path, 2);
+}
+
+// The tables the sections of the altimeter system check came with, in
+// version 5, and their guards, which the tables take with them.
+inline void dropSectionTables(store::Database& db) {
+    for (const char* table : {"test_sections", "planned_steps", "steps"})
+        db.exec((std::string("DROP TABLE ") + table).c_str());
+}
+
+// The same as the program of version 4 would hold them: its guards are this
+// program's but for those of the sections' tables, which it did not have.
+inline void makeRecordsVersionFour(const std::string& path) {
+    store::Database db(path, store::OpenMode::ReadWrite, std::string());
+    dropSectionTables(db);
+    db.exec("PRAGMA user_version = 4");
 }
 
 } // namespace fixture

@@ -4,8 +4,10 @@
 // JSON description `gillham test start` reads.
 
 #include "corrtest/corrtest.h"
+#include "corrtest/sections.h"
 
 #include <QByteArray>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QString>
@@ -15,7 +17,9 @@
 
 namespace fixture {
 
-// Every field filled; both test sets are in calibration on the test date, 2026-12-25.
+// Every field filled; both test sets are in calibration on the test date,
+// 2026-12-25. The correspondence section only, as a test of an older program
+// holds it; a test of the whole check asks for its sections in `system`.
 inline corrtest::TestHeader testHeader(const std::string& registration = "N123AB",
                                        std::int32_t maximumAltitude = 14000) {
     corrtest::TestHeader h;
@@ -31,12 +35,14 @@ inline corrtest::TestHeader testHeader(const std::string& registration = "N123AB
     h.certificateKind = "repair station";
     h.station = {"Skyline Avionics", "K2VR123X", "Instrument Class I, Radio Class III"};
     h.testDate = corrtest::ParseDate("2026-12-25");
+    h.system.sections = {corrtest::Section::Correspondence};
     return h;
 }
 
 // `h` as a technician writes it: one field a line, "name": "value", and the
 // field elevation, step, superseded test and Mode S address only where they
-// are not the defaults.
+// are not the defaults; the sections, the pressurization and the barometric
+// range where given.
 inline QByteArray testDescription(const corrtest::TestHeader& h = testHeader()) {
     const auto text = [](const std::string& value) { return QString::fromStdString(value); };
     const auto equipment = [&](const corrtest::Equipment& e) {
@@ -75,6 +81,19 @@ inline QByteArray testDescription(const corrtest::TestHeader& h = testHeader()) 
         o.insert("step", h.step);
     if (h.supersedes)
         o.insert("supersedes", static_cast<qint64>(*h.supersedes));
+    if (!h.system.sections.empty()) {
+        QJsonArray sections;
+        for (const corrtest::Section s : h.system.sections)
+            sections.append(corrtest::SectionName(s));
+        o.insert("sections", sections);
+    }
+    if (h.system.pressurized)
+        o.insert("pressurized", true);
+    if (h.system.cabinDifferential)
+        o.insert("maximumCabinDifferentialPsi", *h.system.cabinDifferential / 100.0);
+    if (h.system.baroLowest && h.system.baroHighest)
+        o.insert("barometricScale", QJsonObject{{"lowestInHg", *h.system.baroLowest / 100.0},
+                                                {"highestInHg", *h.system.baroHighest / 100.0}});
     return QJsonDocument(o).toJson(QJsonDocument::Indented);
 }
 
