@@ -2,6 +2,7 @@
 
 #include "atmosphere/appendixe.h"
 #include "atmosphere/atmosphere.h"
+#include "corrtest/pointtable.h"
 
 #include <algorithm>
 #include <array>
@@ -552,6 +553,38 @@ Result SystemResult(const TestRecord& record) {
         if (j.verdict != StepVerdict::Within && j.verdict != StepVerdict::Reference)
             return Result::Fail;
     return Result::Pass;
+}
+
+std::string PlannedWhere(const PlannedStep& p) {
+    if (p.role == StepRole::BaroScale)
+        return "setting " + SettingText(p.setting) + " inHg (" + HpaText(StepPressureHpa(p)) +
+               " hPa), difference " + SignedFeet(p.expected) + " ft";
+    return "at " + std::to_string(p.altitude) + " ft (" + InHgText(StepPressureInHg(p)) +
+           " inHg, " + HpaText(StepPressureHpa(p)) + " hPa)";
+}
+
+std::string StepWords(const JudgedStep& j) {
+    std::string line = "step " + std::to_string(j.step.number) + ": " +
+                       SectionName(j.step.section) + ' ' + PlannedWhere(j.planned);
+    if (j.step.second)
+        line += ", start " + std::to_string(j.step.first) + " ft, after " +
+                std::to_string(*j.step.second) + " ft";
+    else
+        line += std::string(j.step.section == Section::Friction ? ", change " : ", reading ") +
+                std::to_string(j.step.first) + " ft";
+    if (j.error)
+        line += ", error " + SignedFeet(*j.error) + " ft";
+    switch (j.verdict) {
+    case StepVerdict::Within:
+        return line + ", within " + std::to_string(*j.planned.tolerance) + " ft";
+    case StepVerdict::Outside:
+        return line + ", OUT by more than " + std::to_string(*j.planned.tolerance) + " ft";
+    case StepVerdict::Reference:
+        return line + ", a reference reading (no verdict of its own)";
+    case StepVerdict::Pending:
+        break;
+    }
+    return line + ", waiting for the reading it is compared with";
 }
 
 } // namespace corrtest

@@ -160,4 +160,11 @@ void CheckTestedTo(const TestRecord& record, std::int32_t testedTo);
 // program, with no plan, is judged on its points as OverallResult does.
 Result SystemResult(const TestRecord& record);
 
+// Where a planned step is: "at 10000 ft (20.577 inHg, 696.8 hPa)", or
+// "setting 28.10 inHg (951.6 hPa), difference -1727 ft".
+std::string PlannedWhere(const PlannedStep& step);
+// A recorded step as the tool and the worksheet tell it: "step 5: scale at
+// 10000 ft (20.577 inHg, 696.8 hPa), reading 10060 ft, error +60 ft, within 80 ft".
+std::string StepWords(const JudgedStep& step);
+
 } // namespace corrtest

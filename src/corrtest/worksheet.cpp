@@ -7,6 +7,7 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <vector>
 
 namespace corrtest {
@@ -85,8 +86,27 @@ std::vector<QString> recordEntry(const TestRecord& record) {
                      (record.points.size() == 1 ? " recorded test point" : " recorded test points"),
                  q(h.altimeter.make + " " + h.altimeter.model), q(h.altimeter.serial),
                  feet(kTolerance)));
-    addParagraph(lines, "The static pressure system and altimeter tests of Appendix E, paragraphs "
-                        "(a) and (b), are not part of this record.");
+    const std::vector<SectionState> sections = SectionStates(record, record.testedTo);
+    const bool correspondenceOnly =
+        std::all_of(sections.begin(), sections.end(), [](const SectionState& state) {
+            return state.section == Section::Correspondence;
+        });
+    if (correspondenceOnly) {
+        addParagraph(lines, "The static pressure system and altimeter tests of Appendix E, "
+                            "paragraphs (a) and (b), are not part of this record.");
+    } else {
+        addParagraph(lines, "With it, the static pressure system and altimeter tests of "
+                            "Appendix E, paragraphs (a) and (b), that the test asks for, each "
+                            "step against the tolerance of the appendix's tables:");
+        for (const SectionState& state : sections)
+            lines.push_back(QString("Section %1: %2 recorded of %3 planned, %4")
+                                .arg(SectionName(state.section))
+                                .arg(state.recorded)
+                                .arg(state.planned)
+                                .arg(state.complete ? "complete" : "not complete"));
+        for (const JudgedStep& step : JudgedSteps(record))
+            addParagraph(lines, q(StepWords(step)));
+    }
     addParagraph(
         lines,
         QString("Tested to %1 pressure altitude: under 14 CFR 91.411(d) the aircraft may not be "

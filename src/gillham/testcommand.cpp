@@ -577,17 +577,6 @@ std::int32_t readingValue(const char* name, const QString& text) {
     return *value;
 }
 
-// Where a planned step is: "at 10000 ft (20.577 inHg, 696.8 hPa)", "setting 28.10 inHg".
-std::string plannedWhere(const corrtest::PlannedStep& p) {
-    if (p.role == corrtest::StepRole::BaroScale)
-        return "setting " + corrtest::SettingText(p.setting) + " inHg (" +
-               corrtest::HpaText(corrtest::StepPressureHpa(p)) + " hPa), difference " +
-               corrtest::SignedFeet(p.expected) + " ft";
-    return "at " + std::to_string(p.altitude) + " ft (" +
-           corrtest::InHgText(corrtest::StepPressureInHg(p)) + " inHg, " +
-           corrtest::HpaText(corrtest::StepPressureHpa(p)) + " hPa)";
-}
-
 std::string toleranceWords(const std::optional<std::int32_t>& tolerance) {
     return tolerance ? "within " + std::to_string(*tolerance) + " ft" : "a reference reading";
 }
@@ -630,33 +619,6 @@ QJsonObject stepJson(const corrtest::JudgedStep& j) {
     o.insert("error", optionalJson(j.error));
     o.insert("verdict", corrtest::VerdictName(j.verdict));
     return o;
-}
-
-// "step 5: scale at 10000 ft (20.577 inHg, 696.8 hPa), reading 10060 ft, error +60 ft, within 80
-// ft"
-std::string stepLine(const corrtest::JudgedStep& j) {
-    std::string line = "step " + std::to_string(j.step.number) + ": " +
-                       corrtest::SectionName(j.step.section) + ' ' + plannedWhere(j.planned);
-    if (j.step.second)
-        line += ", start " + std::to_string(j.step.first) + " ft, after " +
-                std::to_string(*j.step.second) + " ft";
-    else
-        line += std::string(j.step.section == corrtest::Section::Friction ? ", change "
-                                                                          : ", reading ") +
-                std::to_string(j.step.first) + " ft";
-    if (j.error)
-        line += ", error " + corrtest::SignedFeet(*j.error) + " ft";
-    switch (j.verdict) {
-    case corrtest::StepVerdict::Within:
-        return line + ", within " + std::to_string(*j.planned.tolerance) + " ft";
-    case corrtest::StepVerdict::Outside:
-        return line + ", OUT by more than " + std::to_string(*j.planned.tolerance) + " ft";
-    case corrtest::StepVerdict::Reference:
-        return line + ", a reference reading (no verdict of its own)";
-    case corrtest::StepVerdict::Pending:
-        break;
-    }
-    return line + ", waiting for the reading it is compared with";
 }
 
 int recordStep(Invocation& call, corrtest::RecordStore& records) {
@@ -707,7 +669,7 @@ int recordStep(Invocation& call, corrtest::RecordStore& records) {
         o.insert("test", static_cast<qint64>(id));
         PrintJson(o);
     } else {
-        std::cout << "test " << id << ' ' << stepLine(judged) << '\n';
+        std::cout << "test " << id << ' ' << corrtest::StepWords(judged) << '\n';
     }
     return kExitOk;
 }
@@ -750,8 +712,8 @@ int plan(Invocation& call, corrtest::RecordStore& records) {
             PrintJson(o);
             continue;
         }
-        std::cout << p.number << ". " << corrtest::SectionName(p.section) << ' ' << plannedWhere(p)
-                  << ", " << toleranceWords(p.tolerance)
+        std::cout << p.number << ". " << corrtest::SectionName(p.section) << ' '
+                  << corrtest::PlannedWhere(p) << ", " << toleranceWords(p.tolerance)
                   << (p.role == corrtest::StepRole::AfterEffectBefore
                           ? " before the tests"
                           : (p.role == corrtest::StepRole::AfterEffectAfter
@@ -976,7 +938,7 @@ int show(Invocation& call, corrtest::RecordStore& records) {
                   << " recorded of " << state.planned << " planned, "
                   << (state.complete ? "complete" : "not complete") << '\n';
     for (const corrtest::JudgedStep& j : corrtest::JudgedSteps(r))
-        std::cout << stepLine(j) << '\n';
+        std::cout << corrtest::StepWords(j) << '\n';
     std::cout << "result: " << (r.result ? corrtest::ResultName(*r.result) : "not finished");
     if (r.supersededBy)
         std::cout << ", superseded by test " << *r.supersededBy;

@@ -66,6 +66,7 @@ private slots:
     void wholeTest();
     void showPrintsTheWholeRecord();
     void dueDateOnlyOnAPass();
+    void worksheetCarriesTheSections();
     void olderRecordsShowHiddenCharactersEscaped();
     void refusals_data();
     void refusals();
@@ -365,6 +366,27 @@ void TestTestCommand::dueDateOnlyOnAPass() {
     QCOMPARE(finish.out, QString("test 1 finished: FAIL, tested to 5000 ft, no next due date\n"));
     QVERIFY(jsonOf(gillham({"test", "list", "--json"}).out).value("nextDue").isNull());
     noDue("FAIL");
+}
+
+// A test that asks for the static system test beside the correspondence
+// test prints its sections and steps on the worksheet, and no longer says
+// that paragraphs (a) and (b) are not part of the record.
+void TestTestCommand::worksheetCarriesTheSections() {
+    corrtest::TestHeader h = fixture::testHeader("N123AB", 5000);
+    h.system.sections = {corrtest::Section::Leak, corrtest::Section::Correspondence};
+    const auto started = gillham({"test", "start", "-"}, fixture::testDescription(h));
+    QVERIFY2(started.exitCode == 0, qPrintable(started.err));
+    const auto leak = gillham({"test", "record", "1", "leak", "start=1000", "after=950"});
+    QVERIFY2(leak.exitCode == 0, qPrintable(leak.err));
+    const QString pdf = dir_->filePath("sections.pdf");
+    QCOMPARE(gillham({"test", "export", "1", "--pdf", pdf}).exitCode, 0);
+    const QString text = fixture::runTool("pdftotext", {pdf, "-"}).out.simplified();
+    QVERIFY2(text.contains("Section leak: 1 recorded of 1 planned, complete"), qPrintable(text));
+    QVERIFY2(text.contains("Section correspondence: 0 recorded of"), qPrintable(text));
+    QVERIFY2(text.contains("step 1: leak"), qPrintable(text));
+    QVERIFY2(text.contains("start 1000 ft, after 950 ft, error -50 ft, within 100 ft"),
+             qPrintable(text));
+    QVERIFY2(!text.contains("are not part of this record"), qPrintable(text));
 }
 
 // A record an older version stored may hold characters a record no longer

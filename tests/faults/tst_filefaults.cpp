@@ -370,6 +370,11 @@ void TestFileFaults::pdfThroughALinkIntoADirectoryNotOurs() {
     const store::AppDirectory dir = faults::nobodysChart(parent, sound_);
     if (dir.empty())
         QSKIP("this user cannot give files to nobody");
+    // The report definition in nobody's directory: the one beside the
+    // program may lie where nobody cannot read (a checkout under /root).
+    const fs::path definition = dir / "rptGreyCode.rpt";
+    fs::copy_file(fs::path(GILLHAM_PATH).parent_path() / "rptGreyCode.rpt", definition);
+    QVERIFY(fixture::giveToNobody(definition));
     const fs::path locked = fs::path(parent.path().toStdString()) / "locked";
     fs::create_directory(locked);
     fs::permissions(locked, fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec,
