@@ -29,17 +29,17 @@ BatchEnd convertEach(const Invocation& call, const conversion::Chart& chart, std
                                .flushing = FlushingFor(call.parser.isSet("line-buffered"))};
     ResultLines lines(call.json);
     return RunBatch(options, [&](std::string_view text, std::string& result, Refusal& refusal) {
+        if (const conversion::Chart::Row* row = conversion::FindRow(chart, mode, text)) {
+            lines.append(result, text, *row);
+            return true;
+        }
         if (auto refused = refusedCode(mode, text)) {
             refusal.reason = std::move(*refused);
             return false;
         }
-        const auto found = conversion::Convert(chart, mode, text);
-        if (found.code != conversion::ResultCode::Found) {
-            refusal.reason = conversion::ToolTextFor(found);
-            return false;
-        }
-        lines.append(result, text, *found.row);
-        return true;
+        // No row: the request of the same entry tells why.
+        refusal.reason = conversion::ToolTextFor(conversion::Convert(chart, mode, text));
+        return false;
     });
 }
 
