@@ -16,7 +16,7 @@ build=${1:?usage: bench/batch_throughput.sh BUILD_DIR [LINES]}
 lines=${2:-1000000}
 runs=${RUNS:-5}
 oneshot_runs=${ONESHOT_RUNS:-15}
-batch_target=2.5
+batch_target=1.5
 oneshot_target=1.5
 
 work=$(mktemp -d)

@@ -22,6 +22,13 @@ std::optional<std::size_t> squawkIndex(std::string_view text) {
     return value;
 }
 
+// The step of an altitude on the 100-ft grid of the code, or nothing.
+std::optional<std::size_t> gridStep(std::int32_t altitude) {
+    if (altitude < kLowestCode || altitude > kTopOfCode || altitude % 100 != 0)
+        return std::nullopt;
+    return static_cast<std::size_t>((altitude - kLowestCode) / 100);
+}
+
 // The pulse fields are read by position in the code string.
 constexpr bool fieldsFollowTheCode() {
     for (std::size_t i = 0; i < kPulseCount; ++i)
@@ -71,11 +78,14 @@ Chart::Chart(std::vector<Row> rows) : rows_(std::move(rows)) {
         std::upper_bound(rows_.begin(), rows_.end(), kTopOfCode,
                          [](std::int32_t value, const Row& row) { return value < row.altitude; }) -
         rows_.begin());
+    byAltitude_.fill(kNone);
     bySquawk_.fill(kNone);
     byCode_.fill(kNone);
     // Later rows overwrite earlier ones, as a scan's last match is what shows.
     for (std::size_t i = 0; i < shown_; ++i) {
         const auto index = static_cast<std::int32_t>(i);
+        if (const auto step = gridStep(rows_[i].altitude))
+            byAltitude_[*step] = index;
         if (const auto s = squawkIndex(rows_[i].squawk))
             bySquawk_[*s] = index;
         byCode_[rows_[i].code.bits()] = index;
@@ -141,6 +151,11 @@ Chart Chart::Read(store::Connection& connection) {
 }
 
 const Chart::Row* Chart::atAltitude(std::int32_t altitude) const {
+    if (const auto step = gridStep(altitude)) {
+        const std::int32_t index = byAltitude_[*step];
+        return index == kNone ? nullptr : &rows_[static_cast<std::size_t>(index)];
+    }
+    // Off the grid only a chart built from rows of its caller has a row.
     const auto end = rows_.begin() + static_cast<std::ptrdiff_t>(shown_);
     const auto after =
         std::upper_bound(rows_.begin(), end, altitude,

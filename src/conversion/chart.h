@@ -1,9 +1,10 @@
 #pragma once
 
 // The chart as the lookups read it: every row in ascending altitude, with
-// indexes by altitude, squawk and code. Each index names the row a full scan
-// of the chart leaves shown: the last match in ascending altitude. Rows above
-// the top of the code repeat lower codes and are never shown.
+// indexes by altitude (on the 100-ft grid of the code), squawk and code.
+// Each index names the row a full scan of the chart leaves shown: the last
+// match in ascending altitude. Rows above the top of the code repeat lower
+// codes and are never shown.
 
 #include "conversion/gillhamcode.h"
 
@@ -61,10 +62,13 @@ public:
 
 private:
     static constexpr std::int32_t kNone = -1;
+    static constexpr std::size_t kGridSteps = (kTopOfCode - kLowestCode) / 100 + 1;
 
     std::vector<Row> rows_;
     // Rows up to the top of the code: a prefix of rows_.
     std::size_t shown_ = 0;
+    // The shown rows on the 100-ft grid from kLowestCode, by step.
+    std::array<std::int32_t, kGridSteps> byAltitude_{};
     std::array<std::int32_t, 4096> bySquawk_{};
     std::array<std::int32_t, 1U << kPulseCount> byCode_{};
 };

@@ -101,6 +101,23 @@ RequestResult Convert(const Chart& chart, std::uint8_t mode, std::string_view en
     }
 }
 
+const Chart::Row* FindRow(const Chart& chart, std::uint8_t mode, std::string_view entry) {
+    switch (mode) {
+    case kModeAltitudeToCode: {
+        const auto altitude = ReadAltitudeEntry(entry);
+        return altitude ? chart.atAltitude(altitude->target) : nullptr;
+    }
+    case kModeSquawkToAltitude:
+        return CheckSquawkEntry(entry) == SquawkCheck::Ok ? chart.withSquawk(entry) : nullptr;
+    case kModeCodeToAltitude: {
+        const auto code = GillhamCode::Parse(entry);
+        return code ? chart.withCode(*code) : nullptr;
+    }
+    default:
+        return nullptr;
+    }
+}
+
 RequestResult RunConversionRequest(store::Connection* cnChart, std::uint8_t mode,
                                    std::string_view entry) {
     try {

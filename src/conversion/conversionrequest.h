@@ -56,6 +56,9 @@ struct RequestResult {
 // The lookup of one entry of `mode` in a chart already read: the altitude
 // text, the squawk text, or the code string of the eleven bit boxes.
 RequestResult Convert(const Chart& chart, std::uint8_t mode, std::string_view entry);
+// The row Convert shows for the same entry, or null when it shows none:
+// for many entries in turn, whose refusals alone need Convert's words.
+const Chart::Row* FindRow(const Chart& chart, std::uint8_t mode, std::string_view entry);
 
 // The request of the conversion window's action button: a fresh recordset
 // over `cnChart` read whole, then the lookup. Any failure to read the chart

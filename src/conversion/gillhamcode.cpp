@@ -30,10 +30,11 @@ std::optional<GillhamCode> GillhamCode::Parse(std::string_view text) {
         return std::nullopt;
     std::uint16_t bits = 0;
     for (std::size_t i = 0; i < kPulseCount; ++i) {
-        if (text[i] == '1')
-            bits = static_cast<std::uint16_t>(bits | (1U << i));
-        else if (text[i] != '0')
+        // The digit's value taken as it is: no branch on a bit of the code.
+        const auto digit = static_cast<unsigned>(static_cast<unsigned char>(text[i]) - '0');
+        if (digit > 1)
             return std::nullopt;
+        bits = static_cast<std::uint16_t>(bits | (digit << i));
     }
     return FromBits(bits);
 }

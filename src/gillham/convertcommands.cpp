@@ -8,12 +8,8 @@
 #include "conversion/resultmessages.h"
 #include "gillham/batchio.h"
 #include "gillham/command.h"
+#include "gillham/resultlines.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
-
-#include <array>
-#include <charconv>
 #include <iostream>
 
 namespace cli {
@@ -27,70 +23,23 @@ std::optional<std::string> refusedCode(std::uint8_t mode, std::string_view value
     return conversion::ToolTextFor(conversion::ResultCode::NotBits, mode, value);
 }
 
-QString utf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-// The result line of a found row, with its '\n', as the window's bit row
-// shows the pulses (D1 between C4 and D2).
-void appendResultLine(std::string& line, bool json, std::string_view input,
-                      const conversion::Chart::Row& row) {
-    using conversion::Pulse;
-    const std::string code = row.code.text();
-    if (json) {
-        QJsonObject pulses;
-        for (const Pulse pulse : conversion::kDisplayOrder) {
-            if (pulse == Pulse::D2)
-                pulses["D1"] = 0;
-            pulses[conversion::PulseName(pulse)] = row.code[pulse] ? 1 : 0;
-        }
-        const QJsonObject object{{"input", utf8(input)},
-                                 {"altitude", static_cast<qint64>(row.altitude)},
-                                 {"pulses", pulses},
-                                 {"code", QString::fromStdString(code)},
-                                 {"code_order", kCodeOrderText},
-                                 {"squawk", QString::fromStdString(row.squawk)}};
-        line += QJsonDocument(object).toJson(QJsonDocument::Compact).toStdString();
-        line += '\n';
-        return;
-    }
-    std::array<char, 16> number{};
-    const auto end = std::to_chars(number.data(), number.data() + number.size(), row.altitude).ptr;
-    line += "altitude ";
-    line.append(number.data(), static_cast<std::size_t>(end - number.data()));
-    line += " ft  pulses";
-    for (const Pulse pulse : conversion::kDisplayOrder) {
-        if (pulse == Pulse::D2)
-            line += " D1=0";
-        line += ' ';
-        line += conversion::PulseName(pulse);
-        line += row.code[pulse] ? "=1" : "=0";
-    }
-    line += "  code ";
-    line += code;
-    line += " (";
-    line += kCodeOrderText;
-    line += ")  squawk ";
-    line += row.squawk;
-    line += '\n';
-}
-
 // Every line answered from the chart read once.
 BatchEnd convertEach(const Invocation& call, const conversion::Chart& chart, std::uint8_t mode) {
     const BatchOptions options{.json = call.json,
                                .flushing = FlushingFor(call.parser.isSet("line-buffered"))};
+    ResultLines lines(call.json);
     return RunBatch(options, [&](std::string_view text, std::string& result, Refusal& refusal) {
+        if (const conversion::Chart::Row* row = conversion::FindRow(chart, mode, text)) {
+            lines.append(result, text, *row);
+            return true;
+        }
         if (auto refused = refusedCode(mode, text)) {
             refusal.reason = std::move(*refused);
             return false;
         }
-        const auto found = conversion::Convert(chart, mode, text);
-        if (found.code != conversion::ResultCode::Found) {
-            refusal.reason = conversion::ToolTextFor(found);
-            return false;
-        }
-        appendResultLine(result, call.json, text, *found.row);
-        return true;
+        // No row: the request of the same entry tells why.
+        refusal.reason = conversion::ToolTextFor(conversion::Convert(chart, mode, text));
+        return false;
     });
 }
 
@@ -109,7 +58,7 @@ int runConversions(Invocation& call, std::uint8_t mode, const char* usage) {
             const auto result = conversion::RunConversionRequest(connection.get(), mode, argument);
             if (result.code == conversion::ResultCode::Found) {
                 std::string line;
-                appendResultLine(line, call.json, argument, *result.row);
+                AppendResultLine(line, call.json, argument, *result.row);
                 std::cout << line;
                 return kExitOk;
             }

@@ -79,6 +79,11 @@ void TestChart::generatorChart() {
     QCOMPARE(at, &chart.rows()[(23000 + 1000) / 100 * 2 + 1]);
     QCOMPARE(chart.withSquawk("5020"), at);
     QCOMPARE(chart.withCode(at->code), at);
+    // Every step of the grid, its ends and the altitudes beside it.
+    for (std::int32_t feet = -1000; feet <= 126700; feet += 100)
+        QCOMPARE(chart.atAltitude(feet), &chart.rows()[(feet + 1000) / 100 * 2 + 1]);
+    for (const std::int32_t feet : {-1200, -1100, -1050, 23050, 23001, 126750, 126800, 127000})
+        QCOMPARE(chart.atAltitude(feet), nullptr);
 }
 
 void TestChart::damagedRowsAreRefused_data() {

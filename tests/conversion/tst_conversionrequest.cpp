@@ -82,6 +82,14 @@ private:
     conversion::RequestResult run(std::uint8_t mode, const std::string& entry) {
         return conversion::RunConversionRequest(cnChart_.get(), mode, entry);
     }
+    // A batch's FindRow shows the row of the request, or none when it has none.
+    void findsTheSameRow(std::uint8_t mode, const QString& entry,
+                         const conversion::RequestResult& result) {
+        const conversion::Chart::Row* row = conversion::FindRow(chart_, mode, entry.toStdString());
+        QCOMPARE(row != nullptr, result.row.has_value());
+        if (row)
+            QCOMPARE(*row, *result.row);
+    }
     // The sweeps look up in the chart read once, as a batch does.
     conversion::RequestResult convert(std::uint8_t mode, const std::string& entry) {
         return conversion::Convert(chart_, mode, entry);
@@ -193,6 +201,7 @@ void TestConversionRequest::altitudeLookups() {
     QFETCH(QString, squawk);
     QFETCH(QStringList, events);
     const auto result = run(conversion::kModeAltitudeToCode, entry.toStdString());
+    findsTheSameRow(conversion::kModeAltitudeToCode, entry, result);
     QCOMPARE(QString::fromStdString(result.altitudeBox.value_or(entry.toStdString())), shown);
     QStringList happened = told(result);
     if (result.selectEntry)
@@ -260,6 +269,7 @@ void TestConversionRequest::squawkLookups() {
     QFETCH(ResultCode, outcome);
     QFETCH(QStringList, events);
     const auto result = run(conversion::kModeSquawkToAltitude, entry.toStdString());
+    findsTheSameRow(conversion::kModeSquawkToAltitude, entry, result);
     QCOMPARE(result.code, outcome);
     QCOMPARE(told(result), events);
     QVERIFY(!result.altitudeBox);
@@ -306,6 +316,7 @@ void TestConversionRequest::codeLookups() {
     QFETCH(QString, squawk);
     QFETCH(QStringList, events);
     const auto result = run(conversion::kModeCodeToAltitude, bits.toStdString());
+    findsTheSameRow(conversion::kModeCodeToAltitude, bits, result);
     QCOMPARE(told(result), events);
     if (altitude.isEmpty()) {
         QCOMPARE(result.code, ResultCode::NotFound);
@@ -355,6 +366,7 @@ void TestConversionRequest::quietFailures() {
     QFETCH(QString, entry);
     QFETCH(QString, reason);
     const auto result = run(static_cast<std::uint8_t>(mode), entry.toStdString());
+    findsTheSameRow(static_cast<std::uint8_t>(mode), entry, result);
     QCOMPARE(result.code, ResultCode::NotANumber);
     QCOMPARE(QString::fromStdString(conversion::ToolTextFor(result)), reason);
     QCOMPARE(told(result), QStringList());

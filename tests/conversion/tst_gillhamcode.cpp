@@ -205,6 +205,8 @@ void TestGillhamCode::refusedTexts_data() {
     QTest::newRow("twelve digits") << "000000110100";
     QTest::newRow("not binary") << "0000001101x";
     QTest::newRow("a two") << "00000011012";
+    QTest::newRow("the character before 0") << "000000110/1";
+    QTest::newRow("a blank") << "0000001101 ";
 }
 
 void TestGillhamCode::refusedTexts() {
