@@ -641,13 +641,15 @@ int recordStep(Invocation& call, corrtest::RecordStore& records) {
         wanted += (wanted.empty() ? "" : " ") + std::string(n) + "=";
     const std::string asked = "test record " + name;
     const std::string needs = asked + " needs " + wanted;
-    for (const auto& [given, value] : f)
+    for (const auto& field : f) {
+        const QString& given = field.first;
         if (std::none_of(names.begin(), names.end(), [&](const char* n) { return given == n; })) {
             std::string message = asked;
             message += " takes " + wanted;
             message += ", not " + given.toStdString() + "=";
             usage(message);
         }
+    }
     for (const char* n : names)
         if (!f.count(n))
             usage(needs);
