@@ -422,8 +422,13 @@ void TestPasswordFaults::slowReaderBesideAChange() {
     }
     const QString path = QString::fromStdString(store::ChartDatabasePath(appDir_)) + file;
     const QString log = dir_->filePath("reader.trace");
-    faults::Peer reader("strace",
-                        {"-f", "-qq", "-o", log, "-P", path, "-e", "trace=" + syscall, "-e",
+    // The reader ends normally under strace, where a sanitized build's leak
+    // check cannot run, so that check alone is turned off for it.
+    const QString sanitizerOptions =
+        "ASAN_OPTIONS=" + qEnvironmentVariable("ASAN_OPTIONS") + ":detect_leaks=0";
+    faults::Peer reader("env",
+                        {sanitizerOptions, "strace", "-f", "-qq", "-o", log, "-P", path, "-e",
+                         "trace=" + syscall, "-e",
                          QStringLiteral("inject=%1:signal=STOP:when=%2").arg(syscall).arg(when),
                          GILLHAM_PATH, "alt", "23049", "--dir", dir_->path()});
     pid_t stopped = 0;
