@@ -368,10 +368,15 @@ void TestRecordFaults::pointNumberFromItsCommit() {
                                              .arg(release),
                                          GILLHAM_PATH} +
                                  stepArguments("point") + QStringList{"--dir", dir_->path()});
+    // Until the slow step has committed, its lock may keep a reader out.
     QVERIFY(faults::waitUntil([&] {
-        return corrtest::RecordStore(appDir, corrtest::RecordStore::Access::Read)
-                   .load(1)
-                   .points.size() == 3;
+        try {
+            return corrtest::RecordStore(appDir, corrtest::RecordStore::Access::Read)
+                       .load(1)
+                       .points.size() == 3;
+        } catch (const corrtest::Error&) {
+            return false;
+        }
     }));
     const auto next = faults::gillham(
         appDir, {"test", "point", "1", "set=4000", "altimeter=4000", "reading=4000"});
