@@ -24,6 +24,7 @@
 #include "store/database.h"
 #include "testheader.h"
 #include "toolkit/formcontrols.h"
+#include "toolkit/windowfont.h"
 #include "toolrun.h"
 #include "windowlookup.h"
 
@@ -1662,6 +1663,10 @@ void TestFrmCorrTest::pointsTableTakesTheHeight() {
     const QRect screen = window_->screen()->availableGeometry();
     if (screen.width() != 1280 || screen.height() != 800)
         QSKIP("run on a 1280 x 800 screen by tst_frmcorrtest_1280x800");
+    // In the program's own font, in a window built with it.
+    toolkit::UseWindowFont();
+    cleanup();
+    CHECKED(init());
     CHECKED(startTest());
     // A refusal and a point out beside points within and the planned ones.
     CHECKED(addPoint(23000));
