@@ -85,7 +85,7 @@ QString sectionTitle(Section section) {
     case Section::Correspondence:
         break;
     }
-    return QString();
+    return {};
 }
 
 // What a planned step is for, where the place alone does not say.
@@ -100,7 +100,7 @@ QString roleNote(corrtest::StepRole role) {
     default:
         break;
     }
-    return QString();
+    return {};
 }
 
 QString readingsText(const corrtest::Step& step) {
@@ -546,11 +546,7 @@ void CorrTestSectionsPage::cmdRecordStep_Click() {
         return;
     }
     // The readings are on the record now; on to the next step to record.
-    for (std::size_t i = 0; i < view->fields.size(); ++i)
-        if (view->fields[i]) {
-            const QSignalBlocker blocker(view->fields[i]);
-            view->fields[i]->clear();
-        }
+    clearEntry(*view);
     showTest();
     QTableWidget* table = view->steps;
     for (int row = 0; row < table->rowCount(); ++row)
@@ -558,9 +554,10 @@ void CorrTestSectionsPage::cmdRecordStep_Click() {
             table->setCurrentCell(row, ColWhere);
             break;
         }
-    for (std::size_t i = 0; i < view->fields.size(); ++i)
-        if (view->fields[i] && view->fields[i]->text().isEmpty()) {
-            view->fields[i]->setFocus();
+    steps_CurrentChanged();
+    for (QLineEdit* field : view->fields)
+        if (field && field->text().isEmpty()) {
+            field->setFocus();
             break;
         }
     emit actionsChanged();
