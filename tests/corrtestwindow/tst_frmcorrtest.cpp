@@ -3,7 +3,11 @@
 // decoder's words with nothing half-entered stored, test sets past their
 // calibration refused, the plan's points added, moved and removed, finishing,
 // the history and superseding, the hand-over to the line check, a serial line
-// read live, transitions, and every control reachable by Tab and mnemonics.
+// read live, transitions, and every control reachable by Tab and mnemonics;
+// the steps of the static system and altimeter sections judged as they are
+// typed on Appendix E's tables worked by hand, recorded, refused a second
+// time and removed; Finish's question and its result; closing over a typed
+// reading; and the point table's room on a 1280 x 800 screen.
 // What the window shows is checked against the records read back through
 // the library from a second store on the same file, and its point table
 // against what `gillham test show` prints for the same records.
