@@ -2,6 +2,7 @@
 
 #include "atmosphere/appendixe.h"
 #include "atmosphere/atmosphere.h"
+#include "common/textutil.h"
 #include "corrtest/pointtable.h"
 
 #include <algorithm>
@@ -359,6 +360,40 @@ std::string HpaText(double hpa) {
 
 std::string SettingText(std::int32_t hundredths) {
     return fixed(hundredths / 100.0, 2);
+}
+
+std::vector<const char*> StepFieldNames(Section section) {
+    switch (section) {
+    case Section::Leak:
+    case Section::CaseLeak:
+        return {"start", "after"};
+    case Section::Scale:
+    case Section::Hysteresis:
+        return {"set", "reading"};
+    case Section::AfterEffect:
+        return {"reading"};
+    case Section::Friction:
+        return {"set", "change"};
+    case Section::BaroScale:
+        return {"setting", "reading"};
+    case Section::Correspondence:
+        break;
+    }
+    return {};
+}
+
+std::int32_t ReadSetting(std::string_view text) {
+    const std::string typed(text);
+    auto pressure = atmosphere::ReadPressure(typed);
+    if (!pressure)
+        pressure = atmosphere::ReadPressure(typed + "inHg");
+    const double inHg =
+        pressure ? atmosphere::FromHpa(pressure->hpa(), atmosphere::PressureUnit::InHg) : 0.0;
+    const double hundredths = std::round(inHg * 100.0);
+    if (!pressure || inHg <= 0 || inHg > 40 || std::abs(inHg * 100.0 - hundredths) > 1e-3)
+        badStep("setting: '" + common::EscapeForMessage(typed) +
+                "' is no barometric scale setting in inHg to two decimals, such as 28.10");
+    return static_cast<std::int32_t>(hundredths);
 }
 
 Step MakeStep(const TestRecord& record, const StepEntry& entry) {

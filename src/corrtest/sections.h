@@ -90,6 +90,11 @@ std::string InHgText(double inHg);
 std::string HpaText(double hpa);
 // A setting in hundredths: "28.10".
 std::string SettingText(std::int32_t hundredths);
+// A barometric scale setting as typed, in inHg to two decimals ("28.10") or
+// with its unit ("28.10inHg", "951.6 hPa"), as hundredths of an inHg.
+// Raises Error (BadStep) with the reason for text that is none; a setting
+// between Table IV's is MakeStep's to refuse.
+std::int32_t ReadSetting(std::string_view text);
 
 // A reading as typed for a section, before it is a step of the record.
 struct StepEntry {
@@ -99,6 +104,15 @@ struct StepEntry {
     std::int32_t first = 0;
     std::optional<std::int32_t> second; // leak, caseleak
 };
+// The fields a section's step takes, each needed, as `gillham test record`
+// and the window name them: leak and caseleak "start" "after"; scale and
+// hysteresis "set" "reading"; aftereffect "reading"; friction "set"
+// "change"; baroscale "setting" "reading". None for the correspondence
+// section, whose readings are points. "set" and "setting" say which step
+// (StepEntry::set, ::setting), "start", "reading" and "change" are
+// StepEntry::first, "after" is ::second.
+std::vector<const char*> StepFieldNames(Section section);
+
 // The step of `record`'s plan that `entry` fills, numbered as planned.
 // Raises Error (BadStep) with the reason: a section not asked for, the
 // correspondence section (its points are recorded as points), an altitude or

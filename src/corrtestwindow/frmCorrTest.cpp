@@ -2,20 +2,26 @@
 
 #include "auxwindows/frmCorrTestHelp.h"
 
+#include "corrtestwindow/finishbar.h"
 #include "corrtestwindow/historypage.h"
 #include "corrtestwindow/pagewidgets.h"
 #include "corrtestwindow/planpage.h"
+#include "corrtestwindow/sectionspage.h"
 #include "linecheck/linechart.h"
 #include "toolkit/appinfo.h"
 #include "toolkit/windowgeometry.h"
 #include "toolkit/windowkeys.h"
 
+#include <QCloseEvent>
 #include <QKeySequence>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 
 frmCorrTest::frmCorrTest(QWidget* parent) : QWidget(parent, Qt::Window) {
@@ -42,6 +48,7 @@ void frmCorrTest::open(const store::AppDirectory& appDir) {
         plan_->setStatus(why, true);
         points_->setStatus(why, true);
         history_->setStatus(why, true);
+        sections_->setStatus(why, true);
     }
     history_->refresh();
     points_->showRows();
@@ -63,6 +70,9 @@ void frmCorrTest::buildWindow() {
     tabPages->addTab(plan_, QStringLiteral("&1 Plan"));
     tabPages->addTab(points_, QStringLiteral("&2 Points"));
     tabPages->addTab(history_, QStringLiteral("&3 History"));
+    sections_ = new CorrTestSectionsPage(state_, this);
+    tabPages->addTab(sections_, QStringLiteral("&4 Static System and Altimeter"));
+    finish_ = new CorrTestFinishBar(state_, this);
     // The help on the tests of Appendix E, beside the pages' tabs; F1 too.
     auto* cmdHelp = new QPushButton(QStringLiteral("Help on the Tests (F1)"), this);
     cmdHelp->setObjectName(QStringLiteral("cmdHelp"));
@@ -72,14 +82,20 @@ void frmCorrTest::buildWindow() {
     connect(cmdHelp, &QPushButton::clicked, this, showHelp);
     connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this, showHelp);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(tabPages);
+    layout->addWidget(tabPages, 1);
+    layout->addWidget(finish_);
     resize(940, 640);
     toolkit::CloseOnKeys(this, toolkit::WindowKind::Tool);
 
     connect(plan_, &CorrTestPlanPage::proposed, this, &frmCorrTest::showProposed);
     connect(plan_, &CorrTestPlanPage::started, this, &frmCorrTest::showStarted);
     connect(plan_, &CorrTestPlanPage::newTestRequested, this, &frmCorrTest::newTest);
-    connect(points_, &CorrTestPointsPage::finished, this, &frmCorrTest::showFinished);
+    connect(finish_, &CorrTestFinishBar::finished, this, &frmCorrTest::showFinished);
+    connect(finish_, &CorrTestFinishBar::status, this, [this](const QString& text, bool bad) {
+        points_->setStatus(text, bad);
+        sections_->setStatus(text, bad);
+    });
+    connect(sections_, &CorrTestSectionsPage::actionsChanged, this, &frmCorrTest::updateActions);
     connect(history_, &CorrTestHistoryPage::testOpened, this, &frmCorrTest::openTest);
     connect(history_, &CorrTestHistoryPage::supersedeRequested, this, &frmCorrTest::supersede);
     connect(plan_, &CorrTestPlanPage::actionsChanged, this, &frmCorrTest::updateActions);
@@ -92,6 +108,14 @@ void frmCorrTest::showEvent(QShowEvent* event) {
     if (std::exchange(shownBefore_, true))
         return;
     toolkit::GiveLabelsInkRoom(this);
+    // As tall as the screen allows up to kTallest, the frame's title bar
+    // and a panel beside it: the point and step tables take the height.
+    constexpr int kTallest = 760;
+    constexpr int kFrameRoom = 40;
+    if (const QScreen* shownOn = screen())
+        resize(width(),
+               std::max(height(),
+                        std::min(kTallest, shownOn->availableGeometry().height() - kFrameRoom)));
     toolkit::CentreOnScreen(this);
 }
 
@@ -100,6 +124,8 @@ void frmCorrTest::updateActions() {
     plan_->updateActions();
     points_->updateActions();
     history_->updateActions();
+    sections_->updateActions();
+    finish_->updateActions();
 }
 
 void frmCorrTest::showProposed() {
@@ -111,6 +137,7 @@ void frmCorrTest::showStarted() {
     points_->setStatus(QString(), false);
     history_->refresh();
     points_->showRows();
+    sections_->showTest();
     updateActions();
     tabPages->setCurrentIndex(PagePoints);
     points_->enterTable();
@@ -128,12 +155,16 @@ void frmCorrTest::newTest() {
     points_->setStatus(QString(), false);
     points_->showRows();
     points_->showTransitions();
+    sections_->showTest();
+    finish_->showResult();
     updateActions();
     tabPages->setCurrentIndex(PagePlan);
     plan_->focusFirstField();
 }
 
 void frmCorrTest::showFinished() {
+    points_->showFinished();
+    sections_->showTest();
     history_->refresh();
     updateActions();
 }
@@ -160,7 +191,8 @@ void frmCorrTest::openTest(const corrtest::TestRecord& record) {
         points_->selectRow(0);
     points_->loadEntry();
     points_->showTransitions();
-    points_->showResult();
+    sections_->showTest();
+    finish_->showResult();
     updateActions();
     tabPages->setCurrentIndex(PagePoints);
     points_->focusTable();
@@ -169,6 +201,22 @@ void frmCorrTest::openTest(const corrtest::TestRecord& record) {
 void frmCorrTest::supersede(const corrtest::TestRecord& record) {
     newTest();
     plan_->showSuperseding(record);
+}
+
+// A reading typed and not recorded is lost with the window: ask first.
+void frmCorrTest::closeEvent(QCloseEvent* event) {
+    if (points_->hasUnrecordedEntry() || sections_->hasUnrecordedEntry()) {
+        const auto answer = QMessageBox::question(
+            this, QStringLiteral("Close Correspondence Test"),
+            QStringLiteral("A reading is typed but not recorded. Close the window and discard "
+                           "it?"),
+            QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel);
+        if (answer != QMessageBox::Ok) {
+            event->ignore();
+            return;
+        }
+    }
+    QWidget::closeEvent(event);
 }
 
 std::optional<QString> frmCorrTest::exportWorksheet(const QString& path) const {

@@ -1,10 +1,13 @@
 #pragma once
 
-// The Correspondence Test window: the frame that holds its three pages and
+// The Correspondence Test window: the frame that holds its four pages and
 // what they share (CorrTestState). The Plan (planpage.h) gives the header
 // of a test and the proposed altitudes, the Points (pointspage.h) record the
-// readings, and the History (historypage.h) opens past tests; a finished
-// test opens read-only and can be superseded. Everything stored goes through
+// correspondence readings, the History (historypage.h) opens past tests, and
+// the Static System and Altimeter page (sectionspage.h) records the steps of
+// the other sections; Finish is below every page (finishbar.h). A finished
+// test opens read-only and can be superseded. Closing the window over a
+// reading typed but not recorded asks whether to discard it. Everything stored goes through
 // RecordStore, one commit per step, so what the window shows after a step is
 // what the records hold. Modeless, ownerless, one instance.
 
@@ -16,7 +19,9 @@
 
 #include <optional>
 
+class CorrTestFinishBar;
 class CorrTestHistoryPage;
+class CorrTestSectionsPage;
 class CorrTestPlanPage;
 class QTabWidget;
 
@@ -29,7 +34,9 @@ public:
     explicit frmCorrTest(const store::AppDirectory& appDir, QWidget* parent = nullptr);
     ~frmCorrTest() override;
 
-    enum Page { PagePlan = 0, PagePoints = 1, PageHistory = 2 };
+    // The tabs keep their numbers, and their Alt+digit keys, as before the
+    // static system and altimeter page came after them.
+    enum Page { PagePlan = 0, PagePoints = 1, PageHistory = 2, PageSections = 3 };
 
     // The test on the Points page; nothing before Start Test.
     std::optional<std::int64_t> testId() const { return state_.testId; }
@@ -41,6 +48,7 @@ public:
 protected:
     // The first show centres the window on its screen, frame included.
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void buildWindow();
@@ -61,4 +69,6 @@ private:
     CorrTestPlanPage* plan_ = nullptr;
     CorrTestPointsPage* points_ = nullptr;
     CorrTestHistoryPage* history_ = nullptr;
+    CorrTestSectionsPage* sections_ = nullptr;
+    CorrTestFinishBar* finish_ = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "corrtestwindow/pointspage.h"
 
+#include "common/textutil.h"
 #include "conversion/entrytext.h"
 #include "corrtest/worksheet.h"
 #include "corrtestwindow/pagewidgets.h"
@@ -98,9 +99,13 @@ CorrTestPointsPage::CorrTestPointsPage(CorrTestState& state,
     grdPoints->setSelectionMode(QAbstractItemView::SingleSelection);
     grdPoints->setTabKeyNavigation(false);
     grdPoints->setWordWrap(false);
-    grdPoints->horizontalHeader()->setSectionResizeMode(ColVerdict, QHeaderView::Stretch);
+    // Rows as tall as their text needs, not the style's roomier default.
+    grdPoints->verticalHeader()->setDefaultSectionSize(grdPoints->fontMetrics().height() + 8);
+    // The reading takes the spare width; the verdict column is as wide as
+    // its widest short word, which is never cut.
+    grdPoints->horizontalHeader()->setSectionResizeMode(ColReading, QHeaderView::Stretch);
+    grdPoints->horizontalHeader()->setSectionResizeMode(ColVerdict, QHeaderView::ResizeToContents);
     grdPoints->setColumnWidth(ColNumber, 40);
-    grdPoints->setColumnWidth(ColReading, 170);
     grdPoints->setColumnWidth(ColForm, 140);
     connect(grdPoints, &QTableWidget::currentCellChanged, this,
             &CorrTestPointsPage::grdPoints_CurrentChanged);
@@ -181,8 +186,9 @@ CorrTestPointsPage::CorrTestPointsPage(CorrTestState& state,
     lstTransitions = new QListWidget(transitions);
     lstTransitions->setObjectName(QStringLiteral("lstTransitions"));
     lstTransitions->setFocusPolicy(Qt::NoFocus);
-    // A few transitions at most: the point table keeps the room.
-    lstTransitions->setMaximumHeight(4 * lstTransitions->fontMetrics().height() + 8);
+    // A few transitions at most, two lines of them in view: the point table
+    // keeps the page's room.
+    lstTransitions->setFixedHeight(2 * lstTransitions->fontMetrics().lineSpacing() + 8);
     auto* transitionRow = new QHBoxLayout;
     transitionRow->addWidget(
         BuddyLabel(QStringLiteral("Transition &from"), spnTransitionFrom, transitions));
@@ -197,14 +203,8 @@ CorrTestPointsPage::CorrTestPointsPage(CorrTestState& state,
     transitionLayout->addLayout(transitionRow);
     transitionLayout->addWidget(lstTransitions);
 
-    cmdFinish = MakeButton(this, "cmdFinish", QStringLiteral("Finis&h"));
-    cmdFinish->setToolTip(
-        QStringLiteral("Fixes the result; a finished test can only be superseded."));
     cmdPrint = MakeButton(this, "cmdPrint", QStringLiteral("Pr&int"));
     cmdExportPdf = MakeButton(this, "cmdExportPdf", QStringLiteral("E&xport PDF"));
-    lblResult = new QLabel(this);
-    lblResult->setObjectName(QStringLiteral("lblResult"));
-    lblResult->setFont(bold);
     lblStatus = new QLabel(this);
     lblStatus->setObjectName(QStringLiteral("lblStatus"));
     lblStatus->setWordWrap(true);
@@ -222,22 +222,21 @@ CorrTestPointsPage::CorrTestPointsPage(CorrTestState& state,
     connect(cmdRemove, &QPushButton::clicked, this, &CorrTestPointsPage::cmdRemove_Click);
     connect(cmdLineCheck, &QPushButton::clicked, this, &CorrTestPointsPage::cmdLineCheck_Click);
     connect(cmdTransition, &QPushButton::clicked, this, &CorrTestPointsPage::cmdTransition_Click);
-    connect(cmdFinish, &QPushButton::clicked, this, &CorrTestPointsPage::cmdFinish_Click);
     connect(cmdPrint, &QPushButton::clicked, this, &CorrTestPointsPage::cmdPrint_Click);
     connect(cmdExportPdf, &QPushButton::clicked, this, &CorrTestPointsPage::cmdExportPdf_Click);
 
-    auto* bottom = new QHBoxLayout;
-    bottom->addWidget(cmdFinish);
-    bottom->addWidget(cmdPrint);
-    bottom->addWidget(cmdExportPdf);
-    bottom->addWidget(lblResult, 1);
+    // The table's caption, the test and the worksheet's buttons on one line,
+    // so the table has the height of the page that the entry leaves.
+    auto* top = new QHBoxLayout;
+    top->addWidget(BuddyLabel(QStringLiteral("Test &points:"), grdPoints, this));
+    top->addWidget(lblTest, 1);
+    top->addWidget(cmdPrint);
+    top->addWidget(cmdExportPdf);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(lblTest);
-    layout->addWidget(BuddyLabel(QStringLiteral("Test &points"), grdPoints, this));
+    layout->addLayout(top);
     layout->addWidget(grdPoints, 1);
     layout->addWidget(entry);
     layout->addWidget(transitions);
-    layout->addLayout(bottom);
     layout->addWidget(lblStatus);
 }
 
@@ -273,7 +272,6 @@ void CorrTestPointsPage::updateActions() {
     cmdLineCheck->setEnabled(state_.table.canHandOver());
     cmdTransition->setEnabled(open && state_.testId.has_value());
     cmdPortOpen->setEnabled(open || port_ != nullptr);
-    cmdFinish->setEnabled(open && state_.testId.has_value());
     cmdPrint->setEnabled(state_.testId.has_value());
     cmdExportPdf->setEnabled(state_.testId.has_value());
 }
@@ -694,47 +692,27 @@ void CorrTestPointsPage::showTransitions() {
 
 // --- finishing ---
 
-void CorrTestPointsPage::cmdFinish_Click() {
-    if (!state_.records || !state_.testId || state_.finished)
-        return;
-    const std::int64_t id = *state_.testId;
+// The table is the record now, in the order `gillham test show` lists it.
+void CorrTestPointsPage::showFinished() {
     try {
-        state_.result = state_.records->finish(id);
-    } catch (const corrtest::Error& e) {
-        setStatus(QString::fromUtf8(e.what()), true);
-        return;
-    }
-    state_.finished = true;
-    // The table is the record now, in the order `gillham test show` lists it.
-    try {
-        state_.table = corrtest::PointTable(state_.records->load(id));
+        state_.table = corrtest::PointTable(state_.records->load(*state_.testId));
     } catch (const corrtest::Error&) {
         // What was recorded here is what the records hold.
         state_.table.dropPlanned();
     }
-    setStatus(QStringLiteral("Test %1 finished; it can only be superseded now.").arg(id), false);
     closePort(QString());
     showRows();
     loadEntry();
-    showResult();
-    emit finished();
 }
 
-void CorrTestPointsPage::showResult() {
-    if (!state_.result) {
-        lblResult->clear();
-        return;
-    }
-    // Only a PASS carries a due date.
-    const auto due = corrtest::NextDue(state_.testDate, state_.result);
-    lblResult->setText(
-        QStringLiteral("Result: %1, %2")
-            .arg(QLatin1String(corrtest::ResultName(*state_.result)),
-                 due ? QStringLiteral("next due ") + fromStd(corrtest::DateText(*due))
-                     : QStringLiteral("no next due date")));
-    QPalette colours = lblResult->palette();
-    colours.setColor(QPalette::WindowText, *state_.result == corrtest::Result::Pass ? kGood : kBad);
-    lblResult->setPalette(colours);
+bool CorrTestPointsPage::hasUnrecordedEntry() const {
+    if (state_.finished)
+        return false;
+    for (const TableRow& row : state_.table.rows())
+        if (row.kind == TableRow::Kind::Planned &&
+            (!common::Trimmed(row.altimeter).empty() || !common::Trimmed(row.reading.text).empty()))
+            return true;
+    return !txtClimbing->text().trimmed().isEmpty() || !txtDescending->text().trimmed().isEmpty();
 }
 
 // --- the worksheet ---

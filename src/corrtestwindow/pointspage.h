@@ -4,8 +4,9 @@
 // planned, recorded and refused points (corrtest::PointTable), an entry
 // panel for the selected point whose reading is decoded at every keystroke
 // by DecodeReading and MakePoint, a serial port that fills the reading live,
-// the transitions, the hand-over to the Encoder Line Check, Finish, and the
-// worksheet printed or exported as stored.
+// the transitions, the hand-over to the Encoder Line Check, and the
+// worksheet printed or exported as stored (Finish is the window's, below
+// every page: finishbar.h).
 
 #include "corrtestwindow/corrteststate.h"
 #include "serial/serialport.h"
@@ -49,7 +50,11 @@ public:
     void setStatus(const QString& text, bool bad);
     void showRows();
     void showTransitions();
-    void showResult();
+    // The finished test's table as stored.
+    void showFinished();
+    // Whether a reading typed on the page is not recorded: on a planned
+    // row of the table, or for a transition.
+    bool hasUnrecordedEntry() const;
     // The entry panel shows the selected row.
     void loadEntry();
     void selectRow(int row);
@@ -67,7 +72,6 @@ public:
                                            QString* lateFailure = nullptr) const;
 
 signals:
-    void finished();
     void actionsChanged();
 
 private:
@@ -89,7 +93,6 @@ private:
     void Port_ReadyRead();
 
     void cmdTransition_Click();
-    void cmdFinish_Click();
     void cmdPrint_Click();
     void cmdExportPdf_Click();
 
@@ -117,9 +120,7 @@ private:
     QLineEdit* txtDescending = nullptr;
     QPushButton* cmdTransition = nullptr;
     QListWidget* lstTransitions = nullptr;
-    QPushButton* cmdFinish = nullptr;
     QPushButton* cmdPrint = nullptr;
     QPushButton* cmdExportPdf = nullptr;
-    QLabel* lblResult = nullptr;
     QLabel* lblStatus = nullptr;
 };

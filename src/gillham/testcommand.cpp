@@ -22,7 +22,6 @@
 #include "gillham/outputcheck.h"
 #include "gillham/testdescription.h"
 
-#include "atmosphere/atmosphere.h"
 #include "common/appdirectory.h"
 #include "common/textutil.h"
 #include "conversion/entrytext.h"
@@ -536,36 +535,10 @@ int remove(Invocation& call, corrtest::RecordStore& records) {
     return kExitOk;
 }
 
-// The fields each section's step takes, all of them needed.
-struct SectionFields {
-    corrtest::Section section;
-    std::vector<const char*> names;
-};
-const std::vector<SectionFields>& sectionFields() {
-    using corrtest::Section;
-    static const std::vector<SectionFields> table = {
-        {Section::Leak, {"start", "after"}},          {Section::Scale, {"set", "reading"}},
-        {Section::Hysteresis, {"set", "reading"}},    {Section::AfterEffect, {"reading"}},
-        {Section::Friction, {"set", "change"}},       {Section::CaseLeak, {"start", "after"}},
-        {Section::BaroScale, {"setting", "reading"}},
-    };
-    return table;
-}
-
 // A barometric scale setting in inHg, "28.10" (or with its unit), as
 // hundredths; a setting between Table IV's is the plan's to refuse.
 std::int32_t settingValue(const QString& text) {
-    const std::string typed = text.toStdString();
-    auto pressure = atmosphere::ReadPressure(typed);
-    if (!pressure)
-        pressure = atmosphere::ReadPressure(typed + "inHg");
-    const double inHg =
-        pressure ? atmosphere::FromHpa(pressure->hpa(), atmosphere::PressureUnit::InHg) : 0.0;
-    const double hundredths = std::round(inHg * 100.0);
-    if (!pressure || inHg <= 0 || inHg > 40 || std::abs(inHg * 100.0 - hundredths) > 1e-3)
-        badStep("setting: '" + common::EscapeForMessage(typed) +
-                "' is no barometric scale setting in inHg to two decimals, such as 28.10");
-    return static_cast<std::int32_t>(hundredths);
+    return corrtest::ReadSetting(text.toStdString());
 }
 
 // A reading in whole feet; refused as a reading in the wrong form (exit 1).
@@ -632,10 +605,7 @@ int recordStep(Invocation& call, corrtest::RecordStore& records) {
     if (*section == corrtest::Section::Correspondence)
         badStep("a correspondence reading is recorded with test point " + std::to_string(id));
     const auto f = fields(call.arguments.mid(3), "record");
-    std::vector<const char*> names;
-    for (const SectionFields& sf : sectionFields())
-        if (sf.section == *section)
-            names = sf.names;
+    const std::vector<const char*> names = corrtest::StepFieldNames(*section);
     std::string wanted;
     for (const char* n : names)
         wanted += (wanted.empty() ? "" : " ") + std::string(n) + "=";

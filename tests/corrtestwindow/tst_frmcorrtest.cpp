@@ -3,7 +3,11 @@
 // decoder's words with nothing half-entered stored, test sets past their
 // calibration refused, the plan's points added, moved and removed, finishing,
 // the history and superseding, the hand-over to the line check, a serial line
-// read live, transitions, and every control reachable by Tab and mnemonics.
+// read live, transitions, and every control reachable by Tab and mnemonics;
+// the steps of the static system and altimeter sections judged as they are
+// typed on Appendix E's tables worked by hand, recorded, refused a second
+// time and removed; Finish's question and its result; closing over a typed
+// reading; and the point table's room on a 1280 x 800 screen.
 // What the window shows is checked against the records read back through
 // the library from a second store on the same file, and its point table
 // against what `gillham test show` prints for the same records.
@@ -12,8 +16,10 @@
 #include "chartfixture.h"
 #include "corrtest/corrtest.h"
 #include "corrtest/records.h"
+#include "corrtest/sections.h"
 #include "corrtestwindow/corrtestwindow.h"
 #include "corrtestwindow/frmCorrTest.h"
+#include "corrtestwindow/sectionspage.h"
 #include "linecheck/linechart.h"
 #include "linecheckwindow/frmLineCheck.h"
 #include "messagecatcher.h"
@@ -21,6 +27,8 @@
 #include "ptypair.h"
 #include "store/database.h"
 #include "testheader.h"
+#include "toolkit/formcontrols.h"
+#include "toolkit/windowfont.h"
 #include "toolrun.h"
 #include "windowlookup.h"
 
@@ -34,8 +42,11 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSpinBox>
+#include <QStackedWidget>
 #include <QStandardPaths>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -44,6 +55,7 @@
 
 #include <array>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <set>
 
@@ -104,6 +116,13 @@ private slots:
     void mnemonicsAreUniqueAndLeadSomewhere();
     void oneModelessInstance();
     void helpOnTheTests();
+    void liveStepVerdicts_data();
+    void liveStepVerdicts();
+    void recordAndRemoveSteps();
+    void finishAsksAndSaysTheResult();
+    void closingOverATypedReadingAsks_data();
+    void closingOverATypedReadingAsks();
+    void pointsTableTakesTheHeight();
 
 private:
     template <class T> T* child(const char* name) const {
@@ -135,10 +154,32 @@ private:
                     const QString& registration = QStringLiteral("N172AB"),
                     const QString& modesAddress = QString());
     void startTest();
+    // Finish, answering its question Ok.
+    void finish();
+    // The window active again after a message box.
+    void answered();
     // A new planned row after the last one, moved to `setAltitude`.
     void addPoint(int setAltitude);
     void enterReading(const QString& altimeter, int form, const QString& reading);
     int currentRow() const { return points()->currentRow(); }
+    // A test of the whole check asking for `sections`, started through the
+    // records as the tool starts it, opened in a new window from the
+    // History and shown on the Static System and Altimeter page.
+    std::int64_t openCheck(const std::vector<corrtest::Section>& sections,
+                           std::int32_t maximum = 14000);
+    // The section's page, and the row of its steps at `where` (the start of
+    // PlannedWhere's words), chosen from the keyboard.
+    void showSection(corrtest::Section section);
+    void selectStep(corrtest::Section section, const QString& where);
+    QTableWidget* steps(corrtest::Section section) const {
+        return window_->findChild<QTableWidget*>(QStringLiteral("grdSteps_") +
+                                                 QLatin1String(corrtest::SectionName(section)));
+    }
+    QLineEdit* field(corrtest::Section section, const char* name) const {
+        return window_->findChild<QLineEdit*>(
+            QStringLiteral("txt_%1_%2")
+                .arg(QLatin1String(corrtest::SectionName(section)), QLatin1String(name)));
+    }
 
     QTemporaryDir dir_;
     store::AppDirectory appDir_;
@@ -285,6 +326,19 @@ void TestFrmCorrTest::startTest() {
     alt(Qt::Key_S);
     QVERIFY2(window_->testId().has_value(), qPrintable(label("lblPlanStatus")));
     QCOMPARE(child<QTabWidget>("tabPages")->currentIndex(), int(frmCorrTest::PagePoints));
+}
+
+void TestFrmCorrTest::finish() {
+    {
+        fixture::MessageCatcher yes(QMessageBox::Ok);
+        alt(Qt::Key_H);
+    }
+    answered();
+}
+
+void TestFrmCorrTest::answered() {
+    window_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
 }
 
 void TestFrmCorrTest::addPoint(int setAltitude) {
@@ -729,7 +783,7 @@ void TestFrmCorrTest::windowAndLibraryAgree() {
         CHECKED(enterReading(QString::fromLatin1(entry.altimeter), entry.form, entry.reading));
         alt(Qt::Key_R);
     }
-    alt(Qt::Key_H);
+    finish();
     const corrtest::TestRecord record = stored();
     QCOMPARE(record.points.size(), std::size_t(4));
     QVERIFY(record.finished);
@@ -769,7 +823,7 @@ void TestFrmCorrTest::tableAndTestShowAgree() {
     alt(Qt::Key_R);
     CHECKED(enterReading(QStringLiteral("100"), Squawk, QStringLiteral("7777")));
     alt(Qt::Key_R);
-    alt(Qt::Key_H);
+    finish();
     QVERIFY2(stored().finished, qPrintable(label("lblStatus")));
 
     QStringList window;
@@ -799,14 +853,14 @@ void TestFrmCorrTest::finishHistoryAndSupersede() {
     CHECKED(startTest());
     const std::int64_t first = *window_->testId();
     // Finishing without a point is the library's refusal.
-    alt(Qt::Key_H);
+    finish();
     QVERIFY(!stored().finished);
     QVERIFY(!label("lblStatus").isEmpty());
     QCOMPARE(label("lblResult"), QString()); // open: no result, no due date
     CHECKED(addPoint(23000));
     CHECKED(enterReading(QStringLiteral("22950"), Squawk, k23000Squawk));
     alt(Qt::Key_R);
-    alt(Qt::Key_H);
+    finish();
     QCOMPARE(label("lblResult"), QStringLiteral("Result: PASS, next due 2028-12-31"));
     QVERIFY(!child<QPushButton>("cmdRecord")->isEnabled());
     QVERIFY(!child<QPushButton>("cmdAdd")->isEnabled());
@@ -1086,7 +1140,7 @@ void TestFrmCorrTest::exportWritesTheStoredWorksheet() {
     CHECKED(addPoint(23000));
     CHECKED(enterReading(QStringLiteral("22874"), Squawk, k23000Squawk));
     alt(Qt::Key_R);
-    alt(Qt::Key_H);
+    finish();
     const QString pdf = dir_.filePath(QStringLiteral("worksheet.pdf"));
     const auto failure = window_->exportWorksheet(pdf);
     QVERIFY2(!failure, qPrintable(failure.value_or(QString())));
@@ -1155,13 +1209,19 @@ void TestFrmCorrTest::tabReachesEveryControl() {
 void TestFrmCorrTest::mnemonicsAreUniqueAndLeadSomewhere() {
     static const QRegularExpression mnemonic(QStringLiteral("&([^&])"));
     auto* tabs = child<QTabWidget>("tabPages");
-    QStringList tabKeys;
+    // The tabs' keys and those of the controls below every page.
+    QStringList frameKeys;
     for (int page = 0; page < tabs->count(); ++page)
-        tabKeys << mnemonic.match(tabs->tabText(page)).captured(1).toLower();
-    for (int page = 0; page < tabs->count(); ++page) {
-        QStringList keys = tabKeys;
-        QWidget* pageWidget = tabs->widget(page);
+        frameKeys << mnemonic.match(tabs->tabText(page)).captured(1).toLower();
+    for (QAbstractButton* button : child<QWidget>("barFinish")->findChildren<QAbstractButton*>())
+        frameKeys << mnemonic.match(button->text()).captured(1).toLower();
+    // A mnemonic acts only where its control shows: each page in turn, and
+    // each section's page of the static system and altimeter tests.
+    const auto check = [&](int page, QWidget* pageWidget) {
+        QStringList keys = frameKeys;
         for (QLabel* label : pageWidget->findChildren<QLabel*>()) {
+            if (!label->isVisibleTo(window_.get()))
+                continue;
             const auto match = mnemonic.match(label->text());
             if (!match.hasMatch())
                 continue;
@@ -1169,15 +1229,25 @@ void TestFrmCorrTest::mnemonicsAreUniqueAndLeadSomewhere() {
             keys << match.captured(1).toLower();
         }
         for (QAbstractButton* button : pageWidget->findChildren<QAbstractButton*>()) {
+            if (!button->isVisibleTo(window_.get()))
+                continue;
             const auto match = mnemonic.match(button->text());
-            QVERIFY2(match.hasMatch() || !button->isVisibleTo(window_.get()),
-                     qPrintable(button->objectName() + " has no mnemonic"));
-            if (match.hasMatch())
-                keys << match.captured(1).toLower();
+            QVERIFY2(match.hasMatch(), qPrintable(button->objectName() + " has no mnemonic"));
+            keys << match.captured(1).toLower();
         }
         const QSet<QString> unique(keys.begin(), keys.end());
         QVERIFY2(unique.size() == keys.size(),
                  qPrintable(QStringLiteral("page %1: %2").arg(page).arg(keys.join(' '))));
+    };
+    for (int page = 0; page < tabs->count(); ++page) {
+        tabs->setCurrentIndex(page);
+        QWidget* pageWidget = tabs->widget(page);
+        auto* stack = pageWidget->findChild<QStackedWidget*>(QStringLiteral("stkSections"));
+        for (int section = 0; section < (stack ? stack->count() : 1); ++section) {
+            if (stack)
+                stack->setCurrentIndex(section);
+            CHECKED(check(page, pageWidget));
+        }
     }
 }
 
@@ -1210,6 +1280,425 @@ void TestFrmCorrTest::helpOnTheTests() {
     shown = fixture::shownWindows<frmCorrTestHelp>();
     QCOMPARE(shown.size(), 1);
     shown.first()->close();
+}
+
+// --- the static system and altimeter sections ---
+
+std::int64_t TestFrmCorrTest::openCheck(const std::vector<corrtest::Section>& sections,
+                                        std::int32_t maximum) {
+    corrtest::TestHeader header = fixture::testHeader("N123AB", maximum);
+    header.system.sections = sections;
+    std::int64_t id = 0;
+    {
+        corrtest::RecordStore records(appDir_);
+        id = records.start(header);
+    }
+    window_ = std::make_unique<frmCorrTest>(appDir_);
+    window_->show();
+    window_->activateWindow();
+    if (!QTest::qWaitForWindowActive(window_.get()))
+        qFatal("the window never became active");
+    QTest::keyClick(window_.get(), Qt::Key_3, Qt::AltModifier);
+    alt(Qt::Key_T);
+    press(Qt::Key_Home);
+    alt(Qt::Key_O);
+    if (window_->testId() != std::optional(id))
+        qFatal("test %lld did not open", static_cast<long long>(id));
+    QTest::keyClick(window_.get(), Qt::Key_4, Qt::AltModifier);
+    return id;
+}
+
+void TestFrmCorrTest::showSection(corrtest::Section section) {
+    auto* list = child<QListWidget>("lstSections");
+    alt(Qt::Key_O);
+    QCOMPARE(QApplication::focusWidget(), list);
+    press(Qt::Key_Home);
+    const QString name = QLatin1String(corrtest::SectionName(section)) + QLatin1Char(':');
+    for (int i = 0; i < list->count() && !list->currentItem()->text().startsWith(name); ++i)
+        press(Qt::Key_Down);
+    QVERIFY2(list->currentItem()->text().startsWith(name), qPrintable(name));
+    QVERIFY(steps(section)->isVisible());
+}
+
+void TestFrmCorrTest::selectStep(corrtest::Section section, const QString& where) {
+    CHECKED(showSection(section));
+    QTableWidget* table = steps(section);
+    alt(Qt::Key_P);
+    QCOMPARE(QApplication::focusWidget(), table);
+    press(Qt::Key_Home);
+    const auto at = [&] {
+        const QTableWidgetItem* item =
+            table->item(table->currentRow(), CorrTestSectionsPage::ColWhere);
+        return item && item->text().startsWith(where);
+    };
+    for (int i = 0; i < table->rowCount() && !at(); ++i)
+        press(Qt::Key_Down);
+    QVERIFY2(at(), qPrintable(where));
+}
+
+// Each keystroke judges the entry as the records would store it, on Part 43
+// Appendix E's tables worked by hand: Table I gives 80 ft at 10,000 ft
+// (20.577 inHg), Table III 70 ft at 1,000 ft (28.856 inHg, 977.2 hPa), and
+// the static system may lose 100 ft in the minute at 1,000 ft above the field.
+void TestFrmCorrTest::liveStepVerdicts_data() {
+    QTest::addColumn<int>("section");
+    QTest::addColumn<QStringList>("typed"); // the section's fields in order
+    QTest::addColumn<QString>("live");      // after "step N: "; or the refusal
+    QTest::addColumn<bool>("bad");
+
+    const QString at10000 = QStringLiteral("scale at 10000 ft (20.577 inHg, 696.8 hPa), ");
+    const QString at1000 = QStringLiteral(" at 1000 ft (28.856 inHg, 977.2 hPa), ");
+    const int scale = int(corrtest::Section::Scale);
+    QTest::newRow("scale 80 above")
+        << scale << QStringList{"10000", "10080"}
+        << at10000 + "reading 10080 ft, error +80 ft, within 80 ft" << false;
+    QTest::newRow("scale 81 above")
+        << scale << QStringList{"10000", "10081"}
+        << at10000 + "reading 10081 ft, error +81 ft, OUT by more than 80 ft" << true;
+    QTest::newRow("scale 80 below")
+        << scale << QStringList{"10000", "9920"}
+        << at10000 + "reading 9920 ft, error -80 ft, within 80 ft" << false;
+    QTest::newRow("scale 81 below")
+        << scale << QStringList{"10000", "9919"}
+        << at10000 + "reading 9919 ft, error -81 ft, OUT by more than 80 ft" << true;
+    const int leak = int(corrtest::Section::Leak);
+    QTest::newRow("leak 100 lost")
+        << leak << QStringList{"1000", "900"}
+        << "leak" + at1000 + "start 1000 ft, after 900 ft, error -100 ft, within 100 ft" << false;
+    QTest::newRow("leak 101 lost")
+        << leak << QStringList{"1000", "899"}
+        << "leak" + at1000 + "start 1000 ft, after 899 ft, error -101 ft, OUT by more than 100 ft"
+        << true;
+    const int friction = int(corrtest::Section::Friction);
+    QTest::newRow("friction 70") << friction << QStringList{"1000", "70"}
+                                 << "friction" + at1000 + "change 70 ft, error +70 ft, within 70 ft"
+                                 << false;
+    QTest::newRow("friction -71") << friction << QStringList{"1000", "-71"}
+                                  << "friction" + at1000 +
+                                         "change -71 ft, error -71 ft, OUT by more than 70 ft"
+                                  << true;
+    QTest::newRow("scale off the plan")
+        << scale << QStringList{"10050", "10050"}
+        << "Refused: scale: 10050 ft is not a step of its plan (-1000, 0, 500, 1000, 1500, 2000, "
+           "3000, 4000, 6000, 8000, 10000, 12000, 14000 ft)"
+        << true;
+    QTest::newRow("reading not in feet")
+        << scale << QStringList{"10000", "10o80"}
+        << "Refused: reading: '10o80' is not a whole number of feet" << true;
+}
+
+void TestFrmCorrTest::liveStepVerdicts() {
+    QFETCH(int, section);
+    QFETCH(QStringList, typed);
+    QFETCH(QString, live);
+    QFETCH(bool, bad);
+    using corrtest::Section;
+    CHECKED(openCheck({Section::Leak, Section::Scale, Section::Friction}));
+    const auto s = static_cast<Section>(section);
+    CHECKED(showSection(s));
+    const std::vector<const char*> names = corrtest::StepFieldNames(s);
+    QCOMPARE(names.size(), std::size_t(typed.size()));
+    const std::map<std::string, Qt::Key> keys = {{"set", Qt::Key_S},
+                                                 {"start", Qt::Key_S},
+                                                 {"reading", Qt::Key_E},
+                                                 {"after", Qt::Key_A},
+                                                 {"change", Qt::Key_C}};
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        alt(keys.at(names[i]));
+        QCOMPARE(QApplication::focusWidget(), field(s, names[i]));
+        retype(typed[int(i)]);
+    }
+    auto* label = child<QLabel>("lblStepLive");
+    const QString shown = label->text();
+    if (live.startsWith(QLatin1String("Refused: "))) {
+        QCOMPARE(shown, live);
+    } else {
+        static const QRegularExpression numbered(QStringLiteral("^step \\d+: "));
+        QVERIFY2(shown.contains(numbered), qPrintable(shown));
+        QCOMPARE(shown.section(QStringLiteral(": "), 1), live);
+    }
+    QCOMPARE(label->palette().color(QPalette::WindowText) == toolkit::kProblemRed, bad);
+    // Nothing is stored by typing.
+    QVERIFY(stored().steps.empty());
+}
+
+// Record stores the step as typed, in its own commit, and the page shows it
+// as stored; the same step again is refused with the reason, from the
+// window or after the tool recorded it meanwhile, and stores nothing;
+// Remove takes it off the record and leaves the other's number.
+void TestFrmCorrTest::recordAndRemoveSteps() {
+    using corrtest::Section;
+    const std::int64_t id = openCheck({Section::Scale, Section::Hysteresis});
+    CHECKED(selectStep(Section::Scale, QStringLiteral("at 10000 ft")));
+    // The row gives its altitude; the reading is the technician's.
+    QCOMPARE(field(Section::Scale, "set")->text(), QStringLiteral("10000"));
+    alt(Qt::Key_E);
+    retype(QStringLiteral("10060"));
+    alt(Qt::Key_R);
+    corrtest::TestRecord record = stored();
+    QCOMPARE(record.steps.size(), std::size_t(1));
+    const corrtest::Step first = record.steps.front();
+    QCOMPARE(first.section, Section::Scale);
+    QCOMPARE(first.first, 10060);
+    const auto planned = std::find_if(record.plan.begin(), record.plan.end(),
+                                      [&](const auto& p) { return p.number == first.planned; });
+    QVERIFY(planned != record.plan.end());
+    QCOMPARE(planned->altitude, 10000);
+    QTableWidget* table = steps(Section::Scale);
+    int row = -1;
+    for (int r = 0; r < table->rowCount(); ++r)
+        if (table->item(r, CorrTestSectionsPage::ColStep)->text() == QString::number(first.number))
+            row = r;
+    QVERIFY(row >= 0);
+    QVERIFY(table->item(row, CorrTestSectionsPage::ColWhere)
+                ->text()
+                .startsWith(QLatin1String("at 10000 ft (20.577 inHg, 696.8 hPa)")));
+    QCOMPARE(table->item(row, CorrTestSectionsPage::ColTolerance)->text(), QStringLiteral("80 ft"));
+    QCOMPARE(table->item(row, CorrTestSectionsPage::ColReading)->text(), QStringLiteral("10060"));
+    QCOMPARE(table->item(row, CorrTestSectionsPage::ColError)->text(), QStringLiteral("+60"));
+    QCOMPARE(table->item(row, CorrTestSectionsPage::ColVerdict)->text(), QStringLiteral("within"));
+    QCOMPARE(field(Section::Scale, "reading")->text(), QString());
+    QVERIFY2(
+        child<QListWidget>("lstSections")->item(0)->text().startsWith(QLatin1String("scale: 1 of")),
+        qPrintable(child<QListWidget>("lstSections")->item(0)->text()));
+
+    // The same step again: refused as it is typed and at Record, nothing stored.
+    const QString again =
+        QStringLiteral("step %1 (scale at 10000 ft) is recorded; remove it first with test "
+                       "remove %2 %1 to take the reading again")
+            .arg(first.number)
+            .arg(id);
+    CHECKED(selectStep(Section::Scale, QStringLiteral("at 10000 ft")));
+    alt(Qt::Key_E);
+    retype(QStringLiteral("10070"));
+    QCOMPARE(label("lblStepLive"), QStringLiteral("Refused: ") + again);
+    alt(Qt::Key_R);
+    QCOMPARE(label("lblSectionsStatus"), again);
+    QCOMPARE(stored().steps, record.steps);
+
+    // The tool records 8000 ft while the window shows the record it read:
+    // the window's Record is refused by the records, and stores nothing.
+    {
+        corrtest::RecordStore records(appDir_);
+        corrtest::StepEntry entry;
+        entry.section = Section::Scale;
+        entry.set = 8000;
+        entry.first = 8010;
+        records.recordStep(id, entry);
+    }
+    const corrtest::TestRecord withTool = stored();
+    QCOMPARE(withTool.steps.size(), std::size_t(2));
+    alt(Qt::Key_S);
+    retype(QStringLiteral("8000"));
+    alt(Qt::Key_E);
+    retype(QStringLiteral("8020"));
+    alt(Qt::Key_R);
+    QVERIFY2(label("lblSectionsStatus").contains(QLatin1String("is recorded; remove it first")),
+             qPrintable(label("lblSectionsStatus")));
+    QCOMPARE(stored().steps, withTool.steps);
+
+    // Remove takes the selected step off; the tool's keeps its number.
+    CHECKED(selectStep(Section::Scale, QStringLiteral("at 10000 ft")));
+    alt(Qt::Key_V);
+    const corrtest::TestRecord removed = stored();
+    QCOMPARE(removed.steps.size(), std::size_t(1));
+    QCOMPARE(removed.steps.front(), withTool.steps.back());
+    QCOMPARE(label("lblSectionsStatus"),
+             QStringLiteral("Step %1 removed from the record; every other step keeps its number.")
+                 .arg(first.number));
+}
+
+// Finish asks first and says the result of the record as stored; a test
+// with sections incomplete is offered only a lower altitude tested to, and
+// one with no such altitude is not finished. Finish is below every page,
+// so a test without a correspondence section reaches it.
+void TestFrmCorrTest::finishAsksAndSaysTheResult() {
+    using corrtest::Section;
+    // Table I to 14,000 ft: -1000 0 500 1000 1500 2000 3000 4000 6000 8000
+    // 10000 12000 14000, thirteen steps; all to 10,000 ft recorded, 10,000
+    // ft one foot past its 80 ft.
+    const std::int64_t id = openCheck({Section::Scale});
+    int stepAt10000 = 0;
+    {
+        corrtest::RecordStore records(appDir_);
+        for (const std::int32_t set :
+             {-1000, 0, 500, 1000, 1500, 2000, 3000, 4000, 6000, 8000, 10000}) {
+            corrtest::StepEntry entry;
+            entry.section = Section::Scale;
+            entry.set = set;
+            entry.first = set == 10000 ? 10081 : set;
+            stepAt10000 = records.recordStep(id, entry).step.number;
+        }
+    }
+    auto* finish = child<QPushButton>("cmdFinish");
+    QVERIFY(finish->isVisible());
+    QVERIFY(finish->isEnabled());
+    {
+        fixture::MessageCatcher no(QMessageBox::Cancel);
+        alt(Qt::Key_H);
+        QCOMPARE(no.messages.size(), 1);
+        const QString question = no.messages.front().prompt;
+        QVERIFY2(question.contains(QStringLiteral(
+                     "Not complete to the test's maximum, 14000 ft: scale (11 of 13 recorded).")),
+                 qPrintable(question));
+        QVERIFY2(question.contains(QLatin1String("every asked section is complete to 10000 ft")),
+                 qPrintable(question));
+        QVERIFY2(question.contains(
+                     QStringLiteral("its result will be FAIL (step %1: scale at 10000 ft (20.577 "
+                                    "inHg, 696.8 hPa), reading 10081 ft, error +81 ft, OUT by "
+                                    "more than 80 ft)")
+                         .arg(stepAt10000)),
+                 qPrintable(question));
+        QCOMPARE(no.messages.front().flags, 32 + 1); // a question, Ok and Cancel
+    }
+    QVERIFY(!stored().finished);
+    CHECKED(answered());
+    {
+        fixture::MessageCatcher yes(QMessageBox::Ok);
+        alt(Qt::Key_H);
+        QCOMPARE(yes.messages.size(), 1);
+    }
+    const corrtest::TestRecord record = stored();
+    QVERIFY(record.finished);
+    QCOMPARE(record.testedTo, std::optional(10000));
+    QCOMPARE(record.result, std::optional(corrtest::Result::Fail));
+    QCOMPARE(label("lblResult"),
+             QStringLiteral("Result: FAIL, no next due date, tested to 10000 ft only"));
+    QVERIFY(!finish->isEnabled());
+    QVERIFY(field(Section::Scale, "reading")->isReadOnly());
+    QVERIFY(!child<QPushButton>("cmdRecordStep")->isEnabled());
+
+    // Complete and within: the question says PASS and its due date.
+    cleanup();
+    openCheck({Section::Leak});
+    alt(Qt::Key_S);
+    retype(QStringLiteral("1000"));
+    alt(Qt::Key_A);
+    retype(QStringLiteral("950"));
+    alt(Qt::Key_R);
+    {
+        fixture::MessageCatcher yes(QMessageBox::Ok);
+        alt(Qt::Key_H);
+        QCOMPARE(yes.messages.size(), 1);
+        QVERIFY2(yes.messages.front().prompt.contains(
+                     QLatin1String("Its result will be PASS, next due 2028-12-31.")),
+                 qPrintable(yes.messages.front().prompt));
+    }
+    QCOMPARE(stored().result, std::optional(corrtest::Result::Pass));
+    QCOMPARE(stored().testedTo, std::nullopt);
+    QCOMPARE(label("lblResult"), QStringLiteral("Result: PASS, next due 2028-12-31"));
+
+    // Nothing recorded: no altitude to finish at, and nothing finished.
+    cleanup();
+    openCheck({Section::Leak, Section::Friction});
+    {
+        fixture::MessageCatcher ok(QMessageBox::Ok);
+        alt(Qt::Key_H);
+        QCOMPARE(ok.messages.size(), 1);
+        QVERIFY2(ok.messages.front().prompt.contains(
+                     QLatin1String("leak (0 of 1 recorded), friction (0 of 5 recorded)")),
+                 qPrintable(ok.messages.front().prompt));
+        QVERIFY2(ok.messages.front().prompt.contains(QLatin1String("record the missing steps")),
+                 qPrintable(ok.messages.front().prompt));
+    }
+    QVERIFY(!stored().finished);
+}
+
+// Closing the window, by its close box or Ctrl+W, over a reading typed and
+// not recorded asks whether to discard it; with nothing typed it does not.
+void TestFrmCorrTest::closingOverATypedReadingAsks_data() {
+    QTest::addColumn<QString>("typed"); // where: "", "points", "section"
+    QTest::addColumn<bool>("byKeys");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("asks");
+    QTest::addColumn<bool>("closes");
+
+    QTest::newRow("nothing typed") << "" << false << int(QMessageBox::Cancel) << false << true;
+    QTest::newRow("nothing typed, Ctrl+W")
+        << "" << true << int(QMessageBox::Cancel) << false << true;
+    QTest::newRow("points, kept") << "points" << false << int(QMessageBox::Cancel) << true << false;
+    QTest::newRow("points, discarded") << "points" << false << int(QMessageBox::Ok) << true << true;
+    QTest::newRow("section, kept")
+        << "section" << false << int(QMessageBox::Cancel) << true << false;
+    QTest::newRow("section, Ctrl+W kept")
+        << "section" << true << int(QMessageBox::Cancel) << true << false;
+    QTest::newRow("section, Ctrl+W discarded")
+        << "section" << true << int(QMessageBox::Ok) << true << true;
+}
+
+void TestFrmCorrTest::closingOverATypedReadingAsks() {
+    QFETCH(QString, typed);
+    QFETCH(bool, byKeys);
+    QFETCH(int, answer);
+    QFETCH(bool, asks);
+    QFETCH(bool, closes);
+    using corrtest::Section;
+    if (typed == QLatin1String("points")) {
+        CHECKED(startTest());
+        CHECKED(addPoint(23000));
+        CHECKED(enterReading(QStringLiteral("22950"), Squawk, k23000Squawk));
+    } else {
+        openCheck({Section::Scale, Section::Correspondence});
+        CHECKED(selectStep(Section::Scale, QStringLiteral("at 10000 ft")));
+        if (typed == QLatin1String("section")) {
+            alt(Qt::Key_E);
+            type(QStringLiteral("10060"));
+        }
+    }
+    fixture::MessageCatcher catcher(static_cast<QMessageBox::StandardButton>(answer));
+    if (byKeys)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_W, Qt::ControlModifier);
+    else
+        window_->close();
+    QCOMPARE(catcher.messages.size(), asks ? 1 : 0);
+    if (asks)
+        QCOMPARE(catcher.messages.front().prompt,
+                 QStringLiteral("A reading is typed but not recorded. Close the window and "
+                                "discard it?"));
+    QCOMPARE(window_->isVisible(), !closes);
+    // Nothing typed is stored either way.
+    QVERIFY(stored().points.empty());
+    QVERIFY(stored().steps.empty());
+}
+
+// On a 1280 x 800 screen the point table takes the page's spare height: a
+// dozen rows at least; and its verdict column shows each word whole.
+void TestFrmCorrTest::pointsTableTakesTheHeight() {
+    const QRect screen = window_->screen()->availableGeometry();
+    if (screen.width() != 1280 || screen.height() != 800)
+        QSKIP("run on a 1280 x 800 screen by tst_frmcorrtest_1280x800");
+    // In the program's own font, in a window built with it.
+    toolkit::UseWindowFont();
+    cleanup();
+    CHECKED(init());
+    CHECKED(startTest());
+    // A refusal and a point out beside points within and the planned ones.
+    CHECKED(addPoint(23000));
+    CHECKED(enterReading(QStringLiteral("22850"), Squawk, k23000Squawk));
+    alt(Qt::Key_R);
+    CHECKED(addPoint(23100));
+    CHECKED(enterReading(QStringLiteral("23100"), Squawk, QStringLiteral("7777")));
+    alt(Qt::Key_R);
+    QTableWidget* table = points();
+    QVERIFY(table->rowCount() > 0);
+    const int rows = table->viewport()->height() / table->rowHeight(0);
+    QVERIFY2(rows >= 12, qPrintable(QStringLiteral("%1 rows show").arg(rows)));
+    const QFontMetrics metrics(table->font());
+    const int margin =
+        table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1;
+    QSet<QString> words;
+    for (int row = 0; row < table->rowCount(); ++row) {
+        const QString text = cell(row, CorrTestPointsPage::ColVerdict);
+        words << text;
+        QVERIFY2(metrics.horizontalAdvance(text) + 2 * margin <=
+                     table->columnWidth(CorrTestPointsPage::ColVerdict),
+                 qPrintable(QStringLiteral("'%1' in %2 px")
+                                .arg(text)
+                                .arg(table->columnWidth(CorrTestPointsPage::ColVerdict))));
+    }
+    QVERIFY2(words.contains(QStringLiteral("REFUSED")) && words.contains(QStringLiteral("OUT")) &&
+                 words.contains(QStringLiteral("to record")),
+             qPrintable(QStringList(words.begin(), words.end()).join(' ')));
 }
 
 QTEST_MAIN(TestFrmCorrTest)

@@ -12,17 +12,22 @@
 #include "auxwindows/frmModeSHelp.h"
 #include "chartfixture.h"
 #include "conversionwindow/frmGryDec.h"
+#include "corrtest/records.h"
 #include "corrtestwindow/frmCorrTest.h"
 #include "linecheck/linechart.h"
 #include "linecheckwindow/frmLineCheck.h"
 #include "modeswindow/frmModeS.h"
 #include "reportwindow/frmReportPreview.h"
 #include "serialwindow/frmSerialEncoder.h"
+#include "testheader.h"
 
 #include <QAction>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 #include <QStringList>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -32,24 +37,15 @@
 namespace windowtable {
 
 inline const QStringList& AllRows() {
-    static const QStringList rows = {"conversion, Altitude To Code",
-                                     "conversion, Squawk to Altitude",
-                                     "conversion, Code to Altitude",
-                                     "conversion, no chart",
-                                     "About",
-                                     "help",
-                                     "Mode S help",
-                                     "report preview",
-                                     "line check",
-                                     "Mode S",
-                                     "Mode S, 130000 ft",
-                                     "serial encoder, Monitor",
-                                     "serial encoder, Simulate",
-                                     "ARINC 429 word",
-                                     "ARINC 429 help",
-                                     "correspondence test, Plan",
-                                     "correspondence test, Points",
-                                     "correspondence test, History"};
+    static const QStringList rows = {
+        "conversion, Altitude To Code", "conversion, Squawk to Altitude",
+        "conversion, Code to Altitude", "conversion, no chart", "About", "help", "Mode S help",
+        "report preview", "line check", "Mode S", "Mode S, 130000 ft", "serial encoder, Monitor",
+        "serial encoder, Simulate", "ARINC 429 word", "ARINC 429 help", "correspondence test, Plan",
+        "correspondence test, Points", "correspondence test, History",
+        "correspondence test, Static System and Altimeter",
+        // Last: it leaves its test in the records.
+        "correspondence test, Static System and Altimeter, open"};
     return rows;
 }
 
@@ -109,10 +105,42 @@ inline std::unique_ptr<QWidget> Show(const QString& row, const QTemporaryDir& ch
     } else if (row == QLatin1String("ARINC 429 help")) {
         shown = std::make_unique<frmA429Help>();
     } else if (row.startsWith(QLatin1String("correspondence test"))) {
-        shown = std::make_unique<frmCorrTest>(chart);
-        SetPage(*shown, row.endsWith(QLatin1String("Plan"))     ? 0
-                        : row.endsWith(QLatin1String("Points")) ? 1
-                                                                : 2);
+        const bool open = row.endsWith(QLatin1String(", open"));
+        if (open) {
+            // Every section that applies to 20,000 ft with a barometric
+            // range, the longest words of each, and a step of each kind.
+            corrtest::TestHeader header = fixture::testHeader("N123AB", 20000);
+            header.system.sections = {};
+            header.system.baroLowest = 2810;
+            header.system.baroHighest = 3100;
+            corrtest::RecordStore records(chart);
+            const std::int64_t id = records.start(header);
+            corrtest::StepEntry leak{corrtest::Section::Leak, {}, {}, 1000, 950};
+            corrtest::StepEntry baro{corrtest::Section::BaroScale, {}, 2810, -1720, {}};
+            records.recordStep(id, leak);
+            records.recordStep(id, baro);
+        }
+        auto corr = std::make_unique<frmCorrTest>(chart);
+        frmCorrTest* raw = corr.get();
+        const int page = row.endsWith(QLatin1String("Plan"))      ? frmCorrTest::PagePlan
+                         : row.endsWith(QLatin1String("Points"))  ? frmCorrTest::PagePoints
+                         : row.endsWith(QLatin1String("History")) ? frmCorrTest::PageHistory
+                                                                  : frmCorrTest::PageSections;
+        SetPage(*corr, page);
+        if (open)
+            after = [raw] {
+                SetPage(*raw, frmCorrTest::PageHistory);
+                raw->findChild<QTableWidget*>(QStringLiteral("grdHistory"))->selectRow(0);
+                raw->findChild<QPushButton*>(QStringLiteral("cmdOpenTest"))->click();
+                QVERIFY(raw->testId());
+                SetPage(*raw, frmCorrTest::PageSections);
+                // The barometric scale's page, whose words are the longest.
+                auto* list = raw->findChild<QListWidget*>(QStringLiteral("lstSections"));
+                QVERIFY(list);
+                QVERIFY(list->count() == 7);
+                list->setCurrentRow(6);
+            };
+        shown = std::move(corr);
     } else if (row.startsWith(QLatin1String("serial encoder"))) {
         shown = std::make_unique<frmSerialEncoder>(chart);
         SetPage(*shown, row.endsWith(QLatin1String("Simulate")) ? 1 : 0);
