@@ -100,9 +100,10 @@ const Step* recordedNumbered(const TestRecord& record, int planned) {
     return nullptr;
 }
 
-// The number the next step or point of `record` takes.
+// The number the next step or point of `record` takes: after every one it
+// holds and every one removed.
 int nextNumber(const TestRecord& record) {
-    int last = 0;
+    int last = record.highestRemoved;
     for (const int n : record.pointNumbers)
         last = std::max(last, n);
     for (const Step& s : record.steps)

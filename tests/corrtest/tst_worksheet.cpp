@@ -218,6 +218,7 @@ void TestWorksheet::digestFollowsEveryStoredField_data() {
     row("point verdict", [](TestRecord& r) { r.points[1].within = true; });
     row("point removed", [](TestRecord& r) { r.points.pop_back(); });
     row("points swapped", [](TestRecord& r) { std::swap(r.points[0], r.points[2]); });
+    row("highest number removed", [](TestRecord& r) { r.highestRemoved = 9; });
     row("transition from", [](TestRecord& r) { r.transitions[0].from = 12200; });
     row("transition climbing", [](TestRecord& r) { r.transitions[0].climbing = 12363; });
     row("transition descending", [](TestRecord& r) { r.transitions[0].descending.reset(); });
