@@ -530,6 +530,17 @@ std::vector<SectionState> SectionStates(const TestRecord& record,
     return states;
 }
 
+std::string SectionStateWords(const SectionState& state) {
+    const std::string done = state.complete ? "complete" : "not complete";
+    if (state.section == Section::Correspondence)
+        return std::string(SectionName(state.section)) + ": " + std::to_string(state.recorded) +
+               (state.recorded == 1 ? " point" : " points") + " recorded (" +
+               (state.planned == 0 ? std::string("none") : std::to_string(state.planned)) +
+               " proposed), " + done;
+    return std::string(SectionName(state.section)) + ": " + std::to_string(state.recorded) +
+           " recorded of " + std::to_string(state.planned) + " planned, " + done;
+}
+
 std::int32_t TestedTo(const TestRecord& record) {
     return record.testedTo.value_or(record.header.maximumAltitude);
 }
