@@ -132,6 +132,7 @@ private slots:
     void hiddenCharactersPrintEscaped();
     void stepsAsATable_data();
     void stepsAsATable();
+    void stepsTableCarriedOntoTheNextPage();
 
 private:
     QTemporaryDir dir_;
@@ -469,6 +470,45 @@ void TestWorksheet::stepsAsATable() {
     QVERIFY2(!text.contains(QChar(0x2026)), qPrintable(text));
     QVERIFY2(!text.contains("step 9:"), qPrintable(text));
     QVERIFY2(text.simplified().contains(shown), qPrintable(shown + "\nin:\n" + text));
+}
+
+// A steps table carried onto the next page takes its headings along: with
+// ever more points before it, the table meets a page break, and every page
+// with a row of it shows the headings above.
+void TestWorksheet::stepsTableCarriedOntoTheNextPage() {
+    TestRecord r = sectionsRecord();
+    for (const int at :
+         {-1000, 0, 500, 1000, 1500, 2000, 3000, 4000, 6000, 8000, 12000, 14000, 16000, 18000}) {
+        corrtest::StepEntry e;
+        e.section = corrtest::Section::Scale;
+        e.set = at;
+        e.first = at;
+        r.steps.push_back(corrtest::MakeStep(r, e));
+    }
+    const QRegularExpression stepRow(R"(^\s*\d+ (leak|scale|hysteresis|baroscale) )",
+                                     QRegularExpression::MultilineOption);
+    const QString headings = "Step Section";
+    int carried = 0;
+    for (int added = 0; added < 40; added += 3) {
+        TestRecord longer = r;
+        for (int i = 0; i < added; ++i) {
+            longer.points.push_back(
+                corrtest::MakePoint(1000, 1000, {ReadingForm::Altitude, "1000", ""}, 1000));
+            longer.pointNumbers.push_back(100 + i);
+        }
+        QTemporaryDir dir;
+        const QString text = pdfText(longer, dir);
+        QVERIFY2(!text.contains(QChar(0x2026)), qPrintable(text));
+        int pagesWithRows = 0;
+        for (const QString& page : text.split('\f')) {
+            if (!page.contains(stepRow))
+                continue;
+            ++pagesWithRows;
+            QVERIFY2(page.simplified().contains(headings), qPrintable(page));
+        }
+        carried += pagesWithRows > 1 ? 1 : 0;
+    }
+    QVERIFY(carried > 0);
 }
 
 QTEST_MAIN(TestWorksheet)
