@@ -3,7 +3,9 @@
 // Test records as earlier programs left them, written here as those
 // programs wrote them: the schema of version 1, what version 2 added to it,
 // and the guards version 2 made, which every file of version 2 holds.
-// Version 3 changed only the guards, to those this program still makes.
+// Version 3 changed only the guards, to those this program still makes;
+// files of versions 4 and 5 are this program's less what later versions
+// added (makeRecordsBefore).
 
 #include "store/database.h"
 
