@@ -620,6 +620,10 @@ std::string CanonicalText(const TestRecord& record) {
         field(at + "serialFormat", r.reading.serialFormat);
         field(at + "message", r.message);
     }
+    // Once a step or point was removed; a record of an older program, which
+    // kept no such number, keeps the digest it was printed with.
+    later("highestRemoved",
+          record.highestRemoved != 0 ? std::to_string(record.highestRemoved) : "");
     field("finished", record.finished ? "yes" : "no");
     field("result", record.result ? ResultName(*record.result) : "");
     // The altimeter system check, in a record that has more than the

@@ -368,6 +368,10 @@ struct TestRecord {
     std::vector<PlannedStep> plan;
     std::vector<Step> steps;
     std::optional<std::int32_t> testedTo;
+    // The highest number a removal took from the test's steps and points (0:
+    // none): the next step or point is numbered after it and after every one
+    // held, so a number once given is never given again.
+    int highestRemoved = 0;
     friend bool operator==(const TestRecord&, const TestRecord&) = default;
 };
 

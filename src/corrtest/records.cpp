@@ -187,6 +187,17 @@ CREATE TABLE steps (
 // The schema version the sections come with.
 constexpr int kSectionsVersion = 5;
 
+// From version 5 to 6: the highest number a removal took from a test's
+// steps and points, so that the next one is never given it again. A column
+// of the test row, kept for a finished test by the guard on that row
+// (finished_test_kept); 0 in every test of an older file, which kept no
+// such number.
+constexpr const char* kMigrateV5ToV6 = R"sql(
+ALTER TABLE tests ADD COLUMN highest_removed INTEGER NOT NULL DEFAULT 0;
+)sql";
+// The schema version the removed numbers come with.
+constexpr int kRemovedNumbersVersion = 6;
+
 // The sections' guards, beside version 3's: every row of the new tables
 // kept as the rows of points are.
 constexpr std::array<Guard, 9> kGuardsSections = {{
@@ -230,7 +241,7 @@ constexpr std::array<Guard, 9> kGuardsSections = {{
      "changed'); END"},
 }};
 
-// Version 3's guards and the sections' together: those of a file of version 5.
+// Version 3's guards and the sections' together: those of a file of version 5 or 6.
 constexpr std::array<Guard, kGuardsV3.size() + kGuardsSections.size()> kGuardsV4 = [] {
     std::array<Guard, kGuardsV3.size() + kGuardsSections.size()> all{};
     std::size_t n = 0;
@@ -243,19 +254,21 @@ constexpr std::array<Guard, kGuardsV3.size() + kGuardsSections.size()> kGuardsV4
 
 // The guards a file of `version` was made with; version 1 had none.
 // Version 4 added columns only, and keeps version 3's guards; version 5
-// adds the sections' guards.
+// adds the sections' guards; version 6 a column of the test row, which
+// finished_test_kept keeps as it keeps every other.
 std::span<const Guard> guardsOf(int version) {
     if (version == 2)
         return kGuardsV2;
     if (version == 3 || version == 4)
         return kGuardsV3;
-    if (version == kSectionsVersion)
+    if (version == kSectionsVersion || version == kRemovedNumbersVersion)
         return kGuardsV4;
     return {};
 }
 
 // The columns load reads of a test; a file of version 2 or 3, read as it
-// is, gives the columns version 4 added as an older record holds them: empty.
+// is, gives the columns version 4 added as an older record holds them:
+// empty; one older than version 6 no removed number.
 std::string testColumns(int version) {
     return std::string("id, registration, make_model, aircraft_serial, transponder_make, "
                        "transponder_model, transponder_serial, encoder_make, encoder_model, "
@@ -265,8 +278,9 @@ std::string testColumns(int version) {
                        "certificate, test_date, supersedes, finished, result, "
                        "(SELECT s.id FROM tests s WHERE s.supersedes = tests.id), ") +
            (version >= 4 ? "certificate_kind, station_name, station_certificate, "
-                           "station_rating, modes_address"
-                         : "'', '', '', '', NULL");
+                           "station_rating, modes_address, "
+                         : "'', '', '', '', NULL, ") +
+           (version >= kRemovedNumbersVersion ? "highest_removed" : "0");
 }
 
 // The store's words; on a full device, with the device named, as the chart's are.
@@ -429,8 +443,12 @@ void createOrMigrate(store::Database& db, const std::string& path) {
             db.exec(guard.sql);
         version = 5;
     }
-    static_assert(kSchemaVersion == kSectionsVersion);
-    db.exec("PRAGMA user_version = 5");
+    if (version == 5) {
+        db.exec(kMigrateV5ToV6);
+        version = 6;
+    }
+    static_assert(kSchemaVersion == kRemovedNumbersVersion);
+    db.exec("PRAGMA user_version = 6");
 }
 
 // Only a regular file of its own: a link is refused, and the chart by name
@@ -816,9 +834,10 @@ StoredPoint RecordStore::recordPoint(std::int64_t id, const conversion::Chart& c
             store::Statement insert(
                 *db_, "INSERT INTO points (test_id, number, set_altitude, altimeter, form, "
                       "reading, serial_format, decoded, difference, within, modes_address) "
-                      "VALUES (?1, max((SELECT ifnull(max(number), 0) FROM points WHERE test_id "
-                      "= ?1), (SELECT ifnull(max(number), 0) FROM steps WHERE test_id = ?1)) + 1, "
-                      "?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, NULLIF(?10, ''))");
+                      "VALUES (?1, max((SELECT highest_removed FROM tests WHERE id = ?1), "
+                      "(SELECT ifnull(max(number), 0) FROM points WHERE test_id = ?1), (SELECT "
+                      "ifnull(max(number), 0) FROM steps WHERE test_id = ?1)) + 1, ?2, ?3, ?4, "
+                      "?5, ?6, ?7, ?8, ?9, NULLIF(?10, ''))");
             insert.bind(1, id);
             insert.bind(2, std::int64_t{point->setAltitude});
             insert.bind(3, std::int64_t{point->altimeter});
@@ -906,6 +925,12 @@ void RecordStore::removeStep(std::int64_t id, int number) {
             throw Error(ErrorKind::NoSuchPoint, "test " + std::to_string(id) +
                                                     " has no step or point " +
                                                     std::to_string(number));
+        // Nor is its number given again.
+        store::Statement kept(*db_, "UPDATE tests SET highest_removed = max(highest_removed, ?) "
+                                    "WHERE id = ?");
+        kept.bind(1, std::int64_t{number});
+        kept.bind(2, id);
+        kept.step();
         change.commit();
     } catch (const Error&) {
         throw;
@@ -1033,6 +1058,7 @@ TestRecord RecordStore::load(std::int64_t id) const {
         c += 3;
         if (const auto address = optionalColumn(s, c++))
             h.modesAddress = static_cast<std::uint32_t>(*address);
+        record.highestRemoved = int32(s, c++);
 
         // A test of an older program is a correspondence test.
         h.system.sections = {Section::Correspondence};

@@ -32,9 +32,11 @@ namespace corrtest {
 // in a file of version 2. Version 4 adds who tested and where, and the Mode
 // S addresses, under version 3's guards; version 5 adds the sections of the
 // altimeter system check, their stored plan and their steps, guarded alike.
-// A file of version 2, 3 or 4 read as it is shows what it lacks empty, its
-// tests as correspondence tests.
-inline constexpr int kSchemaVersion = 5;
+// Version 6 keeps the highest number a removal took from each test, so
+// that no number is given twice. A file of version 2, 3 or 4 read as it is
+// shows what it lacks empty, its tests as correspondence tests; one of
+// version 5 no removed number.
+inline constexpr int kSchemaVersion = 6;
 
 // What a step stored, as its own transaction saw it.
 struct StoredPoint {
@@ -91,8 +93,9 @@ public:
     // fills, or raises Error (BadStep) and stores nothing); gives it judged
     // as the storing transaction saw the record.
     JudgedStep recordStep(std::int64_t id, const StepEntry& entry);
-    // Removes the step or point of that number; the others keep theirs.
-    // Raises Error (NoSuchPoint) when the test has neither.
+    // Removes the step or point of that number; the others keep theirs, and
+    // no later step or point is given it. Raises Error (NoSuchPoint) when the
+    // test has neither.
     void removeStep(std::int64_t id, int number);
     void removePoint(std::int64_t id, int number) { removeStep(id, number); }
     void addTransition(std::int64_t id, const Transition& transition);

@@ -101,9 +101,10 @@ const Step* recordedNumbered(const TestRecord& record, int planned) {
     return nullptr;
 }
 
-// The number the next step or point of `record` takes.
+// The number the next step or point of `record` takes: after every one it
+// holds and every one removed.
 int nextNumber(const TestRecord& record) {
-    int last = 0;
+    int last = record.highestRemoved;
     for (const int n : record.pointNumbers)
         last = std::max(last, n);
     for (const Step& s : record.steps)
@@ -562,6 +563,17 @@ std::vector<SectionState> SectionStates(const TestRecord& record,
         states.push_back(state);
     }
     return states;
+}
+
+std::string SectionStateWords(const SectionState& state) {
+    const std::string done = state.complete ? "complete" : "not complete";
+    if (state.section == Section::Correspondence)
+        return std::string(SectionName(state.section)) + ": " + std::to_string(state.recorded) +
+               (state.recorded == 1 ? " point" : " points") + " recorded (" +
+               (state.planned == 0 ? std::string("none") : std::to_string(state.planned)) +
+               " proposed), " + done;
+    return std::string(SectionName(state.section)) + ": " + std::to_string(state.recorded) +
+           " recorded of " + std::to_string(state.planned) + " planned, " + done;
 }
 
 std::int32_t TestedTo(const TestRecord& record) {

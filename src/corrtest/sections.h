@@ -158,6 +158,11 @@ struct SectionState {
 // (c) asks for a sufficient number).
 std::vector<SectionState> SectionStates(const TestRecord& record,
                                         std::optional<std::int32_t> testedTo = std::nullopt);
+// A section's state as the tool, the worksheet and the window word it:
+// "scale: 13 recorded of 14 planned, not complete"; the correspondence
+// section's points as the advice they are, "correspondence: 2 points
+// recorded (6 proposed), complete".
+std::string SectionStateWords(const SectionState& state);
 
 // The maximum altitude to which the altimeters and the altitude reporting
 // system were tested, in feet: the altitude 14 CFR 91.411(d) allows no IFR

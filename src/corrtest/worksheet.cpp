@@ -51,24 +51,78 @@ QString indication(const char* direction, const std::optional<std::int32_t>& at,
 // line after the first indented by two blanks. 100 characters of the
 // worksheet's font fit well within the width of an A4 page.
 constexpr qsizetype kLineCharacters = 100;
-void addParagraph(std::vector<QString>& lines, const QString& text) {
+void addParagraph(std::vector<report::ClosingLine>& lines, const QString& text) {
     QString line;
     for (const QString& word : text.split(' ', Qt::SkipEmptyParts)) {
         if (!line.isEmpty() && line.size() + 1 + word.size() > kLineCharacters) {
-            lines.push_back(line);
+            lines.emplace_back(line);
             line = "  ";
         }
         line += (line.isEmpty() || line == "  " ? "" : " ") + word;
     }
     if (!line.isEmpty())
-        lines.push_back(line);
+        lines.emplace_back(line);
+}
+
+// The columns of the steps table, beside those of the points table.
+std::vector<report::Column> stepColumns() {
+    return {{"step", "Step", 28, report::Alignment::Right},
+            {"section", "Section", 56, report::Alignment::Left},
+            {"at", "At", 48, report::Alignment::Right},
+            {"inHg", "inHg", 42, report::Alignment::Right},
+            {"hPa", "hPa", 42, report::Alignment::Right},
+            {"reading", "Reading (ft)", 122, report::Alignment::Left},
+            {"expected", "Expected (ft)", 64, report::Alignment::Right},
+            {"error", "Error (ft)", 46, report::Alignment::Right},
+            {"tolerance", "Tol. (ft)", 42, report::Alignment::Right},
+            {"verdict", "Verdict", 52, report::Alignment::Left}};
+}
+
+// A recorded step as a row of the steps table: where it was taken and the
+// pressure the test set held, in inHg and hPa (a barometric scale step: the
+// setting), what
+// was read, what it should have read (the reading less its error), and its
+// verdict against the tolerance of the appendix's table.
+std::vector<QString> stepRow(const JudgedStep& j) {
+    const PlannedStep& p = j.planned;
+    const bool baro = p.role == StepRole::BaroScale;
+    const std::int32_t read = j.step.second ? *j.step.second : j.step.first;
+    QString reading = QString::number(read);
+    if (j.step.second)
+        reading = QString("start %1, after %2").arg(j.step.first).arg(*j.step.second);
+    else if (j.step.section == Section::Friction)
+        reading = QString("change %1").arg(j.step.first);
+    QString verdict = "waiting";
+    switch (j.verdict) {
+    case StepVerdict::Within:
+        verdict = "within";
+        break;
+    case StepVerdict::Outside:
+        verdict = "OUTSIDE";
+        break;
+    case StepVerdict::Reference:
+        verdict = "reference";
+        break;
+    case StepVerdict::Pending:
+        break;
+    }
+    return {QString::number(j.step.number),
+            SectionName(j.step.section),
+            baro ? QString("setting") : feet(p.altitude),
+            q(InHgText(StepPressureInHg(p))),
+            q(HpaText(StepPressureHpa(p))),
+            reading,
+            j.error ? QString::number(std::int64_t{read} - *j.error) : QString(),
+            j.error ? (*j.error > 0 ? "+" : "") + QString::number(*j.error) : QString(),
+            p.tolerance ? QString::number(*p.tolerance) : QString("none"),
+            verdict};
 }
 
 // The maintenance record entry 14 CFR 43.9(a) asks for, and the tested-to
 // altitude Appendix E (d) and 91.411(d) ask for, in the record's words.
-std::vector<QString> recordEntry(const TestRecord& record) {
+std::vector<report::ClosingLine> recordEntry(const TestRecord& record) {
     const TestHeader& h = record.header;
-    std::vector<QString> lines;
+    std::vector<report::ClosingLine> lines;
     lines.emplace_back("");
     lines.emplace_back("Description of work (14 CFR 43.9(a)(1)):");
     addParagraph(
@@ -99,13 +153,18 @@ std::vector<QString> recordEntry(const TestRecord& record) {
                             "Appendix E, paragraphs (a) and (b), that the test asks for, each "
                             "step against the tolerance of the appendix's tables:");
         for (const SectionState& state : sections)
-            lines.push_back(QString("Section %1: %2 recorded of %3 planned, %4")
-                                .arg(SectionName(state.section))
-                                .arg(state.recorded)
-                                .arg(state.planned)
-                                .arg(state.complete ? "complete" : "not complete"));
-        for (const JudgedStep& step : JudgedSteps(record))
-            addParagraph(lines, q(StepWords(step)));
+            lines.emplace_back("Section " + q(SectionStateWords(state)));
+        const std::vector<JudgedStep> steps = JudgedSteps(record);
+        if (steps.empty()) {
+            lines.emplace_back("Steps: none recorded");
+        } else {
+            std::vector<QString> headings;
+            for (const report::Column& column : stepColumns())
+                headings.push_back(column.heading);
+            lines.emplace_back(std::move(headings), true);
+            for (const JudgedStep& step : steps)
+                lines.emplace_back(stepRow(step), false);
+        }
     }
     addParagraph(
         lines,
@@ -177,14 +236,18 @@ report::Report Worksheet(const TestRecord& record, const std::filesystem::path& 
         QString form = FormName(p.reading.form);
         if (!p.reading.serialFormat.empty())
             form += " " + q(p.reading.serialFormat);
-        table.rows.push_back({QString::number(i + 1), QString::number(p.setAltitude),
+        // Its number in the record, as the tool and the window show it.
+        const int number =
+            i < record.pointNumbers.size() ? record.pointNumbers[i] : static_cast<int>(i + 1);
+        table.rows.push_back({QString::number(number), QString::number(p.setAltitude),
                               QString::number(p.altimeter), q(p.reading.text), form,
                               QString::number(p.decoded),
                               (p.difference > 0 ? "+" : "") + QString::number(p.difference),
                               p.within ? "within" : "OUTSIDE"});
     }
 
-    std::vector<QString>& closing = def.closingLines;
+    def.closingColumns = stepColumns();
+    std::vector<report::ClosingLine>& closing = def.closingLines;
     closing.emplace_back(record.transitions.empty() ? "Transitions: none recorded"
                                                     : "Transitions:");
     for (const Transition& t : record.transitions) {
@@ -210,7 +273,7 @@ report::Report Worksheet(const TestRecord& record, const std::filesystem::path& 
                  due             ? q(DateText(*due))
                  : record.result ? QString("none, the test failed (only a PASS carries a due date)")
                                  : QString("none until the test is finished with a PASS")));
-    for (QString& line : recordEntry(record))
+    for (report::ClosingLine& line : recordEntry(record))
         closing.push_back(std::move(line));
     closing.emplace_back(
         QString("Technician: %1    Certificate: %2").arg(q(h.technician), q(h.certificate)));

@@ -906,9 +906,7 @@ int show(Invocation& call, corrtest::RecordStore& records) {
     for (const corrtest::Transition& t : r.transitions)
         std::cout << transitionWords(t, true) << '\n';
     for (const corrtest::SectionState& state : corrtest::SectionStates(r, r.testedTo))
-        std::cout << "section " << corrtest::SectionName(state.section) << ": " << state.recorded
-                  << " recorded of " << state.planned << " planned, "
-                  << (state.complete ? "complete" : "not complete") << '\n';
+        std::cout << "section " << corrtest::SectionStateWords(state) << '\n';
     for (const corrtest::JudgedStep& j : corrtest::JudgedSteps(r))
         std::cout << corrtest::StepWords(j) << '\n';
     std::cout << "result: " << (r.result ? corrtest::ResultName(*r.result) : "not finished");

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace report {
@@ -48,6 +49,19 @@ struct Band {
     QString right;
 };
 
+// A closing line of a form built in code: a text across the page, or, with
+// cells, a row of the definition's closingColumns drawn as the report's rows
+// are (a heading row shaded and bold, as the column headings).
+struct ClosingLine {
+    // From its text, so that a line of text is written as one.
+    ClosingLine(QString line = {}) : text(std::move(line)) {}
+    ClosingLine(std::vector<QString> row, bool isHeading)
+        : cells(std::move(row)), heading(isHeading) {}
+    QString text;
+    std::vector<QString> cells; // one per closing column, when a row
+    bool heading = false;
+};
+
 struct ReportDefinition {
     QString title;
     QString database; // always the chart database beside the report
@@ -65,7 +79,10 @@ struct ReportDefinition {
     // Lines of a form built in code (a worksheet), never read from a report
     // file: under the title on the first page, and after the last row.
     std::vector<QString> leadLines;
-    std::vector<QString> closingLines;
+    std::vector<ClosingLine> closingLines;
+    // The columns of the closing lines that are rows, across the page's
+    // width as the report's columns are (their field unused).
+    std::vector<Column> closingColumns;
 };
 
 // Raises report::Error naming the first thing wrong with the text.

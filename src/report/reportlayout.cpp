@@ -22,6 +22,21 @@ std::size_t rowsThatFit(double height, double pitch) {
     return height <= 0 ? 0 : static_cast<std::size_t>(std::floor(height / pitch + 1e-9));
 }
 
+// The columns across the content's width, each its share of their weights.
+void spread(const PageGeometry& g, const std::vector<Column>& columns, std::vector<double>& lefts,
+            std::vector<double>& widths) {
+    double totalWeight = 0;
+    for (const Column& column : columns)
+        totalWeight += column.width;
+    double left = g.contentLeft();
+    for (const Column& column : columns) {
+        const double width = g.contentWidth() * column.width / totalWeight;
+        lefts.push_back(left);
+        widths.push_back(width);
+        left += width;
+    }
+}
+
 } // namespace
 
 QPageSize ToPageSize(PageSizeName name) {
@@ -52,32 +67,39 @@ ReportLayout Paginate(const ReportDefinition& definition, std::size_t rowCount) 
     g.headerTop = g.margin;
     g.footerTop = g.pageSize.height() - g.margin - g.bandHeight;
 
-    double totalWeight = 0;
-    for (const Column& column : definition.columns)
-        totalWeight += column.width;
-    double left = g.contentLeft();
-    for (const Column& column : definition.columns) {
-        const double width = g.contentWidth() * column.width / totalWeight;
-        g.columnLeft.push_back(left);
-        g.columnWidth.push_back(width);
-        left += width;
-    }
+    spread(g, definition.columns, g.columnLeft, g.columnWidth);
+    spread(g, definition.closingColumns, g.closingColumnLeft, g.closingColumnWidth);
 
     const std::size_t firstPageRows = rowsThatFit(g.footerTop - g.firstRowTop(0), g.rowPitch);
     const std::size_t otherPageRows = rowsThatFit(g.footerTop - g.firstRowTop(1), g.rowPitch);
     if (firstPageRows == 0)
         throw Error("the page is too small for one row of the report");
 
-    // The closing lines follow the rows, a row pitch each, onto more pages if need be.
-    const std::size_t closing = definition.closingLines.size();
+    // The closing lines follow the rows, a row pitch each, onto more pages if
+    // need be; a table among them carried onto a page takes its heading along.
+    const std::vector<ClosingLine>& lines = definition.closingLines;
+    const std::size_t closing = lines.size();
+    std::optional<std::size_t> heading; // of the table the next closing line is in
     std::size_t next = 0;
     std::size_t nextClosing = 0;
     do {
         const std::size_t fit = layout.pages.empty() ? firstPageRows : otherPageRows;
         const std::size_t count = std::min(fit, rowCount - next);
-        const std::size_t closingCount = std::min(fit - count, closing - nextClosing);
-        layout.pages.push_back({next, count, nextClosing, closingCount});
+        std::size_t room = fit - count;
+        std::optional<std::size_t> repeated;
+        if (heading && nextClosing != 0 && nextClosing < closing && room > 1 &&
+            !lines[nextClosing].cells.empty() && !lines[nextClosing].heading) {
+            repeated = heading;
+            --room;
+        }
+        const std::size_t closingCount = std::min(room, closing - nextClosing);
+        layout.pages.push_back({next, count, nextClosing, closingCount, repeated});
         next += count;
+        for (std::size_t i = nextClosing; i < nextClosing + closingCount; ++i)
+            if (lines[i].cells.empty())
+                heading.reset();
+            else if (lines[i].heading)
+                heading = i;
         nextClosing += closingCount;
     } while (next < rowCount || nextClosing < closing);
     return layout;

@@ -12,6 +12,7 @@
 #include <QSizeF>
 
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 namespace report {
@@ -30,6 +31,9 @@ struct PageGeometry {
     double footerTop = 0;
     std::vector<double> columnLeft;
     std::vector<double> columnWidth;
+    // The closing lines' columns, as the report's.
+    std::vector<double> closingColumnLeft;
+    std::vector<double> closingColumnWidth;
 
     double contentLeft() const { return margin; }
     double contentWidth() const { return pageSize.width() - 2 * margin; }
@@ -46,6 +50,9 @@ struct PageSlice {
     // The closing lines on the page, each a row pitch, after its rows.
     std::size_t firstClosing = 0;
     std::size_t closingCount = 0;
+    // A page that begins inside a table of closing lines shows its heading
+    // again first (the closing line of that index), a row pitch before them.
+    std::optional<std::size_t> repeatedHeading;
 };
 
 struct ReportLayout {

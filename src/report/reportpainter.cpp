@@ -104,14 +104,18 @@ void PaintPage(QPainter& p, const Report& report, int pageIndex) {
                      def.leadLines[i], Qt::AlignLeft, 0);
     }
 
+    // The headings head the rows: a later page holding none (only closing
+    // lines) shows none.
     const double headingTop = g.headingTop(pageIndex);
-    p.fillRect(QRectF(left, headingTop, g.contentWidth(), g.headingHeight), kHeadingShade);
-    p.setFont(pointFont(def.fontFamily, g.fontSize, true, device));
-    for (std::size_t c = 0; c < def.columns.size(); ++c)
-        drawCell(p, QRectF(g.columnLeft[c], headingTop, g.columnWidth[c], g.headingHeight),
-                 def.columns[c].heading, toQt(def.columns[c].align), padding);
-    p.drawLine(QPointF(left, headingTop + g.headingHeight),
-               QPointF(right, headingTop + g.headingHeight));
+    if (pageIndex == 0 || slice.rowCount != 0) {
+        p.fillRect(QRectF(left, headingTop, g.contentWidth(), g.headingHeight), kHeadingShade);
+        p.setFont(pointFont(def.fontFamily, g.fontSize, true, device));
+        for (std::size_t c = 0; c < def.columns.size(); ++c)
+            drawCell(p, QRectF(g.columnLeft[c], headingTop, g.columnWidth[c], g.headingHeight),
+                     def.columns[c].heading, toQt(def.columns[c].align), padding);
+        p.drawLine(QPointF(left, headingTop + g.headingHeight),
+                   QPointF(right, headingTop + g.headingHeight));
+    }
 
     p.setFont(pointFont(def.fontFamily, g.fontSize, false, device));
     const double firstTop = g.firstRowTop(pageIndex);
@@ -125,10 +129,37 @@ void PaintPage(QPainter& p, const Report& report, int pageIndex) {
                      toQt(def.columns[c].align), padding);
     }
 
-    for (std::size_t i = 0; i < slice.closingCount; ++i) {
-        const double top = firstTop + static_cast<double>(slice.rowCount + i) * g.rowPitch;
-        drawCell(p, QRectF(left, top, g.contentWidth(), g.rowPitch),
-                 def.closingLines[slice.firstClosing + i], Qt::AlignLeft, 0);
+    // A closing row is shaded as the report's rows are, every other one
+    // after its heading.
+    double top = firstTop + static_cast<double>(slice.rowCount) * g.rowPitch;
+    const auto drawClosing = [&](const ClosingLine& line, std::size_t sinceHeading) {
+        if (line.cells.empty()) {
+            drawCell(p, QRectF(left, top, g.contentWidth(), g.rowPitch), line.text, Qt::AlignLeft,
+                     0);
+        } else {
+            if (line.heading)
+                p.fillRect(QRectF(left, top, g.contentWidth(), g.rowPitch), kHeadingShade);
+            else if (sinceHeading % 2 == 0)
+                p.fillRect(QRectF(left, top, g.contentWidth(), g.rowPitch), kRowShade);
+            p.setFont(pointFont(def.fontFamily, g.fontSize, line.heading, device));
+            for (std::size_t c = 0; c < line.cells.size() && c < def.closingColumns.size(); ++c)
+                drawCell(p,
+                         QRectF(g.closingColumnLeft[c], top, g.closingColumnWidth[c], g.rowPitch),
+                         line.cells[c], toQt(def.closingColumns[c].align), padding);
+            p.setFont(pointFont(def.fontFamily, g.fontSize, false, device));
+            if (line.heading)
+                p.drawLine(QPointF(left, top + g.rowPitch), QPointF(right, top + g.rowPitch));
+        }
+        top += g.rowPitch;
+    };
+    if (slice.repeatedHeading)
+        drawClosing(def.closingLines[*slice.repeatedHeading], 0);
+    std::size_t sinceHeading = 0;
+    for (std::size_t i = 0; i < slice.firstClosing + slice.closingCount; ++i) {
+        const ClosingLine& line = def.closingLines[i];
+        sinceHeading = line.heading || line.cells.empty() ? 0 : sinceHeading + 1;
+        if (i >= slice.firstClosing)
+            drawClosing(line, sinceHeading);
     }
 
     p.drawLine(QPointF(left, g.footerTop + g.bandHeight * 0.2),

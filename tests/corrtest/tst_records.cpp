@@ -68,6 +68,8 @@ private slots:
     void storedAsRecorded();
     void refusedReadingStoresNoPoint();
     void removedPointsKeepTheirNumbers();
+    void removedHighestNumberIsNotGivenAgain_data();
+    void removedHighestNumberIsNotGivenAgain();
     void finishedTestIsKept_data();
     void finishedTestIsKept();
     void finishedTestIsKeptFromOtherTools_data();
@@ -87,6 +89,7 @@ private slots:
     void newerSchemaIsRefused();
     void sectionsStoredWithTheirPlan();
     void versionFourIsReadAndUpgradedForChanges();
+    void versionFiveIsReadAndUpgradedForChanges();
     void otherFilesAreRefused_data();
     void otherFilesAreRefused();
 
@@ -177,6 +180,76 @@ void TestRecords::removedPointsKeepTheirNumbers() {
     QCOMPARE(corrtest::PointTable(record).at(1).number, 4);
 }
 
+// The highest number of a test removed, and those recorded next: a step
+// ("leak", "scale 10000") or a point ("point") each, or the removal of the
+// highest number held ("remove"); with the numbers each recorded one takes.
+void TestRecords::removedHighestNumberIsNotGivenAgain_data() {
+    QTest::addColumn<QStringList>("recorded");
+    QTest::addColumn<QStringList>("next");
+    QTest::addColumn<QList<int>>("numbers");
+    QTest::newRow("a point, then a point")
+        << QStringList{"leak", "point", "point"} << QStringList{"point"} << QList<int>{4};
+    QTest::newRow("a step, then the same step")
+        << QStringList{"point", "leak"} << QStringList{"leak"} << QList<int>{3};
+    QTest::newRow("a step, then a point")
+        << QStringList{"point", "scale 10000"} << QStringList{"point"} << QList<int>{3};
+    QTest::newRow("a point, then a step")
+        << QStringList{"leak", "point"} << QStringList{"scale 10000"} << QList<int>{3};
+    // Each removal keeps its number given, the later one too.
+    QTest::newRow("the highest twice")
+        << QStringList{"point", "leak"} << QStringList{"point", "remove", "leak", "point"}
+        << QList<int>{3, 0, 4, 5};
+}
+
+void TestRecords::removedHighestNumberIsNotGivenAgain() {
+    QFETCH(QStringList, recorded);
+    QFETCH(QStringList, next);
+    QFETCH(QList<int>, numbers);
+    corrtest::TestHeader h = fixture::testHeader("N5521K", 12500);
+    h.system.sections = {corrtest::Section::Leak, corrtest::Section::Scale,
+                         corrtest::Section::Correspondence};
+    corrtest::RecordStore records(appDir_);
+    const std::int64_t id = records.start(h);
+    int altitude = 0;
+    int highest = 0;
+    // Records `what`, or removes the highest number held; gives the number.
+    const auto record = [&](const QString& what) {
+        if (what == "remove") {
+            records.removeStep(id, highest);
+            return 0;
+        }
+        if (what == "point") {
+            altitude += 1000;
+            return highest = records
+                                 .recordPoint(id, chart_, altitude, altitude,
+                                              {ReadingForm::Altitude, std::to_string(altitude), ""})
+                                 .number;
+        }
+        if (what == "leak")
+            return highest = records.recordStep(id, leakStep()).step.number;
+        corrtest::StepEntry scale;
+        scale.section = corrtest::Section::Scale;
+        scale.set = what.section(' ', 1).toInt();
+        scale.first = *scale.set;
+        return highest = records.recordStep(id, scale).step.number;
+    };
+    for (int i = 0; i < recorded.size(); ++i)
+        QCOMPARE(record(recorded[i]), i + 1);
+    const int removed = highest;
+    record("remove");
+    int lastRemoved = removed;
+    for (int i = 0; i < next.size(); ++i) {
+        if (next[i] == "remove")
+            lastRemoved = highest;
+        QCOMPARE(record(next[i]), numbers[i]);
+    }
+    // The record keeps the highest number removed, and its digest covers it.
+    const corrtest::TestRecord stored = records.load(id);
+    QCOMPARE(stored.highestRemoved, lastRemoved);
+    QVERIFY(corrtest::CanonicalText(stored).find("highestRemoved=" + std::to_string(lastRemoved)) !=
+            std::string::npos);
+}
+
 void TestRecords::finishedTestIsKept_data() {
     QTest::addColumn<int>("change");
     QTest::newRow("add a point") << 0;
@@ -236,6 +309,9 @@ void TestRecords::finishedTestIsKeptFromOtherTools_data() {
     QTest::newRow("tests: give a finished test a Mode S address")
         << "UPDATE tests SET modes_address = 4735190 WHERE id = 2";
     QTest::newRow("tests: reopen a finished test") << "UPDATE tests SET finished = 0 WHERE id = 2";
+    // A step number removed from a finished test is never taken back.
+    QTest::newRow("tests: change a finished test's highest number removed")
+        << "UPDATE tests SET highest_removed = 0 WHERE id = 1";
     QTest::newRow("tests: renumber a finished test") << "UPDATE tests SET id = 9 WHERE id = 1";
     QTest::newRow("tests: remove a finished test") << "DELETE FROM tests WHERE id = 1";
     QTest::newRow("tests: remove an open test") << "DELETE FROM tests WHERE id = 3";
@@ -833,11 +909,70 @@ void TestRecords::versionFourIsReadAndUpgradedForChanges() {
         QCOMPARE(records.load(id).testedTo, std::optional(10000));
     }
     store::Database db(recordsPath(), store::OpenMode::ReadWrite, std::string());
-    QCOMPARE(db.pragma("PRAGMA user_version"), std::string("5"));
+    QCOMPARE(db.pragma("PRAGMA user_version"), std::to_string(corrtest::kSchemaVersion));
     QCOMPARE(fixture::recordTriggers(db).size(), std::size_t{21});
     try {
         db.exec("UPDATE test_sections SET tested_to = 14000");
         QFAIL("a finished test's altitude tested to was changed");
+    } catch (const store::Error& e) {
+        QVERIFY2(QString(e.what()).contains("a finished test cannot be changed"), e.what());
+    }
+}
+
+// A file of version 5 reads as it is, with no number removed and every
+// step and point under its number, and the same digest; a change brings it
+// to version 6, whose removals keep their numbers given, under the same guards.
+void TestRecords::versionFiveIsReadAndUpgradedForChanges() {
+    std::int64_t id = 0;
+    std::int64_t finished = 0;
+    {
+        corrtest::RecordStore records(appDir_);
+        finished = records.start(withLeak(header("N5521K", "2026-12-24")));
+        records.addPoint(finished, chart_, 5000, 5000, {ReadingForm::Squawk, "4220", ""});
+        records.recordStep(finished, leakStep());
+        records.finish(finished);
+        id = records.start(withLeak(header("N77", "2026-12-26")));
+        for (const int a : {1000, 2000, 3000})
+            records.addPoint(id, chart_, a, a, {ReadingForm::Altitude, std::to_string(a), ""});
+        records.recordStep(id, leakStep());
+        records.removePoint(id, 2);
+    }
+    fixture::makeRecordsVersionFive(recordsPath());
+    corrtest::TestRecord record;
+    std::string digest;
+    {
+        const corrtest::RecordStore records(appDir_, corrtest::RecordStore::Access::Read);
+        record = records.load(id);
+        digest = corrtest::RecordDigest(records.load(finished));
+    }
+    QCOMPARE(record.pointNumbers, std::vector<int>({1, 3}));
+    QCOMPARE(record.steps.at(0).number, 4);
+    QCOMPARE(record.highestRemoved, 0);
+    QVERIFY(corrtest::CheckRecords(appDir_).find("schema 5, brought up to date by the next "
+                                                 "change") != std::string::npos);
+    {
+        corrtest::RecordStore records(appDir_);
+        QVERIFY(records.load(id) == record);
+        QCOMPARE(corrtest::RecordDigest(records.load(finished)), digest);
+        // Numbered after every one held; the highest removed is not given again.
+        QCOMPARE(
+            records.recordPoint(id, chart_, 4000, 4000, {ReadingForm::Altitude, "4000", ""}).number,
+            5);
+        records.removePoint(id, 5);
+        QCOMPARE(
+            records.recordPoint(id, chart_, 4000, 4000, {ReadingForm::Altitude, "4000", ""}).number,
+            6);
+        QCOMPARE(records.load(id).highestRemoved, 5);
+        records.finish(id);
+    }
+    QVERIFY(corrtest::CheckRecords(appDir_).find("schema") == std::string::npos);
+    store::Database db(recordsPath(), store::OpenMode::ReadWrite, std::string());
+    QCOMPARE(db.pragma("PRAGMA user_version"), std::to_string(corrtest::kSchemaVersion));
+    QCOMPARE(fixture::recordTriggers(db).size(), std::size_t{21});
+    // Another program may not take the finished test's removed number back.
+    try {
+        db.exec(("UPDATE tests SET highest_removed = 0 WHERE id = " + std::to_string(id)).c_str());
+        QFAIL("a finished test's highest number removed was changed");
     } catch (const store::Error& e) {
         QVERIFY2(QString(e.what()).contains("a finished test cannot be changed"), e.what());
     }

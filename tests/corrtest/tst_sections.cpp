@@ -19,6 +19,7 @@ using corrtest::StepVerdict;
 
 Q_DECLARE_METATYPE(corrtest::Section)
 Q_DECLARE_METATYPE(corrtest::StepVerdict)
+Q_DECLARE_METATYPE(corrtest::SectionState)
 
 namespace {
 
@@ -91,6 +92,8 @@ private slots:
     void stepsRefused();
     void stepsKeepTheirNumbers();
     void result();
+    void sectionStateWords_data();
+    void sectionStateWords();
 };
 
 void TestSections::verdictsAtTheTolerance_data() {
@@ -485,6 +488,9 @@ void TestSections::stepsKeepTheirNumbers() {
     // With the reading before the tests removed, the one after waits for it.
     r.steps.pop_back();
     QCOMPARE(corrtest::JudgeStep(r, after).verdict, StepVerdict::Pending);
+    // Nor is a removed number given again: the next follows the highest removed.
+    r.highestRemoved = 4;
+    QCOMPARE(corrtest::MakeStep(r, entry(Section::AfterEffect, {}, 35)).number, 5);
 }
 
 void TestSections::result() {
@@ -529,6 +535,33 @@ void TestSections::result() {
     // The tested-to altitude lies below the maximum.
     QVERIFY_THROWS_EXCEPTION(corrtest::Error, corrtest::CheckTestedTo(r, 12500));
     corrtest::CheckTestedTo(r, 12400);
+}
+
+// Each section's state in words: the correspondence section's points are
+// advice, so its words count points recorded beside those proposed.
+void TestSections::sectionStateWords_data() {
+    QTest::addColumn<corrtest::SectionState>("state");
+    QTest::addColumn<QString>("words");
+    QTest::newRow("correspondence, complete")
+        << corrtest::SectionState{Section::Correspondence, 6, 1, 2, 1, true}
+        << "correspondence: 2 points recorded (6 proposed), complete";
+    QTest::newRow("correspondence, one point, more than proposed")
+        << corrtest::SectionState{Section::Correspondence, 0, 1, 1, 1, true}
+        << "correspondence: 1 point recorded (none proposed), complete";
+    QTest::newRow("correspondence, none recorded")
+        << corrtest::SectionState{Section::Correspondence, 4, 1, 0, 0, false}
+        << "correspondence: 0 points recorded (4 proposed), not complete";
+    QTest::newRow("scale, tested to a lower altitude")
+        << corrtest::SectionState{Section::Scale, 14, 13, 13, 13, true}
+        << "scale: 13 recorded of 14 planned, complete";
+    QTest::newRow("leak, not complete") << corrtest::SectionState{Section::Leak, 1, 1, 0, 0, false}
+                                        << "leak: 0 recorded of 1 planned, not complete";
+}
+
+void TestSections::sectionStateWords() {
+    QFETCH(corrtest::SectionState, state);
+    QFETCH(QString, words);
+    QCOMPARE(QString::fromStdString(corrtest::SectionStateWords(state)), words);
 }
 
 QTEST_APPLESS_MAIN(TestSections)

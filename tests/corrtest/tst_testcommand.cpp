@@ -328,7 +328,7 @@ void TestTestCommand::showPrintsTheWholeRecord() {
              "1231 ft (-19 ft)\n"
              "transition 3000 to 3100 ft, nominal 3050 ft, climbing not measured, descending "
              "3030 ft (-20 ft)\n"
-             "section correspondence: 2 recorded of 6 planned, complete\n"
+             "section correspondence: 2 points recorded (6 proposed), complete\n"
              "result: not finished\n"
              "digest " +
                  digest + "\n");
@@ -376,15 +376,23 @@ void TestTestCommand::worksheetCarriesTheSections() {
     h.system.sections = {corrtest::Section::Leak, corrtest::Section::Correspondence};
     const auto started = gillham({"test", "start", "-"}, fixture::testDescription(h));
     QVERIFY2(started.exitCode == 0, qPrintable(started.err));
+    // The points the start proposed, one object a line of the plan.
+    int proposed = 0;
+    for (const QString& line : gillham({"test", "plan", "1", "--json"}).out.split('\n'))
+        proposed += jsonOf(line).value("section").toString() == "correspondence" ? 1 : 0;
+    QVERIFY(proposed > 0);
     const auto leak = gillham({"test", "record", "1", "leak", "start=1000", "after=950"});
     QVERIFY2(leak.exitCode == 0, qPrintable(leak.err));
     const QString pdf = dir_->filePath("sections.pdf");
     QCOMPARE(gillham({"test", "export", "1", "--pdf", pdf}).exitCode, 0);
-    const QString text = fixture::runTool("pdftotext", {pdf, "-"}).out.simplified();
+    // Read in the page's layout, a table's row on one line.
+    const QString text = fixture::runTool("pdftotext", {"-layout", pdf, "-"}).out.simplified();
     QVERIFY2(text.contains("Section leak: 1 recorded of 1 planned, complete"), qPrintable(text));
-    QVERIFY2(text.contains("Section correspondence: 0 recorded of"), qPrintable(text));
-    QVERIFY2(text.contains("step 1: leak"), qPrintable(text));
-    QVERIFY2(text.contains("start 1000 ft, after 950 ft, error -50 ft, within 100 ft"),
+    QVERIFY2(text.contains("Section correspondence: 0 points recorded (" +
+                           QString::number(proposed) + " proposed), not complete"),
+             qPrintable(text));
+    // The step as a row of the steps table.
+    QVERIFY2(text.contains("1 leak 1000 ft 28.856 977.2 start 1000, after 950 1000 -50 100 within"),
              qPrintable(text));
     QVERIFY2(!text.contains("are not part of this record"), qPrintable(text));
 }

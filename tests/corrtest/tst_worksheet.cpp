@@ -56,6 +56,43 @@ TestRecord sampleRecord() {
     return r;
 }
 
+// The sample with the static system test, the scale error, hysteresis and
+// the barometric scale beside the correspondence test: its points numbered as
+// a record with removals holds them, and four steps after them, one of each
+// verdict but a wait.
+TestRecord sectionsRecord() {
+    TestRecord r = sampleRecord();
+    r.finished = false;
+    r.result.reset();
+    corrtest::TestHeader& h = r.header;
+    h.system = {{corrtest::Section::Leak, corrtest::Section::Scale, corrtest::Section::Hysteresis,
+                 corrtest::Section::BaroScale, corrtest::Section::Correspondence},
+                false,
+                {},
+                2810,
+                2850};
+    r.plan = corrtest::PlanSteps(h, {{640, false}, {9000, false}});
+    r.pointNumbers = {2, 5, 6, 8};
+    const auto add = [&](corrtest::Section section, std::optional<std::int32_t> at,
+                         std::int32_t first, std::optional<std::int32_t> second = std::nullopt) {
+        corrtest::StepEntry e;
+        e.section = section;
+        if (section == corrtest::Section::BaroScale)
+            e.setting = at;
+        else
+            e.set = at;
+        e.first = first;
+        e.second = second;
+        r.steps.push_back(corrtest::MakeStep(r, e));
+    };
+    add(corrtest::Section::Leak, {}, 1000, 950);
+    add(corrtest::Section::Scale, 10000, 10081);
+    add(corrtest::Section::BaroScale, 2810, -1720);
+    // 50 percent of 18,500 ft is not in Table I: a reading for the hysteresis test only.
+    add(corrtest::Section::Scale, 9250, 9260);
+    return r;
+}
+
 QString pdfText(const TestRecord& record, const QTemporaryDir& dir) {
     const QString pdf = dir.filePath("worksheet.pdf");
     if (const auto late =
@@ -93,6 +130,9 @@ private slots:
     void dueDateAndReturnToServiceFollowTheResult();
     void longTestRunsOntoMorePages();
     void hiddenCharactersPrintEscaped();
+    void stepsAsATable_data();
+    void stepsAsATable();
+    void stepsTableCarriedOntoTheNextPage();
 
 private:
     QTemporaryDir dir_;
@@ -218,6 +258,7 @@ void TestWorksheet::digestFollowsEveryStoredField_data() {
     row("point verdict", [](TestRecord& r) { r.points[1].within = true; });
     row("point removed", [](TestRecord& r) { r.points.pop_back(); });
     row("points swapped", [](TestRecord& r) { std::swap(r.points[0], r.points[2]); });
+    row("highest number removed", [](TestRecord& r) { r.highestRemoved = 9; });
     row("transition from", [](TestRecord& r) { r.transitions[0].from = 12200; });
     row("transition climbing", [](TestRecord& r) { r.transitions[0].climbing = 12363; });
     row("transition descending", [](TestRecord& r) { r.transitions[0].descending.reset(); });
@@ -394,6 +435,80 @@ void TestWorksheet::hiddenCharactersPrintEscaped() {
         QVERIFY2(text.contains(QString::fromUtf8(shown)), shown);
     for (const QChar c : {QChar(0x202E), QChar(0x200B), QChar(0x2066), QChar(0)})
         QVERIFY2(!text.contains(c), qPrintable(QString::number(c.unicode(), 16)));
+}
+
+// Each recorded step as a row of the steps table, its cells worked by hand:
+// the pressures of the standard atmosphere (1,640 ft is the leak test's
+// 1,000 ft above the 640-ft field), the reading less what it should read,
+// and the tolerance of Appendix E's tables (Table I at 10,000 ft 80 ft, Table
+// IV at 28.10 inHg -1,727 ft within 25 ft, the static system 100 ft).
+void TestWorksheet::stepsAsATable_data() {
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("headings")
+        << "Step Section At inHg hPa Reading (ft) Expected (ft) Error (ft) Tol. (ft) Verdict";
+    QTest::newRow("leak")
+        << "9 leak 1640 ft 28.190 954.6 start 1000, after 950 1000 -50 100 within";
+    QTest::newRow("scale, outside") << "10 scale 10000 ft 20.577 696.8 10081 10000 +81 80 OUTSIDE";
+    QTest::newRow("barometric scale")
+        << "11 baroscale setting 28.100 951.6 -1720 -1727 +7 25 within";
+    QTest::newRow("reference reading") << "12 scale 9250 ft 21.183 717.3 9260 none reference";
+    // The state of each section above the table.
+    QTest::newRow("leak complete") << "Section leak: 1 recorded of 1 planned, complete";
+    QTest::newRow("baroscale not complete")
+        << "Section baroscale: 1 recorded of 2 planned, not complete";
+    QTest::newRow("correspondence")
+        << "Section correspondence: 4 points recorded (2 proposed), complete";
+    // The points under the numbers of the record, as the tool shows them.
+    QTest::newRow("point by its number") << "5 18500 18374 00001111010 code 18500 +126 OUTSIDE";
+}
+
+void TestWorksheet::stepsAsATable() {
+    QFETCH(QString, shown);
+    QTemporaryDir dir;
+    const QString text = pdfText(sectionsRecord(), dir);
+    // No cell or heading is cut short.
+    QVERIFY2(!text.contains(QChar(0x2026)), qPrintable(text));
+    QVERIFY2(!text.contains("step 9:"), qPrintable(text));
+    QVERIFY2(text.simplified().contains(shown), qPrintable(shown + "\nin:\n" + text));
+}
+
+// A steps table carried onto the next page takes its headings along: with
+// ever more points before it, the table meets a page break, and every page
+// with a row of it shows the headings above.
+void TestWorksheet::stepsTableCarriedOntoTheNextPage() {
+    TestRecord r = sectionsRecord();
+    for (const int at :
+         {-1000, 0, 500, 1000, 1500, 2000, 3000, 4000, 6000, 8000, 12000, 14000, 16000, 18000}) {
+        corrtest::StepEntry e;
+        e.section = corrtest::Section::Scale;
+        e.set = at;
+        e.first = at;
+        r.steps.push_back(corrtest::MakeStep(r, e));
+    }
+    const QRegularExpression stepRow(R"(^\s*\d+ (leak|scale|hysteresis|baroscale) )",
+                                     QRegularExpression::MultilineOption);
+    const QString headings = "Step Section";
+    int carried = 0;
+    for (int added = 0; added < 40; added += 3) {
+        TestRecord longer = r;
+        for (int i = 0; i < added; ++i) {
+            longer.points.push_back(
+                corrtest::MakePoint(1000, 1000, {ReadingForm::Altitude, "1000", ""}, 1000));
+            longer.pointNumbers.push_back(100 + i);
+        }
+        QTemporaryDir dir;
+        const QString text = pdfText(longer, dir);
+        QVERIFY2(!text.contains(QChar(0x2026)), qPrintable(text));
+        int pagesWithRows = 0;
+        for (const QString& page : text.split('\f')) {
+            if (!page.contains(stepRow))
+                continue;
+            ++pagesWithRows;
+            QVERIFY2(page.simplified().contains(headings), qPrintable(page));
+        }
+        carried += pagesWithRows > 1 ? 1 : 0;
+    }
+    QVERIFY(carried > 0);
 }
 
 QTEST_MAIN(TestWorksheet)

@@ -1,6 +1,7 @@
 // The test records under kills: `gillham test` starting a test, recording a
-// point (also in files of version 2 and 3, which the point brings up to date
-// first), recording a step of a section and finishing a test, each killed at every one of its
+// point (also in files of version 2, 3 and 5, which the point brings up to date
+// first), recording a step of a section, removing the highest point (whose
+// number the test keeps) and finishing a test, each killed at every one of its
 // file-changing system calls in turn (the writes to the log and the database, their syncs, the
 // log's truncation and removal, the line it prints). After each kill the records open sound and
 // trusted, the test is as it was before the step or with the step done, and the history lists it.
@@ -40,8 +41,14 @@ corrtest::TestHeader olderHeader() {
     return h;
 }
 
+// The upgrades from a file without who tested and where.
 bool upgrades(const QString& step) {
     return step == "upgrade" || step == "upgrade3";
+}
+
+// The steps that record point 3 at 3000 ft.
+bool recordsThePoint(const QString& step) {
+    return step == "point" || upgrades(step) || step == "upgrade5";
 }
 
 // The test a section's step is recorded in: the static system beside the
@@ -61,10 +68,12 @@ const QByteArray kDescription = fixture::testDescription(header());
 QStringList stepArguments(const QString& step) {
     if (step == "start")
         return {"test", "start", "-"};
-    if (step == "point" || upgrades(step))
+    if (recordsThePoint(step))
         return {"test", "point", "1", "set=3000", "altimeter=3050", "reading=3000"};
     if (step == "record")
         return {"test", "record", "1", "leak", "start=1000", "after=950"};
+    if (step == "remove")
+        return {"test", "remove", "1", "2"};
     return {"test", "finish", "1"};
 }
 
@@ -90,11 +99,12 @@ private slots:
     void pointNumberFromItsCommit();
 
 private:
-    // The sound records of a step: those of version 2 or 3 for an upgrade,
+    // The sound records of a step: those of version 2, 3 or 5 for an upgrade,
     // those of a test with a section for a step of it.
     QString soundFor(const QString& step) const {
         return step == "upgrade"    ? soundV2Dir_.path()
                : step == "upgrade3" ? soundV3Dir_.path()
+               : step == "upgrade5" ? soundV5Dir_.path()
                : step == "record"   ? soundSectionsDir_.path()
                                     : soundDir_.path();
     }
@@ -103,6 +113,7 @@ private:
     QTemporaryDir soundDir_;
     QTemporaryDir soundV2Dir_;
     QTemporaryDir soundV3Dir_;
+    QTemporaryDir soundV5Dir_;
     QTemporaryDir soundSectionsDir_;
     std::unique_ptr<QTemporaryDir> dir_;
 };
@@ -124,6 +135,9 @@ void TestRecordFaults::initTestCase() {
     copyDirectory(soundDir_.path().toStdString(), soundV3Dir_.path().toStdString());
     fixture::makeRecordsVersion(
         (fs::path(soundV3Dir_.path().toStdString()) / store::kTestRecordsFileName).string(), 3);
+    copyDirectory(soundDir_.path().toStdString(), soundV5Dir_.path().toStdString());
+    fixture::makeRecordsVersionFive(
+        (fs::path(soundV5Dir_.path().toStdString()) / store::kTestRecordsFileName).string());
     {
         // The same two points in a test that asks for the static system test too.
         const store::AppDirectory sections = fixture::makeChart(soundSectionsDir_);
@@ -133,7 +147,8 @@ void TestRecordFaults::initTestCase() {
         records.addPoint(id, chart, 1000, 1010, {corrtest::ReadingForm::Altitude, "1000", ""});
         records.addPoint(id, chart, 2000, 1990, {corrtest::ReadingForm::Squawk, "0520", ""});
     }
-    for (const QString step : {"start", "point", "upgrade", "upgrade3", "record", "finish"}) {
+    for (const QString step :
+         {"start", "point", "upgrade", "upgrade3", "upgrade5", "record", "remove", "finish"}) {
         QTemporaryDir dir;
         copyDirectory(soundFor(step).toStdString(), dir.path().toStdString());
         const QString log = dir.filePath("strace.log");
@@ -218,6 +233,16 @@ void TestRecordFaults::killedAtEachStep() {
         QVERIFY(!record.finished);
         return;
     }
+    if (step == "remove") {
+        // Point 2 is there or gone with its number kept: the next point is 3 either way.
+        QCOMPARE(record.pointNumbers,
+                 record.points.size() == 2 ? std::vector<int>({1, 2}) : std::vector<int>({1}));
+        QCOMPARE(record.highestRemoved, record.points.size() == 2 ? 0 : 2);
+        QVERIFY(!record.finished);
+        const auto next = faults::gillham(appDir, stepArguments("point"));
+        QCOMPARE(next.out.section(':', 0, 0), QString("test 1 point 3"));
+        return;
+    }
     if (step == "start") {
         QVERIFY(history.size() == 1 || history.size() == 2);
         if (history.size() == 2) {
@@ -226,14 +251,13 @@ void TestRecordFaults::killedAtEachStep() {
         }
         return;
     }
-    QVERIFY2(record.points.size() == 2 ||
-                 ((step == "point" || upgrades(step)) && record.points.size() == 3),
+    QVERIFY2(record.points.size() == 2 || (recordsThePoint(step) && record.points.size() == 3),
              qPrintable(QString::number(record.points.size())));
     if (record.points.size() == 3) {
         QCOMPARE(record.points[2].setAltitude, 3000);
         QCOMPARE(record.points[2].difference, -50);
     }
-    if (step == "point" || upgrades(step)) {
+    if (recordsThePoint(step)) {
         QVERIFY(!record.finished);
         return;
     }

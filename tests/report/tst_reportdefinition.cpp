@@ -29,6 +29,8 @@ private slots:
     void pagination_data();
     void pagination();
     void pageGeometry();
+    void closingTableTakesItsHeadingAlong_data();
+    void closingTableTakesItsHeadingAlong();
 };
 
 void TestReportDefinition::installedChartReport() {
@@ -314,6 +316,55 @@ void TestReportDefinition::pageGeometry() {
     const double lastRowBottom = g.firstRowTop(1) + 51 * g.rowPitch;
     QVERIFY(lastRowBottom <= g.footerTop);
     QVERIFY(lastRowBottom + g.rowPitch > g.footerTop);
+}
+
+// Closing lines after no rows: `before` lines of text, a table of a heading
+// and `rows` rows, `after` lines of text. The installed report's A4 page
+// holds 49 lines on its first page and 51 on the others; each page that
+// begins inside the table gives one of them to its heading. Each page as
+// "first closing line, count, heading repeated" (-1: none).
+void TestReportDefinition::closingTableTakesItsHeadingAlong_data() {
+    QTest::addColumn<int>("before");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("after");
+    QTest::addColumn<QList<QList<int>>>("pages");
+    QTest::newRow("on one page") << 10 << 20 << 5 << QList<QList<int>>{{0, 36, -1}};
+    QTest::newRow("carried over") << 40 << 19 << 0 << QList<QList<int>>{{0, 49, -1}, {49, 11, 40}};
+    QTest::newRow("over two page breaks")
+        << 0 << 150 << 0 << QList<QList<int>>{{0, 49, -1}, {49, 50, 0}, {99, 50, 0}, {149, 2, 0}};
+    QTest::newRow("its heading last on the page")
+        << 48 << 3 << 0 << QList<QList<int>>{{0, 49, -1}, {49, 3, 48}};
+    QTest::newRow("ending at the page's foot")
+        << 38 << 10 << 4 << QList<QList<int>>{{0, 49, -1}, {49, 4, -1}};
+    QTest::newRow("text after it carried over")
+        << 10 << 20 << 30 << QList<QList<int>>{{0, 49, -1}, {49, 12, -1}};
+}
+
+void TestReportDefinition::closingTableTakesItsHeadingAlong() {
+    QFETCH(int, before);
+    QFETCH(int, rows);
+    QFETCH(int, after);
+    QFETCH(QList<QList<int>>, pages);
+    report::ReportDefinition def = ParseReportDefinition(reportfiles::installedText());
+    def.closingColumns = {{"a", "A", 1, report::Alignment::Left},
+                          {"b", "B", 3, report::Alignment::Right}};
+    for (int i = 0; i < before; ++i)
+        def.closingLines.emplace_back(QString("text %1").arg(i));
+    def.closingLines.emplace_back(std::vector<QString>{"A", "B"}, true);
+    for (int i = 0; i < rows; ++i)
+        def.closingLines.emplace_back(std::vector<QString>{QString::number(i), "b"}, false);
+    for (int i = 0; i < after; ++i)
+        def.closingLines.emplace_back(QString("after %1").arg(i));
+    const report::ReportLayout layout = report::Paginate(def, 0);
+    QList<QList<int>> got;
+    for (const report::PageSlice& page : layout.pages)
+        got.append({int(page.firstClosing), int(page.closingCount),
+                    page.repeatedHeading ? int(*page.repeatedHeading) : -1});
+    QCOMPARE(got, pages);
+    // The closing columns fill the width between the margins, a quarter and three.
+    const report::PageGeometry& g = layout.geometry;
+    QCOMPARE(g.closingColumnLeft.front(), g.margin);
+    QVERIFY(qAbs(g.closingColumnWidth.back() - 3 * g.closingColumnWidth.front()) < 1e-9);
 }
 
 QTEST_GUILESS_MAIN(TestReportDefinition)

@@ -3,12 +3,19 @@
 // Test records as earlier programs left them, written here as those
 // programs wrote them: the schema of version 1, what version 2 added to it,
 // and the guards version 2 made, which every file of version 2 holds.
-// Version 3 changed only the guards, to those this program still makes.
+// Version 3 changed only the guards, to those this program still makes;
+// files of versions 4 and 5 are this program's less what later versions
+// added (makeRecordsBefore).
 
 #include "store/database.h"
 
+#include <algorithm>
+#include <array>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace fixture {
@@ -140,18 +147,73 @@ inline void makeRecordsVersionTwo(const std::string& path) {
 }
 
 // The tables the sections of the altimeter system check came with, in
-// version 5, and their guards, which the tables take with them.
-inline void dropSectionTables(store::Database& db) {
-    for (const char* table : {"test_sections", "planned_steps", "steps"})
-        db.exec((std::string("DROP TABLE ") + table).c_str());
+// version 5, and the column version 6 added to the tests, as the engine
+// wrote it into their table's definition.
+inline constexpr std::array<const char*, 3> kRecordsSectionTables = {"test_sections",
+                                                                     "planned_steps", "steps"};
+inline constexpr const char* kRecordsAddedInV6 = ", highest_removed INTEGER NOT NULL DEFAULT 0";
+
+// The records at `path`, made by this program, as the program of `version`
+// (4 or 5) would hold the same rows: every table but the sections' for
+// version 4, the tests without version 6's column, and each kept table's
+// guards, which are this program's. Written anew, as makeRecordsVersion
+// writes them, for the engine here cannot drop a column.
+inline void makeRecordsBefore(const std::string& path, int version) {
+    const std::string made = path + ".made";
+    std::filesystem::rename(path, made);
+    {
+        store::Database db(path, store::OpenMode::CreateNew, std::string());
+        db.exec("PRAGMA journal_mode = WAL");
+        db.exec(("ATTACH DATABASE '" + made + "' AS made").c_str());
+        const auto kept = [&](const std::string& table) {
+            return version >= 5 || std::find_if(kRecordsSectionTables.begin(),
+                                                kRecordsSectionTables.end(), [&](const char* t) {
+                                                    return table == t;
+                                                }) == kRecordsSectionTables.end();
+        };
+        std::vector<std::pair<std::string, std::string>> tables;
+        std::vector<std::string> others; // indexes, then triggers
+        {
+            store::Statement s(db, "SELECT type, name, tbl_name, sql FROM made.sqlite_master "
+                                   "WHERE sql IS NOT NULL ORDER BY type = 'trigger', rowid");
+            while (s.step()) {
+                if (!kept(std::string(s.columnText(2))))
+                    continue;
+                if (s.columnText(0) == "table")
+                    tables.emplace_back(s.columnText(1), s.columnText(3));
+                else
+                    others.emplace_back(s.columnText(3));
+            }
+        }
+        for (auto& [name, sql] : tables) {
+            if (name == "tests") {
+                const std::size_t at = sql.find(kRecordsAddedInV6);
+                if (at == std::string::npos)
+                    throw std::runtime_error("the tests' table lacks the column of version 6");
+                sql.erase(at, std::string_view(kRecordsAddedInV6).size());
+            }
+            db.exec(sql.c_str());
+            std::string columns;
+            store::Statement info(db, "PRAGMA main.table_info(" + name + ")");
+            while (info.step())
+                columns += (columns.empty() ? "" : ", ") + std::string(info.columnText(1));
+            db.exec(("INSERT INTO " + name + " (" + columns + ") SELECT " + columns +
+                     " FROM made." + name)
+                        .c_str());
+        }
+        for (const std::string& sql : others)
+            db.exec(sql.c_str());
+        db.exec("DETACH DATABASE made");
+        db.exec(("PRAGMA user_version = " + std::to_string(version)).c_str());
+    }
+    std::filesystem::remove(made);
 }
 
-// The same as the program of version 4 would hold them: its guards are this
-// program's but for those of the sections' tables, which it did not have.
 inline void makeRecordsVersionFour(const std::string& path) {
-    store::Database db(path, store::OpenMode::ReadWrite, std::string());
-    dropSectionTables(db);
-    db.exec("PRAGMA user_version = 4");
+    makeRecordsBefore(path, 4);
+}
+inline void makeRecordsVersionFive(const std::string& path) {
+    makeRecordsBefore(path, 5);
 }
 
 } // namespace fixture
