@@ -118,6 +118,33 @@ std::vector<QString> stepRow(const JudgedStep& j) {
             verdict};
 }
 
+// The paragraphs of Appendix E a record covers: (a) with the static system
+// section, (b) with any altimeter section, (c) with the correspondence.
+QString paragraphsCovered(const std::vector<SectionState>& sections) {
+    const auto asks = [&](auto pred) {
+        return std::any_of(sections.begin(), sections.end(), pred);
+    };
+    QStringList covered;
+    if (asks([](const SectionState& s) { return s.section == Section::Leak; }))
+        covered << "(a)";
+    if (asks([](const SectionState& s) {
+            return s.section != Section::Leak && s.section != Section::Correspondence;
+        }))
+        covered << "(b)";
+    if (asks([](const SectionState& s) { return s.section == Section::Correspondence; }))
+        covered << "(c)";
+    if (covered.size() == 1)
+        return "paragraph " + covered.front();
+    const QString last = covered.takeLast();
+    return "paragraphs " + covered.join(", ") + " and " + last;
+}
+
+bool asksOnlyCorrespondence(const std::vector<SectionState>& sections) {
+    return std::all_of(sections.begin(), sections.end(), [](const SectionState& state) {
+        return state.section == Section::Correspondence;
+    });
+}
+
 // The maintenance record entry 14 CFR 43.9(a) asks for, and the tested-to
 // altitude Appendix E (d) and 91.411(d) ask for, in the record's words.
 std::vector<report::ClosingLine> recordEntry(const TestRecord& record) {
@@ -125,26 +152,38 @@ std::vector<report::ClosingLine> recordEntry(const TestRecord& record) {
     std::vector<report::ClosingLine> lines;
     lines.emplace_back("");
     lines.emplace_back("Description of work (14 CFR 43.9(a)(1)):");
-    addParagraph(
-        lines,
-        QString("Automatic pressure altitude reporting equipment and ATC transponder system "
-                "integration test of 14 CFR Part 43, Appendix E, paragraph (c), as required by "
-                "14 CFR 91.411(a) and 91.413(b) every %1 calendar months: the altitude the "
-                "transponder %2, serial %3 reports when interrogated, fed by the encoder %4, "
-                "serial %5, compared at %6 with the altimeter %7, serial %8, "
-                "set to 29.92 inHg; the difference may not exceed %9.")
-            .arg(QString::number(kIntervalMonths),
-                 q(h.transponder.make + " " + h.transponder.model), q(h.transponder.serial),
-                 q(h.encoder.make + " " + h.encoder.model), q(h.encoder.serial),
-                 QString::number(record.points.size()) +
-                     (record.points.size() == 1 ? " recorded test point" : " recorded test points"),
-                 q(h.altimeter.make + " " + h.altimeter.model), q(h.altimeter.serial),
-                 feet(kTolerance)));
     const std::vector<SectionState> sections = SectionStates(record, record.testedTo);
-    const bool correspondenceOnly =
-        std::all_of(sections.begin(), sections.end(), [](const SectionState& state) {
+    const bool correspondenceOnly = asksOnlyCorrespondence(sections);
+    const bool correspondence =
+        std::any_of(sections.begin(), sections.end(), [](const SectionState& state) {
             return state.section == Section::Correspondence;
         });
+    if (correspondence)
+        addParagraph(
+            lines,
+            QString("Automatic pressure altitude reporting equipment and ATC transponder system "
+                    "integration test of 14 CFR Part 43, Appendix E, paragraph (c), as required "
+                    "by 14 CFR 91.411(a) and 91.413(b) every %1 calendar months: the altitude the "
+                    "transponder %2, serial %3 reports when interrogated, fed by the encoder %4, "
+                    "serial %5, compared at %6 with the altimeter %7, serial %8, "
+                    "set to 29.92 inHg; the difference may not exceed %9.")
+                .arg(QString::number(kIntervalMonths),
+                     q(h.transponder.make + " " + h.transponder.model), q(h.transponder.serial),
+                     q(h.encoder.make + " " + h.encoder.model), q(h.encoder.serial),
+                     QString::number(record.points.size()) + (record.points.size() == 1
+                                                                  ? " recorded test point"
+                                                                  : " recorded test points"),
+                     q(h.altimeter.make + " " + h.altimeter.model), q(h.altimeter.serial),
+                     feet(kTolerance)));
+    else
+        addParagraph(
+            lines, QString("Static pressure system and altimeter tests of 14 CFR Part 43, "
+                           "Appendix E, %1, as required by 14 CFR 91.411(a) every %2 calendar "
+                           "months, of the altimeter %3, serial %4. The altitude reporting "
+                           "equipment's correspondence test, paragraph (c), is not part of "
+                           "this record.")
+                       .arg(paragraphsCovered(sections), QString::number(kIntervalMonths),
+                            q(h.altimeter.make + " " + h.altimeter.model), q(h.altimeter.serial)));
     if (correspondenceOnly) {
         addParagraph(lines, "The static pressure system and altimeter tests of Appendix E, "
                             "paragraphs (a) and (b), are not part of this record.");
@@ -178,8 +217,8 @@ std::vector<report::ClosingLine> recordEntry(const TestRecord& record) {
             lines,
             QString("Return to service (14 CFR 43.9(a)(4)): I certify that the work described "
                     "above was performed and found to comply with 14 CFR Part 43, Appendix E, "
-                    "paragraph (c), and approve %1 for return to service for this work only.")
-                .arg(q(h.aircraft.registration)));
+                    "%1, and approve %2 for return to service for this work only.")
+                .arg(paragraphsCovered(sections), q(h.aircraft.registration)));
     else
         addParagraph(lines, "Return to service: not approved; the test failed and must be "
                             "repeated once the fault is mended.");
@@ -191,7 +230,10 @@ std::vector<report::ClosingLine> recordEntry(const TestRecord& record) {
 report::Report Worksheet(const TestRecord& record, const std::filesystem::path& appDir) {
     const TestHeader& h = record.header;
     report::ReportDefinition def;
-    def.title = "Altitude correspondence test " + q(h.aircraft.registration);
+    def.title = (asksOnlyCorrespondence(SectionStates(record, record.testedTo))
+                     ? "Altitude correspondence test "
+                     : "Altimeter system check ") +
+                q(h.aircraft.registration);
     def.fontFamily = "Liberation Sans";
     def.fontPointSize = 9;
     def.marginMm = 12;

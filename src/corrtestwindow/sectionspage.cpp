@@ -167,8 +167,10 @@ CorrTestSectionsPage::CorrTestSectionsPage(CorrTestState& state, QWidget* parent
     layout->addLayout(columns, 1);
     layout->addWidget(lblSectionsStatus);
 
+    // A section's state in the tool's words, its last words wrapped under it.
+    lstSections->setWordWrap(true);
     lstSections->setFixedWidth(lstSections->fontMetrics().horizontalAdvance(
-                                   QStringLiteral("aftereffect: 12 of 12, complete")) +
+                                   QStringLiteral("aftereffect: 12 recorded of 12 planned,")) +
                                24);
     showTest();
 }
@@ -312,13 +314,8 @@ void CorrTestSectionsPage::showSections() {
     for (const corrtest::SectionState& s : corrtest::SectionStates(*record_, record_->testedTo)) {
         if (s.section == Section::Correspondence)
             continue;
-        auto* item =
-            new QListWidgetItem(QStringLiteral("%1: %2 of %3%4")
-                                    .arg(QLatin1String(corrtest::SectionName(s.section)))
-                                    .arg(s.recorded)
-                                    .arg(s.planned)
-                                    .arg(s.complete ? QStringLiteral(", complete") : QString()),
-                                lstSections);
+        auto* item = new QListWidgetItem(QString::fromStdString(corrtest::SectionStateWords(s)),
+                                         lstSections);
         item->setData(Qt::UserRole, static_cast<int>(s.section));
         item->setToolTip(sectionTitle(s.section));
         if (current == static_cast<int>(s.section))

@@ -16,6 +16,7 @@ using corrtest::TestRecord;
 
 Q_DECLARE_METATYPE(std::function<void(corrtest::TestRecord&)>)
 Q_DECLARE_METATYPE(std::optional<corrtest::Result>)
+Q_DECLARE_METATYPE(std::vector<corrtest::Section>)
 
 namespace {
 
@@ -133,6 +134,8 @@ private slots:
     void stepsAsATable_data();
     void stepsAsATable();
     void stepsTableCarriedOntoTheNextPage();
+    void pageNamesWhatTheRecordCovers_data();
+    void pageNamesWhatTheRecordCovers();
 
 private:
     QTemporaryDir dir_;
@@ -512,4 +515,55 @@ void TestWorksheet::stepsTableCarriedOntoTheNextPage() {
 }
 
 QTEST_MAIN(TestWorksheet)
+
+// The title, the description of work and the return to service name the
+// paragraphs of Appendix E the test asks for, and only those: a leak and
+// scale check signed as a correspondence test would certify what was not done.
+void TestWorksheet::pageNamesWhatTheRecordCovers_data() {
+    using corrtest::Section;
+    QTest::addColumn<std::vector<Section>>("sections");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("described");
+    QTest::addColumn<QString>("certified");
+    QTest::newRow("correspondence only")
+        << std::vector{Section::Correspondence} << "Altitude correspondence test N7305Q"
+        << "integration test of 14 CFR Part 43, Appendix E, paragraph (c), as required by 14 "
+           "CFR 91.411(a) and 91.413(b)"
+        << "Appendix E, paragraph (c), and approve N7305Q";
+    QTest::newRow("the whole check")
+        << std::vector{Section::Leak, Section::Scale, Section::Correspondence}
+        << "Altimeter system check N7305Q"
+        << "paragraph (c), as required by 14 CFR 91.411(a)"
+        << "Appendix E, paragraphs (a), (b) and (c), and approve N7305Q";
+    QTest::newRow("static system and altimeter, no correspondence")
+        << std::vector{Section::Leak, Section::Friction} << "Altimeter system check N7305Q"
+        << "Static pressure system and altimeter tests of 14 CFR Part 43, Appendix E, "
+           "paragraphs (a) and (b), as required by 14 CFR 91.411(a) every 24 calendar months, "
+           "of the altimeter Kollsman A-4136, serial ALT-0772. The altitude reporting "
+           "equipment's correspondence test, paragraph (c), is not part of this record."
+        << "Appendix E, paragraphs (a) and (b), and approve N7305Q";
+    QTest::newRow("altimeter alone")
+        << std::vector{Section::Scale} << "Altimeter system check N7305Q"
+        << "Appendix E, paragraph (b), as required by 14 CFR 91.411(a)"
+        << "Appendix E, paragraph (b), and approve N7305Q";
+}
+
+void TestWorksheet::pageNamesWhatTheRecordCovers() {
+    QFETCH(std::vector<corrtest::Section>, sections);
+    QFETCH(QString, title);
+    QFETCH(QString, described);
+    QFETCH(QString, certified);
+    TestRecord r = sampleRecord();
+    r.header.system.sections = sections;
+    r.result = corrtest::Result::Pass;
+    QTemporaryDir dir;
+    const QString text = pdfText(r, dir).simplified();
+    QVERIFY2(text.contains(title), qPrintable(text));
+    QVERIFY2(text.contains(described), qPrintable(text));
+    QVERIFY2(text.contains(certified), qPrintable(text));
+    const bool correspondence = std::find(sections.begin(), sections.end(),
+                                          corrtest::Section::Correspondence) != sections.end();
+    QCOMPARE(text.contains("integration test"), correspondence);
+}
+
 #include "tst_worksheet.moc"

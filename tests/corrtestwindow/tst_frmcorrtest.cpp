@@ -1458,9 +1458,11 @@ void TestFrmCorrTest::recordAndRemoveSteps() {
     QCOMPARE(table->item(row, CorrTestSectionsPage::ColError)->text(), QStringLiteral("+60"));
     QCOMPARE(table->item(row, CorrTestSectionsPage::ColVerdict)->text(), QStringLiteral("within"));
     QCOMPARE(field(Section::Scale, "reading")->text(), QString());
-    QVERIFY2(
-        child<QListWidget>("lstSections")->item(0)->text().startsWith(QLatin1String("scale: 1 of")),
-        qPrintable(child<QListWidget>("lstSections")->item(0)->text()));
+    QVERIFY2(child<QListWidget>("lstSections")
+                 ->item(0)
+                 ->text()
+                 .startsWith(QLatin1String("scale: 1 recorded of")),
+             qPrintable(child<QListWidget>("lstSections")->item(0)->text()));
 
     // The same step again: refused as it is typed and at Record, nothing stored.
     const QString again =
