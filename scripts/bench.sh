@@ -6,8 +6,10 @@
 # figures and floors interleaved, medians compared), then the whole processes,
 # figure and floor started in turn: brannex's start to ready and idle memory
 # (bench/startup.sh), `gillham modes -` (bench/modes_batch.sh), `gillham a429 -`
-# (bench/a429_batch.sh), and the batch
-# and one-shot conversions of gillham (bench/batch_throughput.sh).
+# (bench/a429_batch.sh), the batch
+# and one-shot conversions of gillham (bench/batch_throughput.sh), `gillham
+# test point` (bench/test_point.sh) and the Correspondence Test window opened
+# from the menu (bench/corrtest_window.sh).
 #   scripts/bench.sh [BATCH_LINES] [-- Google Benchmark arguments...]
 # BATCH_LINES (1000000 unless given) is each batch input's line count.
 set -euo pipefail
@@ -22,7 +24,8 @@ scripts/install-deps.sh dev
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
       -DBRANNEX_BUILD_BENCHMARKS=ON >/dev/null
 cmake --build build-bench --parallel --target brannex_bench brannex gillham \
-      batch_floor modes_floor a429_floor bench_input startup_floor startup_ready
+      batch_floor modes_floor a429_floor bench_input startup_floor startup_ready \
+      commit_floor menu_floor menu_window
 status=0
 QT_QPA_PLATFORM=offscreen build-bench/bin/brannex_bench \
     --benchmark_enable_random_interleaving=true "$@" || status=1
@@ -32,4 +35,6 @@ bench/startup.sh build-bench || status=1
 bench/modes_batch.sh build-bench || status=1
 bench/a429_batch.sh build-bench || status=1
 bench/batch_throughput.sh build-bench "$lines" || status=1
+bench/test_point.sh build-bench || status=1
+bench/corrtest_window.sh build-bench || status=1
 exit $status

@@ -5,6 +5,7 @@
 #include "conversion/entrytext.h"
 #include "conversion/resultmessages.h"
 #include "corrtestwindow/corrtestwindow.h"
+#include "linecheck/linechart.h"
 #include "linecheckwindow/linecheckwindow.h"
 #include "modeswindow/modeswindow.h"
 #include "serialwindow/serialwindow.h"
@@ -246,7 +247,7 @@ void frmGryDec::buildMenus() {
     addWindowEntry(mnuTools, "mnuA429Word", QStringLiteral("ARINC 429 &Word"),
                    a429window::ShowA429Word);
     addWindowEntry(mnuTools, "mnuCorrespondenceTest", QStringLiteral("Correspondence &Test"),
-                   corrtestwindow::ShowCorrespondenceTest);
+                   [this] { showCorrespondenceTest(); });
 
     QMenu* mnuHelp = menuBar()->addMenu(QStringLiteral("&Help"));
     mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
@@ -265,6 +266,24 @@ QAction* frmGryDec::addWindowEntry(QMenu* menu, const char* name, const QString&
     entry->setObjectName(QString::fromLatin1(name));
     connect(entry, &QAction::triggered, this, open);
     return entry;
+}
+
+// The correspondence test reads the rows through this window's keyed
+// connection, so no key is derived again. When the connection gives none,
+// that window reads the chart itself and says why it cannot.
+void frmGryDec::showCorrespondenceTest() {
+    loadChart();
+    std::optional<conversion::Chart> chart;
+    if (chart_.cnChart && chart_.cnChart->IsOpen()) {
+        try {
+            chart = linecheck::ReadChart(*chart_.cnChart);
+        } catch (const std::exception&) {
+        }
+    }
+    if (chart)
+        corrtestwindow::ShowCorrespondenceTest(appDir_, *chart);
+    else
+        corrtestwindow::ShowCorrespondenceTest();
 }
 
 void frmGryDec::placeWindow() {

@@ -86,6 +86,8 @@ private:
     QAction* addWindowEntry(QMenu* menu, const char* name, const QString& caption,
                             const std::function<void()>& open);
     void placeWindow();
+    // The Correspondence Test window, on the chart this window holds.
+    void showCorrespondenceTest();
 
     void Form_Load();
     // The load's claim of the chart, once: queued after the first paint, or

@@ -294,6 +294,10 @@ ReadingForm FormNamed(std::string_view name) {
                 "unknown reading form '" + std::string(name) + "' (" + forms + ")");
 }
 
+bool ReadsChart(ReadingForm form) {
+    return form != ReadingForm::Altitude && form != ReadingForm::ModeS;
+}
+
 std::int32_t DecodeReading(const conversion::Chart& chart, const Reading& reading) {
     return DecodeReadingAndAddress(chart, reading).altitude;
 }

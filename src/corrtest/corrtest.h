@@ -207,6 +207,11 @@ struct Reading {
 // pulses, the Mode S decoder, the serial decoder. Raises Error
 // (ReadingRefused) whose message is the decoder's own.
 std::int32_t DecodeReading(const conversion::Chart& chart, const Reading& reading);
+// Whether the decoder of `form` looks the reading up in the chart: a
+// squawk, a code, pulses and a serial line do; a readout in feet and a Mode
+// S reply carry their altitude themselves, and decode alike on any chart,
+// an empty one too.
+bool ReadsChart(ReadingForm form);
 
 struct DecodedReading {
     std::int32_t altitude = 0;

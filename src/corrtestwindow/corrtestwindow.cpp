@@ -9,4 +9,8 @@ void ShowCorrespondenceTest() {
     toolkit::ShowSingleWindow<frmCorrTest>();
 }
 
+void ShowCorrespondenceTest(const store::AppDirectory& appDir, const conversion::Chart& chart) {
+    toolkit::ShowSingleWindow<frmCorrTest>(appDir, chart);
+}
+
 } // namespace corrtestwindow

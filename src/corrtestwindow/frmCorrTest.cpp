@@ -35,12 +35,19 @@ frmCorrTest::frmCorrTest(const store::AppDirectory& appDir, QWidget* parent)
     open(appDir);
 }
 
+frmCorrTest::frmCorrTest(const store::AppDirectory& appDir, const conversion::Chart& chart,
+                         QWidget* parent)
+    : QWidget(parent, Qt::Window) {
+    buildWindow();
+    open(appDir, &chart);
+}
+
 frmCorrTest::~frmCorrTest() = default;
 
-void frmCorrTest::open(const store::AppDirectory& appDir) {
+void frmCorrTest::open(const store::AppDirectory& appDir, const conversion::Chart* chart) {
     state_.appDir = appDir;
     try {
-        state_.chart = linecheck::LoadChart(appDir);
+        state_.chart = chart ? *chart : linecheck::LoadChart(appDir);
         state_.records = std::make_unique<corrtest::RecordStore>(appDir);
     } catch (const std::exception& e) {
         const QString why = QStringLiteral("The correspondence test cannot start: %1")

@@ -32,6 +32,10 @@ public:
     // Works on the chart and records of the application directory.
     explicit frmCorrTest(QWidget* parent = nullptr);
     explicit frmCorrTest(const store::AppDirectory& appDir, QWidget* parent = nullptr);
+    // On `chart`, the chart of `appDir` as the caller read it: the window
+    // reads none itself.
+    frmCorrTest(const store::AppDirectory& appDir, const conversion::Chart& chart,
+                QWidget* parent = nullptr);
     ~frmCorrTest() override;
 
     // The tabs keep their numbers, and their Alt+digit keys, as before the
@@ -52,7 +56,8 @@ protected:
 
 private:
     void buildWindow();
-    void open(const store::AppDirectory& appDir);
+    // Reads the chart of `appDir` unless given it.
+    void open(const store::AppDirectory& appDir, const conversion::Chart* chart = nullptr);
     void updateActions();
 
     void showProposed();

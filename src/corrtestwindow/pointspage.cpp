@@ -129,9 +129,6 @@ CorrTestPointsPage::CorrTestPointsPage(CorrTestState& state,
     cboPort = new QComboBox(entry);
     cboPort->setObjectName(QStringLiteral("cboPort"));
     cboPort->setEditable(true);
-    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
-        cboPort->addItem(info.systemLocation());
-    cboPort->setCurrentText(QString());
     cmdPortOpen = MakeButton(entry, "cmdPortOpen", QStringLiteral("&Open"));
     cmdPortOpen->setToolTip(QStringLiteral(
         "Reads the encoder's lines live into the reading, at the format's baud rate."));
@@ -614,6 +611,18 @@ void CorrTestPointsPage::cmdPortOpen_Click() {
         QStringLiteral("%1 open at %2 baud, 8N1: each line fills the reading.").arg(name).arg(baud),
         false);
     Port_ReadyRead();
+}
+
+// The system's list of ports takes longer than building the whole window, so
+// it is asked for when the page is first shown; what was typed stays.
+void CorrTestPointsPage::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (std::exchange(portsListed_, true))
+        return;
+    const QString typed = cboPort->currentText();
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
+        cboPort->addItem(info.systemLocation());
+    cboPort->setCurrentText(typed);
 }
 
 void CorrTestPointsPage::closePort(const QString& why) {

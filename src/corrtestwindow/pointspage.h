@@ -74,6 +74,10 @@ public:
 signals:
     void actionsChanged();
 
+protected:
+    // The first show lists the serial ports.
+    void showEvent(QShowEvent* event) override;
+
 private:
     int currentRow() const;
     void showRow(int row);
@@ -100,6 +104,7 @@ private:
     std::function<std::int32_t()> fieldElevation_;
     std::unique_ptr<serial::Port> port_;
     std::unique_ptr<serial::MessageReader> reader_;
+    bool portsListed_ = false;
 
     QLabel* lblTest = nullptr;
     QTableWidget* grdPoints = nullptr;

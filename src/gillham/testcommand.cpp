@@ -502,7 +502,10 @@ int point(Invocation& call, corrtest::RecordStore& records) {
     }
     const std::int32_t set = feetValue("set", f.at("set"));
     const std::int32_t altimeter = feetValue("altimeter", f.at("altimeter"));
-    const conversion::Chart chart = linecheck::LoadChart(call.appDir);
+    // The chart is opened, and its key derived, only for a reading looked up in it.
+    const conversion::Chart chart = corrtest::ReadsChart(reading.form)
+                                        ? linecheck::LoadChart(call.appDir)
+                                        : conversion::Chart();
     const corrtest::StoredPoint stored = records.recordPoint(id, chart, set, altimeter, reading);
     stepStored();
     const corrtest::Point& p = stored.point;

@@ -5,10 +5,13 @@
 namespace linecheck {
 
 conversion::Chart LoadChart(const store::AppDirectory& appDir) {
-    auto connection = store::OpenChartConnection(appDir, store::Connection::Access::ReadOnly);
+    return ReadChart(*store::OpenChartConnection(appDir, store::Connection::Access::ReadOnly));
+}
+
+conversion::Chart ReadChart(store::Connection& connection) {
     conversion::Chart chart;
     try {
-        chart = conversion::Chart::Read(*connection);
+        chart = conversion::Chart::Read(connection);
     } catch (const store::Error& e) {
         if (e.kind() != store::ErrorKind::TypeMismatch)
             throw;

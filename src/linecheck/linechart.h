@@ -13,5 +13,8 @@ namespace linecheck {
 // cannot be read, ChartMalformed for a row with no reading as a chart row,
 // and ChartEmpty when no row lies at or below the top of the code.
 conversion::Chart LoadChart(const store::AppDirectory& appDir);
+// The same over a connection already open and keyed, such as the conversion
+// window's: no key is derived again.
+conversion::Chart ReadChart(store::Connection& connection);
 
 } // namespace linecheck

@@ -30,13 +30,19 @@ enum class MousePointer { Default = 0, Hourglass = 11 };
 void SetMousePointer(MousePointer pointer);
 MousePointer CurrentMousePointer();
 
-// Loads the window of type W if it is not loaded, then shows and activates it,
-// modeless and without an owner. A closed window is gone; the next call loads
-// it anew.
-template <class W> W* ShowSingleWindow() {
+// The one window of type W that ShowSingleWindow keeps, however it was built.
+template <class W> QPointer<W>& SingleWindow() {
     static QPointer<W> instance;
+    return instance;
+}
+
+// Loads the window of type W, built from `arguments`, if it is not loaded,
+// then shows and activates it, modeless and without an owner. A window loaded
+// already is only shown. A closed window is gone; the next call loads it anew.
+template <class W, class... Arguments> W* ShowSingleWindow(const Arguments&... arguments) {
+    QPointer<W>& instance = SingleWindow<W>();
     if (!instance) {
-        instance = new W();
+        instance = new W(arguments...);
         instance->setAttribute(Qt::WA_DeleteOnClose);
     }
     instance->show();

@@ -62,6 +62,7 @@ private slots:
     void auxiliaryWindowsOutliveIt();
     void auxiliaryWindowsBuiltOnFirstOpening_data();
     void auxiliaryWindowsBuiltOnFirstOpening();
+    void correspondenceTestTakesTheHeldChart();
     void updateRecAppendsAChart();
     void updateRecWithoutADatabase();
 
@@ -356,6 +357,34 @@ void TestLifecycle::auxiliaryWindowsBuiltOnFirstOpening() {
     QVERIFY(find().first()->isVisible());
     find().first()->close();
     QTRY_VERIFY(find().isEmpty());
+}
+
+// The Correspondence Test window opened from the menu works on the chart
+// this window holds and in its directory: with the chart file renamed away
+// after the load, nothing can open it again, yet the window can plan a test.
+void TestLifecycle::correspondenceTestTakesTheHeldChart() {
+    QTemporaryDir dir;
+    const store::AppDirectory appDir = fixture::makeChart(dir);
+    // Where a window opened on its own would look too.
+    const std::filesystem::path before = toolkit::ApplicationDirectoryPath();
+    toolkit::SetApplicationDirectory(appDir);
+    auto window = fixture::showWindow(appDir);
+    QVERIFY(window);
+    QTRY_VERIFY(window->chartLoaded());
+    QVERIFY(QFile::rename(dir.filePath(store::kDatabaseFileName), dir.filePath("away.vbx")));
+
+    action(*window, "mnuCorrespondenceTest")->trigger();
+    const QList<QWidget*> opened = otherVisibleWindows(window.get());
+    toolkit::SetApplicationDirectory(before);
+    QCOMPARE(opened.size(), 1);
+    QWidget* test = opened.first();
+    QCOMPARE(test->objectName(), QStringLiteral("frmCorrTest"));
+    QCOMPARE(test->findChild<QLabel*>("lblPlanStatus")->text(), QString());
+    QVERIFY(test->findChild<QPushButton*>("cmdPropose")->isEnabled());
+    QVERIFY(QFile::exists(dir.filePath(store::kTestRecordsFileName)));
+    QVERIFY(!QFile::exists(dir.filePath(store::kDatabaseFileName)));
+    test->close();
+    QVERIFY(QFile::rename(dir.filePath("away.vbx"), dir.filePath(store::kDatabaseFileName)));
 }
 
 void TestLifecycle::updateRecAppendsAChart() {

@@ -138,6 +138,14 @@ void TestCorrTest::pointVerdicts() {
     const corrtest::Point point = corrtest::MakePoint(altimeter, altimeter, reading, got);
     QCOMPARE(point.difference, difference);
     QCOMPARE(point.within, within);
+    // A form that reads no chart decodes alike without one (gillham test
+    // point then opens none); one that does finds no row in an empty chart.
+    try {
+        QCOMPARE(corrtest::DecodeReading(conversion::Chart(), reading), decoded);
+        QVERIFY(!corrtest::ReadsChart(form));
+    } catch (const corrtest::Error& e) {
+        QVERIFY2(corrtest::ReadsChart(form), e.what());
+    }
 }
 
 void TestCorrTest::refusedReadings_data() {

@@ -80,6 +80,8 @@ private slots:
     void whoWhereAndAddressAreStored_data();
     void whoWhereAndAddressAreStored();
     void modesReplyHeldToTheAircraftsAddress();
+    void pointWithoutTheChart_data();
+    void pointWithoutTheChart();
     void usageErrors_data();
     void usageErrors();
     void describedAsTheHelpShows();
@@ -860,6 +862,61 @@ void TestTestCommand::modesReplyHeldToTheAircraftsAddress() {
     QVERIFY2(shown.out.contains("\nMode S address 40621D (from point 1, the first Mode S "
                                 "reading)\n"),
              qPrintable(shown.out));
+}
+
+// A readout in feet and a Mode S reply carry their altitude themselves: each
+// is recorded though the chart is missing or no database; a reading looked
+// up in the chart is then refused in the words the tool has for that chart
+// elsewhere (test start reads it too), and nothing of it is stored.
+void TestTestCommand::pointWithoutTheChart_data() {
+    QTest::addColumn<QString>("chart");
+    QTest::addColumn<QStringList>("reading");
+    QTest::addColumn<QString>("shown"); // in the point's line; empty where the chart refuses
+    const QStringList feet{"altimeter=5030", "reading=5000 ft"};
+    const QStringList modes{"altimeter=38000", "reading=8D40621D58C382D690C8AC2863A7",
+                            "form=modes"};
+    QTest::newRow("feet, no chart") << "missing" << feet << "altitude '5000 ft' = 5000 ft";
+    QTest::newRow("feet, chart no database") << "junk" << feet << "altitude '5000 ft' = 5000 ft";
+    QTest::newRow("mode s, no chart") << "missing" << modes << "from 40621D = 38000 ft";
+    QTest::newRow("squawk, no chart")
+        << "missing" << QStringList{"altimeter=5000", "reading=4220", "form=squawk"} << "";
+    QTest::newRow("code, chart no database")
+        << "junk" << QStringList{"altimeter=23000", "reading=00101000010", "form=code"} << "";
+    QTest::newRow("serial, no chart")
+        << "missing"
+        << QStringList{"altimeter=23000", "reading=ALT 23000", "form=serial", "--format", "icarus"}
+        << "";
+}
+
+void TestTestCommand::pointWithoutTheChart() {
+    QFETCH(QString, chart);
+    QFETCH(QStringList, reading);
+    QFETCH(QString, shown);
+    startTest();
+    const QString path = dir_->filePath("MSGRYDAT.vbx");
+    QVERIFY(QFile::remove(path));
+    if (chart == "junk") {
+        QFile junk(path);
+        QVERIFY(junk.open(QIODevice::WriteOnly));
+        junk.write(QByteArray(8192, 'x'));
+    }
+    const auto run = gillham(QStringList{"test", "point", "1", "set=5000"} + reading);
+    const QJsonObject record = jsonOf(gillham({"test", "show", "1", "--json"}).out);
+    QCOMPARE(record.value("refusals").toArray().size(), 0);
+    if (!shown.isEmpty()) {
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        QVERIFY2(run.out.startsWith("test 1 point 1: set 5000 ft"), qPrintable(run.out));
+        QVERIFY2(run.out.contains(shown), qPrintable(run.out));
+        QCOMPARE(record.value("points").toArray().size(), 1);
+        return;
+    }
+    const auto start = gillham({"test", "start", "-"}, kDescription);
+    QCOMPARE(start.exitCode, 1);
+    QVERIFY2(start.err.contains("MSGRYDAT.vbx"), qPrintable(start.err));
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.err, start.err);
+    QCOMPARE(run.out, QString());
+    QCOMPARE(record.value("points").toArray().size(), 0);
 }
 
 void TestTestCommand::usageErrors_data() {

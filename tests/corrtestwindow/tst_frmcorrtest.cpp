@@ -43,6 +43,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QSerialPortInfo>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QStandardPaths>
@@ -110,6 +111,7 @@ private slots:
     void refusedCodeHandsOverToLineCheck();
     void handOverSaysWhatIsLeftOut();
     void serialLineFillsTheReading();
+    void portsListedWhenThePointsPageShows();
     void transitions();
     void exportWritesTheStoredWorksheet();
     void tabReachesEveryControl();
@@ -1102,6 +1104,24 @@ void TestFrmCorrTest::serialLineFillsTheReading() {
     QCOMPARE(point.decoded, 23000);
     alt(Qt::Key_C);
     QCOMPARE(child<QPushButton>("cmdPortOpen")->text(), QStringLiteral("&Open"));
+}
+
+// The serial ports are listed as the Points page is first shown, not while
+// the window is built (the system's list takes longer than the whole
+// window), each port the system has; a port typed before then stays.
+void TestFrmCorrTest::portsListedWhenThePointsPageShows() {
+    auto* port = child<QComboBox>("cboPort");
+    QCOMPARE(port->count(), 0);
+    port->setEditText(QStringLiteral("/dev/ttyUSB7"));
+    child<QTabWidget>("tabPages")->setCurrentIndex(frmCorrTest::PagePoints);
+    QStringList system;
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
+        system << info.systemLocation();
+    QStringList listed;
+    for (int i = 0; i < port->count(); ++i)
+        listed << port->itemText(i);
+    QCOMPARE(listed, system);
+    QCOMPARE(port->currentText(), QStringLiteral("/dev/ttyUSB7"));
 }
 
 void TestFrmCorrTest::transitions() {
