@@ -45,6 +45,7 @@ protected:
 private:
     void buildWindow();
     void open(const store::AppDirectory& appDir);
+    void resumeOpenTest();
     void updateActions();
 
     void showProposed();
