@@ -283,7 +283,9 @@ CorrTestPlanPage::CorrTestPlanPage(CorrTestState& state, QWidget* parent)
     grdPlan->setSelectionMode(QAbstractItemView::SingleSelection);
     grdPlan->setTabKeyNavigation(false);
     grdPlan->setWordWrap(false);
-    grdPlan->horizontalHeader()->setStretchLastSection(true);
+    // Each column as wide as its widest entry; the tolerance takes the rest.
+    grdPlan->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    grdPlan->horizontalHeader()->setSectionResizeMode(ColTolerance, QHeaderView::Stretch);
     lblPlanNote = new QLabel(this);
     lblPlanNote->setObjectName(QStringLiteral("lblPlanNote"));
     lblPlanNote->setWordWrap(true);
@@ -531,7 +533,6 @@ void CorrTestPlanPage::showSteps(const std::vector<corrtest::PlannedStep>& steps
                          planItem(fromStd(corrtest::HpaText(corrtest::StepPressureHpa(p))), true));
         grdPlan->setItem(row, ColTolerance, planItem(tolerance));
     }
-    grdPlan->resizeColumnsToContents();
 }
 
 void CorrTestPlanPage::showRecord(const corrtest::TestRecord& record) {
@@ -543,7 +544,7 @@ void CorrTestPlanPage::showRecord(const corrtest::TestRecord& record) {
     lblPlanNote->setText(
         record.plan.empty()
             ? QStringLiteral("Test %1 was started without a stored plan.").arg(record.id)
-            : QStringLiteral("The plan test %1 stored when it started.").arg(record.id));
+            : QStringLiteral("Test %1's plan, as stored when it started.").arg(record.id));
 }
 
 void CorrTestPlanPage::showHeader(const corrtest::TestHeader& header) {

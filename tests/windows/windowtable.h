@@ -20,7 +20,11 @@
 #include "serialwindow/frmSerialEncoder.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QDoubleSpinBox>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QStringList>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -48,6 +52,8 @@ inline const QStringList& AllRows() {
                                      "ARINC 429 word",
                                      "ARINC 429 help",
                                      "correspondence test, Plan",
+                                     "correspondence test, Plan, 60000 ft pressurized with a "
+                                     "barometric scale",
                                      "correspondence test, Points",
                                      "correspondence test, History"};
     return rows;
@@ -109,10 +115,35 @@ inline std::unique_ptr<QWidget> Show(const QString& row, const QTemporaryDir& ch
     } else if (row == QLatin1String("ARINC 429 help")) {
         shown = std::make_unique<frmA429Help>();
     } else if (row.startsWith(QLatin1String("correspondence test"))) {
-        shown = std::make_unique<frmCorrTest>(chart);
-        SetPage(*shown, row.endsWith(QLatin1String("Plan"))     ? 0
-                        : row.endsWith(QLatin1String("Points")) ? 1
-                                                                : 2);
+        auto test = std::make_unique<frmCorrTest>(chart);
+        SetPage(*test, row.contains(QLatin1String(", Plan"))   ? 0
+                       : row.endsWith(QLatin1String("Points")) ? 1
+                                                               : 2);
+        // The whole check's description with the plan's longest words: the
+        // altimeter's sections left out with their reasons beside the static
+        // system's and the barometric scale's steps.
+        if (row.contains(QLatin1String(" ft "))) {
+            frmCorrTest* raw = test.get();
+            after = [raw, row] {
+                auto* maximum = raw->findChild<QSpinBox*>(QStringLiteral("spnMaximum"));
+                auto* pressurized = raw->findChild<QCheckBox*>(QStringLiteral("chkPressurized"));
+                auto* differential =
+                    raw->findChild<QDoubleSpinBox*>(QStringLiteral("spnCabinDifferential"));
+                auto* lowest = raw->findChild<QDoubleSpinBox*>(QStringLiteral("spnBaroLowest"));
+                auto* highest = raw->findChild<QDoubleSpinBox*>(QStringLiteral("spnBaroHighest"));
+                auto* propose = raw->findChild<QPushButton*>(QStringLiteral("cmdPropose"));
+                QVERIFY(maximum && pressurized && differential && lowest && highest && propose);
+                maximum->setValue(row.section(QLatin1Char(' '), 3, 3).toInt());
+                pressurized->setChecked(true);
+                differential->setValue(8.6);
+                lowest->setValue(28.1);
+                highest->setValue(30.99);
+                propose->click();
+                // The page lays itself out again before it is drawn.
+                QTest::qWait(50);
+            };
+        }
+        shown = std::move(test);
     } else if (row.startsWith(QLatin1String("serial encoder"))) {
         shown = std::make_unique<frmSerialEncoder>(chart);
         SetPage(*shown, row.endsWith(QLatin1String("Simulate")) ? 1 : 0);
