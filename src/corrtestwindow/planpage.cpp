@@ -182,6 +182,8 @@ CorrTestPlanPage::CorrTestPlanPage(CorrTestState& state, QWidget* parent)
     testGrid->addWidget(BuddyLabel(QStringLiteral("Certificate &kind"), cboCertificateKind, test),
                         3, 2);
     testGrid->addWidget(cboCertificateKind, 3, 3);
+    // Tab as the rows read: the test date beside the step.
+    setTabOrder(spnStep, txtTestDate);
 
     auto* station = new QGroupBox(QStringLiteral("Repair station"), this);
     txtStationName = MakeEdit(station, QStringLiteral("txtStationName"));
