@@ -4,6 +4,11 @@
 // calibration refused, the plan's points added, moved and removed, finishing,
 // the history and superseding, the hand-over to the line check, a serial line
 // read live, transitions, and every control reachable by Tab and mnemonics.
+// The Plan page's description of the whole altimeter system check gives the
+// plan worked by hand from Appendix E's tables with the standard atmosphere's
+// pressures, stored as shown when the test starts; a section that does not
+// apply says why; a test started by the tool, or left open, is taken up by a
+// new window with its plan, and Propose Points never adds its points twice.
 // What the window shows is checked against the records read back through
 // the library from a second store on the same file, and its point table
 // against what `gillham test show` prints for the same records.
