@@ -529,6 +529,19 @@ std::vector<JudgedStep> JudgedSteps(const TestRecord& record) {
     return judged;
 }
 
+std::optional<int> RecordedAs(const TestRecord& record, const PlannedStep& planned) {
+    if (planned.section == Section::Correspondence) {
+        for (std::size_t i = 0; i < record.points.size(); ++i)
+            if (record.points[i].setAltitude == planned.altitude)
+                return i < record.pointNumbers.size() ? record.pointNumbers[i]
+                                                      : static_cast<int>(i + 1);
+        return std::nullopt;
+    }
+    if (const Step* s = recordedNumbered(record, planned.number))
+        return s->number;
+    return std::nullopt;
+}
+
 std::vector<SectionState> SectionStates(const TestRecord& record,
                                         std::optional<std::int32_t> testedTo) {
     const std::int32_t limit = testedTo.value_or(record.header.maximumAltitude);

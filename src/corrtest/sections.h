@@ -140,6 +140,10 @@ struct JudgedStep {
 // A recorded step of `record` judged against its plan and the other steps.
 JudgedStep JudgeStep(const TestRecord& record, const Step& step);
 std::vector<JudgedStep> JudgedSteps(const TestRecord& record);
+// The number of the step or point of `record` that fills the planned step
+// `planned`: for a correspondence point, the first recorded point at its
+// altitude (the technician may take a point twice); none while it waits.
+std::optional<int> RecordedAs(const TestRecord& record, const PlannedStep& planned);
 
 // How far a section is: its planned steps, those a finish needs (every one,
 // or only those at or below the altitude tested to), and those recorded.

@@ -2,6 +2,7 @@
 
 #include "auxwindows/frmCorrTestHelp.h"
 
+#include "corrtest/sections.h"
 #include "corrtestwindow/finishbar.h"
 #include "corrtestwindow/historypage.h"
 #include "corrtestwindow/pagewidgets.h"
@@ -60,6 +61,33 @@ void frmCorrTest::open(const store::AppDirectory& appDir, const conversion::Char
     history_->refresh();
     points_->showRows();
     updateActions();
+    resumeOpenTest();
+}
+
+// A test left open, in this window or by `gillham test start`, is taken up
+// again: the newest one the records hold.
+void frmCorrTest::resumeOpenTest() {
+    if (!state_.records || !state_.chart)
+        return;
+    try {
+        for (const corrtest::TestSummary& summary : state_.records->list()) {
+            if (summary.finished)
+                continue;
+            openTest(state_.records->load(summary.id));
+            const QString resumed =
+                QStringLiteral("Test %1 of %2, started %3 and not finished, is taken up again")
+                    .arg(summary.id)
+                    .arg(corrtestwindow::shownStd(summary.registration),
+                         corrtestwindow::fromStd(corrtest::DateText(summary.testDate)));
+            plan_->setStatus(resumed + QLatin1Char('.'), false);
+            points_->setStatus(resumed + QStringLiteral(": record its remaining points."), false);
+            return;
+        }
+    } catch (const corrtest::Error& e) {
+        plan_->setStatus(QStringLiteral("The open test cannot be taken up again: %1")
+                             .arg(QString::fromUtf8(e.what())),
+                         true);
+    }
 }
 
 void frmCorrTest::buildWindow() {
@@ -91,7 +119,7 @@ void frmCorrTest::buildWindow() {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(tabPages, 1);
     layout->addWidget(finish_);
-    resize(940, 640);
+    resize(1000, 700);
     toolkit::CloseOnKeys(this, toolkit::WindowKind::Tool);
 
     connect(plan_, &CorrTestPlanPage::proposed, this, &frmCorrTest::showProposed);
@@ -181,12 +209,19 @@ void frmCorrTest::openTest(const corrtest::TestRecord& record) {
     state_.testId = record.id;
     state_.finished = record.finished;
     state_.result = record.result;
-    plan_->showHeader(record.header);
+    plan_->showRecord(record);
     state_.testDate = record.header.testDate;
     state_.registration = corrtestwindow::shownStd(record.header.aircraft.registration);
     state_.modesAddress = record.header.modesAddress;
     plan_->setEditable(false);
     state_.table = corrtest::PointTable(record);
+    // An open test's planned points still to record follow what is recorded.
+    if (!record.finished)
+        for (const corrtest::PlannedStep& p : record.plan)
+            if (p.role == corrtest::StepRole::Point && !corrtest::RecordedAs(record, p)) {
+                state_.table.insertPlanned(state_.table.size(), p.altitude);
+                state_.table.at(state_.table.size() - 1).forLines = p.forLines;
+            }
     state_.transitions = record.transitions;
     points_->setStatus(
         state_.finished

@@ -58,6 +58,7 @@ private:
     void buildWindow();
     // Reads the chart of `appDir` unless given it.
     void open(const store::AppDirectory& appDir, const conversion::Chart* chart = nullptr);
+    void resumeOpenTest();
     void updateActions();
 
     void showProposed();

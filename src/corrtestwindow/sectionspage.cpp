@@ -119,7 +119,7 @@ CorrTestSectionsPage::CorrTestSectionsPage(CorrTestState& state, QWidget* parent
     lblSectionsTest->setObjectName(QStringLiteral("lblSectionsTest"));
     lblSectionsTest->setWordWrap(true);
     lstSections = new QListWidget(this);
-    lstSections->setObjectName(QStringLiteral("lstSections"));
+    lstSections->setObjectName(QStringLiteral("lstSectionStates"));
     stkSections = new QStackedWidget(this);
     stkSections->setObjectName(QStringLiteral("stkSections"));
     for (std::size_t i = 0; i < kPageSections.size(); ++i) {

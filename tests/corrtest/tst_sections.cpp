@@ -10,6 +10,7 @@
 
 #include <QtTest>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -477,13 +478,27 @@ void TestSections::stepsKeepTheirNumbers() {
     QCOMPARE(after.planned, before.planned + 1);
     r.steps.push_back(after);
     QCOMPARE(corrtest::JudgeStep(r, after).error, std::optional(20));
+    // What fills each planned step: the point at its altitude, the step of its number.
+    const auto planned = [&](int number) { return r.plan.at(std::size_t(number - 1)); };
+    const auto pointAt = [&](std::int32_t altitude) {
+        return *std::find_if(r.plan.begin(), r.plan.end(), [&](const corrtest::PlannedStep& p) {
+            return p.role == corrtest::StepRole::Point && p.altitude == altitude;
+        });
+    };
+    QCOMPARE(corrtest::RecordedAs(r, pointAt(0)), std::optional(1));
+    QCOMPARE(corrtest::RecordedAs(r, pointAt(1000)), std::nullopt);
+    QCOMPARE(corrtest::RecordedAs(r, planned(before.planned)), std::optional(2));
+    QCOMPARE(corrtest::RecordedAs(r, planned(after.planned)), std::optional(3));
+    QCOMPARE(corrtest::RecordedAs(r, planned(1)), std::nullopt); // the leak
     // Removing the first and taking it again fills the same planned step
     // under a new number; the other keeps its own.
     r.steps.erase(r.steps.begin());
     const corrtest::Step again = corrtest::MakeStep(r, entry(Section::AfterEffect, {}, 35));
     QCOMPARE(again.number, 4);
     QCOMPARE(again.planned, before.planned);
+    QCOMPARE(corrtest::RecordedAs(r, planned(before.planned)), std::nullopt);
     r.steps.push_back(again);
+    QCOMPARE(corrtest::RecordedAs(r, planned(before.planned)), std::optional(4));
     QCOMPARE(corrtest::JudgeStep(r, after).error, std::optional(5));
     // With the reading before the tests removed, the one after waits for it.
     r.steps.pop_back();

@@ -7,7 +7,11 @@
 // the steps of the static system and altimeter sections judged as they are
 // typed on Appendix E's tables worked by hand, recorded, refused a second
 // time and removed; Finish's question and its result; closing over a typed
-// reading; and the point table's room on a 1280 x 800 screen.
+// reading; and the point table's room on a 1280 x 800 screen. The Plan page's description of the
+// whole altimeter system check gives the plan worked by hand from Appendix E's tables with the
+// standard atmosphere's pressures, stored as shown when the test starts; a section that does not
+// apply says why; a test started by the tool, or left open, is taken up by a
+// new window with its plan, and Propose Points never adds its points twice.
 // What the window shows is checked against the records read back through
 // the library from a second store on the same file, and its point table
 // against what `gillham test show` prints for the same records.
@@ -19,6 +23,7 @@
 #include "corrtest/sections.h"
 #include "corrtestwindow/corrtestwindow.h"
 #include "corrtestwindow/frmCorrTest.h"
+#include "corrtestwindow/planpage.h"
 #include "corrtestwindow/sectionspage.h"
 #include "linecheck/linechart.h"
 #include "linecheckwindow/frmLineCheck.h"
@@ -35,6 +40,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -103,6 +111,14 @@ private slots:
     void whoWhereAndAddressFromTheKeyboard();
     void firstModeSReadingGivesTheAddress();
     void proposeAddMoveRemove();
+    void startStoresThePlan_data();
+    void startStoresThePlan();
+    void sectionsThatDoNotApply_data();
+    void sectionsThatDoNotApply();
+    void descriptionRefused_data();
+    void descriptionRefused();
+    void toolStartedTestOpensWithItsPlan();
+    void reopenedWindowResumesTheNewestOpenTest();
     void windowAndLibraryAgree();
     void tableAndTestShowAgree();
     void finishHistoryAndSupersede();
@@ -151,6 +167,8 @@ private:
     static void press(Qt::Key key, int times = 1);
     static void typeDate(const QString& date);
 
+    // Ticks the sections in `wanted` and clears the others, from the keyboard.
+    void askSections(const std::set<corrtest::Section>& wanted);
     void fillHeader(const QString& pitotDue = QStringLiteral("2027-06-30"),
                     const QString& transponderSetDue = QStringLiteral("2027-03-31"),
                     const QString& registration = QStringLiteral("N172AB"),
@@ -183,6 +201,9 @@ private:
                 .arg(QLatin1String(corrtest::SectionName(section)), QLatin1String(name)));
     }
 
+    // fillHeader leaves the sections as the form proposes them; else it asks
+    // for the correspondence section only, which the Points page records.
+    bool everySection_ = false;
     QTemporaryDir dir_;
     store::AppDirectory appDir_;
     conversion::Chart chart_;
@@ -196,6 +217,7 @@ void TestFrmCorrTest::initTestCase() {
 }
 
 void TestFrmCorrTest::init() {
+    everySection_ = false;
     window_ = std::make_unique<frmCorrTest>(appDir_);
     window_->show();
     window_->activateWindow();
@@ -318,9 +340,28 @@ void TestFrmCorrTest::fillHeader(const QString& pitotDue, const QString& transpo
     }
     alt(Qt::Key_D);
     typeDate(QStringLiteral("2026-12-25"));
+    if (!everySection_)
+        CHECKED(askSections({corrtest::Section::Correspondence}));
     QCOMPARE(child<QLineEdit>("txtPitotStaticDue")->text(), pitotDue);
     QCOMPARE(child<QLineEdit>("txtTestDate")->text(), QStringLiteral("2026-12-25"));
     QCOMPARE(child<QSpinBox>("spnMaximum")->value(), 5000);
+}
+
+void TestFrmCorrTest::askSections(const std::set<corrtest::Section>& wanted) {
+    auto* list = child<QListWidget>("lstSections");
+    alt(Qt::Key_V);
+    QCOMPARE(QApplication::focusWidget(), list);
+    press(Qt::Key_Home);
+    // Down passes over a section that does not apply.
+    for (int last = -1; list->currentRow() != last;) {
+        last = list->currentRow();
+        QListWidgetItem* item = list->currentItem();
+        const auto section = static_cast<corrtest::Section>(item->data(Qt::UserRole).toInt());
+        if ((item->checkState() == Qt::Checked) != (wanted.count(section) > 0))
+            press(Qt::Key_Space);
+        QCOMPARE(item->checkState() == Qt::Checked, wanted.count(section) > 0);
+        press(Qt::Key_Down);
+    }
 }
 
 void TestFrmCorrTest::startTest() {
@@ -762,6 +803,484 @@ void TestFrmCorrTest::proposeAddMoveRemove() {
     QCOMPARE(points()->rowCount(), proposed - 1);
     QVERIFY(stored().points.empty());
     QCOMPARE(label("lblStatus"), QStringLiteral("Point 1 removed from the record."));
+}
+
+// --- the whole check's plan ---
+
+namespace {
+
+// The plan page's row without its number, as the technician reads it.
+QString planRow(const QTableWidget& plan, int row) {
+    QStringList cells;
+    for (int c = CorrTestPlanPage::ColSection; c < CorrTestPlanPage::PlanColumns; ++c)
+        cells << plan.item(row, c)->text();
+    return cells.join(QLatin1Char(' '));
+}
+
+// "leak scale" as the sections they name.
+std::set<corrtest::Section> sectionsNamed(const QString& names) {
+    std::set<corrtest::Section> sections;
+    for (const QString& name : names.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        sections.insert(*corrtest::SectionNamed(name.toStdString()));
+    return sections;
+}
+
+// `gillham test plan ID --json`: one object a line.
+QList<QJsonObject> toolPlan(const QString& dir, std::int64_t id) {
+    const fixture::ToolRun run = fixture::runTool(
+        GILLHAM_PATH, {"test", "plan", QString::number(id), "--json", "--dir", dir});
+    if (run.exitCode != 0)
+        qFatal("test plan: %s", qPrintable(run.err));
+    QList<QJsonObject> steps;
+    for (const QString& line : run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        steps << QJsonDocument::fromJson(line.toUtf8()).object();
+    return steps;
+}
+
+} // namespace
+
+void TestFrmCorrTest::startStoresThePlan_data() {
+    QTest::addColumn<int>("maximum");
+    QTest::addColumn<QString>("differential"); // psi; empty: unpressurized
+    QTest::addColumn<QString>("baroLowest");   // inHg; empty: no range
+    QTest::addColumn<QString>("baroHighest");
+    QTest::addColumn<QString>("asked"); // empty: the form's, every one that applies
+    QTest::addColumn<QString>("stored");
+    // Every step before the correspondence points, by hand: the altitudes of
+    // Appendix E's Tables I to IV up to the maximum, the hysteresis points at
+    // 50 and 40 percent of it (5000 ft is in no row of Table I, so the scale
+    // run takes it as a reference), the after effect and the barometric scale
+    // at the field's pressure; the pressures of the standard atmosphere
+    // (Table I's own column: 10000 ft is 20.577 inHg), hPa at 33.8639 hPa to
+    // the inHg. Sea level is 1013.25 hPa, which the plan shows as 1013.2 (the
+    // value it works out lies a hair below the half).
+    QTest::addColumn<QStringList>("steps");
+
+    QTest::newRow("10000 ft unpressurized, every section that applies")
+        << 10000 << ""
+        << ""
+        << ""
+        << ""
+        << "leak scale hysteresis aftereffect friction correspondence"
+        << QStringList{"leak 1000 ft 28.856 977.2 ±100 ft",
+                       "scale -1000 ft 31.018 1050.4 ±20 ft",
+                       "scale 0 ft 29.921 1013.2 ±20 ft",
+                       "scale 500 ft 29.385 995.1 ±20 ft",
+                       "scale 1000 ft 28.856 977.2 ±20 ft",
+                       "scale 1500 ft 28.335 959.5 ±25 ft",
+                       "scale 2000 ft 27.821 942.1 ±30 ft",
+                       "scale 3000 ft 26.817 908.1 ±30 ft",
+                       "scale 4000 ft 25.842 875.1 ±35 ft",
+                       "scale 5000 ft 24.896 843.1 reference",
+                       "scale 6000 ft 23.978 812.0 ±40 ft",
+                       "scale 8000 ft 22.225 752.6 ±60 ft",
+                       "scale 10000 ft 20.577 696.8 ±80 ft",
+                       "hysteresis 5000 ft 24.896 843.1 ±75 ft",
+                       "hysteresis 4000 ft 25.842 875.1 ±75 ft",
+                       "aftereffect, before 0 ft 29.921 1013.2 reference",
+                       "aftereffect, after 0 ft 29.921 1013.2 ±30 ft",
+                       "friction 1000 ft 28.856 977.2 ±70 ft",
+                       "friction 2000 ft 27.821 942.1 ±70 ft",
+                       "friction 3000 ft 26.817 908.1 ±70 ft",
+                       "friction 5000 ft 24.896 843.1 ±70 ft",
+                       "friction 10000 ft 20.577 696.8 ±80 ft"};
+    // 8.60 psi is 17.510 inHg: 12.411 inHg is left, 22421 ft, and 2 percent
+    // of it, 448 ft, is more than 100 ft. Table IV's whole range, each
+    // setting's difference within 25 ft.
+    QTest::newRow("pressurized 8.60 psi, scale 28.10 to 30.99, leak and baroscale")
+        << 5000 << "8.60"
+        << "28.10"
+        << "30.99"
+        << "leak baroscale correspondence"
+        << "leak baroscale correspondence"
+        << QStringList{"leak 22421 ft 12.411 420.3 ±448 ft",
+                       "baroscale setting 28.10 28.100 951.6 -1727 ±25 ft",
+                       "baroscale setting 28.50 28.500 965.1 -1340 ±25 ft",
+                       "baroscale setting 29.00 29.000 982.1 -863 ±25 ft",
+                       "baroscale setting 29.50 29.500 999.0 -392 ±25 ft",
+                       "baroscale setting 29.92 29.920 1013.2 0 ±25 ft",
+                       "baroscale setting 30.50 30.500 1032.8 +531 ±25 ft",
+                       "baroscale setting 30.90 30.900 1046.4 +893 ±25 ft",
+                       "baroscale setting 30.99 30.990 1049.4 +974 ±25 ft"};
+    QTest::newRow("a scale of 29.00 to 30.50 takes Table IV's settings within it")
+        << 5000 << ""
+        << "29.00"
+        << "30.50"
+        << "baroscale correspondence"
+        << "baroscale correspondence"
+        << QStringList{"baroscale setting 29.00 29.000 982.1 -863 ±25 ft",
+                       "baroscale setting 29.50 29.500 999.0 -392 ±25 ft",
+                       "baroscale setting 29.92 29.920 1013.2 0 ±25 ft",
+                       "baroscale setting 30.50 30.500 1032.8 +531 ±25 ft"};
+}
+
+// The plan the page shows before the start is the one stored: the form's
+// description with the point table's points, as `gillham test plan` lists it.
+void TestFrmCorrTest::startStoresThePlan() {
+    QFETCH(int, maximum);
+    QFETCH(QString, differential);
+    QFETCH(QString, baroLowest);
+    QFETCH(QString, baroHighest);
+    QFETCH(QString, asked);
+    QFETCH(QString, stored);
+    QFETCH(QStringList, steps);
+    everySection_ = true;
+    CHECKED(fillHeader());
+    alt(Qt::Key_X);
+    retype(QString::number(maximum));
+    if (!differential.isEmpty()) {
+        alt(Qt::Key_Z);
+        alt(Qt::Key_U);
+        retype(differential);
+    }
+    if (!baroLowest.isEmpty()) {
+        alt(Qt::Key_B);
+        retype(baroLowest);
+        press(Qt::Key_Tab);
+        retype(baroHighest);
+    }
+    if (!asked.isEmpty())
+        CHECKED(askSections(sectionsNamed(asked)));
+    alt(Qt::Key_P);
+    const corrtest::Plan proposed = corrtest::ProposePoints(chart_, 0, maximum);
+    auto* plan = child<QTableWidget>("grdPlan");
+    QCOMPARE(plan->rowCount(), steps.size() + int(proposed.points.size()));
+    QStringList before;
+    for (int row = 0; row < plan->rowCount(); ++row)
+        before << plan->item(row, CorrTestPlanPage::ColStep)->text() + ". " + planRow(*plan, row);
+    alt(Qt::Key_S);
+    QVERIFY2(window_->testId(), qPrintable(label("lblPlanStatus")));
+
+    const corrtest::TestRecord record = this->stored();
+    const corrtest::AltimeterSystem& system = record.header.system;
+    const std::set<corrtest::Section> resolved = sectionsNamed(stored);
+    QCOMPARE(system.sections, std::vector(resolved.begin(), resolved.end()));
+    QCOMPARE(system.pressurized, !differential.isEmpty());
+    QCOMPARE(system.cabinDifferential, differential.isEmpty()
+                                           ? std::nullopt
+                                           : std::optional(qRound(differential.toDouble() * 100)));
+    QCOMPARE(system.baroLowest, baroLowest.isEmpty()
+                                    ? std::nullopt
+                                    : std::optional(qRound(baroLowest.toDouble() * 100)));
+    QCOMPARE(system.baroHighest, baroHighest.isEmpty()
+                                     ? std::nullopt
+                                     : std::optional(qRound(baroHighest.toDouble() * 100)));
+    // The hand-worked steps, then the proposed points, each within 125 ft.
+    QCOMPARE(record.plan.size(), std::size_t(before.size()));
+    QCOMPARE(plan->rowCount(), before.size());
+    for (int row = 0; row < plan->rowCount(); ++row) {
+        QCOMPARE(plan->item(row, CorrTestPlanPage::ColStep)->text() + ". " + planRow(*plan, row),
+                 before[row]);
+        QCOMPARE(record.plan[std::size_t(row)].number, row + 1);
+        if (row < steps.size()) {
+            QCOMPARE(planRow(*plan, row), steps[row]);
+            continue;
+        }
+        const corrtest::PlannedPoint& point = proposed.points[std::size_t(row - steps.size())];
+        const corrtest::PlannedStep& step = record.plan[std::size_t(row)];
+        QCOMPARE(step.section, corrtest::Section::Correspondence);
+        QCOMPARE(step.altitude, point.altitude);
+        QCOMPARE(step.forLines, point.forLines);
+        QCOMPARE(step.tolerance, std::optional(125));
+        QCOMPARE(plan->item(row, CorrTestPlanPage::ColWhere)->text(),
+                 QStringLiteral("%1 ft").arg(point.altitude));
+    }
+    // The tool lists the same plan with the same pressures.
+    const QList<QJsonObject> tool = toolPlan(dir_.path(), *window_->testId());
+    QCOMPARE(tool.size(), plan->rowCount());
+    for (int row = 0; row < plan->rowCount(); ++row) {
+        const QJsonObject& step = tool[row];
+        QCOMPARE(step.value("planned").toInt(), row + 1);
+        QVERIFY(planRow(*plan, row).startsWith(step.value("section").toString()));
+        QCOMPARE(QString::number(step.value("pressure_inhg").toDouble(), 'f', 3),
+                 plan->item(row, CorrTestPlanPage::ColInHg)->text());
+        QCOMPARE(QString::number(step.value("pressure_hpa").toDouble(), 'f', 1),
+                 plan->item(row, CorrTestPlanPage::ColHpa)->text());
+        QVERIFY(plan->item(row, CorrTestPlanPage::ColTolerance)
+                    ->text()
+                    .endsWith(step.value("tolerance").isNull()
+                                  ? QStringLiteral("reference")
+                                  : QStringLiteral("±%1 ft").arg(step.value("tolerance").toInt())));
+    }
+}
+
+void TestFrmCorrTest::sectionsThatDoNotApply_data() {
+    QTest::addColumn<int>("maximum");
+    QTest::addColumn<QString>("baroLowest");
+    QTest::addColumn<QString>("baroHighest");
+    // Why each section that does not apply is left out, by the regulation's
+    // tables: case leak at 18,000 ft (Table II), friction from Table III's
+    // first altitude, 1,000 ft, and the altimeter's tables up to 50,000 ft.
+    QTest::addColumn<QStringList>("notes");
+    QTest::newRow("5000 ft, no scale range")
+        << 5000 << ""
+        << ""
+        << QStringList{"caseleak: not planned, the maximum 5000 ft does not reach 18000 ft",
+                       "baroscale: not planned, the description gives no barometric scale range"};
+    QTest::newRow("500 ft, with a scale range")
+        << 500 << "28.10"
+        << "30.99"
+        << QStringList{"friction: not planned, the maximum 500 ft lies below Table III's first "
+                       "altitude, 1000 ft",
+                       "caseleak: not planned, the maximum 500 ft does not reach 18000 ft"};
+    const QString above = QStringLiteral(
+        ": not planned, the maximum 60000 ft lies above Table I's last altitude, 50000 ft");
+    QTest::newRow("60000 ft") << 60000 << "28.10"
+                              << "30.99"
+                              << QStringList{"scale" + above, "hysteresis" + above,
+                                             "aftereffect" + above, "friction" + above,
+                                             "caseleak" + above};
+    QTest::newRow("18000 ft with a scale range: every section") << 18000 << "28.10"
+                                                                << "30.99" << QStringList{};
+}
+
+// A section that does not apply is shown as such, with its reason, and has no step.
+void TestFrmCorrTest::sectionsThatDoNotApply() {
+    QFETCH(int, maximum);
+    QFETCH(QString, baroLowest);
+    QFETCH(QString, baroHighest);
+    QFETCH(QStringList, notes);
+    everySection_ = true;
+    CHECKED(fillHeader());
+    alt(Qt::Key_X);
+    retype(QString::number(maximum));
+    if (!baroLowest.isEmpty()) {
+        alt(Qt::Key_B);
+        retype(baroLowest);
+        press(Qt::Key_Tab);
+        retype(baroHighest);
+    }
+    QCOMPARE(label("lblSectionNotes"), notes.join(QLatin1Char('\n')));
+    QCOMPARE(label("lblPlanStatus"), QString());
+    auto* list = child<QListWidget>("lstSections");
+    QCOMPARE(list->count(), int(corrtest::kSections.size()));
+    std::set<QString> left;
+    for (int i = 0; i < list->count(); ++i) {
+        const QListWidgetItem* item = list->item(i);
+        const QString name = QString::fromLatin1(corrtest::SectionName(corrtest::kSections[i]));
+        QVERIFY2(item->text().startsWith(name), qPrintable(item->text()));
+        const auto note = std::find_if(notes.begin(), notes.end(),
+                                       [&](const QString& n) { return n.startsWith(name + ": "); });
+        const bool applies = note == notes.end();
+        QCOMPARE(item->text().endsWith(QStringLiteral(" (does not apply)")), !applies);
+        QCOMPARE(bool(item->flags() & Qt::ItemIsEnabled), applies);
+        QCOMPARE(item->checkState(), applies ? Qt::Checked : Qt::Unchecked);
+        if (!applies) {
+            QCOMPARE(item->toolTip(), note->mid(note->indexOf(QStringLiteral("planned, ")) + 9));
+            left.insert(name);
+        }
+    }
+    auto* plan = child<QTableWidget>("grdPlan");
+    QVERIFY(plan->rowCount() > 0);
+    for (int row = 0; row < plan->rowCount(); ++row) {
+        const QString section =
+            plan->item(row, CorrTestPlanPage::ColSection)->text().section(QLatin1Char(','), 0, 0);
+        QVERIFY2(!left.count(section), qPrintable(section));
+    }
+}
+
+void TestFrmCorrTest::descriptionRefused_data() {
+    QTest::addColumn<QString>("baroLowest");
+    QTest::addColumn<QString>("baroHighest");
+    QTest::addColumn<bool>("noSection");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("lowest setting only")
+        << "28.10"
+        << "0" << false
+        << "the barometric scale range needs both its lowest and its highest setting";
+    QTest::newRow("upside down") << "30.00"
+                                 << "29.00" << false
+                                 << "the barometric scale's lowest setting must lie below its "
+                                    "highest";
+    QTest::newRow("below Table IV") << "25.00"
+                                    << "27.00" << false
+                                    << "the barometric scale range 25.00 to 27.00 inHg holds no "
+                                       "setting of Table IV (28.10 to 30.99 inHg)";
+    QTest::newRow("every section left out")
+        << "0"
+        << "0" << true << "the test needs at least one section to check";
+}
+
+// A description the library refuses makes no plan and starts no test: the
+// refusal in red, in the library's words, until the form is mended.
+void TestFrmCorrTest::descriptionRefused() {
+    QFETCH(QString, baroLowest);
+    QFETCH(QString, baroHighest);
+    QFETCH(bool, noSection);
+    QFETCH(QString, message);
+    everySection_ = true;
+    CHECKED(fillHeader());
+    alt(Qt::Key_B);
+    retype(baroLowest);
+    press(Qt::Key_Tab);
+    retype(baroHighest);
+    if (noSection)
+        CHECKED(askSections({}));
+    auto* status = child<QLabel>("lblPlanStatus");
+    const auto isRed = [&] {
+        return status->palette().color(QPalette::WindowText) == toolkit::kProblemRed;
+    };
+    QCOMPARE(status->text(), "No plan can be made: " + message);
+    QVERIFY(isRed());
+    QCOMPARE(child<QTableWidget>("grdPlan")->rowCount(), 0);
+    alt(Qt::Key_S);
+    QCOMPARE(status->text(), "The test was not started: " + message);
+    QVERIFY(isRed());
+    QVERIFY(!window_->testId());
+    QVERIFY(corrtest::RecordStore(appDir_).list().empty());
+
+    if (noSection) {
+        CHECKED(askSections({corrtest::Section::Leak}));
+    } else {
+        alt(Qt::Key_B);
+        retype(QStringLiteral("0"));
+        press(Qt::Key_Tab);
+        retype(QStringLiteral("0"));
+    }
+    QCOMPARE(status->text(), QString());
+    QVERIFY(!isRed());
+    QVERIFY(child<QTableWidget>("grdPlan")->rowCount() > 0);
+}
+
+// A test `gillham test start` began, with a point `test point` recorded,
+// opens in a new window with its stored plan on the Plan page and its
+// planned points still to record after the recorded one.
+void TestFrmCorrTest::toolStartedTestOpensWithItsPlan() {
+    corrtest::TestHeader header = fixture::testHeader("N123AB", 10000);
+    header.system.sections.clear();
+    header.system.baroLowest = 2810;
+    header.system.baroHighest = 3099;
+    const QString description = dir_.filePath(QStringLiteral("description.json"));
+    {
+        QFile file(description);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(fixture::testDescription(header));
+    }
+    fixture::ToolRun run =
+        fixture::runTool(GILLHAM_PATH, {"test", "start", description, "--dir", dir_.path()});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    run = fixture::runTool(GILLHAM_PATH, {"test", "point", "1", "set=0", "altimeter=10",
+                                          "reading=0", "--dir", dir_.path()});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    const QList<QJsonObject> tool = toolPlan(dir_.path(), 1);
+
+    window_ = std::make_unique<frmCorrTest>(appDir_);
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    QCOMPARE(window_->testId(), std::optional<std::int64_t>(1));
+    QCOMPARE(label("lblPlanStatus"),
+             QStringLiteral("Test 1 of N123AB, started 2026-12-25 and not finished, is taken up "
+                            "again."));
+    QCOMPARE(child<QLineEdit>("txtRegistration")->text(), QStringLiteral("N123AB"));
+    QVERIFY(child<QLineEdit>("txtRegistration")->isReadOnly());
+
+    // The stored plan, row for row as the tool lists it.
+    auto* plan = child<QTableWidget>("grdPlan");
+    QCOMPARE(plan->rowCount(), tool.size());
+    QStringList planned; // the correspondence points still to record
+    for (int row = 0; row < plan->rowCount(); ++row) {
+        const QJsonObject& step = tool[row];
+        QCOMPARE(plan->item(row, CorrTestPlanPage::ColStep)->text(),
+                 QString::number(step.value("planned").toInt()));
+        QVERIFY(planRow(*plan, row).startsWith(step.value("section").toString()));
+        QCOMPARE(plan->item(row, CorrTestPlanPage::ColInHg)->text(),
+                 QString::number(step.value("pressure_inhg").toDouble(), 'f', 3));
+        QCOMPARE(plan->item(row, CorrTestPlanPage::ColHpa)->text(),
+                 QString::number(step.value("pressure_hpa").toDouble(), 'f', 1));
+        if (step.value("section") == QStringLiteral("correspondence") &&
+            step.value("recorded").isNull())
+            planned << QString::number(step.value("altitude").toInt()) +
+                           (step.value("forLines").toBool() ? " *" : "");
+    }
+    // Every section the tool asked for by default: case leak waits for 18000 ft.
+    const QStringList sections = {"leak",     "scale",     "hysteresis",    "aftereffect",
+                                  "friction", "baroscale", "correspondence"};
+    for (const QString& section : sections)
+        QVERIFY2(std::any_of(tool.begin(), tool.end(),
+                             [&](const QJsonObject& o) { return o.value("section") == section; }),
+                 qPrintable(section));
+    QCOMPARE(label("lblSectionNotes"),
+             QStringLiteral("caseleak: not planned, the maximum 10000 ft does not reach 18000 ft"));
+    auto* list = child<QListWidget>("lstSections");
+    for (int i = 0; i < list->count(); ++i)
+        QCOMPARE(list->item(i)->checkState() == Qt::Checked,
+                 sections.contains(QLatin1String(corrtest::SectionName(corrtest::kSections[i]))));
+    QVERIFY(!planned.isEmpty());
+
+    // The recorded ground point, then the plan's other points.
+    QCOMPARE(points()->rowCount(), planned.size() + 1);
+    QCOMPARE(cell(0, CorrTestPointsPage::ColSet), QStringLiteral("0"));
+    QVERIFY(!cell(0, CorrTestPointsPage::ColNumber).isEmpty());
+    for (int row = 1; row < points()->rowCount(); ++row)
+        QCOMPARE(cell(row, CorrTestPointsPage::ColSet), planned[row - 1]);
+    QVERIFY(!child<QPushButton>("cmdPropose")->isEnabled());
+}
+
+// Closed and opened again, the window takes up the newest test still open,
+// and Propose Points never adds a started test's points a second time.
+void TestFrmCorrTest::reopenedWindowResumesTheNewestOpenTest() {
+    {
+        corrtest::RecordStore records(appDir_);
+        corrtest::TestHeader older = fixture::testHeader("N111AA", 5000);
+        older.testDate = corrtest::ParseDate("2026-12-20");
+        QCOMPARE(records.start(older, {{0, false}, {1000, false}}), std::int64_t{1});
+    }
+    // A new window takes up the open test 1; a new test starts from New Test.
+    window_ = std::make_unique<frmCorrTest>(appDir_);
+    window_->show();
+    window_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    QCOMPARE(window_->testId(), std::optional<std::int64_t>(1));
+    QTest::keyClick(window_.get(), Qt::Key_1, Qt::AltModifier);
+    alt(Qt::Key_W);
+    QVERIFY(!window_->testId());
+    CHECKED(startTest());
+    QCOMPARE(window_->testId(), std::optional<std::int64_t>(2));
+    alt(Qt::Key_P);
+    QTest::keyClick(points(), Qt::Key_Home, Qt::ControlModifier);
+    CHECKED(enterReading(QStringLiteral("0"), Altitude, QStringLiteral("0")));
+    alt(Qt::Key_R);
+    QCOMPARE(stored().points.size(), std::size_t(1));
+    QStringList rows;
+    for (int row = 0; row < points()->rowCount(); ++row)
+        rows << cell(row, CorrTestPointsPage::ColSet);
+    QVERIFY(rows.size() > 1);
+
+    const auto proposeDoesNothing = [&] {
+        QTest::keyClick(window_.get(), Qt::Key_1, Qt::AltModifier);
+        alt(Qt::Key_P);
+        QStringList now;
+        for (int row = 0; row < points()->rowCount(); ++row)
+            now << cell(row, CorrTestPointsPage::ColSet);
+        QCOMPARE(now, rows);
+        QVERIFY(!child<QPushButton>("cmdPropose")->isEnabled());
+    };
+    CHECKED(proposeDoesNothing());
+
+    // A newer test, finished, is not taken up: the newest open one is.
+    {
+        corrtest::RecordStore records(appDir_);
+        corrtest::TestHeader newer = fixture::testHeader("N333CC", 5000);
+        newer.testDate = corrtest::ParseDate("2026-12-26");
+        const std::int64_t id = records.start(newer, {{0, false}});
+        records.addPoint(id, chart_, 0, 0, {corrtest::ReadingForm::Altitude, "0", {}});
+        records.finish(id);
+    }
+    window_.reset();
+    window_ = std::make_unique<frmCorrTest>(appDir_);
+    window_->show();
+    window_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    QCOMPARE(window_->testId(), std::optional<std::int64_t>(2));
+    QCOMPARE(label("lblPlanStatus"),
+             QStringLiteral("Test 2 of N172AB, started 2026-12-25 and not finished, is taken up "
+                            "again."));
+    QCOMPARE(child<QTabWidget>("tabPages")->currentIndex(), int(frmCorrTest::PagePoints));
+    QStringList reopened;
+    for (int row = 0; row < points()->rowCount(); ++row)
+        reopened << cell(row, CorrTestPointsPage::ColSet);
+    QCOMPARE(reopened, rows);
+    CHECKED(proposeDoesNothing());
 }
 
 // --- the window against the library ---
@@ -1329,7 +1848,7 @@ std::int64_t TestFrmCorrTest::openCheck(const std::vector<corrtest::Section>& se
 }
 
 void TestFrmCorrTest::showSection(corrtest::Section section) {
-    auto* list = child<QListWidget>("lstSections");
+    auto* list = child<QListWidget>("lstSectionStates");
     alt(Qt::Key_O);
     QCOMPARE(QApplication::focusWidget(), list);
     press(Qt::Key_Home);
@@ -1478,11 +1997,11 @@ void TestFrmCorrTest::recordAndRemoveSteps() {
     QCOMPARE(table->item(row, CorrTestSectionsPage::ColError)->text(), QStringLiteral("+60"));
     QCOMPARE(table->item(row, CorrTestSectionsPage::ColVerdict)->text(), QStringLiteral("within"));
     QCOMPARE(field(Section::Scale, "reading")->text(), QString());
-    QVERIFY2(child<QListWidget>("lstSections")
+    QVERIFY2(child<QListWidget>("lstSectionStates")
                  ->item(0)
                  ->text()
                  .startsWith(QLatin1String("scale: 1 recorded of")),
-             qPrintable(child<QListWidget>("lstSections")->item(0)->text()));
+             qPrintable(child<QListWidget>("lstSectionStates")->item(0)->text()));
 
     // The same step again: refused as it is typed and at Record, nothing stored.
     const QString again =

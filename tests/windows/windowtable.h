@@ -22,9 +22,12 @@
 #include "testheader.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QStringList>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -42,6 +45,7 @@ inline const QStringList& AllRows() {
         "conversion, Code to Altitude", "conversion, no chart", "About", "help", "Mode S help",
         "report preview", "line check", "Mode S", "Mode S, 130000 ft", "serial encoder, Monitor",
         "serial encoder, Simulate", "ARINC 429 word", "ARINC 429 help", "correspondence test, Plan",
+        "correspondence test, Plan, 60000 ft pressurized with a barometric scale",
         "correspondence test, Points", "correspondence test, History",
         "correspondence test, Static System and Altimeter",
         // Last: it leaves its test in the records.
@@ -122,7 +126,7 @@ inline std::unique_ptr<QWidget> Show(const QString& row, const QTemporaryDir& ch
         }
         auto corr = std::make_unique<frmCorrTest>(chart);
         frmCorrTest* raw = corr.get();
-        const int page = row.endsWith(QLatin1String("Plan"))      ? frmCorrTest::PagePlan
+        const int page = row.contains(QLatin1String(", Plan"))    ? frmCorrTest::PagePlan
                          : row.endsWith(QLatin1String("Points"))  ? frmCorrTest::PagePoints
                          : row.endsWith(QLatin1String("History")) ? frmCorrTest::PageHistory
                                                                   : frmCorrTest::PageSections;
@@ -135,11 +139,34 @@ inline std::unique_ptr<QWidget> Show(const QString& row, const QTemporaryDir& ch
                 QVERIFY(raw->testId());
                 SetPage(*raw, frmCorrTest::PageSections);
                 // The barometric scale's page, whose words are the longest.
-                auto* list = raw->findChild<QListWidget*>(QStringLiteral("lstSections"));
+                auto* list = raw->findChild<QListWidget*>(QStringLiteral("lstSectionStates"));
                 QVERIFY(list);
                 QVERIFY(list->count() == 7);
                 list->setCurrentRow(6);
             };
+        // The whole check's description with the plan's longest words: the
+        // altimeter's sections left out with their reasons beside the static
+        // system's and the barometric scale's steps.
+        if (row.contains(QLatin1String(" ft "))) {
+            after = [raw, row] {
+                auto* maximum = raw->findChild<QSpinBox*>(QStringLiteral("spnMaximum"));
+                auto* pressurized = raw->findChild<QCheckBox*>(QStringLiteral("chkPressurized"));
+                auto* differential =
+                    raw->findChild<QDoubleSpinBox*>(QStringLiteral("spnCabinDifferential"));
+                auto* lowest = raw->findChild<QDoubleSpinBox*>(QStringLiteral("spnBaroLowest"));
+                auto* highest = raw->findChild<QDoubleSpinBox*>(QStringLiteral("spnBaroHighest"));
+                auto* propose = raw->findChild<QPushButton*>(QStringLiteral("cmdPropose"));
+                QVERIFY(maximum && pressurized && differential && lowest && highest && propose);
+                maximum->setValue(row.section(QLatin1Char(' '), 3, 3).toInt());
+                pressurized->setChecked(true);
+                differential->setValue(8.6);
+                lowest->setValue(28.1);
+                highest->setValue(30.99);
+                propose->click();
+                // The page lays itself out again before it is drawn.
+                QTest::qWait(50);
+            };
+        }
         shown = std::move(corr);
     } else if (row.startsWith(QLatin1String("serial encoder"))) {
         shown = std::make_unique<frmSerialEncoder>(chart);
