@@ -7,7 +7,8 @@
 # figure and floor started in turn: brannex's start to ready and idle memory
 # (bench/startup.sh), `gillham modes -` (bench/modes_batch.sh), `gillham a429 -`
 # (bench/a429_batch.sh), and the batch
-# and one-shot conversions of gillham (bench/batch_throughput.sh).
+# and one-shot conversions of gillham (bench/batch_throughput.sh), each
+# timed, compared and printed by bench/lib.sh.
 #   scripts/bench.sh [BATCH_LINES] [-- Google Benchmark arguments...]
 # BATCH_LINES (1000000 unless given) is each batch input's line count.
 set -euo pipefail
