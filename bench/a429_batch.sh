@@ -15,8 +15,8 @@ runs=${RUNS:-5}
 target=2.0
 rate=1000000
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source bench/lib.sh
+bench_workdir
 # The tool finds its database beside its own file.
 cp "$build/bin/gillham" "$work/"
 "$work/gillham" init --dir "$work" >/dev/null
@@ -26,47 +26,15 @@ cp "$build/bin/gillham" "$work/"
 # beyond it, about one in a hundred refused (parity, label, SSM).
 "$build/bin/bench_input" a429 $count 429 >"$work/input"
 
-seconds() { # "$@" < input > $work/$1.out 2> $work/$1.err, in seconds; refusals exit 1
-    local name=$1 start
-    shift
-    # The last run's output goes first: truncating it in the timed run would
-    # add the file system's work of freeing it to the command's time.
-    rm -f "$work/$name.out" "$work/$name.err"
-    start=$(date +%s%N)
-    "$@" <"$work/input" >"$work/$name.out" 2>"$work/$name.err" || [[ $? == 1 ]]
-    awk -v ns=$(($(date +%s%N) - start)) 'BEGIN {printf "%.6f\n", ns / 1e9}'
-}
-median() { printf '%s\n' "$@" | sort -g | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
-
-tool=()
-floor=()
-# Both outputs of tool and floor, byte for byte, after every run.
-same() {
-    local stream
-    for stream in out err; do
-        cmp -s "$work/tool.$stream" "$work/floor.$stream" && continue
-        echo "a429_batch: the floor's std$stream differs from the tool's" >&2
-        diff "$work/tool.$stream" "$work/floor.$stream" | head -n 4 >&2
-        return 1
-    done
-}
-
 status=0
-identical="stdout and stderr identical in every run"
-for _ in $(seq "$runs"); do
-    tool+=("$(seconds tool "$work/gillham" a429 -)")
-    floor+=("$(seconds floor "$build/bin/a429_floor" "$work")")
-    same || { status=1; identical="THE FLOOR'S OUTPUT DIFFERS"; }
-done
+bench_in_turn "$runs" "$work/input" "$work/gillham" a429 - -- "$build/bin/a429_floor" "$work" ||
+    status=1
 refused=$(wc -l <"$work/tool.err")
-awk -v t="$(median "${tool[@]}")" -v f="$(median "${floor[@]}")" -v target=$target \
-    -v n=$count -v runs="$runs" -v rate=$rate -v refused="$refused" -v identical="$identical" 'BEGIN {
-    ratio = t / f
-    ok = ratio <= target && n / t >= rate
-    printf "  %-26s %9.3f s    floor %-22s %9.3f s    ratio %5.2f   target <= %4.2f   %s\n",
-           "A429_text", t, "(a429_floor)", f, ratio, target, ok ? "ok" : "MISS"
-    printf "    %d words (%d refused; %.0f a second, at least %d), medians of %d runs each, in turn; %s\n",
+fast=$(awk -v n=$count -v t="$tool_median" -v rate=$rate 'BEGIN {print (n / t >= rate) ? 1 : 0}')
+bench_line A429_text "$tool_median" s "(a429_floor)" "$floor_median" $target "$fast" || status=1
+bench_note "$(awk -v n=$count -v t="$tool_median" -v runs="$runs" -v rate=$rate \
+    -v refused="$refused" -v identical="$identical" 'BEGIN {
+    printf "%d words (%d refused; %.0f a second, at least %d), medians of %d runs each, in turn; %s",
            n, refused, n / t, rate, runs, identical
-    exit ok ? 0 : 1
-}' || status=1
+}')"
 exit $status

@@ -17,10 +17,10 @@ lines=${2:-1000000}
 runs=${RUNS:-5}
 oneshot_runs=${ONESHOT_RUNS:-15}
 batch_target=1.5
-oneshot_target=1.5
+oneshot_target=1.2
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source bench/lib.sh
+bench_workdir
 # The tool finds its database beside its own file.
 cp "$build/bin/gillham" "$work/"
 "$work/gillham" init --dir "$work" >/dev/null
@@ -75,62 +75,19 @@ awk -F, -v n="$lines" -v dir="$work" 'NR > 1 && $1 <= 126700 {
     }
 }' "$work/chart.csv"
 
-now() { date +%s%N; }
-# Seconds a command takes; its stdout and stderr kept in $work/$1.out, .err.
-seconds() {
-    local name=$1 in=$2 start status=0
-    shift 2
-    # The last run's output goes first: truncating it in the timed run would
-    # add the file system's work of freeing it to the command's time.
-    rm -f "$work/$name.out" "$work/$name.err"
-    start=$(now)
-    "$@" <"$in" >"$work/$name.out" 2>"$work/$name.err" || status=$?
-    [[ $status -le 1 ]] || { echo "batch: '$*' failed:" >&2; cat "$work/$name.err" >&2; return 1; }
-    awk -v ns=$(($(now) - start)) 'BEGIN {printf "%.6f\n", ns / 1e9}'
-}
-median() { printf '%s\n' "$@" | sort -g | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
-# Both outputs of tool and floor, byte for byte.
-same() {
-    local what=$1
-    cmp -s "$work/tool.out" "$work/floor.out" && cmp -s "$work/tool.err" "$work/floor.err" && return 0
-    echo "batch: $what: the floor's output differs from the tool's:" >&2
-    diff <(cat "$work/tool.out" "$work/tool.err") <(cat "$work/floor.out" "$work/floor.err") | head -n 6 >&2
-    return 1
-}
-report() { # name, tool seconds, floor seconds, target, note
-    awk -v name="$1" -v t="$2" -v f="$3" -v target="$4" -v note="$5" 'BEGIN {
-        ratio = t / f
-        printf "  %-26s %9.3f s    floor %-22s %9.3f s    ratio %5.2f   target <= %4.2f   %s\n",
-               name, t, "(batch_floor)", f, ratio, target, ratio <= target ? "ok" : "MISS"
-        printf "    %s\n", note
-        exit ratio <= target ? 0 : 1
-    }'
-}
-
 status=0
 for mode in alt squawk code; do
-    tool=()
-    floor=()
-    identical="stdout and stderr identical in every run"
-    for _ in $(seq "$runs"); do
-        tool+=("$(seconds tool "$work/$mode.in" "$work/gillham" "$mode" - --dir "$work")")
-        floor+=("$(seconds floor "$work/$mode.in" "$build/bin/batch_floor" "$mode" "$work" -)")
-        same "$mode -" || { status=1; identical="THE FLOOR'S OUTPUT DIFFERS"; }
-    done
+    bench_in_turn "$runs" "$work/$mode.in" "$work/gillham" "$mode" - --dir "$work" \
+        -- "$build/bin/batch_floor" "$mode" "$work" - || status=1
     refused=$(wc -l <"$work/tool.err")
-    report "Batch_$mode" "$(median "${tool[@]}")" "$(median "${floor[@]}")" "$batch_target" \
-        "$lines lines ($refused refused), medians of $runs runs each, in turn; $identical" ||
+    bench_line "Batch_$mode" "$tool_median" s "(batch_floor)" "$floor_median" "$batch_target" ||
         status=1
+    bench_note "$lines lines ($refused refused), medians of $runs runs each, in turn; $identical"
 done
 
-tool=()
-floor=()
-identical="output identical in every run"
-for _ in $(seq "$oneshot_runs"); do
-    tool+=("$(seconds tool /dev/null "$work/gillham" alt 23000 --dir "$work")")
-    floor+=("$(seconds floor /dev/null "$build/bin/batch_floor" alt "$work" 23000)")
-    same "alt 23000" || { status=1; identical="THE FLOOR'S OUTPUT DIFFERS"; }
-done
-report "OneShot_alt_23000" "$(median "${tool[@]}")" "$(median "${floor[@]}")" "$oneshot_target" \
-    "medians of $oneshot_runs runs each, in turn; $identical" || status=1
+bench_in_turn "$oneshot_runs" /dev/null "$work/gillham" alt 23000 --dir "$work" \
+    -- "$build/bin/batch_floor" alt "$work" 23000 || status=1
+bench_line OneShot_alt_23000 "$tool_median" s "(batch_floor)" "$floor_median" "$oneshot_target" ||
+    status=1
+bench_note "medians of $oneshot_runs runs each, in turn; $identical"
 exit $status

@@ -3,8 +3,9 @@
 // is displayed (the window's posted events, its repaint among them, handled).
 // The window's children are found by their object names, as a user finds
 // them by sight. Its floor reads the chart whole with one statement of the
-// SQLCipher C API over an open connection (FloorChartScan), the least a
-// request that reads the chart can do.
+// SQLCipher C API over an open connection, the least a request that reads
+// the chart can do, and shows the row found in fourteen bare line edits
+// (FloorChartScanShown), as the request shows it.
 
 #include "benchtargets.h"
 #include "chartfixture.h"
@@ -60,4 +61,4 @@ static void WindowRequest(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BRANNEX_BENCHMARK(WindowRequest, FloorChartScan, 1.5);
+BRANNEX_BENCHMARK(WindowRequest, FloorChartScanShown, 1.5);

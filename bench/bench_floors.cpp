@@ -64,6 +64,29 @@ int scanChart(sqlite3* db) {
     return rows;
 }
 
+// The texts a request shows for the row at `altitude`: the altitude, D1 (0),
+// the code's eleven pulses and the squawk.
+std::array<QString, 14> shownTexts(sqlite3* db, int altitude) {
+    sqlite3_stmt* raw = nullptr;
+    sqlite3_prepare_v2(db,
+                       "SELECT txtGillham, txtSquawk FROM tblGillhamChart WHERE lngAltitude = ?",
+                       -1, &raw, nullptr);
+    const Statement statement(raw);
+    sqlite3_bind_int(statement.get(), 1, altitude);
+    std::array<QString, 14> texts;
+    if (sqlite3_step(statement.get()) != SQLITE_ROW)
+        return texts;
+    const QString code =
+        QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), 0)));
+    texts[0] = QString::number(altitude);
+    texts[1] = QStringLiteral("0");
+    for (int i = 0; i < 11 && i < code.size(); ++i)
+        texts[static_cast<std::size_t>(i) + 2] = code.mid(i, 1);
+    texts[13] =
+        QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), 1)));
+    return texts;
+}
+
 bool waitUntilExposed(QWidget& window) {
     for (int i = 0; i < 1000; ++i) {
         QCoreApplication::processEvents();
@@ -78,19 +101,40 @@ bool waitUntilExposed(QWidget& window) {
 } // namespace
 
 // The chart read whole over an open connection, one statement prepared,
-// stepped through and finalized: the least a request that reads the chart
-// can do.
-static void FloorChartScan(benchmark::State& state) {
+// stepped through and finalized (the least a request that reads the chart
+// can do), then the row found shown as a request shows it: fourteen line
+// edits (the altitude, D1, the eleven pulses and the squawk) given its texts
+// and the posted events, the repaint among them, handled. Two rows in turn,
+// 23000 ft and -1000 ft, as the figure asks for them.
+static void FloorChartScanShown(benchmark::State& state) {
     QTemporaryDir dir;
     const auto appDir = fixture::makeChart(dir);
     const Database db = openKeyed(appDir);
-    const bench::InstructionCounter instructions;
-    for (auto _ : state)
+    QWidget window;
+    std::array<QLineEdit*, 14> boxes{};
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        boxes[i] = new QLineEdit(&window);
+        boxes[i]->setGeometry(static_cast<int>(i) * 40, 0, 36, 24);
+    }
+    window.show();
+    waitUntilExposed(window);
+    const std::array<std::array<QString, 14>, 2> shown = {shownTexts(db.get(), 23000),
+                                                          shownTexts(db.get(), -1000)};
+    if (shown[0][13].isEmpty() || shown[1][13].isEmpty()) {
+        state.SkipWithError("the chart has no row at 23000 ft or -1000 ft");
+        return;
+    }
+    std::size_t next = 0;
+    for (auto _ : state) {
         if (scanChart(db.get()) != store::kChartRowCount)
             state.SkipWithError("the chart did not read whole");
-    instructions.report(state);
+        for (std::size_t i = 0; i < boxes.size(); ++i)
+            boxes[i]->setText(shown[next][i]);
+        QCoreApplication::processEvents();
+        next = 1 - next;
+    }
 }
-BRANNEX_FLOOR(FloorChartScan);
+BRANNEX_FLOOR(FloorChartScanShown);
 
 // Open, key (the key derivation) and read the chart whole.
 static void FloorOpenKeyScan(benchmark::State& state) {

@@ -13,54 +13,22 @@ count=1000000
 runs=${RUNS:-5}
 target=1.6
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source bench/lib.sh
+bench_workdir
 
 # A million messages made from a fixed seed (bench/benchinputs.h): squitters
 # and replies of thousands of aircraft, random altitudes, identities and
 # formats, about one in a hundred refused.
 "$build/bin/bench_input" modes $count 1090 >"$work/input"
 
-seconds() { # "$@" < input > $work/$1.out 2> $work/$1.err, in seconds; refusals exit 1
-    local name=$1 start
-    shift
-    # The last run's output goes first: truncating it in the timed run would
-    # add the file system's work of freeing it to the command's time.
-    rm -f "$work/$name.out" "$work/$name.err"
-    start=$(date +%s%N)
-    "$@" <"$work/input" >"$work/$name.out" 2>"$work/$name.err" || [[ $? == 1 ]]
-    awk -v ns=$(($(date +%s%N) - start)) 'BEGIN {printf "%.6f\n", ns / 1e9}'
-}
-median() { printf '%s\n' "$@" | sort -g | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
-
-tool=()
-floor=()
-# Both outputs of tool and floor, byte for byte, after every run.
-same() {
-    local stream
-    for stream in out err; do
-        cmp -s "$work/tool.$stream" "$work/floor.$stream" && continue
-        echo "modes_batch: the floor's std$stream differs from the tool's" >&2
-        diff "$work/tool.$stream" "$work/floor.$stream" | head -n 4 >&2
-        return 1
-    done
-}
-
 status=0
-identical="stdout and stderr identical in every run"
-for _ in $(seq "$runs"); do
-    tool+=("$(seconds tool "$build/bin/gillham" modes -)")
-    floor+=("$(seconds floor "$build/bin/modes_floor")")
-    same || { status=1; identical="THE FLOOR'S OUTPUT DIFFERS"; }
-done
+bench_in_turn "$runs" "$work/input" "$build/bin/gillham" modes - -- "$build/bin/modes_floor" ||
+    status=1
 refused=$(wc -l <"$work/tool.err")
-awk -v t="$(median "${tool[@]}")" -v f="$(median "${floor[@]}")" -v target=$target \
-    -v n=$count -v runs="$runs" -v refused="$refused" -v identical="$identical" 'BEGIN {
-    ratio = t / f
-    printf "  %-26s %9.3f s    floor %-22s %9.3f s    ratio %5.2f   target <= %4.2f   %s\n",
-           "Modes_text", t, "(modes_floor)", f, ratio, target, ratio <= target ? "ok" : "MISS"
-    printf "    %d messages (%d refused; %.0f a second), medians of %d runs each, in turn; %s\n",
+bench_line Modes_text "$tool_median" s "(modes_floor)" "$floor_median" $target || status=1
+bench_note "$(awk -v n=$count -v t="$tool_median" -v runs="$runs" -v refused="$refused" \
+    -v identical="$identical" 'BEGIN {
+    printf "%d messages (%d refused; %.0f a second), medians of %d runs each, in turn; %s",
            n, refused, n / t, runs, identical
-    exit ratio <= target ? 0 : 1
-}' || status=1
+}')"
 exit $status

@@ -18,6 +18,7 @@ hold_ms=${HOLD_MS:-500}
 time_target=1.3
 memory_target=1.3
 
+source bench/lib.sh
 xsession_start_app=false
 source scripts/xsession.sh
 [[ -n "${BRANNEX:-}" ]] && cp "$BRANNEX" "$appdir/brannex"
@@ -51,18 +52,11 @@ done
 marker=$("$appdir/gillham" marker --dir "$appdir" 2>/dev/null)
 [[ "$marker" == *free* ]] || { echo "startup: the marker was left set: $marker" >&2; exit 1; }
 
-median() { printf '%s\n' "$@" | sort -g | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
-awk -v fig="$(median "${brannex_ms[@]}")" -v floor="$(median "${floor_ms[@]}")" \
-    -v kb="$(median "${brannex_kb[@]}")" -v floor_kb="$(median "${floor_kb[@]}")" \
-    -v target="$time_target" -v memory_target="$memory_target" -v runs="$runs" -v hold="$hold_ms" 'BEGIN {
-    ratio = fig / floor; memory = kb / floor_kb
-    printf "  %-26s %9.1f ms   floor %-22s %9.1f ms   ratio %5.2f   target <= %4.2f   %s\n",
-           "StartToReadyBrannex", fig, "(startup_floor)", floor, ratio, target,
-           ratio <= target ? "ok" : "MISS"
-    printf "  %-26s %9.1f MB   floor %-22s %9.1f MB   ratio %5.2f   target <= %4.2f   %s\n",
-           "IdleMemoryBrannex", kb / 1024, "(startup_floor)", floor_kb / 1024, memory,
-           memory_target, memory <= memory_target ? "ok" : "MISS"
-    printf "    medians of %d starts each, whole processes, in turn; memory %d ms after ready\n",
-           runs, hold
-    exit (ratio <= target && memory <= memory_target) ? 0 : 1
-}'
+status=0
+bench_line StartToReadyBrannex "$(bench_median "${brannex_ms[@]}")" ms "(startup_floor)" \
+    "$(bench_median "${floor_ms[@]}")" "$time_target" || status=1
+bench_line IdleMemoryBrannex "$(bench_median "${brannex_kb[@]}" | awk '{print $1 / 1024}')" MB \
+    "(startup_floor)" "$(bench_median "${floor_kb[@]}" | awk '{print $1 / 1024}')" \
+    "$memory_target" || status=1
+bench_note "medians of $runs starts each, whole processes, in turn; memory $hold_ms ms after ready"
+exit $status

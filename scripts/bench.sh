@@ -6,10 +6,10 @@
 # figures and floors interleaved, medians compared), then the whole processes,
 # figure and floor started in turn: brannex's start to ready and idle memory
 # (bench/startup.sh), `gillham modes -` (bench/modes_batch.sh), `gillham a429 -`
-# (bench/a429_batch.sh), the batch
-# and one-shot conversions of gillham (bench/batch_throughput.sh), `gillham
-# test point` (bench/test_point.sh) and the Correspondence Test window opened
-# from the menu (bench/corrtest_window.sh).
+# (bench/a429_batch.sh), the batch and one-shot conversions of gillham
+# (bench/batch_throughput.sh), `gillham test point` (bench/test_point.sh) and
+# the Correspondence Test window opened from the menu
+# (bench/corrtest_window.sh), each timed, compared and printed by bench/lib.sh.
 #   scripts/bench.sh [BATCH_LINES] [-- Google Benchmark arguments...]
 # BATCH_LINES (1000000 unless given) is each batch input's line count.
 set -euo pipefail

@@ -22,7 +22,11 @@ inline std::filesystem::path PathFromQString(const QString& text) {
 }
 
 // The directory of the running program's file, links resolved; the programs
-// of a copy lie there side by side. Needs the QCoreApplication made.
+// of a copy lie there side by side. The one rule for it: the application
+// directory's choice, the files a copy ships beside its programs and the
+// store's list of the program's own files (store::ProgramFilePaths) all ask
+// it. Needs the QCoreApplication made. Qt reads /proc/self/exe, and where a
+// process has no /proc (run in a chroot) finds the program by its name.
 std::filesystem::path ProgramDirectoryPath();
 
 // $XDG_DATA_HOME/brannex, by default ~/.local/share/brannex.

@@ -38,10 +38,6 @@ constexpr const char* kFieldUsage =
     "field ac13|ac12|id13 VALUE | field ac13|ac12 --encode ALTITUDE [--q 0|1] | "
     "field id13 --encode SQUAWK";
 
-void appendAddress(std::string& out, std::uint32_t address) {
-    out += modes::AddressText(address);
-}
-
 void appendJsonNumber(std::string& out, const char* key, std::optional<long> value) {
     out += ",\"";
     out += key;
@@ -110,7 +106,7 @@ void appendMessageText(std::string& out, const modes::Message& message, bool con
         AppendNumber(out, message.cf);
     }
     out += "  address ";
-    appendAddress(out, message.address);
+    modes::AppendAddressText(out, message.address);
     if (message.df == 18) {
         out += " (";
         out += modes::SourceText(message.source);
@@ -159,7 +155,7 @@ void appendMessageJson(std::string& out, const modes::Message* message, bool con
     out += R"({"df":)";
     AppendNumber(out, message->df);
     out += R"(,"address":")";
-    appendAddress(out, message->address);
+    modes::AppendAddressText(out, message->address);
     out += '"';
     const modes::Altitude* altitude = message->altitude ? &*message->altitude : nullptr;
     const bool hasFeet = altitude && (altitude->form == modes::AltitudeForm::Feet25 ||

@@ -3,6 +3,7 @@
 #include "common/textutil.h"
 #include "modes/modeserror.h"
 
+#include <array>
 #include <string>
 
 namespace modes {
@@ -38,11 +39,17 @@ std::uint32_t ParseAddress(std::string_view text) {
 }
 
 std::string AddressText(std::uint32_t address) {
-    constexpr std::string_view kDigits = "0123456789ABCDEF";
     std::string text;
-    for (int shift = 20; shift >= 0; shift -= 4)
-        text += kDigits[(address >> shift) & 0xF];
+    AppendAddressText(text, address);
     return text;
+}
+
+void AppendAddressText(std::string& out, std::uint32_t address) {
+    constexpr std::string_view kDigits = "0123456789ABCDEF";
+    std::array<char, 6> digits{};
+    for (std::size_t i = 0; i < digits.size(); ++i)
+        digits[i] = kDigits[(address >> (20 - 4 * i)) & 0xF];
+    out.append(digits.data(), digits.size());
 }
 
 std::vector<std::uint32_t> ParseAddressList(std::string_view text) {

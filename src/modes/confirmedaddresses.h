@@ -50,6 +50,8 @@ bool ProvesAddress(const Message& message);
 std::uint32_t ParseAddress(std::string_view text);
 // The address as every line and page shows it: six upper-case hex digits, "4840D6".
 std::string AddressText(std::uint32_t address);
+// The same six digits put at the end of `out`, for a line being built.
+void AppendAddressText(std::string& out, std::uint32_t address);
 // Addresses separated by commas. Raises Error naming the entry.
 std::vector<std::uint32_t> ParseAddressList(std::string_view text);
 // One address a line; blank lines and "#" comments skipped. Raises Error

@@ -161,6 +161,28 @@ std::string_view Statement::columnText(int column) const {
                 : std::string_view();
 }
 
+Value Statement::columnValue(int column) const {
+    // One look at the column: each sqlite3_column_ call takes the
+    // connection's mutex, a sqlite3_value_ call on what it gave does not. The
+    // value is unprotected, which is safe as no connection of the program is
+    // used by two threads.
+    sqlite3_value* value = sqlite3_column_value(stmt_.get(), column);
+    switch (sqlite3_value_type(value)) {
+    case SQLITE_INTEGER:
+        return static_cast<std::int64_t>(sqlite3_value_int64(value));
+    case SQLITE_FLOAT:
+        return sqlite3_value_double(value);
+    case SQLITE_NULL:
+        return {};
+    default:
+        break;
+    }
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+    return std::string(
+        text ? std::string_view(text, static_cast<std::size_t>(sqlite3_value_bytes(value)))
+             : std::string_view());
+}
+
 // ---------------------------------------------------------------- Database
 
 void Database::Close::operator()(sqlite3* db) const noexcept {

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 struct sqlite3;
@@ -33,6 +34,31 @@ enum class OpenMode {
 
 class Database;
 
+// One field value as the engine hands it over.
+class Value {
+public:
+    Value() = default;
+    Value(std::int64_t i) : data_(i) {}
+    Value(double d) : data_(d) {}
+    Value(std::string s) : data_(std::move(s)) {}
+
+    bool isNull() const { return std::holds_alternative<std::monostate>(data_); }
+    // True when the value is this text, compared without a copy.
+    bool isText(std::string_view text) const;
+    // Conversions raise TypeMismatch when the value has no such reading.
+    std::int32_t toInt32() const;
+    bool toBool() const;
+    std::string toText() const;
+
+    friend bool operator==(const Value&, const Value&) = default;
+
+    using Data = std::variant<std::monostate, std::int64_t, double, std::string>;
+    const Data& data() const { return data_; }
+
+private:
+    Data data_;
+};
+
 class Statement {
 public:
     enum class Type { Integer, Float, Text, Null };
@@ -50,10 +76,13 @@ public:
 
     int columnCount() const { return static_cast<int>(names_.size()); }
     const std::string& columnName(int column) const { return names_[column]; }
+    const std::vector<std::string>& columnNames() const { return names_; }
     Type columnType(int column) const;
     std::int64_t columnInt64(int column) const;
     double columnDouble(int column) const;
     std::string_view columnText(int column) const;
+    // The column as the engine holds it, read once: its type and its value.
+    Value columnValue(int column) const;
 
 private:
     struct Finalize {

@@ -179,7 +179,7 @@ std::vector<OwnFile> ProgramFilePaths(const AppDirectory& appDir) {
         addListed(files, appDir, isBackupName, "a backup of the chart database");
         files.push_back({inDirectory(appDir, kReportFileName), report});
     }
-    const fs::path programDir = ProgramDirectory();
+    const fs::path programDir = common::ProgramDirectoryPath();
     if (!programDir.empty()) {
         for (const char* name : kProgramNames)
             files.push_back(
@@ -192,12 +192,6 @@ std::vector<OwnFile> ProgramFilePaths(const AppDirectory& appDir) {
              report});
     }
     return files;
-}
-
-fs::path ProgramDirectory() {
-    std::error_code ec;
-    const fs::path program = fs::read_symlink("/proc/self/exe", ec);
-    return ec ? fs::path() : program.parent_path();
 }
 
 void RefuseProgramFile(const AppDirectory& appDir, const std::string& target) {
@@ -215,7 +209,7 @@ void RefuseProgramFile(const AppDirectory& appDir, const std::string& target) {
         const fs::path parent = resolved.parent_path();
         if (!appDir.empty() && parent == resolvedPath(appDir) && isBackupName(name))
             raiseOwnFile(target, {Utf8Path(resolved), "a backup of the chart database"});
-        const fs::path programDir = ProgramDirectory();
+        const fs::path programDir = common::ProgramDirectoryPath();
         if (!programDir.empty() && parent == resolvedPath(programDir) && isLibraryName(name))
             raiseOwnFile(target, {Utf8Path(resolved), "a library of the program"});
     }

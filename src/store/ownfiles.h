@@ -88,10 +88,9 @@ bool ChartCannotBeWritten(const std::string& chartPath);
 // their libraries and the report definition they ship, and the one in the
 // shared files directory. Only the backups and libraries that exist are
 // listed. This is the one list: every export and every writer of a file the
-// user names asks it.
+// user names asks it. The program's directory is common::ProgramDirectoryPath,
+// so the QCoreApplication must be made.
 std::vector<OwnFile> ProgramFilePaths(const AppDirectory& appDir);
-// The directory of the running program's file.
-std::filesystem::path ProgramDirectory();
 // Raises InvalidArgument when `target`, with its symbolic links followed
 // (a dangling one too) or as the same inode under another name, is one of
 // those files, or is there and not a regular file.

@@ -73,6 +73,16 @@ bool Value::isText(std::string_view text) const {
     return toText() == text;
 }
 
+std::size_t FieldIndex(const std::vector<std::string>& columns, std::string_view name) {
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        if (columns[i] == name)
+            return i;
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        if (equalsIgnoreCase(columns[i], name))
+            return i;
+    throw Error(ErrorKind::UnknownField, "no field named '" + std::string(name) + "'");
+}
+
 // ---------------------------------------------------------------- Connection
 
 Connection::Connection() = default;
@@ -130,24 +140,9 @@ void Recordset::Open(std::string_view query, Connection& activeConnection) {
         columns.push_back(statement.columnName(c));
     std::vector<Value> cells;
     std::size_t rows = 0;
-    for (; statement.step(); ++rows) {
-        for (int c = 0; c < width; ++c) {
-            switch (statement.columnType(c)) {
-            case Statement::Type::Integer:
-                cells.emplace_back(statement.columnInt64(c));
-                break;
-            case Statement::Type::Float:
-                cells.emplace_back(statement.columnDouble(c));
-                break;
-            case Statement::Type::Null:
-                cells.emplace_back();
-                break;
-            case Statement::Type::Text:
-                cells.emplace_back(std::string(statement.columnText(c)));
-                break;
-            }
-        }
-    }
+    for (; statement.step(); ++rows)
+        for (int c = 0; c < width; ++c)
+            cells.push_back(statement.columnValue(c));
     columns_ = std::move(columns);
     cells_ = std::move(cells);
     rows_ = rows;
@@ -165,16 +160,6 @@ void Recordset::requireCurrentRow(std::string_view doing) const {
     requireOpen(doing);
     if (position_ >= rows_)
         throw Error(ErrorKind::NoCurrentRow, "cannot " + std::string(doing) + ": no current row");
-}
-
-std::size_t Recordset::columnIndex(std::string_view name) const {
-    for (std::size_t i = 0; i < columns_.size(); ++i)
-        if (columns_[i] == name)
-            return i;
-    for (std::size_t i = 0; i < columns_.size(); ++i)
-        if (equalsIgnoreCase(columns_[i], name))
-            return i;
-    throw Error(ErrorKind::UnknownField, "no field named '" + std::string(name) + "'");
 }
 
 void Recordset::MoveFirst() {
@@ -199,7 +184,7 @@ std::size_t Recordset::RecordCount() const {
 
 const Value& Recordset::Fields(std::string_view name) const {
     requireCurrentRow("read a field");
-    return cells_[position_ * columns_.size() + columnIndex(name)];
+    return cells_[position_ * columns_.size() + FieldIndex(name)];
 }
 
 const Value& Recordset::Fields(std::size_t index) const {

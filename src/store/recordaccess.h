@@ -16,30 +16,9 @@
 
 namespace store {
 
-// One field value as the engine hands it over.
-class Value {
-public:
-    Value() = default;
-    Value(std::int64_t i) : data_(i) {}
-    Value(double d) : data_(d) {}
-    Value(std::string s) : data_(std::move(s)) {}
-
-    bool isNull() const { return std::holds_alternative<std::monostate>(data_); }
-    // True when the value is this text, compared without a copy.
-    bool isText(std::string_view text) const;
-    // Conversions raise TypeMismatch when the value has no such reading.
-    std::int32_t toInt32() const;
-    bool toBool() const;
-    std::string toText() const;
-
-    friend bool operator==(const Value&, const Value&) = default;
-
-    using Data = std::variant<std::monostate, std::int64_t, double, std::string>;
-    const Data& data() const { return data_; }
-
-private:
-    Data data_;
-};
+// The position of the field `name` among `columns`: the one of that name, else
+// one that differs only in case; raises UnknownField when there is none.
+std::size_t FieldIndex(const std::vector<std::string>& columns, std::string_view name);
 
 class Connection {
 public:
@@ -101,13 +80,14 @@ public:
     // The same by position, for a reader of every row that finds its
     // columns once (FieldIndex).
     const Value& Fields(std::size_t index) const;
-    std::size_t FieldIndex(std::string_view name) const { return columnIndex(name); }
+    std::size_t FieldIndex(std::string_view name) const {
+        return store::FieldIndex(columns_, name);
+    }
     void Close();
 
 private:
     void requireOpen(std::string_view doing) const;
     void requireCurrentRow(std::string_view doing) const;
-    std::size_t columnIndex(std::string_view name) const;
 
     bool open_ = false;
     std::vector<std::string> columns_;

@@ -201,6 +201,12 @@ xdg=/home/root/data
 out=$(in_root root /usr/bin/gillham init) || fail "gillham init as root: $out"
 [[ $out == "created /home/root/data/brannex/MSGRYDAT.vbx with 1281 chart rows" ]] ||
     fail "root's chart did not go to its \$XDG_DATA_HOME: $out"
+# The programs stay the program's own files in a root with no /proc: root,
+# who may write them, gets no PDF written over one.
+out=$(in_root root /usr/bin/gillham report --pdf /usr/bin/brannex 2>&1) &&
+    fail "gillham report --pdf wrote over /usr/bin/brannex: $out"
+[[ $out == *"/usr/bin/brannex is the program brannex; choose another file" ]] ||
+    fail "gillham report --pdf onto /usr/bin/brannex: $out"
 xdg=
 for name in first second; do
     out=$(in_root "$name" /usr/bin/gillham init 2>&1) || fail "gillham init as $name: $out"
