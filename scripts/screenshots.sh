@@ -158,7 +158,7 @@ in_corrtest xdotool type --delay 20 12000
 fill alt+c "J. Rivera"
 fill alt+f "IA 3345678"
 in_corrtest xdotool key alt+k
-in_corrtest xdotool type --delay 40 "repair s"
+in_corrtest xdotool type --delay 40 "repair"
 fill alt+o "Skyline Avionics" K2VR123X "Instrument Class I"
 in_corrtest xdotool key alt+p
 shot "$corrtest" 13-correspondence-test-plan

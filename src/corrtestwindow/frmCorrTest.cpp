@@ -144,13 +144,16 @@ void frmCorrTest::showEvent(QShowEvent* event) {
         return;
     toolkit::GiveLabelsInkRoom(this);
     // As tall as the screen allows up to kTallest, the frame's title bar
-    // and a panel beside it: the point and step tables take the height.
+    // and a panel beside it: the point and step tables take the height; as
+    // wide up to kWidest, so the Plan page's fields show what they hold.
     constexpr int kTallest = 760;
+    constexpr int kWidest = 1180;
     constexpr int kFrameRoom = 40;
-    if (const QScreen* shownOn = screen())
-        resize(width(),
-               std::max(height(),
-                        std::min(kTallest, shownOn->availableGeometry().height() - kFrameRoom)));
+    if (const QScreen* shownOn = screen()) {
+        const QRect room = shownOn->availableGeometry();
+        resize(std::max(width(), std::min(kWidest, room.width() - kFrameRoom)),
+               std::max(height(), std::min(kTallest, room.height() - kFrameRoom)));
+    }
     toolkit::CentreOnScreen(this);
 }
 

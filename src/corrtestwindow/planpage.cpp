@@ -192,11 +192,13 @@ CorrTestPlanPage::CorrTestPlanPage(CorrTestState& state, QWidget* parent)
     auto* stationGrid = new QGridLayout(station);
     stationGrid->addWidget(BuddyLabel(QStringLiteral("Stati&on name"), txtStationName, station), 0,
                            0);
-    stationGrid->addWidget(txtStationName, 0, 1);
-    stationGrid->addWidget(new QLabel(QStringLiteral("Certificate"), station), 0, 2);
-    stationGrid->addWidget(txtStationCertificate, 0, 3);
-    stationGrid->addWidget(new QLabel(QStringLiteral("Rating"), station), 0, 4);
-    stationGrid->addWidget(txtStationRating, 0, 5);
+    // The name and the rating are the long ones: each has a row's width.
+    stationGrid->addWidget(txtStationName, 0, 1, 1, 3);
+    stationGrid->addWidget(new QLabel(QStringLiteral("Certificate"), station), 1, 0);
+    stationGrid->addWidget(txtStationCertificate, 1, 1);
+    stationGrid->addWidget(new QLabel(QStringLiteral("Rating"), station), 1, 2);
+    stationGrid->addWidget(txtStationRating, 1, 3);
+    stationGrid->setColumnStretch(3, 1);
 
     auto* check = new QGroupBox(QStringLiteral("Altimeter system check"), this);
     check->setObjectName(QStringLiteral("grpCheck"));
@@ -302,19 +304,20 @@ CorrTestPlanPage::CorrTestPlanPage(CorrTestState& state, QWidget* parent)
     form->addWidget(equipment);
     form->addWidget(sets);
     form->addWidget(test);
-    form->addWidget(station);
     form->addWidget(lblSupersedes);
     form->addLayout(buttons);
     form->addWidget(lblPlanStatus);
     form->addStretch();
     auto* planned = new QVBoxLayout;
+    planned->addWidget(station);
     planned->addWidget(check);
     planned->addWidget(new QLabel(QStringLiteral("Planned steps"), this));
     planned->addWidget(grdPlan, 1);
     planned->addWidget(lblPlanNote);
     auto* layout = new QHBoxLayout(this);
-    layout->addLayout(form, 1);
-    layout->addLayout(planned, 1);
+    // The form's fields take the more room; the plan's columns are short.
+    layout->addLayout(form, 3);
+    layout->addLayout(planned, 2);
     showPlan();
     // Every section in sight, no more.
     lstSections->setFixedHeight(lstSections->sizeHintForRow(0) * lstSections->count() +
