@@ -3,7 +3,7 @@
 # directory, converts once in each mode and saves a PNG of the window each
 # time, then of the About box, the help dialog, the line check, the Mode S
 # altitude window and its help page, the report preview, the report's first
-# page, the serial encoder window and the correspondence test, into screenshots/
+# page, the serial encoder window and the correspondence test's pages, into screenshots/
 # Usage: scripts/screenshots.sh [BUILD_DIR]   (default: build, as scripts/run.sh)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -169,6 +169,13 @@ in_corrtest xdotool type --delay 20 -- -26
 in_corrtest xdotool key alt+e
 in_corrtest xdotool type --delay 20 100
 shot "$corrtest" 14-correspondence-test-points
+# The static system and altimeter steps of the same test: the scale error's
+# planned steps with their pressures and tolerances.
+in_corrtest xdotool key alt+4
+sleep 0.3
+in_corrtest xdotool key alt+o Down
+sleep 0.3
+shot "$corrtest" 16-static-system-and-altimeter
 
 # The ARINC 429 Word window opens on 23000 ft as a label 203 word.
 known=$(xdotool search --onlyvisible --pid "$app_pid" | tr '\n' ' ')
