@@ -197,9 +197,11 @@ inline void makeRecordsBefore(const std::string& path, int version) {
             store::Statement info(db, "PRAGMA main.table_info(" + name + ")");
             while (info.step())
                 columns += (columns.empty() ? "" : ", ") + std::string(info.columnText(1));
-            db.exec(("INSERT INTO " + name + " (" + columns + ") SELECT " + columns +
-                     " FROM made." + name)
-                        .c_str());
+            std::string copy = "INSERT INTO " + name;
+            copy += " (" + columns + ") SELECT ";
+            copy += columns;
+            copy += " FROM made." + name;
+            db.exec(copy.c_str());
         }
         for (const std::string& sql : others)
             db.exec(sql.c_str());
