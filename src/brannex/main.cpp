@@ -1,16 +1,20 @@
 // brannex: the conversion window, on its own; or, with --report-preview, the
 // chart report's preview window, which `gillham report --preview` hands over
-// to so that the command-line tool needs no widgets.
+// to so that the command-line tool needs no widgets; or, for `gillham report
+// --pdf` and `gillham test export --pdf`, which hand over to it so that the
+// tool needs no Qt Gui, the PDF written as the tool would (toolpdf.h).
 
 #include "conversionwindow/frmGryDec.h"
 #include "reportwindow/frmReportPreview.h"
 
+#include "cli/pdfrequest.h"
 #include "common/appdirectory.h"
 #include "common/textutil.h"
 #include "store/chartstore.h"
 #include "toolkit/appinfo.h"
 #include "toolkit/messagebox.h"
 #include "toolkit/windowfont.h"
+#include "toolpdf/toolpdf.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -237,6 +241,9 @@ int runReportPreview(const EndingSignals& endingSignals) {
 int main(int argc, char** argv) {
     // The process holds the chart password: no core file, no ptrace by others.
     store::ProtectProcessSecrets();
+    // gillham's, not in the help: the tool's own words, and no window.
+    if (cli::IsPdfRequest(argc, argv))
+        return toolpdf::Run(argc, argv);
     const QString version = QStringLiteral("%1.%2.%3")
                                 .arg(toolkit::VersionMajor())
                                 .arg(toolkit::VersionMinor())

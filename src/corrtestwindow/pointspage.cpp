@@ -2,7 +2,6 @@
 
 #include "common/textutil.h"
 #include "conversion/entrytext.h"
-#include "corrtest/worksheet.h"
 #include "corrtestwindow/pagewidgets.h"
 #include "corrtestwindow/readingtext.h"
 #include "linecheckwindow/linecheckwindow.h"
@@ -11,6 +10,7 @@
 #include "report/reportlayout.h"
 #include "report/reportpainter.h"
 #include "serial/serialerror.h"
+#include "worksheet/worksheet.h"
 
 #include <QComboBox>
 #include <QFileDialog>

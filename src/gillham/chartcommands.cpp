@@ -10,7 +10,7 @@
 #include "store/modGillhamGrayCode.h"
 
 #include "gillham/passwordinput.h"
-#include "report/modWinDir.h"
+#include "store/ownfiles.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -26,7 +26,7 @@ namespace cli {
 
 namespace {
 
-using report::kReportFileName;
+using store::kReportFileName;
 
 int expectNoArguments(const Invocation& call, const char* usage) {
     if (!call.arguments.isEmpty()) {

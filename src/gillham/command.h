@@ -1,10 +1,8 @@
 #pragma once
 
-// What every gillham subcommand gets, and how it answers: plain lines on
-// stdout, or one JSON object per result with --json; errors as one line on
-// stderr and a non-zero exit code, and with --json also as one object with an
-// "error" key on stdout.
+// What every gillham subcommand gets; how it answers is cli/answers.h.
 
+#include "cli/answers.h"
 #include "store/chartstore.h"
 
 #include <QCommandLineParser>
@@ -19,13 +17,6 @@ namespace cli {
 
 // The pulse order of a bare code string, named wherever one is printed.
 inline constexpr const char* kCodeOrderText = "D2 D4 A1 A2 A4 B1 B2 B4 C1 C2 C4";
-
-constexpr int kExitOk = 0;
-constexpr int kExitFailure = 1;
-constexpr int kExitUsage = 2;
-// A change took effect, and a step after it failed (a directory sync, the
-// output): a script must not make it again, nor read it as no change at all.
-constexpr int kExitChangedIncompletely = 4;
 
 struct Invocation {
     const QCommandLineParser& parser;
@@ -78,16 +69,6 @@ struct Command {
     std::vector<const char*> notes = {}; // paragraphs for the command's own help
     const char* form = nullptr;          // shown as written, after the notes
 };
-
-// Errors: one line on stderr; with --json (see SetJsonErrors) also
-// {"error": message} on stdout, or `object` with that key added.
-void PrintError(const std::string& message);
-void PrintError(const std::string& message, QJsonObject object);
-// The stderr line alone: notices, and errors whose JSON object a command has
-// already written.
-void PrintErrorLine(const std::string& message);
-void SetJsonErrors(bool json);
-void PrintJson(const QJsonObject& object);
 
 // Subcommands, by file.
 int RunInit(Invocation& call);

@@ -138,7 +138,10 @@ const std::vector<Command>& Commands() {
          .run = RunReport,
          .notes = {"The preview is brannex's: --preview starts the brannex beside gillham as "
                    "brannex --report-preview --dir=DIR, which then takes the tool's place; its "
-                   "exit status is the preview's. Without brannex there it exits with 1."}},
+                   "exit status is the preview's. The PDF is painted by brannex too, which "
+                   "needs no display: --pdf starts it as brannex --report-pdf=FILE --dir=DIR, "
+                   "which writes the file and answers as gillham does (so does test export "
+                   "--pdf). Without brannex there either exits with 1."}},
         {.name = "password",
          .usage = "password set",
          .summary = "read a new password from standard input and re-key the database",

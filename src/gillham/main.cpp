@@ -4,58 +4,25 @@
 // parsed and the command named is run; the command table and the help made
 // from it are in help.cpp.
 
+#include "cli/outputcheck.h"
 #include "common/appdirectory.h"
 #include "common/textutil.h"
 #include "gillham/command.h"
 #include "gillham/help.h"
-#include "gillham/outputcheck.h"
 
 #include "brannex_version.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QGuiApplication>
-#include <QJsonDocument>
 
 #include <QList>
 
 #include <algorithm>
 
-#include <cstring>
 #include <iostream>
-#include <memory>
 #include <vector>
 
 namespace cli {
-
-namespace {
-bool jsonErrors = false;
-} // namespace
-
-void SetJsonErrors(bool json) {
-    jsonErrors = json;
-}
-
-void PrintErrorLine(const std::string& message) {
-    std::cerr << "gillham: " << common::EscapeForMessage(message) << '\n';
-}
-
-void PrintError(const std::string& message, QJsonObject object) {
-    PrintErrorLine(message);
-    if (!jsonErrors)
-        return;
-    object["error"] = QString::fromStdString(message);
-    PrintJson(object);
-    std::cout << std::flush;
-}
-
-void PrintError(const std::string& message) {
-    PrintError(message, {});
-}
-
-void PrintJson(const QJsonObject& object) {
-    std::cout << QJsonDocument(object).toJson(QJsonDocument::Compact).toStdString() << '\n';
-}
 
 namespace {
 
@@ -160,47 +127,6 @@ QString foreignOption(const QCommandLineParser& parser, const Command& command) 
     return {};
 }
 
-bool hasArgument(int argc, char** argv, const char* wanted) {
-    for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], wanted) == 0)
-            return true;
-    return false;
-}
-
-// Qt's own messages (a font or platform warning, a file it cannot open) as
-// the tool's error lines, each line with "gillham: ". Qt's notices about the
-// session's runtime directory (XDG_RUNTIME_DIR not set under su, cron or ssh
-// without a session; one not owned by this user or open to others under su
-// keeping the session's variables) are left out: nothing the tool keeps lies
-// there, so the lines would only fill a cron mail.
-bool aboutTheRuntimeDirectory(const QString& message) {
-    return message.startsWith(QLatin1String("QStandardPaths: ")) &&
-           (message.contains(QLatin1String("XDG_RUNTIME_DIR")) ||
-            message.contains(QLatin1String("runtime directory")));
-}
-
-void printQtMessage(QtMsgType, const QMessageLogContext&, const QString& message) {
-    if (aboutTheRuntimeDirectory(message))
-        return;
-    for (const QString& line : message.split('\n', Qt::SkipEmptyParts))
-        PrintErrorLine(line.toStdString());
-}
-
-// Only painting a PDF needs a GUI platform, and it needs no display; the
-// preview is brannex's, which the tool hands over to with the environment it
-// was given. Everything else runs on Qt Core alone.
-std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv) {
-    // The help needs neither.
-    const bool help = hasArgument(argc, argv, "--help") || hasArgument(argc, argv, "-h");
-    if ((hasArgument(argc, argv, "report") || hasArgument(argc, argv, "export")) && !help &&
-        !hasArgument(argc, argv, "--preview")) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        return std::make_unique<QGuiApplication>(argc, argv);
-    }
-    return std::make_unique<QCoreApplication>(argc, argv);
-}
-
 } // namespace
 
 } // namespace cli
@@ -209,9 +135,10 @@ int main(int argc, char* argv[]) {
     using namespace cli;
     store::ProtectProcessSecrets();
     CheckOutputAtExit();
-    store::SetNoticeHandler(PrintErrorLine);
-    qInstallMessageHandler(printQtMessage);
-    auto app = makeApplication(argc, argv);
+    TellQtMessagesAsTheTools();
+    // Qt Core alone: the PDF commands are brannex's, which has Qt Gui and
+    // which they hand over to (reportcommand.cpp, testcommand.cpp).
+    QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName("gillham");
     QCoreApplication::setApplicationVersion(versionText().trimmed().section(' ', 1));
 

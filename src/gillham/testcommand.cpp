@@ -17,9 +17,11 @@
 // Point fields are NAME=VALUE words, so a reading such as "-500" or one
 // with blanks is one word that no option parser takes apart.
 
+#include "cli/outputcheck.h"
+#include "cli/pdfrequest.h"
 #include "gillham/command.h"
+#include "gillham/handover.h"
 #include "gillham/help.h"
-#include "gillham/outputcheck.h"
 #include "gillham/testdescription.h"
 
 #include "common/appdirectory.h"
@@ -29,10 +31,9 @@
 #include "corrtest/pointtable.h"
 #include "corrtest/records.h"
 #include "corrtest/sections.h"
-#include "corrtest/worksheet.h"
 #include "linecheck/linechart.h"
-#include "report/reporterror.h"
 #include "serial/serialformat.h"
+#include "store/ownfiles.h"
 #include "store/pathtext.h"
 
 #include <QDate>
@@ -919,28 +920,21 @@ int show(Invocation& call, corrtest::RecordStore& records) {
     return kExitOk;
 }
 
+// The worksheet is painted by brannex, which has Qt Gui: what the tool can
+// tell without it (no such test, the file one of the program's own) it tells
+// first, then hands over; brannex reads the record again and writes it.
 int exportPdf(Invocation& call, corrtest::RecordStore& records) {
     if (call.arguments.size() != 2 || !call.parser.isSet("pdf"))
         usage("test export takes one ID and --pdf FILE");
     const corrtest::TestRecord r = records.load(testId(call.arguments[1]));
     const std::filesystem::path pdfFile = common::PathFromQString(call.parser.value("pdf"));
-    const std::string pdfPath = store::Utf8Path(pdfFile);
-    store::RefuseProgramFile(call.appDir, pdfPath);
-    const std::optional<std::string> lateFailure =
-        corrtest::WriteWorksheetPdf(r, pdfFile, call.appDir);
-    const std::string digest = corrtest::RecordDigest(r);
-    const QJsonObject written{
-        {"test", static_cast<qint64>(r.id)}, {"pdf", q(pdfPath)}, {"digest", q(digest)}};
-    const std::string wrote = "wrote " + pdfPath + " (digest " + digest + ")";
-    if (lateFailure) {
-        PrintError(wrote + "; " + *lateFailure, written);
-        return kExitChangedIncompletely;
-    }
-    if (call.json)
-        PrintJson(written);
-    else
-        std::cout << common::EscapeForMessage(wrote) << '\n';
-    return kExitOk;
+    store::RefuseProgramFile(call.appDir, store::Utf8Path(pdfFile));
+    return HandOverToBrannex("the PDF is written by",
+                             PdfRequestArguments({.kind = PdfRequest::Kind::Worksheet,
+                                                  .pdf = pdfFile,
+                                                  .appDir = call.appDir,
+                                                  .test = r.id,
+                                                  .json = call.json}));
 }
 
 } // namespace

@@ -2,8 +2,8 @@
 // with pdftotext, and a footer digest that changes with any stored field.
 
 #include "corrtest/records.h"
-#include "corrtest/worksheet.h"
 #include "toolrun.h"
+#include "worksheet/worksheet.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>

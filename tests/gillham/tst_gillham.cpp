@@ -85,7 +85,8 @@ private slots:
     void passwordChange();
     void passwordNeverLeaks();
     void reportBesideTheProgram();
-    void previewHandedToBrannex();
+    void handedToBrannex_data();
+    void handedToBrannex();
     void previewOpensInBrannex();
     void qtMessagesCarryTheToolsName_data();
     void qtMessagesCarryTheToolsName();
@@ -1039,13 +1040,43 @@ void TestGillham::reportBesideTheProgram() {
     QCOMPARE(file.read(5), QByteArray("%PDF-"));
 }
 
-// `report --preview` is brannex's: a copy of the tool beside a stand-in
-// brannex shows what it is handed (the directory by name, the environment the
-// tool was given and no Qt platform of the tool's choosing, nothing on the
-// command line but the two options) and that its exit status is the tool's;
-// without it the tool says where it looked.
-void TestGillham::previewHandedToBrannex() {
+// The preview and the PDFs are brannex's: a copy of the tool beside a
+// stand-in brannex shows what it is handed (the directory and the file by
+// name, the environment the tool was given and no Qt platform of the tool's
+// choosing, nothing on the command line but the options of the request) and
+// that its exit status is the tool's; without it the tool says where it
+// looked and what brannex was for.
+void TestGillham::handedToBrannex_data() {
+    QTest::addColumn<QStringList>("arguments"); // DIR: the application directory
+    QTest::addColumn<QString>("handed");        // what brannex gets, a line each
+    QTest::addColumn<QString>("purpose");       // what the missing brannex was for
+    QTest::newRow("report --preview")
+        << QStringList{"report", "--preview"} << "--report-preview\n--dir=DIR\n"
+        << "the report preview is shown by";
+    QTest::newRow("report --pdf") << QStringList{"report", "--pdf", "DIR/chart.pdf"}
+                                  << "--report-pdf=DIR/chart.pdf\n--dir=DIR\n"
+                                  << "the PDF is written by";
+    QTest::newRow("report --pdf --json")
+        << QStringList{"report", "--pdf", "DIR/chart.pdf", "--json"}
+        << "--report-pdf=DIR/chart.pdf\n--dir=DIR\n--json\n"
+        << "the PDF is written by";
+    QTest::newRow("test export --pdf")
+        << QStringList{"test", "export", "1", "--pdf", "DIR/worksheet.pdf"}
+        << "--worksheet-pdf=DIR/worksheet.pdf\n--test=1\n--dir=DIR\n"
+        << "the PDF is written by";
+}
+
+void TestGillham::handedToBrannex() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, handed);
+    QFETCH(QString, purpose);
     QTemporaryDir programDir;
+    QTemporaryDir data;
+    const QString appDir = data.path();
+    QCOMPARE(gillham(appDir, {"init"}).exitCode, 0);
+    QCOMPARE(gillham(appDir, {"test", "start", "-"}, fixture::testDescription()).exitCode, 0);
+    arguments.replaceInStrings(QRegularExpression("^DIR"), appDir);
+    handed.replace("DIR", appDir);
     const QString tool = programDir.path() + "/gillham";
     const QString brannex = programDir.path() + "/brannex";
     QVERIFY(QFile::copy(GILLHAM_PATH, tool));
@@ -1065,9 +1096,9 @@ void TestGillham::previewHandedToBrannex() {
         environment.remove("QT_QPA_PLATFORM");
         environment.insert("PREVIEW_MARK", "given");
         process.setProcessEnvironment(environment);
-        process.start(tool, {"report", "--preview", "--dir", appDir_});
+        process.start(tool, QStringList(arguments) << "--dir" << appDir);
         if (!process.waitForFinished(60000))
-            qFatal("gillham report --preview did not finish");
+            qFatal("gillham did not finish");
         return Run{process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
                    QString::fromUtf8(process.readAllStandardError())};
     };
@@ -1076,18 +1107,21 @@ void TestGillham::previewHandedToBrannex() {
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     };
 
-    const Run handed = run();
-    QCOMPARE(handed.err, QString());
-    QCOMPARE(handed.out, QString());
-    QCOMPARE(handed.exitCode, 7);
-    QCOMPARE(contents("arguments"), "--report-preview\n--dir=" + appDir_ + "\n");
+    const Run handedOver = run();
+    QCOMPARE(handedOver.err, QString());
+    QCOMPARE(handedOver.out, QString());
+    QCOMPARE(handedOver.exitCode, 7);
+    QCOMPARE(contents("arguments"), handed);
     QCOMPARE(contents("environment"), QString("unset\ngiven\n"));
 
     QVERIFY(QFile::remove(brannex));
     const Run missing = run();
-    QCOMPARE(missing.err, "gillham: the report preview is shown by " + brannex +
+    QCOMPARE(missing.err, "gillham: " + purpose + " " + brannex +
                               ", which is not there; install brannex beside gillham\n");
-    QCOMPARE(missing.out, QString());
+    QCOMPARE(missing.out, arguments.contains("--json")
+                              ? "{\"error\":\"" + purpose + " " + brannex +
+                                    ", which is not there; install brannex beside gillham\"}\n"
+                              : QString());
     QCOMPARE(missing.exitCode, 1);
 }
 
@@ -1137,6 +1171,25 @@ void TestGillham::previewOpensInBrannex() {
                  refusal == "brannex: usage: brannex --report-preview [--dir DIR]\n",
              qPrintable(refusal));
     QCOMPARE(refused.exitCode(), 2);
+    // Nor does it take a PDF request of any other form than the tool's.
+    const QString pdf = "--report-pdf=" + appDir_ + "/chart.pdf";
+    const QString worksheet = "--worksheet-pdf=" + appDir_ + "/worksheet.pdf";
+    const QString dir = "--dir=" + appDir_;
+    for (const QStringList& arguments :
+         {QStringList{pdf}, QStringList{pdf, dir, "extra"}, QStringList{pdf, "--json", dir},
+          QStringList{pdf, "--dir="}, QStringList{worksheet, dir},
+          QStringList{worksheet, "--test=0", dir}, QStringList{worksheet, "--test=1x", dir}}) {
+        QProcess misused;
+        misused.setProcessEnvironment(environment);
+        misused.start(brannex, arguments);
+        QVERIFY(misused.waitForFinished(30000));
+        QCOMPARE(QString::fromUtf8(misused.readAllStandardError()),
+                 "brannex: usage: brannex --report-pdf=FILE --dir=DIR [--json] | "
+                 "--worksheet-pdf=FILE --test=ID --dir=DIR [--json]\n");
+        QCOMPARE(misused.exitCode(), 2);
+        QVERIFY(!QFile::exists(appDir_ + "/chart.pdf") &&
+                !QFile::exists(appDir_ + "/worksheet.pdf"));
+    }
 }
 
 void TestGillham::qtMessagesCarryTheToolsName_data() {

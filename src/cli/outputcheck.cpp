@@ -1,6 +1,6 @@
-#include "gillham/outputcheck.h"
+#include "cli/outputcheck.h"
 
-#include "gillham/command.h"
+#include "cli/answers.h"
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-#include "corrtest/worksheet.h"
+#include "worksheet/worksheet.h"
 
 #include "corrtest/sections.h"
 
