@@ -92,21 +92,25 @@ Chart::Chart(std::vector<Row> rows) : rows_(std::move(rows)) {
     }
 }
 
-Chart Chart::Read(store::Recordset& rs) {
-    const std::size_t altitudeField = rs.FieldIndex("lngAltitude");
-    const std::size_t codeField = rs.FieldIndex("txtGillham");
-    const std::size_t squawkField = rs.FieldIndex("txtSquawk");
-    std::array<std::size_t, kPulseCount> pulseFields{};
+// The rows are taken from the statement one at a time: a chart's worth of
+// field values held whole first (as a Recordset holds them) costs more than
+// the reading.
+Chart Chart::Read(store::Connection& connection) {
+    store::Statement rs(connection.database(), store::kChartQuery);
+    const int altitudeField = store::ColumnIndex(rs, "lngAltitude");
+    const int codeField = store::ColumnIndex(rs, "txtGillham");
+    const int squawkField = store::ColumnIndex(rs, "txtSquawk");
+    std::array<int, kPulseCount> pulseFields{};
     for (std::size_t i = 0; i < kPulseCount; ++i)
-        pulseFields[i] = rs.FieldIndex(store::kCodeFields[i].name);
+        pulseFields[i] = store::ColumnIndex(rs, store::kCodeFields[i].name);
 
     std::vector<Row> rows;
-    rows.reserve(rs.RecordCount());
-    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
+    rows.reserve(static_cast<std::size_t>(store::kChartRowCount));
+    while (rs.step()) {
         Row row;
-        row.altitude = rs.Fields(altitudeField).toInt32();
+        row.altitude = store::ColumnValue(rs, altitudeField).toInt32();
         for (std::size_t i = 0; i < kPulseCount; ++i) {
-            const store::Value& value = rs.Fields(pulseFields[i]);
+            const store::Value value = store::ColumnValue(rs, pulseFields[i]);
             const auto* number = std::get_if<std::int64_t>(&value.data());
             bool on = number && *number == 1;
             if (!number || (*number != 0 && *number != 1)) {
@@ -118,7 +122,7 @@ Chart Chart::Read(store::Recordset& rs) {
             }
             row.code = row.code.with(kCodeOrder[i], on);
         }
-        const store::Value& code = rs.Fields(codeField);
+        const store::Value code = store::ColumnValue(rs, codeField);
         if (!code.isText(row.code.text())) {
             const std::string text = code.toText();
             if (!GillhamCode::Parse(text))
@@ -132,22 +136,15 @@ Chart Chart::Read(store::Recordset& rs) {
         if (row.code != *standard)
             refuseRow(row.altitude, "the code " + row.code.text() + ", not the standard " +
                                         standard->text() + " of its altitude");
-        row.squawk = rs.Fields(squawkField).toText();
+        row.squawk = store::ColumnValue(rs, squawkField).toText();
         if (row.squawk != row.code.squawk())
             refuseRow(row.altitude, "the squawk '" + row.squawk + "', not the " +
                                         row.code.squawk() + " its code spells");
         rows.push_back(std::move(row));
     }
-    rs.Close();
     Chart chart(std::move(rows));
     refuseMissingRows(chart);
     return chart;
-}
-
-Chart Chart::Read(store::Connection& connection) {
-    store::Recordset rs;
-    rs.Open(store::kChartQuery, connection);
-    return Read(rs);
 }
 
 const Chart::Row* Chart::atAltitude(std::int32_t altitude) const {

@@ -16,7 +16,6 @@
 
 namespace store {
 class Connection;
-class Recordset;
 } // namespace store
 
 namespace conversion {
@@ -35,16 +34,15 @@ public:
     // of one altitude keep their order.
     explicit Chart(std::vector<Row> rows);
 
-    // Reads every row of an open recordset over the chart query. Raises
-    // store::Error for a damaged row: an altitude that is no 32-bit integer
-    // or no row of the chart, a pulse field that is not 0 or 1, a code text
-    // other than its pulse fields, a code other than the standard code of
-    // its altitude (the three rows above the top of the code repeat lower
-    // codes, as the generator makes them), or a squawk other than the one
-    // its code spells; and a chart that lacks a row of the code, unless it
-    // has none up to the top of the code (an empty chart).
-    static Chart Read(store::Recordset& rs);
-    // A fresh recordset over `connection`, read whole.
+    // Reads every row of the chart query over `connection`, a row at a
+    // time. Raises store::Error for a damaged row: an altitude that is no
+    // 32-bit integer or no row of the chart, a pulse field that is not 0 or
+    // 1, a code text other than its pulse fields, a code other than the
+    // standard code of its altitude (the three rows above the top of the
+    // code repeat lower codes, as the generator makes them), or a squawk
+    // other than the one its code spells; and a chart that lacks a row of
+    // the code, unless it has none up to the top of the code (an empty
+    // chart).
     static Chart Read(store::Connection& connection);
 
     // The shown row of each key, or null.

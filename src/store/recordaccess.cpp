@@ -31,6 +31,19 @@ OpenMode modeOf(Connection::Access access) {
     return OpenMode::ReadWrite;
 }
 
+// The position of the first of `count` names (nameAt) that is `name`, or
+// else the first that is `name` but for case.
+template <typename NameAt>
+std::size_t indexOfName(std::size_t count, const NameAt& nameAt, std::string_view name) {
+    for (std::size_t i = 0; i < count; ++i)
+        if (nameAt(i) == name)
+            return i;
+    for (std::size_t i = 0; i < count; ++i)
+        if (equalsIgnoreCase(nameAt(i), name))
+            return i;
+    throw Error(ErrorKind::UnknownField, "no field named '" + std::string(name) + "'");
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- Value
@@ -71,6 +84,28 @@ bool Value::isText(std::string_view text) const {
     if (const auto* s = std::get_if<std::string>(&data_))
         return *s == text;
     return toText() == text;
+}
+
+Value ColumnValue(const Statement& statement, int column) {
+    switch (statement.columnType(column)) {
+    case Statement::Type::Integer:
+        return statement.columnInt64(column);
+    case Statement::Type::Float:
+        return statement.columnDouble(column);
+    case Statement::Type::Null:
+        break;
+    case Statement::Type::Text:
+        return std::string(statement.columnText(column));
+    }
+    return {};
+}
+
+int ColumnIndex(const Statement& statement, std::string_view name) {
+    const auto nameAt = [&](std::size_t i) -> const std::string& {
+        return statement.columnName(static_cast<int>(i));
+    };
+    return static_cast<int>(
+        indexOfName(static_cast<std::size_t>(statement.columnCount()), nameAt, name));
 }
 
 // ---------------------------------------------------------------- Connection
@@ -130,24 +165,9 @@ void Recordset::Open(std::string_view query, Connection& activeConnection) {
         columns.push_back(statement.columnName(c));
     std::vector<Value> cells;
     std::size_t rows = 0;
-    for (; statement.step(); ++rows) {
-        for (int c = 0; c < width; ++c) {
-            switch (statement.columnType(c)) {
-            case Statement::Type::Integer:
-                cells.emplace_back(statement.columnInt64(c));
-                break;
-            case Statement::Type::Float:
-                cells.emplace_back(statement.columnDouble(c));
-                break;
-            case Statement::Type::Null:
-                cells.emplace_back();
-                break;
-            case Statement::Type::Text:
-                cells.emplace_back(std::string(statement.columnText(c)));
-                break;
-            }
-        }
-    }
+    for (; statement.step(); ++rows)
+        for (int c = 0; c < width; ++c)
+            cells.push_back(ColumnValue(statement, c));
     columns_ = std::move(columns);
     cells_ = std::move(cells);
     rows_ = rows;
@@ -168,13 +188,8 @@ void Recordset::requireCurrentRow(std::string_view doing) const {
 }
 
 std::size_t Recordset::columnIndex(std::string_view name) const {
-    for (std::size_t i = 0; i < columns_.size(); ++i)
-        if (columns_[i] == name)
-            return i;
-    for (std::size_t i = 0; i < columns_.size(); ++i)
-        if (equalsIgnoreCase(columns_[i], name))
-            return i;
-    throw Error(ErrorKind::UnknownField, "no field named '" + std::string(name) + "'");
+    return indexOfName(
+        columns_.size(), [this](std::size_t i) -> const std::string& { return columns_[i]; }, name);
 }
 
 void Recordset::MoveFirst() {

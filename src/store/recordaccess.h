@@ -41,6 +41,13 @@ private:
     Data data_;
 };
 
+// The value of a column of the statement's row, as a Recordset holds it:
+// for a reader of many rows that takes them one at a time.
+Value ColumnValue(const Statement& statement, int column);
+// The position of the column named `name`, its case ignored where no name
+// matches exactly, as Recordset::Fields finds it; raises UnknownField.
+int ColumnIndex(const Statement& statement, std::string_view name);
+
 class Connection {
 public:
     enum class Access { ReadWrite, ReadOnly, Immutable, CreateNew };
