@@ -74,6 +74,8 @@ QWidget* tabPage(const TabControls& counts) {
         layout->addLayout(groups);
     }
     std::vector<QWidget*> fields;
+    fields.reserve(std::size_t(counts.lineEdits) + std::size_t(counts.spinBoxes) +
+                   std::size_t(counts.comboBoxes));
     for (int i = 0; i < counts.lineEdits; ++i)
         fields.push_back(new QLineEdit);
     for (int i = 0; i < counts.spinBoxes; ++i) {
