@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The Correspondence Test window opened from the conversion window's Tools
 # menu, as whole processes under Xvfb, against its floor, bench/menu_floor.cpp
-# (a main window whose menu entry builds a window of three tabs holding as
-# many controls of each kind, tables among them, by plain Qt).
+# (a main window whose menu entry builds a window of four tabs holding, tab
+# by tab, as many controls of each kind, tables among them, by plain Qt; its
+# counts are kept in one table, kTabs).
 # bench/menu_window.cpp starts the program, waits until it is ready (brannex:
 # its window mapped and the in-use marker claimed), opens the menu, and times
 # from the entry's key to the window mapped. Floor and program run in turn

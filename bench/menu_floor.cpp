@@ -1,10 +1,10 @@
 // The floor for the Correspondence Test window opened from the menu: a Qt
 // Widgets main window with a menu bar and a line edit, whose Tools menu's
-// entry builds and shows an ownerless window of three tabs holding as many
-// controls of each kind as that window does, laid out in group boxes and
-// forms by plain Qt: the first tab 7 group boxes of 36 labelled line edits,
-// 5 spin boxes, 4 combo boxes, 15 buttons and 3 more labels; the second two
-// tables with header rows; the third a list. No chart, no records.
+// entry builds and shows an ownerless window of tabs holding as many
+// controls of each kind, tab by tab, as that window does (kTabs), with a
+// label and a button below the tabs and a button beside them, laid out in
+// group boxes and forms by plain Qt, and sized as that window sizes itself.
+// No chart, no records.
 //
 // Usage: menu_floor
 
@@ -19,66 +19,105 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <array>
+#include <vector>
 
 namespace {
 
-QWidget* planTab() {
+struct TabControls {
+    const char* caption;
+    int groupBoxes;
+    int lineEdits;
+    int spinBoxes;
+    int comboBoxes;
+    int editableComboBoxes; // of the combo boxes
+    int buttons;
+    int labels; // buddy labels of the fields first, then plain ones
+    int tables;
+    int lists;
+};
+
+// What the Correspondence Test window holds on each page, counted in the
+// built window (its widgets by class, page by page; the line edits inside
+// spin boxes and editable combo boxes not counted as line edits); keep in
+// step with it whenever a page gains or loses controls. Below the tabs it
+// has one label and one button (Finish), beside them one button (Help). The
+// Plan page's three decimal spin boxes are counted as spin boxes and its
+// check box as a button.
+constexpr std::array<TabControls, 4> kTabs = {{
+    {"&1 Plan", 6, 25, 6, 1, 0, 4, 34, 1, 1},
+    {"&2 Points", 2, 4, 2, 3, 1, 8, 13, 1, 1},
+    {"&3 History", 0, 1, 0, 0, 0, 2, 3, 1, 0},
+    {"&4 Static System and Altimeter", 7, 13, 0, 0, 0, 2, 31, 7, 1},
+}};
+constexpr int kTableColumns = 6;
+
+QWidget* tabPage(const TabControls& counts) {
     auto* page = new QWidget;
     auto* layout = new QVBoxLayout(page);
-    constexpr int kGroups = 7;
-    constexpr int kEdits = 36;
-    constexpr int kSpins = 5;
-    constexpr int kCombos = 4;
-    std::array<QFormLayout*, kGroups> forms{};
-    auto* grid = new QHBoxLayout;
-    for (int g = 0; g < kGroups; ++g) {
+    std::vector<QFormLayout*> forms;
+    auto* groups = new QHBoxLayout;
+    for (int g = 0; g < counts.groupBoxes; ++g) {
         auto* box = new QGroupBox(QStringLiteral("Group &%1").arg(g + 1));
-        forms[g] = new QFormLayout(box);
-        grid->addWidget(box);
+        forms.push_back(new QFormLayout(box));
+        groups->addWidget(box);
     }
-    layout->addLayout(grid);
-    for (int i = 0; i < kEdits; ++i)
-        forms[i % kGroups]->addRow(QStringLiteral("Field %1:").arg(i + 1), new QLineEdit);
-    for (int i = 0; i < kSpins; ++i) {
+    if (forms.empty()) {
+        forms.push_back(new QFormLayout);
+        layout->addLayout(forms.back());
+    } else {
+        layout->addLayout(groups);
+    }
+    std::vector<QWidget*> fields;
+    fields.reserve(std::size_t(counts.lineEdits) + std::size_t(counts.spinBoxes) +
+                   std::size_t(counts.comboBoxes));
+    for (int i = 0; i < counts.lineEdits; ++i)
+        fields.push_back(new QLineEdit);
+    for (int i = 0; i < counts.spinBoxes; ++i) {
         auto* spin = new QSpinBox;
         spin->setRange(-1000, 126700);
-        forms[i % kGroups]->addRow(QStringLiteral("Value %1:").arg(i + 1), spin);
+        spin->setSuffix(QStringLiteral(" ft"));
+        fields.push_back(spin);
     }
-    for (int i = 0; i < kCombos; ++i) {
+    for (int i = 0; i < counts.comboBoxes; ++i) {
         auto* combo = new QComboBox;
         combo->addItems({QStringLiteral("altitude"), QStringLiteral("squawk"),
                          QStringLiteral("code"), QStringLiteral("pulses"), QStringLiteral("modes"),
                          QStringLiteral("serial")});
-        forms[i % kGroups]->addRow(QStringLiteral("Choice %1:").arg(i + 1), combo);
+        combo->setEditable(i < counts.editableComboBoxes);
+        fields.push_back(combo);
     }
-    for (int i = 0; i < 3; ++i)
+    const auto buddies = std::min<std::size_t>(fields.size(), std::size_t(counts.labels));
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        QFormLayout* form = forms[i % forms.size()];
+        if (i < buddies)
+            form->addRow(QStringLiteral("Field &%1:").arg(i + 1), fields[i]);
+        else
+            form->addRow(fields[i]);
+    }
+    for (int i = 0; i < counts.tables; ++i) {
+        auto* table = new QTableWidget(0, kTableColumns);
+        QStringList headings;
+        for (int c = 0; c < kTableColumns; ++c)
+            headings << QStringLiteral("Column %1").arg(c + 1);
+        table->setHorizontalHeaderLabels(headings);
+        layout->addWidget(table);
+    }
+    for (int i = 0; i < counts.lists; ++i)
+        layout->addWidget(new QListWidget);
+    for (int i = static_cast<int>(buddies); i < counts.labels; ++i)
         layout->addWidget(new QLabel(QStringLiteral("A line of status text %1").arg(i + 1)));
     auto* buttons = new QHBoxLayout;
-    for (int i = 0; i < 15; ++i)
+    for (int i = 0; i < counts.buttons; ++i)
         buttons->addWidget(new QPushButton(QStringLiteral("Button %1").arg(i + 1)));
     layout->addLayout(buttons);
-    return page;
-}
-
-QWidget* pointsTab() {
-    auto* page = new QWidget;
-    auto* layout = new QVBoxLayout(page);
-    auto* points = new QTableWidget(0, 8);
-    points->setHorizontalHeaderLabels({QStringLiteral("Step"), QStringLiteral("Set"),
-                                       QStringLiteral("Altimeter"), QStringLiteral("Form"),
-                                       QStringLiteral("Reading"), QStringLiteral("Decoded"),
-                                       QStringLiteral("Difference"), QStringLiteral("Verdict")});
-    auto* transitions = new QTableWidget(0, 3);
-    transitions->setHorizontalHeaderLabels(
-        {QStringLiteral("From"), QStringLiteral("Climbing"), QStringLiteral("Descending")});
-    layout->addWidget(points);
-    layout->addWidget(transitions);
     return page;
 }
 
@@ -87,11 +126,21 @@ void showTabbedWindow() {
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setWindowTitle(QStringLiteral("Correspondence Test Floor"));
     auto* tabs = new QTabWidget(window);
-    tabs->addTab(planTab(), QStringLiteral("&1 Plan"));
-    tabs->addTab(pointsTab(), QStringLiteral("&2 Points"));
-    tabs->addTab(new QListWidget, QStringLiteral("&3 History"));
-    (new QVBoxLayout(window))->addWidget(tabs);
+    for (const TabControls& counts : kTabs)
+        tabs->addTab(tabPage(counts), QString::fromLatin1(counts.caption));
+    tabs->setCornerWidget(new QPushButton(QStringLiteral("Help (F1)")));
+    auto* below = new QHBoxLayout;
+    below->addWidget(new QLabel(QStringLiteral("No result yet.")), 1);
+    below->addWidget(new QPushButton(QStringLiteral("&Finish")));
+    auto* layout = new QVBoxLayout(window);
+    layout->addWidget(tabs, 1);
+    layout->addLayout(below);
+    // As the window sizes itself: 940 wide, as tall as the screen allows up
+    // to 760 less room for a frame.
     window->resize(940, 640);
+    if (const QScreen* screen = window->screen())
+        window->resize(940,
+                       std::max(640, std::min(760, screen->availableGeometry().height() - 40)));
     window->show();
 }
 

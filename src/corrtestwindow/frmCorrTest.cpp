@@ -93,7 +93,9 @@ void frmCorrTest::resumeOpenTest() {
 void frmCorrTest::buildWindow() {
     setObjectName(QStringLiteral("frmCorrTest"));
     setWindowTitle(QStringLiteral("Correspondence Test"));
-    setWindowIcon(toolkit::ApplicationIcon());
+    // The program's icon, set on the application, is the window's too: an
+    // icon of the window's own would be drawn for the frame a second time
+    // as the window is made.
 
     tabPages = new QTabWidget(this);
     tabPages->setObjectName(QStringLiteral("tabPages"));
