@@ -29,7 +29,8 @@ public:
         friend bool operator==(const Row&, const Row&) = default;
     };
 
-    Chart() = default;
+    // No rows: every lookup finds none.
+    Chart() : Chart(std::vector<Row>{}) {}
     // Rows in the order a scan meets them, put in ascending altitude; rows
     // of one altitude keep their order.
     explicit Chart(std::vector<Row> rows);

@@ -26,6 +26,7 @@ class TestChart : public QObject {
 
 private slots:
     void lastMatchInAscendingAltitudeWins();
+    void emptyChartFindsNothing();
     void rowsAboveTheCodeAreNeverShown();
     void generatorChart();
     void damagedRowsAreRefused_data();
@@ -51,6 +52,19 @@ void TestChart::lastMatchInAscendingAltitudeWins() {
     QCOMPARE(chart.withCode(*GillhamCode::Parse("00101000010"))->altitude, 23000);
     QCOMPARE(chart.lowest(), 500);
     QCOMPARE(chart.highest(), 40000);
+}
+
+// A chart of no rows, as a reading in feet is decoded with when it needs no
+// chart: no altitude of the grid, no squawk and no code is in it.
+void TestChart::emptyChartFindsNothing() {
+    for (const Chart& chart : {Chart(), Chart(std::vector<Chart::Row>{})}) {
+        for (const std::int32_t altitude : {-1000, 0, 23000, 126700})
+            QCOMPARE(chart.atAltitude(altitude), nullptr);
+        QCOMPARE(chart.withSquawk("0000"), nullptr);
+        QCOMPARE(chart.withSquawk("5020"), nullptr);
+        QCOMPARE(chart.withCode(*GillhamCode::Parse("00000000000")), nullptr);
+        QCOMPARE(chart.withCode(*GillhamCode::Parse("00101000110")), nullptr);
+    }
 }
 
 void TestChart::rowsAboveTheCodeAreNeverShown() {

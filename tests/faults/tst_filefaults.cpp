@@ -381,8 +381,15 @@ void TestFileFaults::pdfThroughALinkIntoADirectoryNotOurs() {
                     fs::perm_options::replace);
     const fs::path link = dir / "link.pdf";
     fs::create_symlink("../locked/new.pdf", link);
-    const auto run = fixture::runAsNobody(
-        GILLHAM_PATH, {"report", "--pdf", text(link.string()), "--dir", text(dir.string())});
+    // gillham hands the PDF to the brannex beside it, which nobody must be
+    // able to start: the build's own may lie where nobody cannot search.
+    const fs::path programs = fs::path(parent.path().toStdString()) / "programs";
+    fs::create_directory(programs);
+    fs::copy_file(GILLHAM_PATH, programs / "gillham");
+    fs::copy_file(BRANNEX_PATH, programs / "brannex");
+    const auto run =
+        fixture::runAsNobody(QString::fromStdString((programs / "gillham").string()),
+                             {"report", "--pdf", text(link.string()), "--dir", text(dir.string())});
     QCOMPARE(run.exitCode, 1);
     // Last, after what the toolkit says of a runtime directory that is not nobody's.
     const QString refusal =
