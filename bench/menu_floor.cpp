@@ -135,12 +135,14 @@ void showTabbedWindow() {
     auto* layout = new QVBoxLayout(window);
     layout->addWidget(tabs, 1);
     layout->addLayout(below);
-    // As the window sizes itself: 940 wide, as tall as the screen allows up
-    // to 760 less room for a frame.
-    window->resize(940, 640);
-    if (const QScreen* screen = window->screen())
-        window->resize(940,
-                       std::max(640, std::min(760, screen->availableGeometry().height() - 40)));
+    // As the window sizes itself: at least 1000 x 700, as wide as the screen
+    // allows up to 1180 and as tall up to 760, less room for a frame.
+    window->resize(1000, 700);
+    if (const QScreen* screen = window->screen()) {
+        const QRect room = screen->availableGeometry();
+        window->resize(std::max(1000, std::min(1180, room.width() - 40)),
+                       std::max(700, std::min(760, room.height() - 40)));
+    }
     window->show();
 }
 

@@ -287,8 +287,8 @@ CorrTestPlanPage::CorrTestPlanPage(CorrTestState& state, QWidget* parent)
     grdPlan->setSelectionMode(QAbstractItemView::SingleSelection);
     grdPlan->setTabKeyNavigation(false);
     grdPlan->setWordWrap(false);
-    // Each column as wide as its widest entry; the tolerance takes the rest.
-    grdPlan->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // Each column as wide as its widest entry once the plan is in (showSteps);
+    // the tolerance takes the rest.
     grdPlan->horizontalHeader()->setSectionResizeMode(ColTolerance, QHeaderView::Stretch);
     lblPlanNote = new QLabel(this);
     lblPlanNote->setObjectName(QStringLiteral("lblPlanNote"));
@@ -538,6 +538,9 @@ void CorrTestPlanPage::showSteps(const std::vector<corrtest::PlannedStep>& steps
                          planItem(fromStd(corrtest::HpaText(corrtest::StepPressureHpa(p))), true));
         grdPlan->setItem(row, ColTolerance, planItem(tolerance));
     }
+    // Measured once for the whole plan: columns sized to their contents as
+    // each cell is set measure every cell again at each.
+    grdPlan->resizeColumnsToContents();
 }
 
 void CorrTestPlanPage::showRecord(const corrtest::TestRecord& record) {
