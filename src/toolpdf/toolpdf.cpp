@@ -25,6 +25,22 @@ namespace toolpdf {
 
 namespace {
 
+// A PDF written: its line, or its JSON, and its exit status; a failure after
+// the file was in place (its directory not synced) is told after the line,
+// and the status says the change was made.
+int answerWritten(const cli::PdfRequest& request, const std::string& wrote,
+                  const QJsonObject& written, const std::optional<std::string>& lateFailure) {
+    if (lateFailure) {
+        cli::PrintError(wrote + "; " + *lateFailure, written);
+        return cli::kExitChangedIncompletely;
+    }
+    if (request.json)
+        cli::PrintJson(written);
+    else
+        std::cout << common::EscapeForMessage(wrote) << '\n';
+    return cli::kExitOk;
+}
+
 // The chart report of the application directory, read where gillham reads it.
 int writeReport(const cli::PdfRequest& request) {
     const std::filesystem::path reportFile = common::FileInApplicationDirectory(
@@ -36,15 +52,7 @@ int writeReport(const cli::PdfRequest& request) {
     const QJsonObject written{{"report", QString::fromStdString(reportPath)},
                               {"pdf", QString::fromStdString(pdfPath)}};
     const std::string wrote = "wrote " + pdfPath + " from " + reportPath;
-    if (lateFailure) {
-        cli::PrintError(wrote + "; " + *lateFailure, written);
-        return cli::kExitChangedIncompletely;
-    }
-    if (request.json)
-        cli::PrintJson(written);
-    else
-        std::cout << common::EscapeForMessage(wrote) << '\n';
-    return cli::kExitOk;
+    return answerWritten(request, wrote, written, lateFailure);
 }
 
 // The worksheet of the test, its footer and the line told carrying the digest
@@ -60,15 +68,7 @@ int writeWorksheet(const cli::PdfRequest& request) {
                               {"pdf", QString::fromStdString(pdfPath)},
                               {"digest", QString::fromStdString(digest)}};
     const std::string wrote = "wrote " + pdfPath + " (digest " + digest + ")";
-    if (lateFailure) {
-        cli::PrintError(wrote + "; " + *lateFailure, written);
-        return cli::kExitChangedIncompletely;
-    }
-    if (request.json)
-        cli::PrintJson(written);
-    else
-        std::cout << common::EscapeForMessage(wrote) << '\n';
-    return cli::kExitOk;
+    return answerWritten(request, wrote, written, lateFailure);
 }
 
 } // namespace
