@@ -34,6 +34,8 @@ head -c 5 "$prefix/chart.pdf" | grep -q '%PDF-'
     grep -q '^test 1 started$'
 # The desktop program comes up and keeps running until it is stopped.
 rc=0
-QT_QPA_PLATFORM=offscreen timeout 3 "$prefix/bin/brannex" >/dev/null 2>&1 || rc=$?
+# A brannex that does not end on the stop is killed after 20 s more, and said so.
+QT_QPA_PLATFORM=offscreen timeout -k 20 3 "$prefix/bin/brannex" >/dev/null 2>&1 || rc=$?
+[[ $rc -ne 137 ]] || { echo "brannex did not end when stopped" >&2; exit 1; }
 [[ $rc -eq 124 ]] || { echo "brannex ended on its own with $rc" >&2; exit 1; }
 echo "installed programs run"
