@@ -79,11 +79,6 @@ void sendKey(xcb_connection_t* c, xcb_window_t root, xcb_window_t to, xcb_keycod
     std::exit(2);
 }
 
-void stop(pid_t pid) {
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -121,14 +116,10 @@ int main(int argc, char** argv) {
         entryKey.size() != 1)
         usage();
 
-    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
-    if (xcb_connection_has_error(c) != 0) {
-        std::fputs("menu_window: cannot open the display\n", stderr);
+    xcb_window_t root = XCB_WINDOW_NONE;
+    xcb_connection_t* c = bench::watchRoot("menu_window", root);
+    if (!c)
         return 2;
-    }
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-    xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &mask);
     const xcb_atom_t netWmName = bench::internAtom(c, "_NET_WM_NAME");
     const xcb_atom_t utf8 = bench::internAtom(c, "UTF8_STRING");
     const xcb_atom_t wmProtocols = bench::internAtom(c, "WM_PROTOCOLS");
@@ -141,19 +132,10 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    std::vector<char*> command(argv + first, argv + argc);
-    command.push_back(nullptr);
     const Clock::time_point start = Clock::now();
-    const pid_t pid = fork();
-    if (pid < 0) {
-        std::perror("menu_window: fork");
+    const pid_t pid = bench::start("menu_window", {argv + first, argv + argc});
+    if (pid < 0)
         return 2;
-    }
-    if (pid == 0) {
-        execvp(command[0], command.data());
-        std::perror("menu_window: exec");
-        _exit(127);
-    }
 
     // The next window mapped that `wanted` accepts, or nothing once the
     // program ends or the timeout passes.
@@ -179,8 +161,8 @@ int main(int argc, char** argv) {
                bench::titleOf(c, map.window, netWmName, utf8) == title;
     };
     const auto fail = [&](const char* what) {
-        std::fprintf(stderr, "menu_window: %s (%s)\n", what, command[0]);
-        stop(pid);
+        std::fprintf(stderr, "menu_window: %s (%s)\n", what, argv[first]);
+        bench::stop(pid);
         return 1;
     };
 
@@ -234,7 +216,7 @@ int main(int argc, char** argv) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     if (!ended)
-        stop(pid);
+        bench::stop(pid);
     xcb_disconnect(c);
     std::printf("window_ms=%.3f\n", windowMs);
     return 0;

@@ -61,11 +61,6 @@ long residentKb(pid_t pid) {
     std::exit(2);
 }
 
-void stop(pid_t pid) {
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -96,33 +91,20 @@ int main(int argc, char** argv) {
     if (first >= argc || lockFile.empty())
         usage();
 
-    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
-    if (xcb_connection_has_error(c) != 0) {
-        std::fputs("startup_ready: cannot open the display\n", stderr);
+    xcb_window_t root = XCB_WINDOW_NONE;
+    xcb_connection_t* c = bench::watchRoot("startup_ready", root);
+    if (!c)
         return 2;
-    }
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-    xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &mask);
     // Each atom is a round trip, so the event mask is in force before the start.
     const xcb_atom_t netWmName = internAtom(c, "_NET_WM_NAME");
     const xcb_atom_t utf8 = internAtom(c, "UTF8_STRING");
     const xcb_atom_t wmProtocols = internAtom(c, "WM_PROTOCOLS");
     const xcb_atom_t wmDelete = internAtom(c, "WM_DELETE_WINDOW");
 
-    std::vector<char*> command(argv + first, argv + argc);
-    command.push_back(nullptr);
     const Clock::time_point start = Clock::now();
-    const pid_t pid = fork();
-    if (pid < 0) {
-        std::perror("startup_ready: fork");
+    const pid_t pid = bench::start("startup_ready", {argv + first, argv + argc});
+    if (pid < 0)
         return 2;
-    }
-    if (pid == 0) {
-        execvp(command[0], command.data());
-        std::perror("startup_ready: exec");
-        _exit(127);
-    }
 
     xcb_window_t mapped = XCB_WINDOW_NONE;
     double mapMs = -1;
@@ -148,13 +130,13 @@ int main(int argc, char** argv) {
         if (mapped != XCB_WINDOW_NONE && readyMs >= 0)
             break;
         if (waitpid(pid, nullptr, WNOHANG) == pid) {
-            std::fprintf(stderr, "startup_ready: %s ended before it was ready\n", command[0]);
+            std::fprintf(stderr, "startup_ready: %s ended before it was ready\n", argv[first]);
             return 1;
         }
         if (msSince(start) > static_cast<double>(timeoutMs)) {
             std::fprintf(stderr, "startup_ready: not ready within %ld ms (%s)\n", timeoutMs,
                          mapped == XCB_WINDOW_NONE ? "no window mapped" : "no marker claimed");
-            stop(pid);
+            bench::stop(pid);
             return 1;
         }
         std::this_thread::sleep_for(std::chrono::microseconds(100));
@@ -176,7 +158,7 @@ int main(int argc, char** argv) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     if (!ended)
-        stop(pid);
+        bench::stop(pid);
     xcb_disconnect(c);
     std::printf("ready_ms=%.3f map_ms=%.3f rss_kb=%ld\n", readyMs, mapMs, rssKb);
     return 0;

@@ -1,22 +1,65 @@
 #pragma once
 
-// What the whole-process window timers share: an X connection's atoms, a
-// window's title, and the in-use marker's lock seen from outside.
+// What the whole-process window timers share: an X connection watching the
+// root window's children, its atoms, a window's title, the in-use marker's
+// lock seen from outside, and the program timed, started and stopped.
 
 #include <xcb/xcb.h>
 
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace bench {
 
 template <class T> using Reply = std::unique_ptr<T, decltype(&std::free)>;
+
+// A connection to the display told of every window mapped on the root, or
+// null, said on stderr under `tool`'s name; `root` gets the root window.
+inline xcb_connection_t* watchRoot(const char* tool, xcb_window_t& root) {
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(c) != 0) {
+        std::fprintf(stderr, "%s: cannot open the display\n", tool);
+        return nullptr;
+    }
+    root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &mask);
+    return c;
+}
+
+// Starts `command` (its arguments, null at the end); its pid, or -1 said on
+// stderr under `tool`'s name.
+inline pid_t start(const char* tool, std::vector<char*> command) {
+    command.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid < 0) {
+        std::fprintf(stderr, "%s: fork: %s\n", tool, std::strerror(errno));
+        return -1;
+    }
+    if (pid == 0) {
+        execvp(command[0], command.data());
+        std::fprintf(stderr, "%s: exec: %s\n", tool, std::strerror(errno));
+        _exit(127);
+    }
+    return pid;
+}
+
+inline void stop(pid_t pid) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+}
 
 inline xcb_atom_t internAtom(xcb_connection_t* c, const std::string& name) {
     const Reply<xcb_intern_atom_reply_t> r(
