@@ -2,8 +2,9 @@
 # The Correspondence Test window opened from the conversion window's Tools
 # menu, as whole processes under Xvfb, against its floor, bench/menu_floor.cpp
 # (a main window whose menu entry builds a window of four tabs holding, tab
-# by tab, as many controls of each kind, tables among them, by plain Qt; its
-# counts are kept in one table, kTabs).
+# by tab, as many controls of each kind, tables among them, by plain Qt, and
+# the rows and items the window shows as it opens; its counts are kept in one
+# table, kTabs).
 # bench/menu_window.cpp starts the program, waits until it is ready (brannex:
 # its window mapped and the in-use marker claimed), opens the menu, and times
 # from the entry's key to the window mapped. Floor and program run in turn

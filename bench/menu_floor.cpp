@@ -4,6 +4,8 @@
 // controls of each kind, tab by tab, as that window does (kTabs), with a
 // label and a button below the tabs and a button beside them, laid out in
 // group boxes and forms by plain Qt, and sized as that window sizes itself.
+// What the window shows in its tables and lists as it opens, the floor shows
+// too: rows of text of the same shape, the columns sized to them once.
 // No chart, no records.
 //
 // Usage: menu_floor
@@ -42,6 +44,9 @@ struct TabControls {
     int labels; // buddy labels of the fields first, then plain ones
     int tables;
     int lists;
+    int tableColumns; // of the first table
+    int tableRows;    // shown in the first table as the window opens
+    int listItems;    // shown in the first list as the window opens
 };
 
 // What the Correspondence Test window holds on each page, counted in the
@@ -50,14 +55,30 @@ struct TabControls {
 // step with it whenever a page gains or loses controls. Below the tabs it
 // has one label and one button (Finish), beside them one button (Help). The
 // Plan page's three decimal spin boxes are counted as spin boxes and its
-// check box as a button.
+// check box as a button. As it opens on records with no test, the window
+// shows the plan of its default description (33 steps) and the Plan page's
+// eight sections; every other table and list is empty.
 constexpr std::array<TabControls, 4> kTabs = {{
-    {"&1 Plan", 6, 25, 6, 1, 0, 4, 34, 1, 1},
-    {"&2 Points", 2, 4, 2, 3, 1, 8, 13, 1, 1},
-    {"&3 History", 0, 1, 0, 0, 0, 2, 3, 1, 0},
-    {"&4 Static System and Altimeter", 7, 13, 0, 0, 0, 2, 31, 7, 1},
+    {"&1 Plan", 6, 25, 6, 1, 0, 4, 34, 1, 1, 6, 33, 8},
+    {"&2 Points", 2, 4, 2, 3, 1, 8, 13, 1, 1, 8, 0, 0},
+    {"&3 History", 0, 1, 0, 0, 0, 2, 3, 1, 0, 6, 0, 0},
+    {"&4 Static System and Altimeter", 7, 13, 0, 0, 0, 2, 31, 7, 1, 6, 0, 0},
 }};
 constexpr int kTableColumns = 6;
+
+// A planned step's row as the Plan page's table shows one: number, section,
+// where, inHg, hPa, tolerance.
+QStringList planRow(int row) {
+    static const std::array<const char*, 6> kSections = {"leak",        "scale",    "hysteresis",
+                                                         "aftereffect", "friction", "baroscale"};
+    const int feet = 1000 * row;
+    return {QString::number(row + 1),
+            QString::fromLatin1(kSections[static_cast<std::size_t>(row) % kSections.size()]),
+            QStringLiteral("%1 ft").arg(feet),
+            QString::number(29.921 - 0.001 * feet, 'f', 3),
+            QString::number(1013.2 - 0.03 * feet, 'f', 1),
+            QStringLiteral("\u00b1%1 ft").arg(20 + 5 * row)};
+}
 
 QWidget* tabPage(const TabControls& counts) {
     auto* page = new QWidget;
@@ -103,15 +124,33 @@ QWidget* tabPage(const TabControls& counts) {
             form->addRow(fields[i]);
     }
     for (int i = 0; i < counts.tables; ++i) {
-        auto* table = new QTableWidget(0, kTableColumns);
+        const int columns = i == 0 ? counts.tableColumns : kTableColumns;
+        auto* table = new QTableWidget(0, columns);
         QStringList headings;
-        for (int c = 0; c < kTableColumns; ++c)
+        for (int c = 0; c < columns; ++c)
             headings << QStringLiteral("Column %1").arg(c + 1);
         table->setHorizontalHeaderLabels(headings);
+        if (i == 0 && counts.tableRows > 0) {
+            table->setRowCount(counts.tableRows);
+            for (int row = 0; row < counts.tableRows; ++row) {
+                const QStringList cells = planRow(row);
+                for (int c = 0; c < columns && c < cells.size(); ++c)
+                    table->setItem(row, c, new QTableWidgetItem(cells[c]));
+            }
+            table->resizeColumnsToContents();
+        }
         layout->addWidget(table);
     }
-    for (int i = 0; i < counts.lists; ++i)
-        layout->addWidget(new QListWidget);
+    for (int i = 0; i < counts.lists; ++i) {
+        auto* list = new QListWidget;
+        for (int item = 0; i == 0 && item < counts.listItems; ++item) {
+            auto* entry = new QListWidgetItem(
+                QStringLiteral("section %1: what it tests").arg(item + 1), list);
+            entry->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+            entry->setCheckState(Qt::Checked);
+        }
+        layout->addWidget(list);
+    }
     for (int i = static_cast<int>(buddies); i < counts.labels; ++i)
         layout->addWidget(new QLabel(QStringLiteral("A line of status text %1").arg(i + 1)));
     auto* buttons = new QHBoxLayout;
