@@ -318,7 +318,8 @@ CorrTestPlanPage::CorrTestPlanPage(CorrTestState& state, QWidget* parent)
     // The form's fields take the more room; the plan's columns are short.
     layout->addLayout(form, 3);
     layout->addLayout(planned, 2);
-    showPlan();
+    // The plan itself is made as the page is shown (showEvent), where what
+    // the Points page holds meanwhile is taken up too.
     // Every section in sight, no more.
     lstSections->setFixedHeight(lstSections->sizeHintForRow(0) * lstSections->count() +
                                 2 * lstSections->frameWidth());
